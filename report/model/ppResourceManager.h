@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-enum class TppLanguageType {
-  lgDefault, lgDanish, lgDutch, lgEnglish, lgFrench, lgGerman, lgItalian,
-  lgPortugueseBrazil, lgPortuguese, lgSpanish, lgSpanishMexico, lgSwedish, lgNorwegian, lgCustom
-};
+#include "platform/core/TypInfo.h"
+
+PUBLISHED_ENUM(TppLanguageType, lgDefault, lgDanish, lgDutch, lgEnglish, lgFrench, lgGerman, lgItalian,
+               lgPortugueseBrazil, lgPortuguese, lgSpanish, lgSpanishMexico, lgSwedish, lgNorwegian, lgCustom);
 
 // The file extension of a language's module files ("deu" for lgGerman).
 const char* ppLanguageExtension(TppLanguageType aLanguage);

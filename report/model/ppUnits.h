@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/core/TypInfo.h"
+
 class TObject;
 
 // The unit in which a report shows its lengths; inside, lengths are integer
 // thousandths of a millimetre.
-enum class TppUnitType { utScreenPixels, utInches, utMillimeters, utPrinterPixels, utMMThousandths };
+PUBLISHED_ENUM(TppUnitType, utScreenPixels, utInches, utMillimeters, utPrinterPixels, utMMThousandths);
 
 // Direction arguments; they matter only for printer pixels.
 inline constexpr int ppHorizontal = 0;
