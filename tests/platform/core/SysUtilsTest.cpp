@@ -83,7 +83,9 @@ TEST(SysUtils, IntegerTexts) {
   for (const auto& c : cases) {
     int32_t v = 0;
     EXPECT_EQ(TryStrToInt(c.Text, v), c.Ok) << c.Text;
-    if (c.Ok) EXPECT_EQ(v, c.Value) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(v, c.Value) << c.Text;
+    }
   }
   EXPECT_EQ(StrToIntDef("x", 9), 9);
   EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
