@@ -1,6 +1,8 @@
 #include "report/model/ppUtils.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Component.h"
+#include "platform/core/SysUtils.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,15 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Bytes of the character that starts at aPos.
-std::size_t CharLength(const std::string& aText, std::size_t aPos) {
-  unsigned char c = static_cast<unsigned char>(aText[aPos]);
-  return (c >= 0x81 && c <= 0xFE && aPos + 1 < aText.size()) ? 2 : 1;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The positive number aName carries after aBaseName, 0 when it carries none.
 int64_t NumberAfterBase(const std::string& aName, const std::string& aBaseName) {
@@ -71,13 +64,7 @@ std::string ppClassNameWithoutTpp(const TObject* aObject) {
   return name.size() > 3 ? name.substr(3) : std::string();
 }
 
-bool ppEqualText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
+bool ppEqualText(std::string_view a, std::string_view b) { return SameText(a, b); }
 
 std::string ppPadString(const std::string& aText, int aWidth, int aAlignment) {
   std::size_t width = aWidth > 0 ? static_cast<std::size_t>(aWidth) : 0;
@@ -101,11 +88,11 @@ std::string ppPadString(const std::string& aText, int aWidth, int aAlignment) {
 }
 
 std::string ppProperCase(const std::string& aText) {
-  std::string result = aText;
+  std::string result = LowerCase(aText);
   bool upper = true;
   for (std::size_t pos = 0; pos < result.size();) {
     std::size_t length = CharLength(result, pos);
-    if (length == 1) result[pos] = upper ? UpperAscii(result[pos]) : LowerAscii(result[pos]);
+    if (length == 1 && upper) result[pos] = UpperCase(result.substr(pos, 1))[0];
     upper = length == 1 && (result[pos] == ' ' || result[pos] == '_');
     pos += length;
   }
