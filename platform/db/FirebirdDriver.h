@@ -12,7 +12,9 @@
 // Text is passed as bytes (connection character set NONE by default), so values
 // come back exactly as stored.
 
-DECLARE_EXCEPTION(EFBError, Exception);
+DECLARE_EXCEPTION(EDatabaseError, Exception);
+// Errors of the engine, with its message lines.
+DECLARE_EXCEPTION(EFBError, EDatabaseError);
 
 enum class TFBColumnType {
   ctChar, ctVarChar, ctSmallInt, ctInteger, ctBigInt, ctFloat, ctDouble,
