@@ -14,8 +14,11 @@ public:
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
     FFolder = pattern;
     const auto root = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path();
-    const std::string command =
-        "'" + (root / "scripts" / "make-demo-db").string() + "' '" + FFolder.string() + "' >/dev/null";
+    std::string command = "'";
+    command += (root / "scripts" / "make-demo-db").string();
+    command += "' '";
+    command += FFolder.string();
+    command += "' >/dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("scripts/make-demo-db failed");
   }
   ~TDemoDatabase() {
