@@ -83,6 +83,54 @@ bool IsKnownDriverFunc(const std::string& func) { return SameText(func, "getSQLD
 
 }  // namespace
 
+std::string ParseSQLParams(const std::string& sql, std::vector<std::string>* names) {
+  auto nameChar = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+  };
+  std::string out;
+  out.reserve(sql.size());
+  size_t i = 0;
+  const size_t n = sql.size();
+  auto copyUntil = [&](const std::string& end) {
+    const size_t stop = sql.find(end, i);
+    const size_t last = stop == std::string::npos ? n : stop + end.size();
+    out.append(sql, i, last - i);
+    i = last;
+  };
+  while (i < n) {
+    const unsigned char c = sql[i];
+    if (c == '\'' || c == '"') {
+      out += sql[i++];
+      copyUntil(std::string(1, static_cast<char>(c)));
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      copyUntil("\n");
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      out += "/*";
+      i += 2;
+      copyUntil("*/");
+    } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
+      out += ':';
+      i += 2;
+    } else if (c == ':' && i + 1 < n && nameChar(sql[i + 1])) {
+      size_t end = i + 1;
+      while (end < n && nameChar(sql[end])) ++end;
+      if (names) names->push_back(sql.substr(i + 1, end - i - 1));
+      out += '?';
+      i = end;
+    } else if (c == '?') {
+      if (names) names->emplace_back();
+      out += sql[i++];
+    } else if (c >= 0x81) {
+      // A double-byte character: its trail byte may look like a letter.
+      out.append(sql, i, std::min<size_t>(2, n - i));
+      i += 2;
+    } else {
+      out += sql[i++];
+    }
+  }
+  return out;
+}
+
 std::string GetConnectionRegistryFile() { return RegistryFile("Connection Registry File", "dbxconnections.ini"); }
 
 std::string GetDriverRegistryFile() { return RegistryFile("Driver Registry File", "dbxdrivers.ini"); }

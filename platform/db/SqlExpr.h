@@ -14,6 +14,11 @@
 std::string GetConnectionRegistryFile();
 std::string GetDriverRegistryFile();
 
+// The statement with "?" for each parameter ":name" outside literals, quoted
+// names and comments ("::" stands for one colon); `names` receives the names in
+// order, an empty one for a "?" already there.
+std::string ParseSQLParams(const std::string& sql, std::vector<std::string>* names = nullptr);
+
 // Name=Value pairs in order, names compared case-insensitively (connection parameters).
 class TSQLParams {
 public:

@@ -130,3 +130,31 @@ TEST_F(SqlConnection, UnknownConnectionOrDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParseSQLParams, NamedParametersBecomePlaceholdersOutsideLiteralsAndComments) {
+  struct TCase {
+    std::string Sql, Expected;
+    std::vector<std::string> Names;
+  };
+  const TCase cases[] = {
+      {"select * from T where A = :BILLID", "select * from T where A = ?", {"BILLID"}},
+      {"where A=:a and B=:b_2 or C = ?", "where A=? and B=? or C = ?", {"a", "b_2", ""}},
+      {"where A = ':not' and B = \":nor\"", "where A = ':not' and B = \":nor\"", {}},
+      {"where A = 'it''s :x' and B = :y", "where A = 'it''s :x' and B = ?", {"y"}},
+      {"-- :c\nwhere /* :d */ A = :e", "-- :c\nwhere /* :d */ A = ?", {"e"}},
+      {"select '12::30', a::b from T", "select '12::30', a:b from T", {}},
+      {"where A = : B", "where A = : B", {}},
+      // Big5 "許" is B3 5C, "功" A5 5C; a lead byte followed by a letter-like trail byte starts no name.
+      {"where A = '\xB3\x5C' and B = :\xA5\x5C x", "where A = '\xB3\x5C' and B = :\xA5\x5C x", {}},
+      {"where A = 'open", "where A = 'open", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> names;
+    EXPECT_EQ(ParseSQLParams(c.Sql, &names), c.Expected) << c.Sql;
+    EXPECT_EQ(names, c.Names) << c.Sql;
+  }
+}
+
+}  // namespace
