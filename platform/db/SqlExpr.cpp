@@ -1,5 +1,8 @@
 #include "platform/db/SqlExpr.h"
 
+#include "platform/core/CodePage.h"
+#include "platform/core/SysUtils.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,18 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-  });
-}
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // The Name=Value lines of one section of an ini file, in order.
 TSQLParams ReadIniSection(const std::string& fileName, const std::string& section) {
@@ -75,8 +66,6 @@ std::string RegistryFile(const char* value, const char* defaultName) {
   return file;
 }
 
-bool StrToBool(const std::string& value) { return SameText(value, "True"); }
-
 // The driver behind a driver's entry function; the one driver built in serves the
 // InterBase line of servers.
 bool IsKnownDriverFunc(const std::string& func) { return SameText(func, "getSQLDriverINTERBASE"); }
@@ -120,10 +109,11 @@ std::string ParseSQLParams(const std::string& sql, std::vector<std::string>* nam
     } else if (c == '?') {
       if (names) names->emplace_back();
       out += sql[i++];
-    } else if (c >= 0x81) {
+    } else if (IsLeadByte(c)) {
       // A double-byte character: its trail byte may look like a letter.
-      out.append(sql, i, std::min<size_t>(2, n - i));
-      i += 2;
+      const size_t length = CharLength(sql, i);
+      out.append(sql, i, length);
+      i += length;
     } else {
       out += sql[i++];
     }
@@ -293,7 +283,7 @@ void TSQLConnection::StartTransaction() {
   const bool snapshot = SameText(FParams.Values("Interbase TransIsolation"), "RepeatableRead");
   const std::string wait = FParams.Values("WaitOnLocks");
   Driver().StartTransaction(snapshot ? TFBIsolation::Snapshot : TFBIsolation::ReadCommitted,
-                            wait.empty() || StrToBool(wait));
+                            !SameText(wait, "False"));
 }
 
 void TSQLConnection::Commit() { Driver().Commit(); }
