@@ -1,0 +1,160 @@
+#include "platform/core/Component.h"
+
+#include <algorithm>
+
+IMPLEMENT_CLASSINFO(TComponent, (TClassInfo::Define<TComponent, TPersistent>("TComponent")
+                                     .Property("Name", &TComponent::Name, &TComponent::SetName)
+                                     .Stored(false)
+                                     .Property("Tag", &TComponent::Tag, &TComponent::SetTag)
+                                     .Default(0)))
+
+namespace {
+
+bool SameAscii(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+  });
+}
+
+void Erase(std::vector<TComponent*>& list, TComponent* c) {
+  auto it = std::find(list.begin(), list.end(), c);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+bool IsValidIdent(const std::string& ident) {
+  if (ident.empty()) return false;
+  auto alpha = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!alpha(ident[0])) return false;
+  return std::all_of(ident.begin() + 1, ident.end(), [&](unsigned char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+}
+
+TComponent::TComponent(TComponent* owner) {
+  if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  Destroying();
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    Erase(other->FFreeNotifies, this);
+    other->Notification(this, TOperation::opRemove);
+  }
+  DestroyComponents();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+TComponent* TComponent::Components(int index) const {
+  if (index < 0 || index >= ComponentCount())
+    throw EComponentError("List index out of bounds (" + std::to_string(index) + ")");
+  return FComponents[index];
+}
+
+int TComponent::ComponentIndex() const {
+  if (!FOwner) return -1;
+  auto& list = FOwner->FComponents;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* c : FComponents)
+    if (SameAscii(c->FName, name)) return c;
+  return nullptr;
+}
+
+void TComponent::SetName(const std::string& name) {
+  if (name == FName) return;
+  if (!name.empty() && !IsValidIdent(name)) throw EComponentError("'" + name + "' is not a valid component name");
+  if (FOwner) {
+    FOwner->ValidateRename(this, FName, name);
+  } else {
+    ValidateRename(nullptr, FName, name);
+  }
+  FName = name;
+}
+
+void TComponent::ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) {
+  if (component && !SameAscii(curName, newName) && FindComponent(newName))
+    throw EComponentError("A component named " + newName + " already exists");
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+  if (component->FOwner) component->FOwner->RemoveComponent(component);
+  ValidateRename(component, "", component->FName);
+  Insert(component);
+  if (InState(TComponentStateItem::csDesigning)) component->SetDesigning(true);
+  Notification(component, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+  Notification(component, TOperation::opRemove);
+  Remove(component);
+}
+
+void TComponent::Insert(TComponent* component) {
+  FComponents.push_back(component);
+  component->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* component) {
+  component->FOwner = nullptr;
+  Erase(FComponents, component);
+}
+
+void TComponent::DestroyComponents() {
+  while (!FComponents.empty()) {
+    TComponent* c = FComponents.back();
+    Remove(c);
+    delete c;
+  }
+}
+
+void TComponent::Destroying() {
+  if (InState(TComponentStateItem::csDestroying)) return;
+  FComponentState.Include(TComponentStateItem::csDestroying);
+  for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::SetState(TComponentStateItem item, bool on) {
+  if (on) {
+    FComponentState.Include(item);
+  } else {
+    FComponentState.Exclude(item);
+  }
+}
+
+void TComponent::SetDesigning(bool designing, bool children) {
+  SetState(TComponentStateItem::csDesigning, designing);
+  if (children)
+    for (TComponent* c : FComponents) c->SetDesigning(designing, true);
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+  if (!component || component == this) return;
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end()) {
+    FFreeNotifies.push_back(component);
+    component->FFreeNotifies.push_back(this);
+  }
+  FComponentState.Include(TComponentStateItem::csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+  Erase(FFreeNotifies, component);
+  if (component) Erase(component->FFreeNotifies, this);
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+  if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
+  // Copy: a component may free others while being told.
+  std::vector<TComponent*> owned = FComponents;
+  for (TComponent* c : owned)
+    if (std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end()) c->Notification(component, operation);
+}
+
+void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }
+
+void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}

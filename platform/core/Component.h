@@ -1,0 +1,86 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Persistent.h"
+
+DECLARE_EXCEPTION(EComponentError, Exception);
+
+PUBLISHED_ENUM(TComponentStateItem, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
+               csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance);
+using TComponentState = TSet<TComponentStateItem>;
+
+PUBLISHED_ENUM(TOperation, opInsert, opRemove);
+
+// An owned, named object: the owner frees what it owns; a referrer asks to be
+// told of removal (FreeNotification) and clears its reference in Notification.
+class TComponent : public TPersistent {
+  DECLARE_CLASSINFO()
+public:
+  using TGetChildProc = std::function<void(TComponent* child)>;
+
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return FOwner; }
+  const std::string& Name() const { return FName; }
+  // Raises EComponentError for a name that is no identifier or is taken in the owner.
+  virtual void SetName(const std::string& name);
+  int32_t Tag() const { return FTag; }
+  void SetTag(int32_t tag) { FTag = tag; }
+
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int index) const;
+  int ComponentIndex() const;
+  // The owned component of that name (case-insensitive), or nullptr.
+  TComponent* FindComponent(const std::string& name) const;
+  void InsertComponent(TComponent* component);
+  void RemoveComponent(TComponent* component);
+  // Frees every owned component, last first.
+  void DestroyComponents();
+  // Marks this component and those it owns as being destroyed.
+  void Destroying();
+
+  const TComponentState& ComponentState() const { return FComponentState; }
+  bool InState(TComponentStateItem item) const { return FComponentState.Contains(item); }
+  // State changes made by the filer (reading, loading) and the designer.
+  void SetState(TComponentStateItem item, bool on);
+  void SetDesigning(bool designing, bool children = true);
+
+  // Asks `component` to be told when this one goes, and the other way round.
+  void FreeNotification(TComponent* component);
+  void RemoveFreeNotification(TComponent* component);
+  // Told of insertions into and removals from the owner's list and of freed
+  // components that asked for it; passes it on to the owned components.
+  virtual void Notification(TComponent* component, TOperation operation);
+
+  // Called when the whole stream has been read.
+  virtual void Loaded();
+  // Streaming's view of the parent (a band for a label, a report for a band).
+  virtual bool HasParent() const { return false; }
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  virtual void SetParentComponent(TComponent*) {}
+  // The components a writer stores as this one's children.
+  virtual void GetChildren(const TGetChildProc& proc, TComponent* root);
+  std::string GetNamePath() const override { return FName; }
+
+protected:
+  TPersistent* GetOwner() const override { return FOwner; }
+  virtual void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName);
+
+private:
+  void Insert(TComponent* component);
+  void Remove(TComponent* component);
+
+  TComponent* FOwner = nullptr;
+  std::string FName;
+  int32_t FTag = 0;
+  TComponentState FComponentState;
+  std::vector<TComponent*> FComponents;
+  std::vector<TComponent*> FFreeNotifies;
+};
+
+bool IsValidIdent(const std::string& ident);
