@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/core/TypInfo.h"
+
 // What a print job is told about the sheet and the job, in place of a Windows
 // device mode. Fields says which members the record carries.
 
-enum class TPrinterOrientation { poPortrait, poLandscape };
+PUBLISHED_ENUM(TPrinterOrientation, poPortrait, poLandscape);
 
 // One-sided, or two-sided turned on the long (vertical) or short (horizontal) edge.
 enum class TPrintDuplex { pdSimplex, pdVertical, pdHorizontal };
