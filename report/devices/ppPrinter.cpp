@@ -32,11 +32,14 @@ bool PrinterResolution(const TObject* aPrinter, int& aX, int& aY) {
 // Keeps the printer's setup quiet while the printer writes it itself.
 class TInactive {
 public:
-  explicit TInactive(TppPrinterSetup& aSetup) : FSetup(aSetup) { FSetup.SetActive(false); }
-  ~TInactive() { FSetup.SetActive(true); }
+  explicit TInactive(TppPrinterSetup& aSetup) : FSetup(aSetup), FWasActive(aSetup.IsActive()) {
+    FSetup.SetActive(false);
+  }
+  ~TInactive() { FSetup.SetActive(FWasActive); }
 
 private:
   TppPrinterSetup& FSetup;
+  bool FWasActive;
 };
 
 int Pixels(int aTenthMM, int aPixelsPerInch) {

@@ -100,6 +100,7 @@ public:
   // Not streamed.
   bool GetActive() const;
   void SetActive(bool aValue) { FActive = aValue; }
+  bool IsActive() const { return FActive; }  // the flag alone, whatever the owner does
   int GetBin() const;
   TppStringList GetBinNames() const;
   TppStringList GetPaperNames() const;
