@@ -180,3 +180,39 @@ TEST_F(ppPrinterSetupTest, AssignCopiesWithoutNotifying) {
   TppPageDef pageDef;
   EXPECT_THROW(FSetup.Assign(&pageDef), EConvertError);
 }
+
+// The same setup operations on a file printer and on the screen pseudo-printer.
+TEST_F(ppPrinterSetupTest, FilePrinterAndScreenAlike) {
+  struct {
+    const char* Printer;
+    const char* Letter;
+    const char* A4;
+    const char* FirstPaper;
+  } cases[] = {
+      {"Office", "Letter", "A4", "Letter"},
+      {"Screen", "Letter 8 1/2 x 11 in", "A4 210 x 297 mm", "Custom"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Printer);
+    TppPrinterSetup setup(nullptr);
+    setup.SetPrinterName(c.Printer);
+    EXPECT_EQ(setup.GetPaperNames().front(), c.FirstPaper);
+    EXPECT_EQ(setup.GetPaperName(), c.Letter);
+    EXPECT_EQ(setup.GetPaperSize(), 1);
+    setup.SetUnits(TppUnitType::utMillimeters);
+    setup.SetPaperName(c.A4);
+    EXPECT_EQ(setup.PageDef()->mmWidth, 210000);
+    EXPECT_EQ(setup.GetPaperSize(), 9);
+    setup.SetOrientation(TPrinterOrientation::poLandscape);
+    EXPECT_FLOAT_EQ(setup.GetPaperWidth(), 297);
+    EXPECT_EQ(setup.GetPaperName(), c.A4);
+    setup.SetMarginLeft(20);
+    EXPECT_FLOAT_EQ(setup.GetPrintableWidth(), 297 - 20 - 6.35f);
+    setup.SetPaperWidth(123);
+    EXPECT_EQ(setup.GetPaperName(), "Custom");
+    EXPECT_EQ(setup.GetPaperSize(), 256);
+    setup.SetPrinterName("Current");
+    EXPECT_EQ(setup.GetPrinterName(), "Default");
+    EXPECT_EQ(setup.GetPrinterDescription(), "Office");
+  }
+}
