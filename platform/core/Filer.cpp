@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/core/StreamStrings.h"
+#include "platform/core/CodePage.h"
 
 static_assert(LDBL_MANT_DIG == 64, "Extended values are stored as the x87 80-bit format");
 
@@ -20,6 +20,63 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 [[noreturn]] void PropValueError() { throw EReadError(SInvalidPropertyValue); }
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string Utf8ToUtf16(const std::string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const uint8_t t = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
+      valid = (t & 0xC0) == 0x80;
+      c = (c << 6) | (t & 0x3F);
+    }
+    if (!valid) {
+      out += u'\xFFFD';
+      ++i;
+      continue;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -168,7 +225,7 @@ double TReader::ReadDate() {
 std::string TReader::ReadString() {
   switch (NextValue()) {
     case TValueType::vaWString:
-    case TValueType::vaUTF8String: return StreamWideToAnsi(ReadWideString());
+    case TValueType::vaUTF8String: return FromUTF16(ReadWideString());
     default: break;
   }
   switch (ReadValue()) {
@@ -186,8 +243,8 @@ std::u16string TReader::ReadWideString() {
       Read(text.data(), text.size() * 2);
       return text;
     }
-    case TValueType::vaUTF8String: ReadValue(); return StreamUtf8ToWide(ReadBytes(ReadRaw<uint32_t>()));
-    default: return StreamAnsiToWide(ReadString());
+    case TValueType::vaUTF8String: ReadValue(); return Utf8ToUtf16(ReadBytes(ReadRaw<uint32_t>()));
+    default: return ToUTF16(ReadString());
   }
 }
 
@@ -374,15 +431,14 @@ void TWriter::WriteAnsiBytes(const std::string& value) {
 
 void TWriter::WriteString(const std::string& value) {
   if (IsAscii(value)) return WriteAnsiBytes(value);
-  bool exact = true;
-  const std::u16string wide = StreamAnsiToWide(value, &exact);
+  const std::u16string wide = ToUTF16(value);
   // Bytes the code page cannot map stay as they are rather than turning into "?".
-  if (!exact) return WriteAnsiBytes(value);
+  if (FromUTF16(wide) != value) return WriteAnsiBytes(value);
   WriteWideString(wide);
 }
 
 void TWriter::WriteWideString(const std::u16string& value) {
-  const std::string utf8 = StreamWideToUtf8(value);
+  const std::string utf8 = Utf16ToUtf8(value);
   if (utf8.size() == value.size()) return WriteAnsiBytes(utf8);
   if (utf8.size() < value.size() * 2) {
     WriteValue(TValueType::vaUTF8String);

@@ -6,7 +6,8 @@
 
 #include "platform/core/Filer.h"
 #include "platform/core/Parser.h"
-#include "platform/core/StreamStrings.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/FormatSettings.h"
 
 namespace {
 
@@ -282,15 +283,13 @@ private:
   }
 
   void ConvertAnsiString(const std::string& text) {
-    // Pair each lead byte with its trail byte from the start, as the code page reads them.
-    std::vector<bool> trail(text.size(), false);
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-      if (StreamIsLeadByte(static_cast<uint8_t>(text[i])) && static_cast<uint8_t>(text[i + 1]) >= 0x40) trail[++i] = true;
-    }
+    // Characters are found from the start, the only way the code page can be read.
+    std::vector<bool> inside(text.size(), true);
+    for (size_t i = 0; i < text.size(); i = NextCharIndex(text, i)) inside[i] = false;
     ConvertQuoted(
         text.size(), [&](size_t i) { return static_cast<uint8_t>(text[i]); },
         [&](size_t i) { return static_cast<uint8_t>(text[i]) >= ' ' && text[i] != '\''; },
-        [&](size_t i) { return static_cast<bool>(trail[i]); });
+        [&](size_t i) { return static_cast<bool>(inside[i]); });
   }
 
   void ConvertWideString(const std::u16string& text) {
@@ -502,9 +501,24 @@ private:
   TWriter& FWriter;
 };
 
+
+// Numbers in component streams always use ".": the process's separator is
+// switched for the conversion and put back afterwards, also after a failure.
+class TDecimalPoint {
+public:
+  TDecimalPoint() : FSaved(FormatSettings().DecimalSeparator) { FormatSettings().DecimalSeparator = '.'; }
+  ~TDecimalPoint() { FormatSettings().DecimalSeparator = FSaved; }
+  TDecimalPoint(const TDecimalPoint&) = delete;
+  TDecimalPoint& operator=(const TDecimalPoint&) = delete;
+
+private:
+  char FSaved;
+};
+
 }  // namespace
 
 void ObjectBinaryToText(TStream& input, TStream& output) {
+  TDecimalPoint point;
   std::string text;
   {
     TReader reader(input, 4096);
@@ -517,6 +531,7 @@ void ObjectBinaryToText(TStream& input, TStream& output) {
 }
 
 void ObjectTextToBinary(TStream& input, TStream& output) {
+  TDecimalPoint point;
   TParser parser(input);
   TWriter writer(output, 4096);
   writer.WriteSignature();

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <strings.h>
 
-#include "platform/core/StreamStrings.h"
+#include "platform/core/CodePage.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ bool TParser::TokenSymbolIs(const std::string& symbol) const {
 }
 
 std::string TParser::TokenString() const {
-  if (FToken == toWString) return StreamWideToAnsi(FWide);
+  if (FToken == toWString) return FromUTF16(FWide);
   if (FToken == toString) return std::string(FWide.begin(), FWide.end());
   return FText;
 }
