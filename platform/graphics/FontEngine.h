@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Graphics.h"
+
+// Text metrics as GDI reports them, in device pixels.
+struct TTextMetric {
+  int32_t tmHeight = 0;
+  int32_t tmAscent = 0;
+  int32_t tmDescent = 0;
+  int32_t tmInternalLeading = 0;
+  int32_t tmExternalLeading = 0;
+  int32_t tmAveCharWidth = 0;
+  int32_t tmMaxCharWidth = 0;
+  int32_t tmWeight = 400;
+  int32_t tmOverhang = 0;
+  uint8_t tmItalic = 0, tmUnderlined = 0, tmStruckOut = 0;
+  uint8_t tmPitchAndFamily = 0;
+  uint8_t tmCharSet = DEFAULT_CHARSET;
+};
+
+// Bits of tmPitchAndFamily. As in GDI, TMPF_FIXED_PITCH set means variable pitch.
+constexpr uint8_t TMPF_FIXED_PITCH = 0x01, TMPF_VECTOR = 0x02, TMPF_TRUETYPE = 0x04;
+
+struct _cairo_font_face;
+struct TFontFaceData;
+
+// One font at one pixel size: metrics, integer advances and the faces to draw with.
+// Characters the chosen face lacks come from the Traditional Chinese fallback face.
+class TFontFace {
+public:
+  struct Glyph {
+    uint32_t Index = 0;
+    int32_t Advance = -1;  // -1: not looked up yet
+    uint8_t Face = 0;      // 0: the font's own face, 1: the fallback face
+  };
+
+  explicit TFontFace(std::unique_ptr<TFontFaceData> data);
+  ~TFontFace();
+
+  const TTextMetric& Metrics() const { return FMetrics; }
+  int32_t PixelSize() const { return FPixelSize; }
+  const std::string& FamilyName() const;
+  const Glyph& GlyphFor(char32_t code);
+  // Width of code-page text in pixels: the sum of the advances, no kerning.
+  int32_t TextWidth(std::string_view text);
+  _cairo_font_face* CairoFace(int which) const;
+  int32_t CairoPixelSize(int which) const;
+  bool Emboldened(int which) const;
+  int32_t UnderlinePosition() const { return FUnderlinePos; }
+  int32_t UnderlineThickness() const { return FUnderlineSize; }
+  int32_t StrikeOutPosition() const { return FStrikePos; }
+
+private:
+  std::unique_ptr<TFontFaceData> FData;
+  TTextMetric FMetrics;
+  int32_t FPixelSize = 0;
+  int32_t FUnderlinePos = 0, FUnderlineSize = 1, FStrikePos = 0;
+  Glyph FAscii[128];
+  std::vector<std::unique_ptr<Glyph[]>> FPages;  // 256 glyphs per page of the code space
+
+  Glyph& Slot(char32_t code);
+  void Fill(Glyph& g, char32_t code);
+};
+
+struct TFontFamilyInfo {
+  std::string Name;
+  uint8_t PitchAndFamily = 0;
+  TFontCharset CharSet = DEFAULT_CHARSET;
+};
+
+namespace FontEngine {
+
+// Adds the font aliases of a fontconfig file (the program's fonts.conf) to the fonts'
+// configuration. Without a call, fonts.conf next to the executable is used when present.
+void LoadAliases(const std::filesystem::path& fontsConf);
+
+// The face for a logical font: height < 0 is the em height, > 0 the cell height.
+TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic);
+TFontFace& Face(const TFont& font);
+
+// The family a font name resolves to (after aliases), e.g. "Arial" -> "Liberation Sans".
+std::string ResolvedFamily(const std::string& name);
+
+// The installed font families.
+std::vector<TFontFamilyInfo> Families();
+
+}  // namespace FontEngine

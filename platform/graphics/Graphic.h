@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "platform/core/Exception.h"
+#include "platform/graphics/Graphics.h"
+
+DECLARE_EXCEPTION(EInvalidGraphic, Exception);
+DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);
+
+class TCanvas;
+
+// Base of the picture formats: a size, a transparency flag, streaming, and drawing
+// itself stretched into a rectangle of a canvas.
+class TGraphic : public TGraphicsObject {
+public:
+  ~TGraphic() override = default;
+  virtual const char* ClassName() const = 0;
+  virtual std::unique_ptr<TGraphic> Clone() const = 0;
+  virtual bool Empty() const = 0;
+  virtual int32_t GetWidth() const = 0;
+  virtual int32_t GetHeight() const = 0;
+  virtual void SetWidth(int32_t value) = 0;
+  virtual void SetHeight(int32_t value) = 0;
+  bool GetTransparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+
+  // Reading a picture that cannot be decoded raises EInvalidGraphic.
+  virtual void LoadFromStream(std::istream& stream) = 0;
+  virtual void SaveToStream(std::ostream& stream) const = 0;
+  void LoadFromFile(const std::filesystem::path& path);
+  void SaveToFile(const std::filesystem::path& path) const;
+
+protected:
+  friend class TCanvas;
+  virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
+  void NotifyChanged() { Changed(); }
+
+private:
+  bool FTransparent = false;
+};

@@ -1,0 +1,229 @@
+#include "platform/graphics/Graphics.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+// The classic desktop scheme, indexed by system colour number.
+constexpr TColor SystemColors[31] = {
+    0xC8C8C8, 0x000000, 0x6A240A, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000,
+    0x000000, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0, 0x808080, 0x6A240A, 0xFFFFFF, 0xC0C0C0,
+    0x808080, 0x808080, 0x000000, 0xC0C0C0, 0xFFFFFF, 0x000000, 0xC0C0C0, 0x000000,
+    0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0x6A240A, 0xC0C0C0};
+
+struct ColorName {
+  TColor Color;
+  const char* Name;
+};
+constexpr ColorName ColorNames[] = {
+    {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
+    {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
+    {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
+    {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
+    {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"},
+    {clMedGray, "clMedGray"}, {clNone, "clNone"}, {clDefault, "clDefault"},
+    {clScrollBar, "clScrollBar"}, {clBackground, "clBackground"},
+    {clActiveCaption, "clActiveCaption"}, {clInactiveCaption, "clInactiveCaption"},
+    {clMenu, "clMenu"}, {clWindow, "clWindow"}, {clWindowFrame, "clWindowFrame"},
+    {clMenuText, "clMenuText"}, {clWindowText, "clWindowText"}, {clCaptionText, "clCaptionText"},
+    {clActiveBorder, "clActiveBorder"}, {clInactiveBorder, "clInactiveBorder"},
+    {clAppWorkSpace, "clAppWorkSpace"}, {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"}, {clBtnFace, "clBtnFace"}, {clBtnShadow, "clBtnShadow"},
+    {clGrayText, "clGrayText"}, {clBtnText, "clBtnText"},
+    {clInactiveCaptionText, "clInactiveCaptionText"}, {clBtnHighlight, "clBtnHighlight"},
+    {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clInfoText, "clInfoText"},
+    {clInfoBk, "clInfoBk"}, {clHotLight, "clHotLight"},
+    {clGradientActiveCaption, "clGradientActiveCaption"},
+    {clGradientInactiveCaption, "clGradientInactiveCaption"},
+    {clMenuHighlight, "clMenuHighlight"}, {clMenuBar, "clMenuBar"}};
+
+}  // namespace
+
+TColor ColorToRGB(TColor color) {
+  if (color < 0) {
+    int index = color & 0xFF;
+    return index < 31 ? SystemColors[index] : clBlack;
+  }
+  return color & 0xFFFFFF;
+}
+
+std::string ColorToString(TColor color) {
+  for (const ColorName& n : ColorNames)
+    if (n.Color == color) return n.Name;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "$%.8X", static_cast<uint32_t>(color));
+  return buf;
+}
+
+bool IdentToColor(const std::string& ident, TColor& color) {
+  for (const ColorName& n : ColorNames)
+    if (strcasecmp(n.Name, ident.c_str()) == 0) {
+      color = n.Color;
+      return true;
+    }
+  return false;
+}
+
+TColor StringToColor(const std::string& text) {
+  TColor color;
+  if (IdentToColor(text, color)) return color;
+  const char* s = text.c_str();
+  int base = 10;
+  if (*s == '$') {
+    ++s;
+    base = 16;
+  }
+  return static_cast<TColor>(std::strtoll(s, nullptr, base));
+}
+
+int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {
+  if (denominator == 0) return -1;
+  int64_t p = static_cast<int64_t>(number) * numerator;
+  int64_t half = std::llabs(denominator) / 2;
+  bool negative = (p < 0) != (denominator < 0);
+  int64_t q = (std::llabs(p) + half) / std::llabs(denominator);
+  return static_cast<int32_t>(negative ? -q : q);
+}
+
+TFont::TFont() = default;
+
+void TFont::Assign(const TFont& s) {
+  FName = s.FName;
+  FHeight = MulDiv(s.FHeight, FPixelsPerInch, s.FPixelsPerInch);
+  FStyle = s.FStyle;
+  FColor = s.FColor;
+  FCharset = s.FCharset;
+  FPitch = s.FPitch;
+  FOrientation = s.FOrientation;
+  Changed();
+}
+
+void TFont::AssignLogFont(const TLogFont& lf) {
+  FName = lf.lfFaceName;
+  FHeight = lf.lfHeight;
+  FStyle = {};
+  if (lf.lfWeight >= 600) FStyle.Include(TFontStyle::fsBold);
+  if (lf.lfItalic) FStyle.Include(TFontStyle::fsItalic);
+  if (lf.lfUnderline) FStyle.Include(TFontStyle::fsUnderline);
+  if (lf.lfStrikeOut) FStyle.Include(TFontStyle::fsStrikeOut);
+  FCharset = lf.lfCharSet;
+  FOrientation = lf.lfEscapement;
+  Changed();
+}
+
+TLogFont TFont::GetLogFont() const {
+  TLogFont lf;
+  lf.lfHeight = FHeight;
+  lf.lfEscapement = lf.lfOrientation = FOrientation;
+  lf.lfWeight = FStyle.Contains(TFontStyle::fsBold) ? 700 : 400;
+  lf.lfItalic = FStyle.Contains(TFontStyle::fsItalic);
+  lf.lfUnderline = FStyle.Contains(TFontStyle::fsUnderline);
+  lf.lfStrikeOut = FStyle.Contains(TFontStyle::fsStrikeOut);
+  lf.lfCharSet = FCharset;
+  lf.lfFaceName = FName;
+  return lf;
+}
+
+bool TFont::IsEqual(const TFont& o) const {
+  return FName == o.FName && GetSize() == o.GetSize() && FStyle == o.FStyle && FColor == o.FColor &&
+         FCharset == o.FCharset && FPitch == o.FPitch && FOrientation == o.FOrientation;
+}
+
+void TFont::SetName(const std::string& v) {
+  if (v.empty() || v == FName) return;
+  FName = v;
+  Changed();
+}
+
+int32_t TFont::GetSize() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+
+void TFont::SetSize(int32_t v) { SetHeight(-MulDiv(v, FPixelsPerInch, 72)); }
+
+void TFont::SetHeight(int32_t v) {
+  if (v == FHeight) return;
+  FHeight = v;
+  Changed();
+}
+
+void TFont::SetStyle(TFontStyles v) {
+  if (v == FStyle) return;
+  FStyle = v;
+  Changed();
+}
+
+void TFont::SetColor(TColor v) {
+  if (v == FColor) return;
+  FColor = v;
+  Changed();
+}
+
+void TFont::SetCharset(TFontCharset v) {
+  if (v == FCharset) return;
+  FCharset = v;
+  Changed();
+}
+
+void TFont::SetPitch(TFontPitch v) {
+  if (v == FPitch) return;
+  FPitch = v;
+  Changed();
+}
+
+void TFont::SetOrientation(int32_t v) {
+  if (v == FOrientation) return;
+  FOrientation = v;
+  Changed();
+}
+
+void TPen::Assign(const TPen& s) {
+  FColor = s.FColor;
+  FStyle = s.FStyle;
+  FMode = s.FMode;
+  FWidth = s.FWidth;
+  Changed();
+}
+
+void TPen::SetColor(TColor v) {
+  if (v == FColor) return;
+  FColor = v;
+  Changed();
+}
+
+void TPen::SetStyle(TPenStyle v) {
+  if (v == FStyle) return;
+  FStyle = v;
+  Changed();
+}
+
+void TPen::SetMode(TPenMode v) {
+  if (v == FMode) return;
+  FMode = v;
+  Changed();
+}
+
+void TPen::SetWidth(int32_t v) {
+  if (v < 0 || v == FWidth) return;
+  FWidth = v;
+  Changed();
+}
+
+void TBrush::Assign(const TBrush& s) {
+  FColor = s.FColor;
+  FStyle = s.FStyle;
+  Changed();
+}
+
+void TBrush::SetColor(TColor v) {
+  if (v == FColor && FStyle != TBrushStyle::bsClear) return;
+  FColor = v;
+  if (FStyle == TBrushStyle::bsClear) FStyle = TBrushStyle::bsSolid;
+  Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle v) {
+  if (v == FStyle) return;
+  FStyle = v;
+  Changed();
+}
