@@ -6,6 +6,7 @@
 
 #include "platform/print/PaperCodes.h"
 
+#include "platform/core/Filer.h"
 #include "report/devices/ppPrinter.h"
 #include "report/model/ppUtils.h"
 
@@ -86,7 +87,7 @@ int TppPageDef::GetScreenMarginBottom() const { return ScreenPixels(mmMarginBott
 
 // TppPrinterSetup
 
-TppPrinterSetup::TppPrinterSetup(TComponent* aOwner)
+TppPrinterSetup::TppPrinterSetup(TppRelative* aOwner)
     : FScratchPageDef(std::make_unique<TppPageDef>()), FPageDef(std::make_unique<TppPageDef>()), FOwner(aOwner) {
   FPageDef->mmMarginLeft = FPageDef->mmMarginRight = FPageDef->mmMarginTop = FPageDef->mmMarginBottom = 6350;
   if (SystemDecimalSeparator() == '.') {
@@ -489,4 +490,26 @@ int TppPrinterSetup::GetBin() const {
   int index = ppIndexOfName(caps->BinNames, FBinName);
   if (index < 0 || index >= static_cast<int>(caps->BinNumbers.size())) return -1;
   return ToInt(caps->BinNumbers[index]);
+}
+
+// Streaming
+
+void TppPrinterSetup::DefineProperties(TFiler& aFiler) {
+  TPersistent::DefineProperties(aFiler);
+  auto length = [&](const char* aName, int32_t TppPageDef::*aField) {
+    aFiler.DefineProperty(
+        aName,
+        // Old templates stored floating-point lengths; they are cut to whole microns.
+        [this, aField](TReader& aReader) { (*FPageDef).*aField = static_cast<int32_t>(std::trunc(aReader.ReadFloat())); },
+        [this, aField](TWriter& aWriter) { aWriter.WriteInteger((*FPageDef).*aField); }, true);
+  };
+  length("mmMarginBottom", &TppPageDef::mmMarginBottom);
+  length("mmMarginLeft", &TppPageDef::mmMarginLeft);
+  length("mmMarginRight", &TppPageDef::mmMarginRight);
+  length("mmMarginTop", &TppPageDef::mmMarginTop);
+  length("mmPaperHeight", &TppPageDef::mmHeight);
+  length("mmPaperWidth", &TppPageDef::mmWidth);
+  aFiler.DefineProperty(
+      "PaperSize", [this](TReader& aReader) { FPendingPaperSize = static_cast<uint16_t>(aReader.ReadInteger()); },
+      [this](TWriter& aWriter) { aWriter.WriteInteger(static_cast<uint16_t>(GetPaperSize())); }, true);
 }
