@@ -7,6 +7,7 @@
 #include "platform/print/PaperCodes.h"
 
 #include "platform/core/Filer.h"
+#include "platform/core/FormatSettings.h"
 #include "report/devices/ppPrinter.h"
 #include "report/model/ppUtils.h"
 
@@ -42,10 +43,6 @@ const char* kCustom = "Custom";
 const char* kDefault = "Default";
 
 int ToInt(const std::string& aText) { return std::atoi(aText.c_str()); }
-
-// The decimal separator of the process's format settings, which decides
-// between Letter and A4 for a new setup.
-char SystemDecimalSeparator() { return '.'; }
 
 }  // namespace
 
@@ -90,7 +87,7 @@ int TppPageDef::GetScreenMarginBottom() const { return ScreenPixels(mmMarginBott
 TppPrinterSetup::TppPrinterSetup(TppRelative* aOwner)
     : FScratchPageDef(std::make_unique<TppPageDef>()), FPageDef(std::make_unique<TppPageDef>()), FOwner(aOwner) {
   FPageDef->mmMarginLeft = FPageDef->mmMarginRight = FPageDef->mmMarginTop = FPageDef->mmMarginBottom = 6350;
-  if (SystemDecimalSeparator() == '.') {
+  if (FormatSettings().DecimalSeparator == '.') {  // Letter where "." is the separator
     FPageDef->mmWidth = 215900;
     FPageDef->mmHeight = 279401;
   } else {
