@@ -57,7 +57,7 @@ TppCustomPrinter::TppCustomPrinter() {
 
 TppCustomPrinter::~TppCustomPrinter() {
   std::lock_guard guard(FLock);
-  FDC.reset();
+  ReleaseDC();
 }
 
 TppPrinterInfo* TppCustomPrinter::GetPrinterInfo() { return ppGetPrinterList()->FindPrinter(FPrinterName); }
@@ -97,6 +97,7 @@ TppPrinterDC* TppCustomPrinter::GetDC() {
   if (FPrinting) dc->Job = std::make_unique<TPrintJob>(dc->Printer, dc->Settings);
   FDC = std::move(dc);
   ReadDeviceCaps();
+  if (FCanvas) FCanvas->Bind(FDC.get());
   return FDC.get();
 }
 
@@ -112,7 +113,19 @@ void TppCustomPrinter::ReadDeviceCaps() {
   FPageOffsets = {0, 0, FPhysicalSize.X - FPrintableSize.X, FPhysicalSize.Y - FPrintableSize.Y};
 }
 
-void TppCustomPrinter::ReleaseDC() { FDC.reset(); }
+void TppCustomPrinter::ReleaseDC() {
+  if (FCanvas) FCanvas->Bind(nullptr);
+  FDC.reset();
+}
+
+TppPrinterCanvas* TppCustomPrinter::GetCanvas() {
+  std::lock_guard guard(FLock);
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TppPrinterCanvas>(this);
+    FCanvas->Bind(GetDC());
+  }
+  return FCanvas.get();
+}
 
 TppCustomPrinter::TPoint TppCustomPrinter::GetPixelsPerInch() {
   std::lock_guard guard(FLock);
@@ -220,6 +233,7 @@ void TppCustomPrinter::ResetDevice() {
   const TPrintJobSettings* mode = GetDevMode();
   if (mode) FDC->Job->Reset(*mode);
   ReadDeviceCaps();
+  if (FCanvas) FCanvas->Bind(FDC.get());
 }
 
 void TppCustomPrinter::NewPage() {
@@ -229,6 +243,7 @@ void TppCustomPrinter::NewPage() {
   if (FResetPending) ResetDevice();
   FDC->Job->StartPage();
   ++FPageNumber;
+  if (FCanvas) FCanvas->Bind(FDC.get());
 }
 
 void TppCustomPrinter::EndPage() {
@@ -264,6 +279,38 @@ void TppCustomPrinter::AbortDoc() {
   FPrinting = false;
   FPageOpen = false;
   FPageNumber = 0;
+}
+
+// TppPrinterCanvas
+
+void TppPrinterCanvas::Bind(TppPrinterDC* aDC) {
+  if (!aDC) {
+    ReleaseSurface();
+    return;
+  }
+  const TPrintJobSettings& s = aDC->Job ? aDC->Job->Settings() : aDC->Settings;
+  if (aDC->Job && aDC->Job->PageOpen())
+    BindSurface(aDC->Job->Surface(), aDC->Job->PageWidthPixels(), aDC->Job->PageHeightPixels(), s.XResolution,
+                s.YResolution, 24, 72.0 / s.XResolution, 72.0 / s.YResolution);
+  else
+    BindSurface(aDC->Measuring.Surface(), 1, 1, s.XResolution, s.YResolution, 24);
+  UpdateFont();
+}
+
+void TppPrinterCanvas::UpdateFont() {
+  TFont& font = Font();
+  if (font.GetPixelsPerInch() != PixelsPerInchY()) {
+    int32_t size = font.GetSize();
+    font.SetPixelsPerInch(PixelsPerInchY());
+    font.SetSize(size);
+  }
+  TColor color = ColorToRGB(font.GetColor());
+  if (!FPrinter->PrintInColor && color != clBlack && color != clWhite) font.SetColor(clBlack);
+}
+
+void TppPrinterCanvas::Changing() {
+  TCanvas::Changing();
+  UpdateFont();
 }
 
 // TppPrinter

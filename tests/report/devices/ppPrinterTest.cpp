@@ -138,3 +138,43 @@ TEST_F(ppPrinterTest, JobPrintsPagesAndTakesNewPaperAtTheNextPage) {
   files = std::filesystem::directory_iterator(Dir() / "out");
   EXPECT_EQ(std::distance(begin(files), end(files)), 1);
 }
+
+namespace {
+std::string PdfText(const std::filesystem::path& file) {
+  std::string out;
+  FILE* pipe = popen(("pdftotext '" + file.string() + "' - 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  char buf[256];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+}  // namespace
+
+TEST_F(ppPrinterTest, CanvasMeasuresAndDrawsAtThePrintersResolution) {
+  TppPrinter printer;
+  TppPrinterCanvas* canvas = printer.GetCanvas();
+  EXPECT_EQ(canvas->PixelsPerInchX(), 600);
+  EXPECT_EQ(canvas->PixelsPerInchY(), 300);
+  canvas->Font().SetName("Arial");
+  canvas->Font().SetSize(10);
+  int32_t height = canvas->TextHeight("Bill");
+  EXPECT_EQ(canvas->Font().GetHeight(), -42);  // 10 pt at 300 dpi
+  EXPECT_GT(height, 40);
+  canvas->Font().SetColor(clRed);
+  printer.GetPrinterSetup().SetPrintInColor(false);
+  printer.ApplySetup();
+  canvas->TextWidth("x");
+  EXPECT_EQ(canvas->Font().GetColor(), clBlack);
+
+  printer.BeginDoc();
+  printer.NewPage();
+  EXPECT_EQ(printer.GetCanvas(), canvas);
+  canvas->TextOut(600, 300, "Invoice 2026");
+  printer.EndDoc();
+  auto files = std::filesystem::directory_iterator(Dir() / "out");
+  std::filesystem::path pdf = begin(files)->path();
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(PdfText(pdf).find("Invoice 2026"), std::string::npos);
+}
