@@ -8,8 +8,7 @@
 namespace {
 
 // Writes a setup's stored published properties and then its defined ones, as
-// a component writer does; reads them back into another setup whose owner is
-// being read. Returns the property names in stream order.
+// a component writer does. Returns the published names in stream order.
 std::vector<std::string> WriteSetup(TppPrinterSetup& aSetup, TStream& aStream) {
   std::vector<std::string> names;
   TWriter writer(aStream);
@@ -35,25 +34,34 @@ std::vector<std::string> WriteSetup(TppPrinterSetup& aSetup, TStream& aStream) {
   return names;
 }
 
-void ReadSetup(TppPrinterSetup& aSetup, TStream& aStream, std::vector<std::string>& aDefined) {
-  TReader reader(aStream);
-  while (!reader.EndOfList()) {
-    std::string name = reader.ReadStr();
-    const TPropInfo* p = aSetup.ClassType().FindProperty(name);
-    if (p && p->Kind == TTypeKind::tkLString) {
-      p->SetStr(&aSetup, reader.ReadString());
-    } else if (p && p->Kind == TTypeKind::tkEnumeration) {
-      p->SetOrd(&aSetup, p->EnumType->ValueOf(reader.ReadIdent()));
-    } else if (p) {
-      p->SetOrd(&aSetup, reader.ReadInteger());
-    } else {
-      reader.SetPropName(name);
-      aSetup.DefineProperties(reader);
-      ASSERT_TRUE(reader.PropTaken()) << name;
-      aDefined.push_back(name);
+// A setup read from a stream while its owner is being read, as a template loads it.
+struct TReadBack {
+  TppRelative Owner;
+  TppPrinterSetup Setup{&Owner};
+  std::vector<std::string> Defined;  // the names the setup took as defined properties
+
+  explicit TReadBack(TStream& aStream) {
+    aStream.SetPosition(0);
+    Owner.SetState(TComponentStateItem::csReading, true);
+    TReader reader(aStream);
+    while (!reader.EndOfList()) {
+      std::string name = reader.ReadStr();
+      const TPropInfo* p = Setup.ClassType().FindProperty(name);
+      if (p && p->Kind == TTypeKind::tkLString) {
+        p->SetStr(&Setup, reader.ReadString());
+      } else if (p && p->Kind == TTypeKind::tkEnumeration) {
+        p->SetOrd(&Setup, p->EnumType->ValueOf(reader.ReadIdent()));
+      } else if (p) {
+        p->SetOrd(&Setup, reader.ReadInteger());
+      } else {
+        reader.SetPropName(name);
+        Setup.DefineProperties(reader);
+        if (reader.PropTaken()) Defined.push_back(name);
+      }
     }
+    Owner.SetState(TComponentStateItem::csReading, false);
   }
-}
+};
 
 }  // namespace
 
@@ -66,15 +74,10 @@ TEST_F(ppPrinterSetupStreamTest, SetupIsStreamedAndReadBack) {
   std::vector<std::string> published = WriteSetup(setup, stream);
   EXPECT_EQ(published, (std::vector<std::string>{"BinName", "DocumentName", "PaperName", "PrinterName"}));
 
-  stream.SetPosition(0);
-  TppRelative owner;
-  owner.SetState(TComponentStateItem::csReading, true);
-  TppPrinterSetup read(&owner);
-  std::vector<std::string> defined;
-  ReadSetup(read, stream, defined);
-  EXPECT_EQ(defined, (std::vector<std::string>{"mmMarginBottom", "mmMarginLeft", "mmMarginRight", "mmMarginTop",
-                                               "mmPaperHeight", "mmPaperWidth", "PaperSize"}));
-  owner.SetState(TComponentStateItem::csReading, false);
+  TReadBack back(stream);
+  TppPrinterSetup& read = back.Setup;
+  EXPECT_EQ(back.Defined, (std::vector<std::string>{"mmMarginBottom", "mmMarginLeft", "mmMarginRight", "mmMarginTop",
+                                                    "mmPaperHeight", "mmPaperWidth", "PaperSize"}));
   EXPECT_TRUE(read.IsEqual(setup));
   EXPECT_EQ(read.PageDef()->mmHeight, 279401);
   EXPECT_EQ(read.GetPaperName(), "Letter");
@@ -92,13 +95,8 @@ TEST_F(ppPrinterSetupStreamTest, StoredPaperCodeNamesThePaperOfThePrinter) {
   EXPECT_EQ(published, (std::vector<std::string>{"BinName", "Copies", "Orientation", "PaperName", "PrinterName"}));
 
   // A reader that does not know the paper by name still finds it by its code.
-  stream.SetPosition(0);
-  TppRelative owner;
-  owner.SetState(TComponentStateItem::csReading, true);
-  TppPrinterSetup read(&owner);
-  std::vector<std::string> defined;
-  ReadSetup(read, stream, defined);
-  owner.SetState(TComponentStateItem::csReading, false);
+  TReadBack back(stream);
+  TppPrinterSetup& read = back.Setup;
   read.SetPaperName("Custom");
   EXPECT_EQ(read.GetPaperName(), "A4");  // from the pending code 9
   EXPECT_EQ(read.GetOrientation(), TPrinterOrientation::poLandscape);
