@@ -89,7 +89,10 @@ TppPrinterDC* TppCustomPrinter::GetDC() {
     if (FPrinting || screen) return nullptr;
     SetPrinterName(kScreenPrinterName);
     printer = TPrinterCatalog::Describe(kScreenPrinterName);
+    screen = true;
   }
+  // The screen's resolution is the process's, which a display may change.
+  if (screen) printer->XResolution = printer->YResolution = ppGetScreenPixelsPerInch();
   auto dc = std::make_unique<TppPrinterDC>();
   const TPrintJobSettings* mode = GetDevMode();
   dc->Settings = TPrinterCatalog::Validate(*printer, mode ? *mode : printer->Defaults);

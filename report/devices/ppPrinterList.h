@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -96,7 +97,7 @@ public:
   // until the list is freed, so that nothing that still points at one points
   // at freed memory; Generation tells holders to look theirs up again.
   void Refresh();
-  int Generation() const { return FGeneration; }
+  int Generation() const { return FGeneration.load(); }
 
   // Reads the system's default printer afresh.
   std::string GetDefaultPrinterName();
@@ -117,7 +118,7 @@ private:
   std::vector<std::unique_ptr<TppPrinterInfo>> FEntries;
   std::vector<std::unique_ptr<TppPrinterInfo>> FRetired;
   std::string FDefaultPrinterName;
-  int FGeneration = 0;
+  std::atomic<int> FGeneration{0};
 };
 
 // Process-wide objects, made on first use.

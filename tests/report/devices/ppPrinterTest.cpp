@@ -99,6 +99,11 @@ TEST_F(ppPrinterTest, ResolutionAndTheScreen) {
   EXPECT_FLOAT_EQ(ppFromMMThousandths(25400, TppUnitType::utPrinterPixels, ppVertical, &printer), 300);
   printer.SetPrinterName("Screen");
   EXPECT_EQ(printer.GetPixelsPerInch().X, 96);
+  ppSetScreenPixelsPerInch(120);  // a display that says otherwise
+  TppPrinter screen;
+  screen.SetPrinterName("Screen");
+  EXPECT_EQ(screen.GetPixelsPerInch().Y, 120);
+  ppSetScreenPixelsPerInch(96);
   EXPECT_NE(printer.GetDC(), nullptr);
   try {
     printer.BeginDoc();
