@@ -183,3 +183,16 @@ TEST_F(ppPrinterTest, CanvasMeasuresAndDrawsAtThePrintersResolution) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
   EXPECT_NE(PdfText(pdf).find("Invoice 2026"), std::string::npos);
 }
+
+TEST_F(ppPrinterTest, APrinterThatCannotBeReachedGivesWayToTheScreen) {
+  UsePrinters(std::string(DefaultPrinters()) + "[Printer Gone]\nResolution=1200\n");
+  std::ofstream(Dir() / "printers.ini") << DefaultPrinters();  // gone since the list was made
+  TppPrinter printer;
+  printer.SetPrinterName("Gone");
+  EXPECT_EQ(printer.PrinterName(), "Gone");
+  EXPECT_EQ(printer.GetPixelsPerInch().X, 96);
+  EXPECT_EQ(printer.PrinterName(), "Screen");
+  EXPECT_FALSE(ppGetPrinterList()->FindPrinter("Gone")->Usable());
+  printer.SetPrinterName("Gone");  // an unusable entry selects the screen
+  EXPECT_EQ(printer.PrinterName(), "Screen");
+}
