@@ -79,24 +79,22 @@ TppPrinterDC* TppCustomPrinter::GetDC() {
   if (!info || !info->Usable()) return nullptr;
   bool screen = dynamic_cast<TppScreenPrinterInfo*>(info) != nullptr;
   if (screen && FPrinting) throw EPrintError("Screen printer does not support printing.");
-  std::optional<TPrinterDescription> printer;
-  try {
-    printer = TPrinterCatalog::Describe(screen ? kScreenPrinterName : info->DeviceText());
-  } catch (const EPrinterError&) {
-  }
+  const TPrinterDescription* printer = info->GetPrinterDescription();
   if (!printer) {
     info->SetUsable(false);
     if (FPrinting || screen) return nullptr;
     SetPrinterName(kScreenPrinterName);
-    printer = TPrinterCatalog::Describe(kScreenPrinterName);
+    info = ppGetPrinterList()->FindPrinter(kScreenPrinterName);
+    printer = info ? info->GetPrinterDescription() : nullptr;
+    if (!printer) return nullptr;
     screen = true;
   }
-  // The screen's resolution is the process's, which a display may change.
-  if (screen) printer->XResolution = printer->YResolution = ppGetScreenPixelsPerInch();
   auto dc = std::make_unique<TppPrinterDC>();
+  dc->Printer = *printer;
+  // The screen's resolution is the process's, which a display may change.
+  if (screen) dc->Printer.XResolution = dc->Printer.YResolution = ppGetScreenPixelsPerInch();
   const TPrintJobSettings* mode = GetDevMode();
-  dc->Settings = TPrinterCatalog::Validate(*printer, mode ? *mode : printer->Defaults);
-  dc->Printer = std::move(*printer);
+  dc->Settings = TPrinterCatalog::Validate(dc->Printer, mode ? *mode : dc->Printer.Defaults);
   if (FPrinting) dc->Job = std::make_unique<TPrintJob>(dc->Printer, dc->Settings);
   FDC = std::move(dc);
   ReadDeviceCaps();
@@ -161,12 +159,7 @@ const TPrintJobSettings* TppCustomPrinter::GetDevMode() {
   TppPrinterInfo* info = ppGetPrinterList()->FindPrinter(FPrinterName);
   if (!info) return nullptr;
   FPrinterInfo = info;
-  bool screen = dynamic_cast<TppScreenPrinterInfo*>(info) != nullptr;
-  std::optional<TPrinterDescription> printer;
-  try {
-    printer = TPrinterCatalog::Describe(screen ? kScreenPrinterName : info->DeviceText());
-  } catch (const EPrinterError&) {
-  }
+  const TPrinterDescription* printer = info->GetPrinterDescription();
   if (!printer) return nullptr;
   FDevMode = std::make_unique<TPrintJobSettings>(printer->Defaults);
   FDriverDefaultBin = printer->Defaults.Bin;

@@ -2,10 +2,12 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/print/PrinterCatalog.h"
 
 // What the system's printers offer: papers and bins of each printer, the list
 // of printers with "Default" and the "Screen" pseudo-printer, and the tables
@@ -61,6 +63,9 @@ public:
 
   // Read from the driver and cleaned up on the first call.
   virtual TppPrinterCapabilities* GetCapabilities();
+  // What the printer catalogue says of the device, asked once; none when it
+  // does not know the device (any more).
+  const TPrinterDescription* GetPrinterDescription();
   // "<device> on <port>", or empty without both.
   std::string GetDescription();
 
@@ -71,6 +76,7 @@ protected:
 private:
   void ReadCapabilities(TppPrinterCapabilities& aCaps);
 
+  std::optional<std::optional<TPrinterDescription>> FDescription;
   std::string FDriverText;
   std::string FDeviceText;
   std::string FPortText;
