@@ -291,3 +291,29 @@ void TppCommunicator::BeforePropertyChange(const std::string& propertyName) {
 void TppCommunicator::SendDesignEvent(int code, int, TObject* sender) {
   if (auto* hub = static_cast<TppDesignEventHub*>(GetDesignEventHub())) hub->DesignEvent(code, sender);
 }
+
+TppCommunicatorPickList::TppCommunicatorPickList(const TppCommunicator& communicator, const TClassInfo& cls)
+    : FCommunicator(communicator), FClass(cls) {
+  Fill();
+}
+
+void TppCommunicatorPickList::Fill() {
+  FItems.clear();
+  if (TppFormDesigner* designer = FCommunicator.GetFormDesigner()) {
+    designer->GetComponents(FClass, [this](TComponent* c) { Add(c); });
+    return;
+  }
+  if (const TComponent* owner = FCommunicator.Owner())
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      if (owner->Components(i)->InheritsFrom(FClass)) Add(owner->Components(i));
+}
+
+void TppCommunicatorPickList::Add(TComponent* component) {
+  if (auto* c = dynamic_cast<TppCommunicator*>(component)) FItems.emplace_back(c->GetUserName(), c);
+}
+
+int TppCommunicatorPickList::IndexOf(std::string_view name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (ppEqualText(FItems[i].first, name)) return i;
+  return -1;
+}

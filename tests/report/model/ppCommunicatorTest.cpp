@@ -314,3 +314,27 @@ TEST(TppCommunicatorDesign, HubIsFoundAtTheTopAndMustBeAHub) {
   top.SetDesignEventHub(nullptr);
   EXPECT_EQ(hub.GetReferenceCount(), 0);
 }
+
+TEST(TppCommunicatorPickList, ListsTheOwnersObjectsOfAClassOrWhatTheDesignerShows) {
+  TComponent owner(nullptr);
+  auto* self = new TppCommunicator(&owner);
+  auto* recorder = new TRecorder(&owner);
+  recorder->SetUserName("Heard");
+  new TComponent(&owner);
+  self->SetUserName("Self");
+
+  TppCommunicatorPickList all(*self, TppCommunicator::ClassInfo());
+  ASSERT_EQ(all.Count(), 2);
+  EXPECT_EQ(all.Names(0), "Self");
+  EXPECT_EQ(all.Objects(all.IndexOf("heard")), recorder);
+
+  struct TDesigner : TppFormDesigner {
+    TppCommunicator* Shown;
+    void GetComponents(const TClassInfo&, const std::function<void(TComponent*)>& proc) override { proc(Shown); }
+  } designer;
+  designer.Shown = recorder;
+  self->SetDesigner(&designer);
+  all.Fill();
+  ASSERT_EQ(all.Count(), 1);
+  EXPECT_EQ(all.Objects(0), recorder);
+}
