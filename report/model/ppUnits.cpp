@@ -1,5 +1,7 @@
 #include "report/model/ppUnits.h"
 
+#include "platform/core/Filer.h"
+
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -119,4 +121,9 @@ int32_t ppUnitsToTenthMM(TppUnitType aUnits, int aDirection, const TObject* aPri
       return ppToMMThousandths(aUnits, aDirection, aPrinter, aValue) / 100;
   }
   return 0;
+}
+
+int32_t ppReadIntegerOrFloat(TReader& aReader) {
+  if (aReader.NextValue() == TValueType::vaExtended) return ToInt(std::trunc(aReader.ReadFloat()));
+  return aReader.ReadInteger();
 }

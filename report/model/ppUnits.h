@@ -4,6 +4,7 @@
 #include "platform/core/TypInfo.h"
 
 class TObject;
+class TReader;
 
 // The unit in which a report shows its lengths; inside, lengths are integer
 // thousandths of a millimetre.
@@ -31,3 +32,7 @@ int32_t ppToScreenPixels(TppUnitType aUnits, int aDirection, const TObject* aPri
 // Paper sizes as printer drivers give them, in tenths of a millimetre.
 float ppTenthMMToUnits(int32_t aValue, TppUnitType aUnits, int aDirection, const TObject* aPrinter);
 int32_t ppUnitsToTenthMM(TppUnitType aUnits, int aDirection, const TObject* aPrinter, float aValue);
+
+// A length as a template stores it: an integer, or from templates of old
+// versions a float, which is truncated toward zero.
+int32_t ppReadIntegerOrFloat(TReader& aReader);

@@ -1,5 +1,7 @@
 #include "report/model/ppUnits.h"
 
+#include "platform/core/Filer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,4 +97,21 @@ TEST(ppUnits, TenthsOfAMillimetre) {
   EXPECT_EQ(ppUnitsToTenthMM(utMMThousandths, ppHorizontal, nullptr, 210050), 2100);
   EXPECT_EQ(ppUnitsToTenthMM(utScreenPixels, ppHorizontal, nullptr, 96), 254);
   EXPECT_FLOAT_EQ(ppTenthMMToUnits(1, static_cast<TppUnitType>(9), ppHorizontal, nullptr), 0);
+}
+
+TEST(ppUnits, ReadIntegerOrFloat) {
+  TMemoryStream stream;
+  {
+    TWriter writer(stream);
+    writer.WriteInteger(25400);
+    writer.WriteFloat(-12.9L);
+    writer.WriteFloat(6350.99L);
+    writer.WriteInteger(-3);
+  }
+  stream.Seek(0, TSeekOrigin::soBeginning);
+  TReader reader(stream);
+  EXPECT_EQ(ppReadIntegerOrFloat(reader), 25400);
+  EXPECT_EQ(ppReadIntegerOrFloat(reader), -12);
+  EXPECT_EQ(ppReadIntegerOrFloat(reader), 6350);
+  EXPECT_EQ(ppReadIntegerOrFloat(reader), -3);
 }
