@@ -1,6 +1,7 @@
 #include "report/model/ppUnits.h"
 
 #include "platform/core/Filer.h"
+#include "platform/graphics/Graphics.h"
 
 #include <atomic>
 #include <climits>
@@ -13,7 +14,7 @@ namespace {
 constexpr long double MMToInches = 0.03937f;
 
 std::atomic<TppPrinterResolutionFunc> PrinterResolution{nullptr};
-std::atomic<int> ScreenPixelsPerInch{96};
+std::atomic<int> ScreenPixels{ScreenPixelsPerInch};
 
 // Halves go to the even neighbour (the default floating-point rounding mode).
 long double Round(long double aValue) { return std::nearbyintl(aValue); }
@@ -25,7 +26,7 @@ long double PixelsPerInch(TppUnitType aUnits, int aDirection, const TObject* aPr
     TppPrinterResolutionFunc func = PrinterResolution.load();
     if (func && func(aPrinter, x, y)) return aDirection == ppVertical ? y : x;
   }
-  return ScreenPixelsPerInch.load();
+  return ScreenPixels.load();
 }
 
 // Values beyond the integer range stop at its ends instead of wrapping.
@@ -39,9 +40,9 @@ int32_t ToInt(long double aValue) {
 
 void ppSetPrinterResolutionFunc(TppPrinterResolutionFunc aFunc) { PrinterResolution = aFunc; }
 
-int ppGetScreenPixelsPerInch() { return ScreenPixelsPerInch; }
+int ppGetScreenPixelsPerInch() { return ScreenPixels; }
 
-void ppSetScreenPixelsPerInch(int aPixelsPerInch) { ScreenPixelsPerInch = aPixelsPerInch; }
+void ppSetScreenPixelsPerInch(int aPixelsPerInch) { ScreenPixels = aPixelsPerInch; }
 
 float ppFromMMThousandths(int32_t aValue, TppUnitType aUnits, int aDirection, const TObject* aPrinter) {
   long double mm = aValue / 1000.0L;
