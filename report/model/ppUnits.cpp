@@ -1,6 +1,9 @@
 #include "report/model/ppUnits.h"
 
 #include "platform/core/Filer.h"
+#include "platform/core/Format.h"
+#include "platform/core/StringList.h"
+#include "platform/core/SysUtils.h"
 #include "platform/graphics/Graphics.h"
 
 #include <atomic>
@@ -127,4 +130,19 @@ int32_t ppUnitsToTenthMM(TppUnitType aUnits, int aDirection, const TObject* aPri
 int32_t ppReadIntegerOrFloat(TReader& aReader) {
   if (aReader.NextValue() == TValueType::vaExtended) return ToInt(std::trunc(aReader.ReadFloat()));
   return aReader.ReadInteger();
+}
+
+void ppListFromMMThousandths(TStrings& aList, TppUnitType aUnits, int aDirection, const TObject* aPrinter) {
+  for (int i = 0; i < aList.Count(); ++i) {
+    float value = ppFromMMThousandths(StrToIntDef(aList[i], 0), aUnits, aDirection, aPrinter);
+    aList.Put(i, FloatToStrF(value, TFloatFormat::ffGeneral, 7, 0));
+  }
+}
+
+void ppListToMMThousandths(TStrings& aList, TppUnitType aUnits, int aDirection, const TObject* aPrinter) {
+  for (int i = 0; i < aList.Count(); ++i) {
+    double value = 0;
+    if (!TryStrToFloat(aList[i], value)) value = 0;
+    aList.Put(i, IntToStr(ppToMMThousandths(aUnits, aDirection, aPrinter, static_cast<float>(value))));
+  }
 }

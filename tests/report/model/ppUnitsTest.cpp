@@ -1,6 +1,8 @@
 #include "report/model/ppUnits.h"
 
 #include "platform/core/Filer.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +116,25 @@ TEST(ppUnits, ReadIntegerOrFloat) {
   EXPECT_EQ(ppReadIntegerOrFloat(reader), -12);
   EXPECT_EQ(ppReadIntegerOrFloat(reader), 6350);
   EXPECT_EQ(ppReadIntegerOrFloat(reader), -3);
+}
+
+TEST(ppUnits, ListsOfLengths) {
+  TStringList list;
+  list.SetText("25400\r\nabc\r\n12345\r\n-6350\r\n");
+  ppListFromMMThousandths(list, utInches, ppHorizontal, nullptr);
+  EXPECT_EQ(list.Text(), "1\r\n0\r\n0.486\r\n-0.25\r\n");
+  ppListToMMThousandths(list, utInches, ppHorizontal, nullptr);
+  EXPECT_EQ(list.Text(), "25400\r\n0\r\n12344\r\n-6350\r\n");
+
+  // The process's decimal separator, both ways; a line that is no number is 0.
+  TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = ',';
+  list.SetText("12345\r\n1.5\r\n");
+  ppListFromMMThousandths(list, utMillimeters, ppHorizontal, nullptr);
+  EXPECT_EQ(list[0], "12,345");
+  list.Put(1, "1,5");
+  list.Add("x");
+  ppListToMMThousandths(list, utMillimeters, ppHorizontal, nullptr);
+  EXPECT_EQ(list.Text(), "12345\r\n1500\r\n0\r\n");
+  FormatSettings() = saved;
 }
