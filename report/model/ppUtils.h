@@ -8,6 +8,7 @@
 #include "platform/core/Method.h"
 #include "platform/core/TypInfo.h"
 #include "platform/core/Variant.h"
+#include "platform/graphics/Graphics.h"
 #include "report/model/ppVarTypes.h"
 
 class TObject;
@@ -106,3 +107,7 @@ void ppBeginBackgroundWork();
 void ppEndBackgroundWork();
 void ppBeginDialogWork();
 void ppEndDialogWork();
+
+inline TRect ppRect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom) {
+  return Rect(aLeft, aTop, aRight, aBottom);
+}
