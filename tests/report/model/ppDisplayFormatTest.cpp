@@ -127,7 +127,9 @@ namespace {
 class TUpperDisplayFormat : public TppDisplayFormat {
 public:
   std::string Format(const std::string& aDisplayFormat, TppDataType aDataType, const Variant& aValue) const override {
-    return "[" + TppDisplayFormat::Format(aDisplayFormat, aDataType, aValue) + "]";
+    std::string text = "[";
+    text += TppDisplayFormat::Format(aDisplayFormat, aDataType, aValue);
+    return text += "]";
   }
 };
 

@@ -270,7 +270,10 @@ TEST(ppTextToPageList, NumbersAndRanges) {
     TStringList list;
     ppTextToPageList(c.Text, list, true);
     std::string joined;
-    for (int i = 0; i < list.Count(); ++i) joined += (i ? " " : "") + list[i];
+    for (int i = 0; i < list.Count(); ++i) {
+      if (i > 0) joined += ' ';
+      joined += list[i];
+    }
     EXPECT_EQ(joined, c.Expected) << c.Text;
   }
   TStringList list;
