@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Filer.h"
+
 IMPLEMENT_CLASSINFO(TComponent, (TClassInfo::Define<TComponent, TPersistent>("TComponent")
                                      .Property("Name", &TComponent::Name, &TComponent::SetName)
                                      .Stored(false)
@@ -156,5 +158,24 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }
+
+void TComponent::ReadState(TReader& reader) { reader.ReadData(this); }
+
+void TComponent::WriteState(TWriter& writer) { writer.WriteData(this); }
+
+void TComponent::DefineProperties(TFiler& filer) {
+  auto half = [this](int shift) { return static_cast<int16_t>(static_cast<uint32_t>(FDesignInfo) >> shift); };
+  auto setHalf = [this](int shift, int32_t value) {
+    const uint32_t mask = 0xFFFFu << shift;
+    FDesignInfo = static_cast<int32_t>((static_cast<uint32_t>(FDesignInfo) & ~mask) |
+                                       ((static_cast<uint32_t>(value) & 0xFFFFu) << shift));
+  };
+  filer.DefineProperty(
+      "Left", [=](TReader& r) { setHalf(0, r.ReadInteger()); }, [=](TWriter& w) { w.WriteInteger(half(0)); },
+      half(0) != 0);
+  filer.DefineProperty(
+      "Top", [=](TReader& r) { setHalf(16, r.ReadInteger()); }, [=](TWriter& w) { w.WriteInteger(half(16)); },
+      half(16) != 0);
+}
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}

@@ -12,6 +12,9 @@ using TComponentState = TSet<TComponentStateItem>;
 
 PUBLISHED_ENUM(TOperation, opInsert, opRemove);
 
+class TReader;
+class TWriter;
+
 // An owned, named object: the owner frees what it owns; a referrer asks to be
 // told of removal (FreeNotification) and clears its reference in Notification.
 class TComponent : public TPersistent {
@@ -58,6 +61,22 @@ public:
 
   // Called when the whole stream has been read.
   virtual void Loaded();
+  // Reading and writing of this component's record: properties, then children.
+  virtual void ReadState(TReader& reader);
+  virtual void WriteState(TWriter& writer);
+  // Owner and parent of the children read from this component's record; no owner means the root.
+  virtual TComponent* GetChildOwner() { return nullptr; }
+  virtual TComponent* GetChildParent() { return this; }
+  // Moves a child read with a stored position there.
+  virtual void SetChildOrder(TComponent*, int) {}
+  // An owned object published as a property: streamed inside its owner, never by reference.
+  bool IsSubComponent() const { return FSubComponent; }
+  void SetSubComponent(bool value) { FSubComponent = value; }
+  // Designer position of a component without a window: Left in the low 16 bits, Top in the high.
+  int32_t DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(int32_t value) { FDesignInfo = value; }
+  // Streams the designer position as the defined properties "Left" and "Top".
+  void DefineProperties(TFiler& filer) override;
   // Streaming's view of the parent (a band for a label, a report for a band).
   virtual bool HasParent() const { return false; }
   virtual TComponent* GetParentComponent() const { return nullptr; }
@@ -77,6 +96,8 @@ private:
   TComponent* FOwner = nullptr;
   std::string FName;
   int32_t FTag = 0;
+  int32_t FDesignInfo = 0;
+  bool FSubComponent = false;
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
