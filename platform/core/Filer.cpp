@@ -605,7 +605,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     result->ReadState(*this);
     result->SetState(TComponentStateItem::csReading, false);
     if ((flags & ffChildPos) && FParent) FParent->SetChildOrder(result, position);
-    if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
+    // Only a component that existed before can be in the list already.
+    if (created || std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
   } catch (...) {
     FParent = oldParent;
     FOwner = oldOwner;
