@@ -18,9 +18,17 @@ bool SameAscii(const std::string& a, const std::string& b) {
   });
 }
 
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return key;
+}
+
+// From the back: owners free and remove their components last first.
 void Erase(std::vector<TComponent*>& list, TComponent* c) {
-  auto it = std::find(list.begin(), list.end(), c);
-  if (it != list.end()) list.erase(it);
+  auto it = std::find(list.rbegin(), list.rend(), c);
+  if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 }  // namespace
@@ -63,9 +71,8 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (SameAscii(c->FName, name)) return c;
-  return nullptr;
+  auto it = FNameIndex.find(NameKey(name));
+  return it == FNameIndex.end() ? nullptr : it->second;
 }
 
 void TComponent::SetName(const std::string& name) {
@@ -76,7 +83,9 @@ void TComponent::SetName(const std::string& name) {
   } else {
     ValidateRename(nullptr, FName, name);
   }
+  if (FOwner) FOwner->FNameIndex.erase(NameKey(FName));
   FName = name;
+  if (FOwner && !FName.empty()) FOwner->FNameIndex[NameKey(FName)] = this;
 }
 
 void TComponent::ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) {
@@ -100,11 +109,14 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::Insert(TComponent* component) {
   FComponents.push_back(component);
   component->FOwner = this;
+  if (!component->FName.empty()) FNameIndex[NameKey(component->FName)] = component;
 }
 
 void TComponent::Remove(TComponent* component) {
   component->FOwner = nullptr;
   Erase(FComponents, component);
+  auto it = FNameIndex.find(NameKey(component->FName));
+  if (it != FNameIndex.end() && it->second == component) FNameIndex.erase(it);
 }
 
 void TComponent::DestroyComponents() {
@@ -150,11 +162,19 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-  if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
-  // Copy: a component may free others while being told.
-  std::vector<TComponent*> owned = FComponents;
-  for (TComponent* c : owned)
-    if (std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end()) c->Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  if (component) RemoveFreeNotification(component);
+  // Only removals go on to the owned components: a reference to the removed one
+  // may be anywhere below, while passing every insertion to every sibling would
+  // make reading n components cost n * n calls.
+  // Last first, and re-checked each step: a component may free others while being told.
+  for (size_t i = FComponents.size(); i-- > 0;) {
+    if (i >= FComponents.size()) {
+      i = FComponents.size();
+      continue;
+    }
+    FComponents[i]->Notification(component, operation);
+  }
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }

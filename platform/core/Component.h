@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Persistent.h"
@@ -55,8 +56,8 @@ public:
   // Asks `component` to be told when this one goes, and the other way round.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
-  // Told of insertions into and removals from the owner's list and of freed
-  // components that asked for it; passes it on to the owned components.
+  // Told of insertions into and removals from its own list and of freed
+  // components that asked for it; passes removals on to the owned components.
   virtual void Notification(TComponent* component, TOperation operation);
 
   // Called when the whole stream has been read.
@@ -100,6 +101,8 @@ private:
   bool FSubComponent = false;
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
+  // Owned components by lower-case name: streams look up thousands of them.
+  std::unordered_map<std::string, TComponent*> FNameIndex;
   std::vector<TComponent*> FFreeNotifies;
 };
 

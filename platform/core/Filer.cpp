@@ -324,19 +324,19 @@ void TReader::SkipValue() {
 }
 
 void TReader::DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc&, bool) {
-  if (FPropName.empty() || !readData || !SameText(name, FPropName)) return;
+  if (FPropTaken || !readData || !SameText(name, FPropName)) return;
   readData(*this);
-  FPropName.clear();
+  FPropTaken = true;
 }
 
 void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc&, bool) {
-  if (FPropName.empty() || !readData || !SameText(name, FPropName)) return;
+  if (FPropTaken || !readData || !SameText(name, FPropName)) return;
   if (ReadValue() != TValueType::vaBinary) PropValueError();
   TMemoryStream data;
   data.SetSize(ReadRaw<uint32_t>());
   Read(data.Memory(), static_cast<size_t>(data.Size()));
   readData(data);
-  FPropName.clear();
+  FPropTaken = true;
 }
 
 // ---------------------------------------------------------------- TWriter
@@ -498,11 +498,6 @@ void TWriter::DefineBinaryProperty(const std::string& name, const TStreamProc&, 
 
 // ---------------------------------------------------------------- components
 
-TMultiReadExclusiveWriteSynchronizer& GlobalNameSpace() {
-  static TMultiReadExclusiveWriteSynchronizer lock;
-  return lock;
-}
-
 TComponent* FindNestedComponent(TComponent* root, const std::string& namePath) {
   if (!root || namePath.empty()) return nullptr;
   TComponent* current = root;
@@ -605,7 +600,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     result->ReadState(*this);
     result->SetState(TComponentStateItem::csReading, false);
     if ((flags & ffChildPos) && FParent) FParent->SetChildOrder(result, position);
-    if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
+    // Only a component that existed before can be in the list already.
+    if (created || std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
   } catch (...) {
     FParent = oldParent;
     FOwner = oldOwner;
@@ -673,11 +669,9 @@ void TReader::ReadProperty(TPersistent* instance) {
     if (const TPropInfo* prop = target->ClassType().FindProperty(name)) {
       ReadPropValue(target, *prop);
     } else {
-      FPropName = name;
+      SetPropName(name);
       target->DefineProperties(*this);
-      const bool taken = FPropName.empty();
-      FPropName.clear();
-      if (!taken) throw EReadError(Format(SUnknownProperty, {name}));
+      if (!FPropTaken) throw EReadError(Format(SUnknownProperty, {name}));
     }
   } catch (const Exception& e) {
     const auto* component = dynamic_cast<const TComponent*>(instance);

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,20 +31,6 @@ inline constexpr const char* SInvalidPropertyPath = "Invalid property path";
 inline constexpr const char* SReadOnlyProperty = "Property is read-only";
 inline constexpr const char* SPropertyException = "Error reading %s%s%s: %s";
 inline constexpr const char* SAncestorNotFound = "Ancestor for '%s' not found";
-
-// The class library's process-wide name-space lock: held for writing while a
-// stream creates and names components. The same thread may take it again.
-class TMultiReadExclusiveWriteSynchronizer {
-public:
-  void BeginRead() { FLock.lock(); }
-  void EndRead() { FLock.unlock(); }
-  void BeginWrite() { FLock.lock(); }
-  void EndWrite() { FLock.unlock(); }
-
-private:
-  std::recursive_mutex FLock;
-};
-TMultiReadExclusiveWriteSynchronizer& GlobalNameSpace();
 
 // The component a dotted name reaches from root ("Owner" is the component itself), or nullptr.
 TComponent* FindNestedComponent(TComponent* root, const std::string& namePath);
@@ -128,6 +113,14 @@ public:
   // Offers a message to the error hook; True when it was handled.
   bool Error(const std::string& message);
 
+  // The name of a property that is not published, offered to DefineProperties;
+  // PropTaken tells whether one of the defined properties read its value.
+  void SetPropName(std::string name) {
+    FPropName = std::move(name);
+    FPropTaken = false;
+  }
+  bool PropTaken() const { return FPropTaken; }
+
   TValueType ReadValue();
   TValueType NextValue();
   bool EndOfList();
@@ -179,7 +172,8 @@ private:
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   TComponent* FRoot = nullptr;
-  std::string FPropName;  // offered to DefineProperties; cleared by the one that takes it
+  std::string FPropName;
+  bool FPropTaken = false;
   std::vector<TFixup> FFixups;
   std::vector<TComponent*> FLoaded;
 };
