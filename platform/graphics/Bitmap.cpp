@@ -46,6 +46,8 @@ TPalette DefaultPalette(TPixelFormat format) {
   }
 }
 
+IMPLEMENT_CLASSINFO(TBitmap, (TClassInfo::Define<TBitmap, TGraphic>("TBitmap")))
+
 TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int32_t width, int32_t height, TPixelFormat format) {
@@ -78,6 +80,11 @@ void TBitmap::Assign(const TBitmap& s) {
   FBitsCurrent = true;
   FSurfaceCurrent = false;
   NotifyChanged();
+}
+
+void TBitmap::Assign(const TPersistent* source) {
+  if (auto* g = dynamic_cast<const TGraphic*>(source)) Assign(*g);
+  else TPersistent::Assign(source);
 }
 
 void TBitmap::Assign(const TGraphic& source) {

@@ -34,6 +34,7 @@ private:
 // A device-independent bitmap in one of the class library's pixel formats. Drawing goes
 // through its canvas; ScanLine gives the rows in the pixel format (top row first).
 class TBitmap : public TGraphic {
+  DECLARE_CLASSINFO()
 public:
   TBitmap();
   TBitmap(int32_t width, int32_t height, TPixelFormat format = TPixelFormat::pf24bit);
@@ -41,8 +42,9 @@ public:
   ~TBitmap() override;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  const char* ClassName() const override { return "TBitmap"; }
   std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
+  using TPersistent::Assign;
+  void Assign(const TPersistent* source) override;
   void Assign(const TBitmap& source);
   // Any other graphic is drawn into a 24-bit bitmap of its size.
   void Assign(const TGraphic& source);

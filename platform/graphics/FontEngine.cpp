@@ -16,7 +16,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/graphics/TextDecoder.h"
+#include "platform/core/CodePage.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ public:
     auto it = FMatches.find(key);
     if (it != FMatches.end()) return it->second;
     FcPattern* pattern = FcPatternCreate();
-    std::string utf8 = TextDecoder::ToUtf8(family);
+    std::string utf8 = ToUTF8(family);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -226,6 +226,7 @@ TFontFace& TFontLibrary::Face(const std::string& name, int32_t height, bool bold
 }
 
 TFontFace::TFontFace(std::unique_ptr<TFontFaceData> data) : FData(std::move(data)) {
+  Reset();
   TFontFile* file = FData->Files[0];
   if (!file) return;  // no font at all on the machine: every width is 0
   FT_Face face = file->Face;
@@ -252,7 +253,7 @@ TFontFace::TFontFace(std::unique_ptr<TFontFaceData> data) : FData(std::move(data
   FUnderlineSize = std::max(1, Scale(face->underline_thickness, scale));
   FUnderlinePos = std::max(1, Scale(-face->underline_position, scale));
   FStrikePos = os2 && os2->yStrikeoutPosition > 0 ? Scale(os2->yStrikeoutPosition, scale) : tm.tmAscent / 3;
-  if (tm.tmAveCharWidth == 0) tm.tmAveCharWidth = GlyphFor('x').Advance;
+  if (tm.tmAveCharWidth == 0) tm.tmAveCharWidth = GlyphFor("x", 0, 1).Advance;
 }
 
 TFontFace::~TFontFace() = default;
@@ -274,18 +275,24 @@ bool TFontFace::Emboldened(int which) const {
   return f && f->Embolden;
 }
 
-TFontFace::Glyph& TFontFace::Slot(char32_t code) {
-  if (code < 128) return FAscii[code];
-  size_t page = code >> 8;
-  if (page >= FPages.size()) FPages.resize(page + 1);
-  if (!FPages[page]) FPages[page] = std::make_unique<Glyph[]>(256);
-  return FPages[page][code & 0xFF];
+void TFontFace::Reset() {
+  // Glyphs are kept by code-page bytes: another code page means other characters.
+  FCodePage = ActiveCodePage();
+  for (Glyph& g : FSingle) g = Glyph{};
+  FDouble.reset();
+  FLonger.clear();
 }
 
-void TFontFace::Fill(Glyph& g, char32_t code) {
+void TFontFace::Fill(Glyph& g, std::string_view ch) {
   g.Advance = 0;
   TFontFile* own = FData->Files[0];
   if (!own) return;
+  auto b = static_cast<unsigned char>(ch[0]);
+  char32_t code = b;
+  if (ch.size() > 1 || b >= 0x80) {
+    std::u32string wide = ToUTF32(ch);
+    code = wide.empty() ? 0xFFFD : wide[0];
+  }
   int which = 0;
   FT_UInt index = FT_Get_Char_Index(own->Face, code);
   if (index == 0 && FData->Files[1]) {
@@ -304,24 +311,39 @@ void TFontFace::Fill(Glyph& g, char32_t code) {
   g.Face = static_cast<uint8_t>(which);
 }
 
-const TFontFace::Glyph& TFontFace::GlyphFor(char32_t code) {
-  Glyph& g = Slot(code);
-  if (g.Advance < 0) Fill(g, code);
-  return g;
+const TFontFace::Glyph& TFontFace::GlyphFor(std::string_view text, size_t i, size_t n) {
+  if (FCodePage != ActiveCodePage()) Reset();
+  auto b0 = static_cast<unsigned char>(text[i]);
+  Glyph* g;
+  if (n <= 1) {
+    g = &FSingle[b0];
+  } else if (n == 2) {
+    if (!FDouble) FDouble = std::make_unique<Glyph[]>(65536);
+    g = &FDouble[b0 << 8 | static_cast<unsigned char>(text[i + 1])];
+  } else {
+    uint32_t key = 0;
+    for (size_t k = 0; k < n; ++k) key = key << 8 | static_cast<unsigned char>(text[i + k]);
+    g = &FLonger[key];
+  }
+  if (g->Advance < 0) Fill(*g, text.substr(i, n));
+  return *g;
 }
 
 int32_t TFontFace::TextWidth(std::string_view text) {
+  if (FCodePage != ActiveCodePage()) Reset();
   int32_t width = 0;
   size_t i = 0, n = text.size();
   while (i < n) {
-    auto b = static_cast<uint8_t>(text[i]);
+    auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
-      Glyph& g = FAscii[b];
-      if (g.Advance < 0) Fill(g, b);
+      Glyph& g = FSingle[b];
+      if (g.Advance < 0) Fill(g, text.substr(i, 1));
       width += g.Advance;
       ++i;
     } else {
-      width += GlyphFor(TextDecoder::NextChar(text, i)).Advance;
+      size_t len = CharLength(text, i);
+      width += GlyphFor(text, i, len).Advance;
+      i += len;
     }
   }
   return width;
