@@ -1,0 +1,208 @@
+#include "report/model/ppUtils.h"
+
+#include "platform/core/Component.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class TppTestLabel : public TComponent {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppTestLabel(TComponent* aOwner) : TComponent(aOwner) {}
+  int32_t Width = 10;
+  std::string Caption = "Label";
+  TppTestLabel* Buddy = nullptr;
+  TppVarType VarType = TppVarType::vtDate;
+  TNotifyEvent OnPrint;
+  void LabelPrint(TObject* aSender) { Printed = aSender; }
+  TObject* Printed = nullptr;
+};
+
+class TppTestDBLabel : public TppTestLabel {
+  DECLARE_CLASSINFO()
+public:
+  using TppTestLabel::TppTestLabel;
+};
+
+class TppTestShape : public TComponent {
+  DECLARE_CLASSINFO()
+public:
+  using TComponent::TComponent;
+};
+
+}  // namespace
+
+IMPLEMENT_CLASSINFO(TppTestLabel, (TClassInfo::Define<TppTestLabel, TComponent>("TppTestLabel")
+                                       .Property("Width", &TppTestLabel::Width)
+                                       .Property("Caption", &TppTestLabel::Caption)
+                                       .Property("Buddy", &TppTestLabel::Buddy)
+                                       .Property("VarType", &TppTestLabel::VarType)
+                                       .Event("OnPrint", &TppTestLabel::OnPrint)
+                                       .Handler("LabelPrint", &TppTestLabel::LabelPrint)))
+IMPLEMENT_CLASSINFO(TppTestDBLabel, (TClassInfo::Define<TppTestDBLabel, TppTestLabel>("TppTestDBLabel")))
+IMPLEMENT_CLASSINFO(TppTestShape, (TClassInfo::Define<TppTestShape, TComponent>("TppTestShape")))
+
+TEST(ppGetUniqueName, SmallestFreeNumberAmongTheClass) {
+  TComponent owner(nullptr);
+  for (const char* name : {"Label1", "Label2", "Label4", "Label0", "LabelX", "Label01x"}) {
+    (new TppTestLabel(&owner))->SetName(name);
+  }
+  auto* dbLabel = new TppTestDBLabel(&owner);
+  dbLabel->SetName("Label3");  // a descendant counts
+  (new TppTestShape(&owner))->SetName("Label5");    // another class does not
+  auto* label = new TppTestLabel(&owner);
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", label), "Label5");
+  EXPECT_EQ(ppGetUniqueName(&owner, "label", label), "label5");
+  auto* shape = new TppTestShape(&owner);
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", shape), "Label1");
+  EXPECT_EQ(ppGetUniqueName(nullptr, "Label", label), "Label");
+  // Neither the component's own name nor those of its ancestor class count.
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", dbLabel), "Label1");
+}
+
+TEST(ppUtilsText, ClassNames) {
+  TppTestLabel label(nullptr);
+  EXPECT_EQ(ppClassNameWithoutT(&label), "ppTestLabel");
+  EXPECT_EQ(ppClassNameWithoutTpp(&label), "TestLabel");
+}
+
+TEST(ppUtilsText, PadString) {
+  struct Case {
+    std::string Text;
+    int Width;
+    int Alignment;
+    std::string Expected;
+  };
+  for (const Case& c : std::vector<Case>{{"ab", 7, 2, "  ab   "},
+                                         {"ab", 5, 0, "ab   "},
+                                         {"ab", 5, 1, "   ab"},
+                                         {"abcdef", 3, 1, "abc"},
+                                         {"abc", 3, 9, "abc"},
+                                         {"ab", 5, 3, ""},
+                                         {"ab", 0, 0, ""},
+                                         // Big5 "\xA5\x5C" is one character: never cut in half.
+                                         {"a\xA5\x5C" "b", 2, 0, "a "},
+                                         {"a\xA5\x5C" "b", 3, 0, "a\xA5\x5C"}}) {
+    EXPECT_EQ(ppPadString(c.Text, c.Width, c.Alignment), c.Expected) << c.Text << " " << c.Width;
+  }
+}
+
+TEST(ppUtilsText, ProperCaseRemoveCharExtractPath) {
+  EXPECT_EQ(ppProperCase("hELLO wORLD_of data"), "Hello World_Of Data");
+  // Trail bytes in the letter range stay as they are.
+  EXPECT_EQ(ppProperCase("\xA4\x61 \xA4\x61" "bc"), "\xA4\x61 \xA4\x61" "bc");
+  EXPECT_EQ(ppRemoveChar('\\', "a\\b\xA5\x5C" "c\\"), "ab\xA5\x5C" "c");
+  EXPECT_EQ(ppExtractPath("c:\\FaxPool\\doc\\1.txt"), "c:\\FaxPool\\doc\\");
+  EXPECT_EQ(ppExtractPath("/tmp/x/report.rtm"), "/tmp/x/");
+  EXPECT_EQ(ppExtractPath("\xA5\x5C.rtm"), "");
+  EXPECT_TRUE(ppEqualText("TppLabel", "tpplabel"));
+  EXPECT_FALSE(ppEqualText("TppLabel", "TppLabel1"));
+}
+
+TEST(ppVersionToInt, ThousandthsOfTheMajorVersion) {
+  struct Case {
+    const char* Text;
+    int32_t Expected;
+  };
+  for (const Case& c : std::vector<Case>{{"10.09", 10090},
+                                         {"5.6", 5600},
+                                         {"4.0", 4000},
+                                         {"7.04 beta", 7040},
+                                         {"10", 10000},
+                                         {"", 0},
+                                         {"abc", 0},
+                                         {"1.2.3", 1200},
+                                         {"12345678901234567890", INT32_MAX},
+                                         {"1.2345678901234567890", INT32_MAX}}) {
+    EXPECT_EQ(ppVersionToInt(c.Text), c.Expected) << c.Text;
+  }
+}
+
+TEST(ppUtilsMappings, VarEventsAndCalcTypes) {
+  EXPECT_EQ(ppVarEventToEventId(TppVarEventType::veTraversal), 35);
+  EXPECT_EQ(ppVarEventToEventId(TppVarEventType::veDataPipelineTraversal), 39);
+  EXPECT_EQ(ppVarEventToEventId(TppVarEventType::veColumnEnd), 15);
+  EXPECT_EQ(ppVarEventToEventId(TppVarEventType::veGroupBeforeFooter), 30);
+  EXPECT_EQ(ppVarEventToEventId(static_cast<TppVarEventType>(40)), 35);
+  EXPECT_EQ(ppCalcTypeToVarType(TppCalcType::ctPageNoDesc), TppVarType::vtPageNoDesc);
+  EXPECT_EQ(ppCalcTypeToVarType(TppCalcType::ctTime), TppVarType::vtTime);
+  EXPECT_EQ(ppCalcTypeToVarType(TppCalcType::ctCustom), TppVarType::vtDate);
+}
+
+TEST(ppUtilsProperties, ByNameOnAnyObject) {
+  TppTestLabel label(nullptr);
+  TppTestLabel buddy(nullptr);
+  EXPECT_TRUE(ppHasProperty(&label, "width"));
+  EXPECT_FALSE(ppHasProperty(&label, "Height"));
+  EXPECT_FALSE(ppHasProperty(nullptr, "Width"));
+  ppSetOrdPropValue(&label, "Width", 42);
+  ppSetOrdPropValue(&label, "Height", 7);
+  EXPECT_EQ(ppGetOrdPropValue(&label, "Width"), 42);
+  EXPECT_EQ(ppGetOrdPropValue(&label, "Height"), 0);
+  EXPECT_EQ(ppGetStrPropValue(&label, "Caption"), "Label");
+  EXPECT_EQ(ppGetStrPropValue(&label, "Text"), "");
+  ppSetObjectPropValue(&label, "Buddy", &buddy);
+  EXPECT_EQ(ppGetObjectPropValue(&label, "Buddy"), &buddy);
+  EXPECT_EQ(ppGetObjectPropValue(&label, "Width"), nullptr);
+
+  TMethod handler = ppMethodForName(&buddy, "LabelPrint");
+  ASSERT_TRUE(handler.Assigned());
+  ppSetMethodPropValue(&label, "OnPrint", handler);
+  label.OnPrint(&label);
+  EXPECT_EQ(buddy.Printed, &label);
+  EXPECT_FALSE(ppMethodForName(&buddy, "Missing").Assigned());
+}
+
+TEST(ppUtilsProperties, EnumNames) {
+  const TEnumInfo& type = EnumInfoOf(TppVarType{});
+  EXPECT_EQ(ppGetEnumName(type, 2), "vtDocumentName");
+  EXPECT_EQ(ppGetEnumValue(type, "VTPAGENO"), 7);
+  EXPECT_EQ(ppGetEnumValue(type, "vtUnknown"), 255);
+}
+
+TEST(ppGetTempFileName, CreatesPrivateFilesExclusively) {
+  std::string folder = ppGetTempPath();
+  EXPECT_EQ(folder.back(), '/');
+  std::string first = ppGetTempFileName(folder, "cchXYZ");
+  std::string second = ppGetTempFileName(folder, "cch");
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(first, second);
+  std::filesystem::path path(first);
+  EXPECT_EQ(path.filename().string().substr(0, 3), "cch");
+  EXPECT_EQ(path.extension(), ".tmp");
+  struct stat info {};
+  ASSERT_EQ(::stat(first.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_size, 0);
+  std::filesystem::remove(first);
+  std::filesystem::remove(second);
+  EXPECT_EQ(ppGetTempFileName(folder + "no-such-folder-here", "arc"), "");
+}
+
+TEST(ppInMainThread, CountersLetOtherThreadsCount) {
+  EXPECT_TRUE(ppInMainThread());
+  auto onWorker = [] {
+    bool answer = false;
+    std::thread([&] { answer = ppInMainThread(); }).join();
+    return answer;
+  };
+  EXPECT_FALSE(onWorker());
+  ppBeginBackgroundWork();
+  EXPECT_TRUE(onWorker());
+  ppEndBackgroundWork();
+  ppEndBackgroundWork();  // never below zero
+  EXPECT_FALSE(onWorker());
+  ppBeginBackgroundWork();
+  ppEndBackgroundWork();
+  EXPECT_FALSE(onWorker());
+  ppBeginDialogWork();
+  EXPECT_TRUE(onWorker());
+  ppEndDialogWork();
+  EXPECT_FALSE(onWorker());
+}
