@@ -8,8 +8,28 @@
 #include "platform/core/CodePage.h"
 
 TFontFace& TCanvas::Face() {
-  if (!FFace) FFace = &FontEngine::Face(FFont);
+  if (!FFace) {
+    if (FSelected)
+      FFace = &FontEngine::Face(FSelected->lfFaceName, FSelected->lfHeight, FSelected->lfWeight >= 600,
+                                FSelected->lfItalic);
+    else
+      FFace = &FontEngine::Face(FFont);
+  }
   return *FFace;
+}
+
+void TCanvas::SelectLogFont(const TLogFont* font) {
+  if (font) FSelected = *font;
+  else FSelected.reset();
+  FFace = nullptr;
+}
+
+void TCanvas::KeepFontSizeAt(int32_t pixelsPerInch) {
+  if (FFont.GetPixelsPerInch() == pixelsPerInch) return;
+  int32_t size = FFont.GetSize();
+  FFont.SetPixelsPerInch(pixelsPerInch);
+  FFont.SetSize(size);
+  FFace = nullptr;
 }
 
 const TTextMetric& TCanvas::GetTextMetrics() {
@@ -73,7 +93,8 @@ void TCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const TRec
     }
   }
   cairo_translate(cr, x, y);
-  if (int32_t angle = FFont.GetOrientation(); angle % 3600 != 0) cairo_rotate(cr, -angle * M_PI / 1800.0);
+  int32_t angle = FSelected ? FSelected->lfEscapement : FFont.GetOrientation();
+  if (angle % 3600 != 0) cairo_rotate(cr, -angle * M_PI / 1800.0);
   if (opaque && !clip) {
     SetSourceColor(FBrush.GetColor());
     cairo_rectangle(cr, 0, 0, pen, tm.tmHeight);
@@ -91,13 +112,14 @@ void TCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const TRec
     cairo_set_font_size(cr, face.CairoPixelSize(which));
     cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
   }
-  TFontStyles style = FFont.GetStyle();
-  if (style.Contains(TFontStyle::fsUnderline)) {
+  bool underline = FSelected ? FSelected->lfUnderline : FFont.GetStyle().Contains(TFontStyle::fsUnderline);
+  bool strikeOut = FSelected ? FSelected->lfStrikeOut : FFont.GetStyle().Contains(TFontStyle::fsStrikeOut);
+  if (underline) {
     cairo_rectangle(cr, 0, tm.tmAscent + face.UnderlinePosition() - face.UnderlineThickness() / 2, pen,
                     face.UnderlineThickness());
     cairo_fill(cr);
   }
-  if (style.Contains(TFontStyle::fsStrikeOut)) {
+  if (strikeOut) {
     cairo_rectangle(cr, 0, tm.tmAscent - face.StrikeOutPosition(), pen, face.UnderlineThickness());
     cairo_fill(cr);
   }
