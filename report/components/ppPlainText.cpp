@@ -68,6 +68,8 @@ void TppPlainTextParser::SetPosition(int32_t aPosition) {
 
 std::string TppPlainTextParser::NextToken() {
   std::string token;
+  // Once the end (or a character 0) is reached, the position stays where it stopped.
+  if (FEndReached) return token;
   while (true) {
     FPosition += 1;
     if (FPosition > FSize) {
