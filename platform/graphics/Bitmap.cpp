@@ -201,6 +201,12 @@ _cairo_surface* TBitmap::CairoSurface() {
   return FSurface;
 }
 
+void TBitmap::SaveToPngFile(const std::filesystem::path& path) {
+  EnsureSurface();
+  if (cairo_surface_write_to_png(FSurface, path.c_str()) != CAIRO_STATUS_SUCCESS)
+    throw EInvalidGraphicOperation("Cannot write file \"" + path.string() + "\".");
+}
+
 uint8_t* TBitmap::ScanLine(int32_t row) {
   if (row < 0 || row >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
   EnsureBits();

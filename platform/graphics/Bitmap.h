@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,9 @@ public:
 
   void LoadFromStream(std::istream& stream) override;
   void SaveToStream(std::ostream& stream) const override;
+
+  // Writes the pixels as a PNG file (for previews and checks; the system's formats are BMP and JPEG).
+  void SaveToPngFile(const std::filesystem::path& path);
 
   // The pixels as a cairo image surface (for the drawing layer and image writers).
   _cairo_surface* CairoSurface();
