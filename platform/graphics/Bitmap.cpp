@@ -215,6 +215,7 @@ uint8_t* TBitmap::ScanLine(int32_t row) {
 }
 
 TColor TBitmap::TransparentColor() {
+  if (FTransparentColor != clDefault) return FTransparentColor;
   if (Empty()) return clNone;
   return Canvas().GetPixel(0, FHeight - 1);
 }

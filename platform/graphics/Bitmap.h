@@ -64,8 +64,10 @@ public:
   void SetMonochrome(bool value);
   const TPalette& GetPalette() const { return FPalette; }
   void SetPalette(const TPalette& palette);
-  // The colour of a transparent bitmap that is left out: its bottom-left pixel.
+  // The colour of a transparent bitmap that is left out: its bottom-left pixel, unless
+  // a colour was fixed (clDefault returns to the bottom-left pixel).
   TColor TransparentColor();
+  void SetTransparentColor(TColor color) { FTransparentColor = color; }
 
   // Resolution of the canvas (and of the file's pixels per metre).
   int32_t PixelsPerInchX() const { return FPpiX; }
@@ -93,6 +95,7 @@ private:
   int32_t FWidth = 0, FHeight = 0;
   int32_t FPpiX = ScreenPixelsPerInch, FPpiY = ScreenPixelsPerInch;
   TPixelFormat FFormat = TPixelFormat::pf24bit;
+  TColor FTransparentColor = clDefault;
   TPalette FPalette;
   mutable std::vector<uint8_t> FBits;  // rows in the pixel format, top row first
   mutable _cairo_surface* FSurface = nullptr;

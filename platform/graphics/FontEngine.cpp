@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "platform/core/CodePage.h"
@@ -97,13 +98,8 @@ public:
     return file;
   }
 
-  TFontFile* Fallback() {
-    if (!FFallbackDone) {
-      FFallback = Match("PMingLiU", false, false, "zh-tw");
-      FFallbackDone = true;
-    }
-    return FFallback;
-  }
+  // The Traditional Chinese face for characters a font lacks, emboldened for bold text.
+  TFontFile* Fallback(bool bold) { return Match("PMingLiU", bold, false, "zh-tw"); }
 
   TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic);
 
@@ -112,6 +108,7 @@ public:
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_FONTFORMAT, nullptr);
     FcFontSet* set = FcFontList(FConfig, pattern, os);
+    std::set<std::string> seen;
     for (int i = 0; set && i < set->nfont; ++i) {
       FcChar8* family = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
@@ -121,6 +118,7 @@ public:
       FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format);
       TFontFamilyInfo info;
       info.Name = reinterpret_cast<const char*>(family);
+      if (!seen.insert(info.Name).second) continue;  // one entry per family, as GDI enumerates
       info.PitchAndFamily = TMPF_VECTOR | (spacing >= FC_MONO ? 0 : TMPF_FIXED_PITCH);
       if (format && std::string(reinterpret_cast<const char*>(format)) == "TrueType")
         info.PitchAndFamily |= TMPF_TRUETYPE;
@@ -141,8 +139,6 @@ private:
   std::map<std::tuple<std::string, int, bool>, std::unique_ptr<TFontFile>> FFiles;
   std::unordered_map<std::string, std::unique_ptr<TFontFace>> FFaces;
   std::vector<std::unique_ptr<TFontFace>> FRetired;
-  TFontFile* FFallback = nullptr;
-  bool FFallbackDone = false;
 
   TFontFile* Open(const std::string& path, int index, bool embolden) {
     auto key = std::make_tuple(path, index, embolden);
@@ -213,7 +209,7 @@ TFontFace& TFontLibrary::Face(const std::string& name, int32_t height, bool bold
   if (it != FFaces.end()) return *it->second;
   auto data = std::make_unique<TFontFaceData>();
   data->Files[0] = Match(name, bold, italic);
-  TFontFile* fallback = Fallback();
+  TFontFile* fallback = Fallback(bold);
   if (!data->Files[0]) data->Files[0] = fallback;
   if (fallback != data->Files[0]) data->Files[1] = fallback;
   data->Height = height;

@@ -91,11 +91,8 @@ IMPLEMENT_CLASSINFO(TGraphicsObject, (TClassInfo::Define<TGraphicsObject, TPersi
 
 IMPLEMENT_CLASSINFO(TFont, (TClassInfo::Define<TFont, TGraphicsObject>("TFont")
                                 .Property("Charset", &TFont::GetCharset, &TFont::SetCharset)
-                                .Default(DEFAULT_CHARSET)
                                 .Property("Color", &TFont::GetColor, &TFont::SetColor)
-                                .Default(clWindowText)
                                 .Property("Height", &TFont::GetHeight, &TFont::SetHeight)
-                                .NoDefault()
                                 .Property("Name", &TFont::GetName, &TFont::SetName)
                                 .Property("Pitch", &TFont::GetPitch, &TFont::SetPitch)
                                 .Default(TFontPitch::fpDefault)
