@@ -5,7 +5,6 @@
 
 #include "platform/core/Persistent.h"
 
-DECLARE_EXCEPTION(EComponentError, Exception);
 
 PUBLISHED_ENUM(TComponentStateItem, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
                csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance);

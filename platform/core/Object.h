@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Streams.h"
 #include "platform/core/Set.h"
 #include "platform/core/TypInfo.h"
 
@@ -15,8 +16,7 @@ class TComponent;
 template <class T>
 class TClassInfoBuilder;
 
-DECLARE_EXCEPTION(EClassNotFound, Exception);
-DECLARE_EXCEPTION(EFilerError, Exception);
+DECLARE_EXCEPTION(EClassNotFound, EFilerError);
 
 // A named method of a class that streams can bind event properties to.
 struct TMethodEntry {

@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Object.h"
 
 class TFiler;
 
-DECLARE_EXCEPTION(EConvertError, Exception);
 
 // An object that can be assigned from another and streamed by its published
 // properties plus the defined properties it declares.

@@ -40,7 +40,7 @@ std::string Copy(std::string_view s, int index, int count);
 std::string StringOfChar(char c, int count);
 
 enum class TReplaceFlag { rfReplaceAll, rfIgnoreCase };
-using TReplaceFlags = Set<TReplaceFlag, 2>;
+using TReplaceFlags = TSet<TReplaceFlag>;
 std::string StringReplace(std::string_view s, std::string_view oldPattern, std::string_view newPattern,
                           TReplaceFlags flags);
 

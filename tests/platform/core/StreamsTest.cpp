@@ -1,0 +1,118 @@
+#include "platform/core/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::filesystem::path TempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("streams_test_" + std::to_string(::getpid()) + "_" + name);
+}
+
+std::string Content(TMemoryStream& stream) {
+  return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+}  // namespace
+
+TEST(MemoryStream, WritesSeeksAndGrowsWithZerosPastTheEnd) {
+  TMemoryStream stream;
+  stream.WriteBuffer("abcdef", 6);
+  EXPECT_EQ(stream.Position(), 6);
+  stream.SetPosition(2);
+  char two[2];
+  stream.ReadBuffer(two, 2);
+  EXPECT_EQ(std::string(two, 2), "cd");
+  EXPECT_EQ(stream.Seek(-1, TSeekOrigin::soEnd), 5);
+
+  // Writing beyond the end fills the gap with zero bytes.
+  stream.Seek(8, TSeekOrigin::soBeginning);
+  stream.WriteBuffer("z", 1);
+  EXPECT_EQ(Content(stream), std::string("abcdef\0\0z", 9));
+
+  // Shrinking and growing again does not bring back old bytes.
+  stream.SetSize(2);
+  stream.SetSize(4);
+  EXPECT_EQ(Content(stream), std::string("ab\0\0", 4));
+  EXPECT_EQ(stream.Position(), 2);
+}
+
+TEST(MemoryStream, ReadBufferPastTheEndRaisesReadError) {
+  TMemoryStream stream;
+  stream.WriteBuffer("abc", 3);
+  stream.SetPosition(1);
+  char buffer[4];
+  EXPECT_EQ(stream.Read(buffer, 4), 2);
+  stream.SetPosition(1);
+  try {
+    stream.ReadBuffer(buffer, 4);
+    FAIL() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Stream read error");
+  }
+}
+
+TEST(StringStream, ReadsAndOverwritesItsString) {
+  TStringStream stream("hello world");
+  EXPECT_EQ(stream.ReadString(5), "hello");
+  stream.WriteString("!!");
+  EXPECT_EQ(stream.DataString(), "hello!!orld");
+  EXPECT_EQ(stream.ReadString(100), "orld");
+  stream.SetSize(3);
+  EXPECT_EQ(stream.DataString(), "hel");
+  EXPECT_EQ(stream.Position(), 3);
+}
+
+TEST(FileStream, CreatesReadsAndCopies) {
+  const std::string path = TempPath("copy").string();
+  {
+    TFileStream file(path, fmCreate);
+    file.WriteBuffer("0123456789", 10);
+    EXPECT_EQ(file.Size(), 10);
+    file.SetSize(8);
+  }
+  TMemoryStream memory;
+  memory.LoadFromFile(path);
+  EXPECT_EQ(Content(memory), "01234567");
+
+  TFileStream file(path, fmOpenRead | fmShareDenyNone);
+  file.SetPosition(3);
+  TMemoryStream part;
+  EXPECT_EQ(part.CopyFrom(file, 4), 4);
+  EXPECT_EQ(Content(part), "3456");
+  TMemoryStream whole;
+  whole.CopyFrom(file, 0);
+  EXPECT_EQ(Content(whole), "01234567");
+  std::filesystem::remove(path);
+}
+
+TEST(FileStream, ErrorsNameTheFileAndTheCause) {
+  const std::string missing = TempPath("missing/none.rtm").string();
+  try {
+    TFileStream file(missing, fmOpenRead);
+    FAIL() << "opened";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file \"" + missing + "\". No such file or directory");
+  }
+  try {
+    TFileStream file(missing, fmCreate);
+    FAIL() << "created";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + missing + "\". No such file or directory");
+  }
+}
+
+TEST(FileStream, WriteToAReadOnlyStreamRaisesWriteError) {
+  const std::string path = TempPath("ro").string();
+  std::ofstream(path) << "x";
+  TFileStream file(path, fmOpenRead);
+  try {
+    file.WriteBuffer("y", 1);
+    FAIL() << "written";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+  }
+  std::filesystem::remove(path);
+}
