@@ -79,6 +79,22 @@ std::vector<std::string> SplitFieldNames(const std::string& names) {
   return result;
 }
 
+// Text given to a number field is parsed as the user types numbers, so a
+// bad text gives the conversion error of the text, not of a variant cast.
+int64_t WholeNumber(const Variant& v) {
+  if (!IsStringVariant(v)) return ToRoundedInt64(v);
+  std::string text = Trim(ToStr(v));
+  int64_t n;
+  if (TryStrToInt64(text, n)) return n;
+  return Round(StrToFloat(text));
+}
+
+double FloatNumber(const Variant& v) { return IsStringVariant(v) ? StrToFloat(Trim(ToStr(v))) : ToDouble(v); }
+
+int64_t CurrencyNumber(const Variant& v) {
+  return IsStringVariant(v) ? StrToCurr(Trim(ToStr(v))).Raw() : ToCurrency(v);
+}
+
 bool IsEditing(TDataSetState state) {
   return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
 }
@@ -260,7 +276,7 @@ double TIntegerField::GetAsFloat() const { return GetAsInteger(); }
 std::string TIntegerField::GetAsString() const { return IsNull() ? std::string() : std::to_string(GetAsInteger()); }
 
 Variant TIntegerField::Convert(const Variant& value) const {
-  int64_t v = ToRoundedInt64(value);
+  int64_t v = WholeNumber(value);
   if (v < FMinRange || v > FMaxRange)
     throw EDatabaseError(std::to_string(v) + " is not a valid value for field '" + FieldName() +
                          "'. The allowed range is " + std::to_string(FMinRange) + " to " +
@@ -290,7 +306,7 @@ double TLargeintField::GetAsFloat() const { return static_cast<double>(GetAsLarg
 std::string TLargeintField::GetAsString() const {
   return IsNull() ? std::string() : std::to_string(GetAsLargeInt());
 }
-Variant TLargeintField::Convert(const Variant& value) const { return MakeInt64(ToRoundedInt64(value)); }
+Variant TLargeintField::Convert(const Variant& value) const { return MakeInt64(WholeNumber(value)); }
 std::string TLargeintField::GetText(bool display) const {
   if (display && !DisplayFormat().empty())
     return FormatFloat(DisplayFormat(), static_cast<double>(GetAsLargeInt()));
@@ -302,7 +318,7 @@ TFloatField::TFloatField(TComponent* owner) : TNumericField(owner) { SetDataType
 double TFloatField::GetAsFloat() const { return IsNull() ? 0.0 : ToDouble(Value()); }
 int32_t TFloatField::GetAsInteger() const { return static_cast<int32_t>(Round(GetAsFloat())); }
 std::string TFloatField::GetAsString() const { return IsNull() ? std::string() : FloatToStr(GetAsFloat()); }
-Variant TFloatField::Convert(const Variant& value) const { return MakeDouble(ToDouble(value)); }
+Variant TFloatField::Convert(const Variant& value) const { return MakeDouble(FloatNumber(value)); }
 std::string TFloatField::GetText(bool display) const {
   if (display && !DisplayFormat().empty()) return FormatFloat(DisplayFormat(), GetAsFloat());
   if (display && FCurrency) return FloatToStrF(GetAsFloat(), TFloatFormat::ffCurrency, 15, FormatSettings().CurrencyDecimals);
@@ -323,7 +339,7 @@ int64_t TBCDField::GetAsCurrency() const { return IsNull() ? 0 : ToCurrency(Valu
 double TBCDField::GetAsFloat() const { return static_cast<double>(GetAsCurrency()) / 10000.0; }
 int32_t TBCDField::GetAsInteger() const { return static_cast<int32_t>(Round(GetAsFloat())); }
 std::string TBCDField::GetAsString() const { return IsNull() ? std::string() : CurrToStr(Currency::FromRaw(GetAsCurrency())); }
-Variant TBCDField::Convert(const Variant& value) const { return MakeCurrency(ToCurrency(value)); }
+Variant TBCDField::Convert(const Variant& value) const { return MakeCurrency(CurrencyNumber(value)); }
 std::string TBCDField::GetText(bool display) const {
   if (display && !DisplayFormat().empty()) return FormatFloat(DisplayFormat(), GetAsFloat());
   return GetAsString();

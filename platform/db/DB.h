@@ -128,6 +128,8 @@ public:
   std::string AsString() const { return GetAsString(); }
   int32_t AsInteger() const { return GetAsInteger(); }
   double AsFloat() const { return GetAsFloat(); }
+  int64_t AsCurrency() const { return GetAsCurrency(); }
+  int64_t AsLargeInt() const { return GetAsLargeInt(); }
   double AsDateTime() const { return GetAsDateTime(); }
   bool AsBoolean() const { return GetAsBoolean(); }
   Variant AsVariant() const { return GetAsVariant(); }

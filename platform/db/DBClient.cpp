@@ -123,12 +123,16 @@ void TClientDataSet::InternalOpen() {
 
 void TClientDataSet::InternalClose() {
   // A dataset tied to a file keeps its changes there.
-  if (FChanged && !FFileName.empty() && FProviderName.empty()) SaveToFile(FFileName);
+  if (FChanged && !FFileName.empty() && FProviderName.empty()) WriteFile(FFileName, datapacket::WriteBinary(CurrentPacket()));
   FChanged = false;
 }
 
 TDataPacket TClientDataSet::GetData() const {
   CheckActive();
+  return CurrentPacket();
+}
+
+TDataPacket TClientDataSet::CurrentPacket() const {
   TDataPacket packet;
   packet.FieldDefs = FieldDefs();
   packet.Rows.reserve(StoredRecordCount());
@@ -152,7 +156,10 @@ void TClientDataSet::LoadFromFile(const std::string& fileName) {
 }
 
 void TClientDataSet::SaveToFile(const std::string& fileName, TDataPacketFormat format) const {
-  std::string bytes = SaveToString(format);
+  WriteFile(fileName, SaveToString(format));
+}
+
+void TClientDataSet::WriteFile(const std::string& fileName, const std::string& bytes) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw EDBClient("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

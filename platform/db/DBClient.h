@@ -69,6 +69,8 @@ protected:
 
 private:
   void OpenWith(const TDataPacket& packet);
+  TDataPacket CurrentPacket() const;
+  static void WriteFile(const std::string& fileName, const std::string& bytes);
   TCustomProvider* FindProvider() const;
 
   std::string FFileName;

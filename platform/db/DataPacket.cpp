@@ -299,6 +299,14 @@ void WriteValue(TWriter& w, const TStoredField& f, const Variant& v) {
     case fldTIMESTAMP: w.Double(static_cast<double>(DateTimeToStamp(ToDate(v)))); return;
     default: {
       std::string bytes = ToStr(v);
+      if ((f.Code & fldTypeMask) == fldUNICODE) {
+        std::u16string wide = ToUTF16(bytes);
+        bytes.clear();
+        for (char16_t c : wide) {
+          bytes += static_cast<char>(c & 0xFF);
+          bytes += static_cast<char>(c >> 8);
+        }
+      }
       if (f.Code & fldVarying) {
         size_t prefix = LengthPrefixSize(f);
         if (prefix < 4 && bytes.size() >= (size_t{1} << (8 * prefix))) bytes = CutToBytes(bytes, (size_t{1} << (8 * prefix)) - 1);
@@ -788,8 +796,9 @@ Variant ParseXmlValue(const TFieldDef& def, const std::string& s) {
       case TFieldType::ftTimeStamp: {
         double d = ParseXmlDate(s);
         size_t t = s.find('T');
-        if (t != std::string::npos) d += ParseXmlTime(s.substr(t + 1));
-        return MakeDate(d);
+        // Before 1899-12-30 the day count is negative and the time still adds to the day.
+        double time = t == std::string::npos ? 0.0 : ParseXmlTime(s.substr(t + 1));
+        return MakeDate(d >= 0 ? d + time : d - time);
       }
       case TFieldType::ftMemo:
       case TFieldType::ftFmtMemo:
