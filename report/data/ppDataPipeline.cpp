@@ -126,19 +126,22 @@ void TppDataPipeline::SetDataView(TppRelative* dataView) {
 
 void TppDataPipeline::MoveByStep(int count) {
   Moving = true;
-  struct TDone {
-    TppDataPipeline* Self;
-    ~TDone() {
-      Self->Moving = false;
-      Self->DataChange();
-      Self->DoRecordPositionChange();
-    }
-  } done{this};
-  if (count == 0 && RecordNo == 0) GotoFirst();
-  int moved = std::abs(MoveData(count));
-  bool forward = count > 0;
-  if (FMoveBy < 0) forward = !forward;
-  RecordNo += forward ? moved : -moved;
+  auto finish = [this] {
+    Moving = false;
+    DataChange();
+    DoRecordPositionChange();
+  };
+  try {
+    if (count == 0 && RecordNo == 0) GotoFirst();
+    int moved = std::abs(MoveData(count));
+    bool forward = count > 0;
+    if (FMoveBy < 0) forward = !forward;
+    RecordNo += forward ? moved : -moved;
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
 }
 
 void TppDataPipeline::StepForward() {
