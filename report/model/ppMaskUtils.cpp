@@ -1,5 +1,7 @@
 #include "report/model/ppMaskUtils.h"
 
+#include "platform/core/CodePage.h"
+
 #include <vector>
 
 namespace {
@@ -46,7 +48,7 @@ TParsedMask Parse(const std::string& aEditMask, char aDateSeparator, char aTimeS
   }
   for (std::size_t i = 0; i < body.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(body[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < body.size()) {
+    if (CharLength(body, i) == 2) {
       mask.Chars.push_back({TMaskCharKind::Literal, body[i]});
       mask.Chars.push_back({TMaskCharKind::Literal, body[++i]});
     } else if (c == '\\' && i + 1 < body.size()) {
@@ -68,11 +70,8 @@ TParsedMask Parse(const std::string& aEditMask, char aDateSeparator, char aTimeS
 // The value as characters, a double-byte character staying in one piece.
 std::vector<std::string> Characters(const std::string& aText) {
   std::vector<std::string> chars;
-  for (std::size_t i = 0; i < aText.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(aText[i]);
-    std::size_t length = (c >= 0x81 && c <= 0xFE && i + 1 < aText.size()) ? 2 : 1;
-    chars.push_back(aText.substr(i, length));
-    i += length - 1;
+  for (std::size_t i = 0; i < aText.size(); i = NextCharIndex(aText, i)) {
+    chars.push_back(aText.substr(i, CharLength(aText, i)));
   }
   return chars;
 }

@@ -1,5 +1,6 @@
 #include "report/model/ppResourceManager.h"
 
+#include "platform/core/CodePage.h"
 #include "report/model/ppBuiltInStrings.h"
 
 #include <algorithm>
@@ -56,9 +57,7 @@ std::unique_ptr<TppLanguageModule> TppLanguageModule::Load(const std::filesystem
     int id = 0;
     auto [end, error] = std::from_chars(line.data(), line.data() + equals, id);
     if (error != std::errc() || end != line.data() + equals) continue;
-    std::string text = line.substr(equals + 1);
-    if (text.size() > MaxModuleText) text.resize(MaxModuleText);
-    module->FStrings[id] = std::move(text);
+    module->FStrings[id] = std::string(TruncateChars(std::string_view(line).substr(equals + 1), MaxModuleText));
   }
   return module;
 }

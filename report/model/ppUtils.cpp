@@ -1,6 +1,10 @@
 #include "report/model/ppUtils.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Component.h"
+#include "platform/core/DateFormat.h"
+#include "platform/core/SysUtils.h"
+#include "report/model/ppResourceManager.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,15 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Bytes of the character that starts at aPos.
-std::size_t CharLength(const std::string& aText, std::size_t aPos) {
-  unsigned char c = static_cast<unsigned char>(aText[aPos]);
-  return (c >= 0x81 && c <= 0xFE && aPos + 1 < aText.size()) ? 2 : 1;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The positive number aName carries after aBaseName, 0 when it carries none.
 int64_t NumberAfterBase(const std::string& aName, const std::string& aBaseName) {
@@ -71,13 +66,7 @@ std::string ppClassNameWithoutTpp(const TObject* aObject) {
   return name.size() > 3 ? name.substr(3) : std::string();
 }
 
-bool ppEqualText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
+bool ppEqualText(std::string_view a, std::string_view b) { return SameText(a, b); }
 
 std::string ppPadString(const std::string& aText, int aWidth, int aAlignment) {
   std::size_t width = aWidth > 0 ? static_cast<std::size_t>(aWidth) : 0;
@@ -101,11 +90,11 @@ std::string ppPadString(const std::string& aText, int aWidth, int aAlignment) {
 }
 
 std::string ppProperCase(const std::string& aText) {
-  std::string result = aText;
+  std::string result = LowerCase(aText);
   bool upper = true;
   for (std::size_t pos = 0; pos < result.size();) {
     std::size_t length = CharLength(result, pos);
-    if (length == 1) result[pos] = upper ? UpperAscii(result[pos]) : LowerAscii(result[pos]);
+    if (length == 1 && upper) result[pos] = UpperCase(result.substr(pos, 1))[0];
     upper = length == 1 && (result[pos] == ' ' || result[pos] == '_');
     pos += length;
   }
@@ -156,6 +145,70 @@ int32_t ppVersionToInt(const std::string& aText) {
     if (value > INT32_MAX) return INT32_MAX;
   }
   return static_cast<int32_t>(value);
+}
+
+TDateTime ppStrToDateTime(const std::string& aText) { return StrToDateTime(aText); }
+
+namespace {
+
+int Sign(int64_t aDifference) { return aDifference > 0 ? 1 : (aDifference < 0 ? -1 : 0); }
+
+uint32_t Word32(const TppGUIDBytes& aGuid, int aIndex) {
+  const uint8_t* p = aGuid.data() + 4 * aIndex;
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+int ppCompareGUIDs(const TppGUIDBytes& a, const TppGUIDBytes& b) {
+  for (int i = 0; i < 4; ++i) {
+    if (Word32(a, i) != Word32(b, i)) return Word32(a, i) > Word32(b, i) ? 1 : -1;
+  }
+  return 0;
+}
+
+int ppCompareGUIDNodes(const TppGUIDBytes& a, const TppGUIDBytes& b) {
+  for (int i = 10; i < 16; ++i) {
+    if (a[i] != b[i]) return Sign(int64_t{a[i]} - b[i]);
+  }
+  return 0;
+}
+
+int ppCompareVariants(const Variant& a, const Variant& b) {
+  if (a.IsNull() || b.IsNull()) return Sign(int64_t{!a.IsNull()} - int64_t{!b.IsNull()});
+  switch (VarCompareValue(a, b)) {
+    case TVariantRelationship::vrLessThan: return -1;
+    case TVariantRelationship::vrGreaterThan: return 1;
+    default: return 0;
+  }
+}
+
+std::string ppFormatSystemVariable(TppVarType aVarType, int aPageNo, int aPageCount, bool aPrinting,
+                                   TDateTime aPrintDateTime) {
+  if (!aPrinting) {
+    aPageNo = 1;
+    aPageCount = 1;
+    aPrintDateTime = Now();
+  }
+  std::string pageSet = IntToStr(aPageNo) + " " + ppLoadStr(16) + " " + IntToStr(aPageCount);
+  switch (aVarType) {
+    case TppVarType::vtDate: return DateTimeToStr(Date());
+    case TppVarType::vtDateTime: return DateTimeToStr(Now());
+    case TppVarType::vtPrintDateTime: return DateTimeToStr(aPrintDateTime);
+    case TppVarType::vtPageCount: return IntToStr(aPageCount);
+    case TppVarType::vtPageSet: return pageSet;
+    case TppVarType::vtPageSetDesc: return ppLoadStr(18) + " " + pageSet;
+    case TppVarType::vtPageNo: return IntToStr(aPageNo);
+    case TppVarType::vtPageNoDesc: return ppLoadStr(18) + " " + IntToStr(aPageNo);
+    case TppVarType::vtTime: return TimeToStr(Time());
+    case TppVarType::vtDocumentName: break;
+  }
+  return std::string();
+}
+
+std::string ppGetSystemVariableText(TppVarType aVarType, int aPageNo, int aPageCount, bool aPrinting,
+                                    TDateTime aPrintDateTime) {
+  return ppFormatSystemVariable(aVarType, aPageNo, aPageCount, aPrinting, aPrintDateTime);
 }
 
 int ppVarEventToEventId(TppVarEventType aEventType) {

@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/core/DateTime.h"
 #include "platform/core/Method.h"
 #include "platform/core/TypInfo.h"
+#include "platform/core/Variant.h"
 #include "report/model/ppVarTypes.h"
 
 class TObject;
@@ -31,6 +34,27 @@ std::string ppExtractPath(const std::string& aFileName);
 // "10.09" -> 10090, "5.6" -> 5600: the leading digits and the first "." of a
 // version text, as thousandths of the major version.
 int32_t ppVersionToInt(const std::string& aText);
+
+// The locale's conversion of a date and time text; raises EConvertError.
+TDateTime ppStrToDateTime(const std::string& aText);
+
+// Comparisons of master-detail link keys: 1 when a is greater, -1 when
+// smaller, 0 when equal.
+// A GUID in its memory layout (data1 and the two 16-bit words little-endian).
+using TppGUIDBytes = std::array<uint8_t, 16>;
+// Four unsigned 32-bit words in order.
+int ppCompareGUIDs(const TppGUIDBytes& a, const TppGUIDBytes& b);
+// Bytes 10 to 15 (the node part), as servers that sort identifiers by it.
+int ppCompareGUIDNodes(const TppGUIDBytes& a, const TppGUIDBytes& b);
+// Null is smaller than any value; values that are not ordered count as equal.
+int ppCompareVariants(const Variant& a, const Variant& b);
+
+// System variable texts. When not printing, page number and count are 1 and
+// the print date is now; vtDocumentName gives nothing (the caller has it).
+std::string ppFormatSystemVariable(TppVarType aVarType, int aPageNo, int aPageCount, bool aPrinting,
+                                   TDateTime aPrintDateTime);
+std::string ppGetSystemVariableText(TppVarType aVarType, int aPageNo, int aPageCount, bool aPrinting,
+                                    TDateTime aPrintDateTime);
 
 // Event and type mappings.
 int ppVarEventToEventId(TppVarEventType aEventType);

@@ -100,11 +100,14 @@ TEST_F(ppResourceManagerTest, RefusedSwitchKeepsThePreviousLanguage) {
 }
 
 TEST_F(ppResourceManagerTest, LongModuleTextsAreCut) {
-  WriteModule("rbPrint.cst", "43001=" + std::string(2000, 'x') + "\n");
+  WriteModule("rbPrint.cst", "43001=" + std::string(2000, 'x') + "\n43002=" + std::string(1022, 'x') +
+                                 "\xA5\x5C\n");
   TppResourceManager manager(FFolder);
   manager.RegisterModule("rbPrint");
   ASSERT_TRUE(manager.SetLanguage(TppLanguageType::lgCustom));
   EXPECT_EQ(manager.GetString(43001), std::string(1023, 'x'));
+  // The cut never keeps half of a double-byte character.
+  EXPECT_EQ(manager.GetString(43002), std::string(1022, 'x'));
 }
 
 TEST(ppLanguageExtension, NamesTheModuleFiles) {

@@ -1,6 +1,7 @@
 #include "report/model/ppUtils.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/DateFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -205,4 +206,45 @@ TEST(ppInMainThread, CountersLetOtherThreadsCount) {
   EXPECT_TRUE(onWorker());
   ppEndDialogWork();
   EXPECT_FALSE(onWorker());
+}
+
+TEST(ppUtilsCompare, GUIDsAndVariants) {
+  TppGUIDBytes low{};
+  TppGUIDBytes high{};
+  high[3] = 1;   // most significant byte of the first word
+  low[0] = 0xFF; // least significant byte of the first word
+  EXPECT_EQ(ppCompareGUIDs(high, low), 1);
+  EXPECT_EQ(ppCompareGUIDs(low, high), -1);
+  EXPECT_EQ(ppCompareGUIDs(low, low), 0);
+  TppGUIDBytes nodeLow = high;
+  TppGUIDBytes nodeHigh = low;
+  nodeHigh[15] = 1;
+  EXPECT_EQ(ppCompareGUIDNodes(nodeHigh, nodeLow), 1);  // the first words do not matter
+  nodeLow[10] = 2;
+  EXPECT_EQ(ppCompareGUIDNodes(nodeHigh, nodeLow), -1);
+
+  EXPECT_EQ(ppCompareVariants(Null(), Null()), 0);
+  EXPECT_EQ(ppCompareVariants(Null(), Variant(int32_t{-5})), -1);
+  EXPECT_EQ(ppCompareVariants(Variant(""), Null()), 1);
+  EXPECT_EQ(ppCompareVariants(Variant(int32_t{2}), Variant(10.5)), -1);
+  EXPECT_EQ(ppCompareVariants(Variant("b"), Variant("a")), 1);
+  EXPECT_EQ(ppCompareVariants(Variant(int32_t{3}), Variant("3")), 0);
+}
+
+TEST(ppFormatSystemVariable, PageTextsAndDates) {
+  using enum TppVarType;
+  EXPECT_EQ(ppGetSystemVariableText(vtPageSet, 3, 9, true, 0), "3 of 9");
+  EXPECT_EQ(ppGetSystemVariableText(vtPageSetDesc, 3, 9, true, 0), "Page 3 of 9");
+  EXPECT_EQ(ppGetSystemVariableText(vtPageNoDesc, 3, 9, true, 0), "Page 3");
+  EXPECT_EQ(ppGetSystemVariableText(vtPageCount, 3, 9, true, 0), "9");
+  EXPECT_EQ(ppGetSystemVariableText(vtPageNo, 3, 9, false, 0), "1");
+  EXPECT_EQ(ppGetSystemVariableText(vtPageSetDesc, 3, 9, false, 0), "Page 1 of 1");
+  EXPECT_EQ(ppGetSystemVariableText(vtDocumentName, 3, 9, true, 0), "");
+  TDateTime printed = EncodeDateTime(2026, 12, 26, 9, 5, 0, 0);
+  EXPECT_EQ(ppGetSystemVariableText(vtPrintDateTime, 1, 1, true, printed), DateTimeToStr(printed));
+  // Not printing: now, so the text is today's.
+  EXPECT_EQ(ppGetSystemVariableText(vtPrintDateTime, 1, 1, false, printed).substr(0, 10), DateToStr(Date()).substr(0, 10));
+  EXPECT_EQ(ppGetSystemVariableText(vtDate, 1, 1, true, printed), DateToStr(Date()));
+  EXPECT_EQ(ppStrToDateTime(DateTimeToStr(printed)), printed);
+  EXPECT_THROW(ppStrToDateTime("not a date"), Exception);
 }

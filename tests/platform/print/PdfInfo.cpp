@@ -1,0 +1,43 @@
+#include "PdfInfo.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 512> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+  if (pclose(pipe) != 0) out.clear();
+  return out;
+}
+
+std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+}  // namespace
+
+bool HavePdfInfo() { return std::system("command -v pdfinfo >/dev/null 2>&1") == 0; }
+
+std::optional<TPdfInfo> ReadPdfInfo(const std::filesystem::path& file) {
+  std::string out = Run("pdfinfo -f 1 -l 9999 " + Quote(file) + " 2>/dev/null");
+  if (out.empty()) return std::nullopt;
+  TPdfInfo info;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Pages:", 0) == 0) info.Pages = std::stoi(line.substr(6));
+    if (line.rfind("Title:", 0) == 0) info.Title = line.substr(line.find_first_not_of(' ', 6));
+    int page;
+    double w, h;
+    if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &page, &w, &h) == 3)
+      info.Sizes.emplace_back(w, h);
+  }
+  return info;
+}
+

@@ -1,0 +1,15 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What pdfinfo reads from a PDF file; none when pdfinfo is missing or fails.
+struct TPdfInfo {
+  int Pages = 0;
+  std::vector<std::pair<double, double>> Sizes;  // each page's width and height in points
+  std::string Title;
+};
+bool HavePdfInfo();
+std::optional<TPdfInfo> ReadPdfInfo(const std::filesystem::path& file);
