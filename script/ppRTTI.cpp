@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/SysUtils.h"
 #include "report/model/ppUtils.h"
 #include "script/raValueText.h"
 
@@ -36,20 +37,13 @@ bool IsListedKind(TTypeKind kind) {
   }
 }
 
-bool LessText(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto up = [](char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
-    return up(x) < up(y);
-  });
-}
-
 // Appends the names of the published properties that pass `keep`, sorted.
 template <class Keep>
 void AppendSorted(const TClassInfo& cls, TraPropList& list, Keep keep) {
   std::vector<std::string> names;
   for (const TPropInfo* p : cls.Properties())
     if (keep(*p)) names.push_back(p->Name);
-  std::sort(names.begin(), names.end(), LessText);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
   for (const std::string& n : names) list.AddPropertyName(n);
 }
 

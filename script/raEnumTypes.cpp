@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/SysUtils.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
@@ -78,13 +79,6 @@ TraEnumTypeList& TypeList() {
   return list;
 }
 
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
-
 struct TValueEntry {
   std::string TypeName;
   int Ordinal;
@@ -99,7 +93,7 @@ const std::unordered_map<std::string, TValueEntry>& ValueIndex() {
     const TraEnumTypeList& types = raEnumTypeList();
     for (int t = 0; t < types.Count(); ++t) {
       const TEnumInfo& info = *types.Types(t);
-      for (int v = 0; v < info.Count(); ++v) index.try_emplace(Upper(info.NameOf(v)), TValueEntry{types.Names(t), v});
+      for (int v = 0; v < info.Count(); ++v) index.try_emplace(UpperCase(info.NameOf(v)), TValueEntry{types.Names(t), v});
     }
   });
   return index;
@@ -145,7 +139,7 @@ bool raFindEnumValue(std::string_view valueName, std::string& typeName, int& ord
   typeName.clear();
   ordinal = 0;
   const auto& index = ValueIndex();
-  auto it = index.find(Upper(valueName));
+  auto it = index.find(UpperCase(valueName));
   if (it == index.end()) return false;
   typeName = it->second.TypeName;
   ordinal = it->second.Ordinal;

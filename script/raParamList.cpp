@@ -13,13 +13,13 @@ void* TraValueBuffer::Slot(TraDataType d) {
     case TraDataType::daDate:
     case TraDataType::daTime: return &Double;
     case TraDataType::daExtended: return &Extended;
-    case TraDataType::daCurrency: return &Currency;
+    case TraDataType::daCurrency: return &Curr;
     case TraDataType::daChar: return &Char;
     case TraDataType::daString: return &String;
     case TraDataType::daBoolean: return &Boolean;
+    case TraDataType::daVariant: return &Var;
     case TraDataType::daClass: return &Object;
     case TraDataType::daEnum: return &Enum;
-    case TraDataType::daVariant:
     case TraDataType::daUnknown:
     case TraDataType::daObject:
     case TraDataType::daMethod: break;
@@ -37,13 +37,13 @@ void TraCopyValue(TraDataType d, void* dest, const void* source) {
     case TraDataType::daDate:
     case TraDataType::daTime: return copy(static_cast<double*>(dest));
     case TraDataType::daExtended: return copy(static_cast<long double*>(dest));
-    case TraDataType::daCurrency: return copy(static_cast<int64_t*>(dest));
+    case TraDataType::daCurrency: return copy(static_cast<Currency*>(dest));
     case TraDataType::daChar: return copy(static_cast<char*>(dest));
     case TraDataType::daString: return copy(static_cast<std::string*>(dest));
     case TraDataType::daBoolean: return copy(static_cast<bool*>(dest));
+    case TraDataType::daVariant: return copy(static_cast<Variant*>(dest));
     case TraDataType::daClass: return copy(static_cast<TObject**>(dest));
     case TraDataType::daEnum: return copy(static_cast<uint8_t*>(dest));
-    case TraDataType::daVariant:
     case TraDataType::daUnknown:
     case TraDataType::daObject:
     case TraDataType::daMethod: return;

@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Currency.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypInfo.h"
+#include "platform/core/Variant.h"
 
 // Data type of members, parameters and script values.
 PUBLISHED_ENUM(TraDataType, daUnknown, daInteger, daSingle, daDouble, daExtended, daCurrency, daChar, daString,
@@ -21,10 +23,10 @@ DECLARE_EXCEPTION(ETraParamError, Exception);
 
 // Whether a value of C++ type T is the slot of data type `d`:
 // daInteger int32_t, daSingle float, daDouble/daDateTime/daDate/daTime double
-// (days since 1899-12-30), daExtended long double, daCurrency int64_t (amount
-// x 10000), daChar char, daString std::string, daBoolean bool, daClass
-// TObject*, daEnum uint8_t (the ordinal). daObject, daMethod and daUnknown
-// have no slot; daVariant gets one with the platform's Variant.
+// (TDateTime), daExtended long double, daCurrency Currency, daChar char,
+// daString std::string, daBoolean bool, daVariant Variant, daClass TObject*
+// (a reference the size of a pointer), daEnum uint8_t (the ordinal).
+// daObject, daMethod and daUnknown have no slot.
 template <class T>
 constexpr bool TraIsSlotOf(TraDataType d) {
   using D = TraDataType;
@@ -33,10 +35,11 @@ constexpr bool TraIsSlotOf(TraDataType d) {
   else if constexpr (std::is_same_v<T, double>)
     return d == D::daDouble || d == D::daDateTime || d == D::daDate || d == D::daTime;
   else if constexpr (std::is_same_v<T, long double>) return d == D::daExtended;
-  else if constexpr (std::is_same_v<T, int64_t>) return d == D::daCurrency;
+  else if constexpr (std::is_same_v<T, Currency>) return d == D::daCurrency;
   else if constexpr (std::is_same_v<T, char>) return d == D::daChar;
   else if constexpr (std::is_same_v<T, std::string>) return d == D::daString;
   else if constexpr (std::is_same_v<T, bool>) return d == D::daBoolean;
+  else if constexpr (std::is_same_v<T, Variant>) return d == D::daVariant;
   else if constexpr (std::is_same_v<T, TObject*>) return d == D::daClass;
   else if constexpr (std::is_same_v<T, uint8_t>) return d == D::daEnum;
   else return false;
@@ -48,10 +51,11 @@ struct TraValueBuffer {
   float Single = 0;
   double Double = 0;  // also daDateTime, daDate, daTime
   long double Extended = 0;
-  int64_t Currency = 0;
+  ::Currency Curr;
   char Char = 0;
   std::string String;
   bool Boolean = false;
+  Variant Var;
   TObject* Object = nullptr;
   uint8_t Enum = 0;
 

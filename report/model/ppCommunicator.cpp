@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/SysUtils.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppUtils.h"
 #include "script/raCommunicatorRTTI.h"
@@ -105,12 +106,8 @@ void TppCommunicator::InsertEventNotifySorted(TppCommunicator* listener) {
   std::vector<std::pair<std::string, TppCommunicator*>> keyed;
   for (TppCommunicator* l : *FListeners) keyed.emplace_back(l->GetEventNotifySortKey(), l);
   keyed.emplace_back(listener->GetEventNotifySortKey(), listener);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(), [](char x, char y) {
-      auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-      return static_cast<unsigned char>(up(x)) < static_cast<unsigned char>(up(y));
-    });
-  });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
   FListeners->clear();
   for (auto& [key, l] : keyed) FListeners->push_back(l);
 }
@@ -293,4 +290,30 @@ void TppCommunicator::BeforePropertyChange(const std::string& propertyName) {
 
 void TppCommunicator::SendDesignEvent(int code, int, TObject* sender) {
   if (auto* hub = static_cast<TppDesignEventHub*>(GetDesignEventHub())) hub->DesignEvent(code, sender);
+}
+
+TppCommunicatorPickList::TppCommunicatorPickList(const TppCommunicator& communicator, const TClassInfo& cls)
+    : FCommunicator(communicator), FClass(cls) {
+  Fill();
+}
+
+void TppCommunicatorPickList::Fill() {
+  FItems.clear();
+  if (TppFormDesigner* designer = FCommunicator.GetFormDesigner()) {
+    designer->GetComponents(FClass, [this](TComponent* c) { Add(c); });
+    return;
+  }
+  if (const TComponent* owner = FCommunicator.Owner())
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      if (owner->Components(i)->InheritsFrom(FClass)) Add(owner->Components(i));
+}
+
+void TppCommunicatorPickList::Add(TComponent* component) {
+  if (auto* c = dynamic_cast<TppCommunicator*>(component)) FItems.emplace_back(c->GetUserName(), c);
+}
+
+int TppCommunicatorPickList::IndexOf(std::string_view name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (ppEqualText(FItems[i].first, name)) return i;
+  return -1;
 }

@@ -181,6 +181,26 @@ public:
   virtual void DesignEvent(int code, TObject* sender) = 0;
 };
 
+// The communicators of one class that a communicator can reach, by UserName:
+// those the designer shows while designing, else the owner's components of
+// the class (descendants included).
+class TppCommunicatorPickList {
+public:
+  TppCommunicatorPickList(const TppCommunicator& communicator, const TClassInfo& cls);
+  // Fills the list again from scratch.
+  void Fill();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const std::string& Names(int index) const { return FItems.at(index).first; }
+  TppCommunicator* Objects(int index) const { return FItems.at(index).second; }
+  int IndexOf(std::string_view name) const;  // case-insensitive, -1 when absent
+
+private:
+  void Add(TComponent* component);
+  const TppCommunicator& FCommunicator;
+  const TClassInfo& FClass;
+  std::vector<std::pair<std::string, TppCommunicator*>> FItems;
+};
+
 template <class... T>
 void TppCommunicator::SendEventNotifyWith(TppEventID eventID, T&... locals) {
   if (!FListeners) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Filer.h"
+
 #include "report/model/ppExceptions.h"
 #include "script/raCommunicatorRTTI.h"
 
@@ -146,4 +148,10 @@ void TppRelative::SetParentComponent(TComponent* component) {
 void TppRelative::GetChildren(const TGetChildProc& proc, TComponent* root) {
   for (TppRelative* child : FChildren) proc(child);
   GetStreamedChildren(proc, root);
+}
+
+void TppRelative::DefineProperties(TFiler& filer) {
+  if (IsTopLevel()) TppCommunicator::DefineProperties(filer);
+  if (ClassType().FindProperty("ChildType")) return;
+  filer.DefineProperty("ChildType", [this](TReader& reader) { FChildType = reader.ReadInteger(); }, {}, false);
 }

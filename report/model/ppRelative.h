@@ -60,6 +60,9 @@ public:
   TComponent* GetParentComponent() const override { return FParent; }
   void SetParentComponent(TComponent* component) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  // A top-level object streams what a component streams; every relative
+  // reads the legacy "ChildType" unless its class publishes one.
+  void DefineProperties(TFiler& filer) override;
   // Objects outside the child list that must be streamed with this one.
   virtual void GetStreamedChildren(const TGetChildProc&, TComponent*) {}
 

@@ -25,6 +25,15 @@ public:
   std::string SortKey;
 };
 
+// A report object class that publishes its user name, as components do.
+class TppLine : public TppCommunicator {
+  DECLARE_CLASSINFO()
+public:
+  using TppCommunicator::TppCommunicator;
+};
+IMPLEMENT_CLASSINFO(TppLine, (TClassInfo::Define<TppLine, TppCommunicator>("TppLine")
+                                  .Property("UserName", &TppCommunicator::GetUserName, &TppCommunicator::SetUserName)))
+
 struct TUserNameCase {
   const char* Title;
   std::vector<std::string> Taken;  // user names of the owner's other objects
@@ -313,4 +322,53 @@ TEST(TppCommunicatorDesign, HubIsFoundAtTheTopAndMustBeAHub) {
   EXPECT_EQ(hub.Log, (std::vector<std::string>{"before UserName", "changed", "event 1124"}));
   top.SetDesignEventHub(nullptr);
   EXPECT_EQ(hub.GetReferenceCount(), 0);
+}
+
+TEST(TppCommunicatorPickList, ListsTheOwnersObjectsOfAClassOrWhatTheDesignerShows) {
+  TComponent owner(nullptr);
+  auto* self = new TppCommunicator(&owner);
+  auto* recorder = new TRecorder(&owner);
+  recorder->SetUserName("Heard");
+  new TComponent(&owner);
+  self->SetUserName("Self");
+
+  TppCommunicatorPickList all(*self, TppCommunicator::ClassInfo());
+  ASSERT_EQ(all.Count(), 2);
+  EXPECT_EQ(all.Names(0), "Self");
+  EXPECT_EQ(all.Objects(all.IndexOf("heard")), recorder);
+
+  struct TDesigner : TppFormDesigner {
+    TppCommunicator* Shown;
+    void GetComponents(const TClassInfo&, const std::function<void(TComponent*)>& proc) override { proc(Shown); }
+  } designer;
+  designer.Shown = recorder;
+  self->SetDesigner(&designer);
+  all.Fill();
+  ASSERT_EQ(all.Count(), 1);
+  EXPECT_EQ(all.Objects(0), recorder);
+}
+
+TEST(TppCommunicatorUserName, LoadedGivesPublishingClassesADefaultUserName) {
+  TComponent owner(nullptr);
+  auto* line = new TppLine(&owner);
+  line->SetState(TComponentStateItem::csLoading, true);
+  line->SetName("ppLine3");
+  EXPECT_EQ(line->GetUserName(), "");
+  line->Loaded();
+  EXPECT_EQ(line->GetUserName(), "Line3");
+
+  auto* unnamed = new TppLine(&owner);  // no Name: a generated one among the owner's lines
+  unnamed->Loaded();
+  EXPECT_EQ(unnamed->GetUserName(), "Line1");
+
+  auto* plain = new TppCommunicator(&owner);  // publishes no UserName
+  plain->Loaded();
+  EXPECT_EQ(plain->GetUserName(), "");
+
+  std::string childName;
+  line->GetUniqueChildName(line, childName);
+  EXPECT_EQ(childName, "Line1");
+  unnamed->SetName("Line1");
+  line->GetUniqueChildName(line, childName);
+  EXPECT_EQ(childName, "Line2");
 }

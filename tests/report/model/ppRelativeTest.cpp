@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Filer.h"
 #include "report/model/ppExceptions.h"
 
 namespace {
@@ -172,4 +173,21 @@ TEST(TppRelativeTree, ChildrenAreStreamedInListOrder) {
   EXPECT_EQ(t.A->Parent(), &other);
   t.A->SetParent(nullptr);
   delete t.A;
+}
+
+TEST(TppRelativeTree, LegacyChildTypeIsReadNeverWritten) {
+  TMemoryStream stream;
+  {
+    TWriter writer(stream);
+    writer.WriteInteger(4);
+  }
+  stream.SetPosition(0);
+  TNode node(nullptr, "n");
+  {
+    TReader reader(stream);
+    reader.SetPropName("ChildType");
+    node.DefineProperties(reader);
+    EXPECT_TRUE(reader.PropTaken());
+  }
+  EXPECT_EQ(node.ChildType(), 4);
 }
