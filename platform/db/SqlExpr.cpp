@@ -305,6 +305,17 @@ void TCustomSQLDataSet::SetCommandText(const std::string& value) {
   if (FParamCheck) FParams.ParseSQL(value, true);
 }
 
+void TCustomSQLDataSet::PSSetParams(const TParams& params) {
+  if (Active()) Close();
+  FParams.AssignValues(params);
+  // Parameters without name go by position.
+  for (int i = 0, from = 0; i < FParams.Count(); ++i) {
+    if (!FParams[i].Name().empty()) continue;
+    while (from < params.Count() && !params[from].Name().empty()) ++from;
+    if (from < params.Count()) FParams[i] = params[from++];
+  }
+}
+
 std::string TCustomSQLDataSet::Statement(std::vector<std::string>& placeholders) const {
   if (!FSQLConnection) throw EDatabaseError(Name() + ": Missing SQLConnection property");
   if (Trim(FCommandText).empty()) throw EDatabaseError(Name() + ": SQL query is empty");

@@ -106,9 +106,15 @@ public:
   void SetParamCheck(bool value) { FParamCheck = value; }
   TParams& Params() { return FParams; }
   const TParams& Params() const { return FParams; }
+  TParam& ParamByName(const std::string& name) { return FParams.ParamByName(name); }
 
   // Runs a statement without result rows; the number of rows it changed is not kept.
   void ExecSQL();
+
+  // What a provider sets for a client: the statement (closing the dataset) and
+  // the values of the parameters of the same names (by position for those without).
+  void PSSetCommandText(const std::string& value) { SetCommandText(value); }
+  void PSSetParams(const TParams& params);
 
   void Notification(TComponent* component, TOperation operation) override;
 
