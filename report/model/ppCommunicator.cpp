@@ -32,7 +32,7 @@ public:
   }
 
 private:
-  std::array<TppCommunicator*, 16> FFew{};
+  std::array<TppCommunicator*, 16> FFew;  // only the first FCount are read
   size_t FCount = 0;
   std::vector<TppCommunicator*> FMany;
 };
