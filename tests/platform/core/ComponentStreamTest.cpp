@@ -105,6 +105,13 @@ private:
   TStreamFont FFont;
 };
 
+// Never registered: found through the root's published property of its class.
+class TStreamExtra : public TStreamItem {
+  DECLARE_CLASSINFO()
+public:
+  explicit TStreamExtra(TComponent* owner) : TStreamItem(owner) {}
+};
+
 // The root: owns every item; the items without parent are its children in the stream.
 class TStreamRoot : public TComponent {
   DECLARE_CLASSINFO()
@@ -118,6 +125,7 @@ public:
     }
   }
   TStreamItem* Item(const std::string& name) const { return dynamic_cast<TStreamItem*>(FindComponent(name)); }
+  TStreamExtra* Extra = nullptr;
 };
 
 }  // namespace
@@ -152,7 +160,10 @@ IMPLEMENT_CLASSINFO(TStreamItem, (TClassInfo::Define<TStreamItem, TComponent>("T
                                       .Property("Buddy", &TStreamItem::Buddy)
                                       .Event("OnClick", &TStreamItem::OnClick)))
 
+IMPLEMENT_CLASSINFO(TStreamExtra, (TClassInfo::Define<TStreamExtra, TStreamItem>("TStreamExtra")))
+
 IMPLEMENT_CLASSINFO(TStreamRoot, (TClassInfo::Define<TStreamRoot, TComponent>("TStreamRoot")
+                                      .Property("Extra", &TStreamRoot::Extra)
                                       .Handler("ItemClick", &TStreamRoot::ItemClick)))
 
 namespace {
@@ -452,4 +463,12 @@ TEST_F(ComponentStream, BrokenStreamsAlwaysPropagate) {
   } catch (const EReadError& e) {
     EXPECT_EQ(e.Message(), "Ancestor for 'Lost' not found");
   }
+}
+
+TEST_F(ComponentStream, ClassesOfTheRootsPublishedPropertiesNeedNoRegistration) {
+  TStreamRoot root(nullptr);
+  ReadList(ToBinary("object E: TSTREAMEXTRA\r\n  Width = 5\r\nend\r\n"), root);
+  auto* extra = dynamic_cast<TStreamExtra*>(root.FindComponent("E"));
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->Width, 5);
 }
