@@ -124,6 +124,9 @@ protected:
   void InternalOpen() override;
 
 private:
+  TSQLConnection& Connection() const;
+  // Prepares and runs the statement with the parameters bound.
+  void Run(TFBStatement& statement) const;
   std::vector<TFBParam> BoundValues(const std::vector<std::string>& placeholders) const;
   std::string Statement(std::vector<std::string>& placeholders) const;
 
