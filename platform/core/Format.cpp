@@ -368,8 +368,8 @@ std::string GeneralCurr(const void* value, const TFormatSettings& fs) {
 
 class TFormatter {
 public:
-  TFormatter(std::string_view format, std::initializer_list<TVarRec> args, const TFormatSettings& fs)
-      : FFormat(format), FArgs(args.begin()), FCount(args.size()), FSettings(fs) {}
+  TFormatter(std::string_view format, std::span<const TVarRec> args, const TFormatSettings& fs)
+      : FFormat(format), FArgs(args.data()), FCount(args.size()), FSettings(fs) {}
 
   std::string Run() {
     for (std::size_t i = 0; i < FFormat.size();) {
@@ -603,6 +603,10 @@ std::string Format(std::string_view format, std::initializer_list<TVarRec> args)
 }
 
 std::string Format(std::string_view format, std::initializer_list<TVarRec> args, const TFormatSettings& settings) {
+  return Format(format, std::span<const TVarRec>(args.begin(), args.size()), settings);
+}
+
+std::string Format(std::string_view format, std::span<const TVarRec> args, const TFormatSettings& settings) {
   return TFormatter(format, args, settings).Run();
 }
 
@@ -656,8 +660,10 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& set
   std::string digits;
   int exponent;
   if (!ScanNumber(s, settings.DecimalSeparator, negative, digits, exponent)) return false;
-  std::string text = (negative ? "-" : "") + (digits.empty() ? std::string("0") : digits) + "e" +
-                     std::to_string(exponent);
+  std::string text(negative ? "-" : "");
+  text.append(digits.empty() ? std::string_view("0") : std::string_view(digits));
+  text.push_back('e');
+  text.append(std::to_string(exponent));
   double result;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
   if (ec == std::errc::result_out_of_range) {
