@@ -357,13 +357,16 @@ void TCustomSQLDataSet::InternalOpen() {
     FieldDefs().Add(def.Name, def.DataType, def.Size, def.Required).Precision = def.Precision;
   }
 
-  int32_t blobKB = FMaxBlobSize != 0 ? FMaxBlobSize : StrToIntDef(Connection().Params().Values("BlobSize"), -1);
+  const TStrings& settings = Connection().Params();
+  const int32_t blobKB = FMaxBlobSize != 0 ? FMaxBlobSize : StrToIntDef(settings.Values("BlobSize"), -1);
+  const bool trimChar = SameText(settings.Values("Trim Char"), "True");
   ClearRecords();
   TFBRow row;
   std::vector<Variant> values(columns.size());
   while (statement.Fetch(row)) {
     for (size_t i = 0; i < columns.size(); ++i) {
       TFBValue& v = row[i];
+      if (trimChar && columns[i].Type == TFBColumnType::ctChar) v.Text = TrimRight(v.Text);
       const bool blob = columns[i].Type == TFBColumnType::ctMemo || columns[i].Type == TFBColumnType::ctBlob;
       if (blob && blobKB >= 0 && v.Text.size() > size_t(blobKB) * 1024)
         v.Text = columns[i].Type == TFBColumnType::ctMemo ? std::string(TruncateChars(v.Text, size_t(blobKB) * 1024))

@@ -45,8 +45,10 @@ public:
   bool Connected() const;
   void SetConnected(bool value);
 
-  // "Name=Value" lines: Database, User_Name, Password, RoleName, ServerCharSet,
-  // SQLDialect, BlobSize, WaitOnLocks, "Interbase TransIsolation", ...
+  // "Name=Value" lines: Database, User_Name, Password, RoleName, ServerCharSet
+  // (empty: NONE), SQLDialect, BlobSize (KB of blob data read, -1 all), WaitOnLocks,
+  // "Interbase TransIsolation" (ReadCommited or RepeatableRead), "Trim Char"
+  // (True cuts the trailing blanks of CHAR values).
   TStrings& Params() { return FParams; }
   const TStrings& Params() const { return FParams; }
 
