@@ -387,6 +387,7 @@ TEST_F(ComponentStream, ReadErrorsNameTheObjectAndProperty) {
       {"Missing = 1", "Error reading X.Missing: Property Missing does not exist"},
       {"Width = 'wide'", "Error reading X.Width: Invalid property value"},
       {"Caption.Size = 1", "Error reading X.Caption.Size: Invalid property path"},
+      {"Nothing.Size = 1", "Error reading X.Nothing.Size: Invalid property path"},
       {"Kind = skPurple", "Error reading X.Kind: Invalid property value"},
       {"OnClick = NoSuchMethod", "Error reading X.OnClick: Invalid property value"},
       {"Initial = 'two'", "Error reading X.Initial: Invalid property value"},
