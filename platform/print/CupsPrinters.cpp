@@ -211,7 +211,16 @@ int CupsPrinters::Submit(const TPrinterDescription& printer, const TPrintJobSett
                                                                : "one-sided",
                       n, &options);
   const TPrinterPaper* paper = printer.PaperOfCode(s.PaperCode);
-  if (paper && !paper->Media.empty()) n = cupsAddOption("media", paper->Media.c_str(), n, &options);
+  if (paper && !paper->Media.empty()) {
+    n = cupsAddOption("media", paper->Media.c_str(), n, &options);
+  } else if (s.PaperWidth > 0 && s.PaperLength > 0) {
+    // A size of its own, portrait: "Custom.100x150.5mm".
+    auto mm = [](int tenths) {
+      return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
+    };
+    std::string media = "Custom." + mm(s.PaperWidth) + "x" + mm(s.PaperLength) + "mm";
+    n = cupsAddOption("media", media.c_str(), n, &options);
+  }
   const TPrinterBin* bin = printer.BinOfNumber(s.Bin);
   if (bin && !bin->Source.empty()) n = cupsAddOption("media-source", bin->Source.c_str(), n, &options);
   cupsSetServer(nullptr);

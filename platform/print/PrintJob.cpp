@@ -36,6 +36,10 @@ std::filesystem::path NextFolderFile(const std::filesystem::path& folder) {
 
 }  // namespace
 
+TMeasuringSurface::TMeasuringSurface() : FSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)) {}
+
+TMeasuringSurface::~TMeasuringSurface() { cairo_surface_destroy(FSurface); }
+
 TPrintJob::TPrintJob(TPrinterDescription printer, const TPrintJobSettings& settings)
     : FPrinter(std::move(printer)), FSettings(TPrinterCatalog::Validate(FPrinter, settings)) {}
 

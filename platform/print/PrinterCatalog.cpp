@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/print/CupsPrinters.h"
 #include "platform/print/PaperCodes.h"
 
@@ -16,7 +17,6 @@ struct TCatalogSettings {
   std::mutex Lock;
   std::optional<std::filesystem::path> PrintersFile;
   bool CupsEnabled = true;
-  int ScreenPixelsPerInch = 96;
 };
 
 TCatalogSettings& Settings() {
@@ -164,7 +164,7 @@ TPrinterDescription ScreenPrinter() {
   TPrinterDescription p;
   p.Name = kScreenPrinterName;
   p.Source = TPrinterSource::psScreen;
-  p.XResolution = p.YResolution = TPrinterCatalog::ScreenPixelsPerInch();
+  p.XResolution = p.YResolution = ScreenPixelsPerInch;
   p.Defaults.Fields = TPrintJobSettings::jfResolution;
   p.Defaults.XResolution = p.XResolution;
   p.Defaults.YResolution = p.YResolution;
@@ -207,16 +207,6 @@ void TPrinterCatalog::SetCupsEnabled(bool enabled) {
 bool TPrinterCatalog::CupsEnabled() {
   std::lock_guard guard(Settings().Lock);
   return Settings().CupsEnabled;
-}
-
-void TPrinterCatalog::SetScreenPixelsPerInch(int ppi) {
-  std::lock_guard guard(Settings().Lock);
-  if (ppi > 0) Settings().ScreenPixelsPerInch = ppi;
-}
-
-int TPrinterCatalog::ScreenPixelsPerInch() {
-  std::lock_guard guard(Settings().Lock);
-  return Settings().ScreenPixelsPerInch;
 }
 
 std::vector<TPrinterListing> TPrinterCatalog::Printers() {

@@ -76,16 +76,14 @@ public:
   static std::filesystem::path PrintersFile();
   static void SetCupsEnabled(bool enabled);
   static bool CupsEnabled();
-  // Pixels per inch of the screen pseudo-printer (96 unless a display says otherwise).
-  static void SetScreenPixelsPerInch(int ppi);
-  static int ScreenPixelsPerInch();
 
   // The printers, file printers first, without "Screen". A name listed by both
   // the file and the printing system is the file's.
   static std::vector<TPrinterListing> Printers();
   // The default printer's name; empty when there is none.
   static std::string DefaultPrinter();
-  // Everything about one printer ("Screen" included); none when unknown.
+  // Everything about one printer; "Screen" has the screen's standard resolution.
+  // None when unknown.
   static std::optional<TPrinterDescription> Describe(const std::string& name);
   // Settings merged with what the printer can do, as the printer would take them.
   static TPrintJobSettings Validate(const TPrinterDescription& printer, TPrintJobSettings settings);

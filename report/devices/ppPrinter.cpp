@@ -57,7 +57,7 @@ TppCustomPrinter::TppCustomPrinter() {
 
 TppCustomPrinter::~TppCustomPrinter() {
   std::lock_guard guard(FLock);
-  FDC.reset();
+  ReleaseDC();
 }
 
 TppPrinterInfo* TppCustomPrinter::GetPrinterInfo() { return ppGetPrinterList()->FindPrinter(FPrinterName); }
@@ -79,24 +79,26 @@ TppPrinterDC* TppCustomPrinter::GetDC() {
   if (!info || !info->Usable()) return nullptr;
   bool screen = dynamic_cast<TppScreenPrinterInfo*>(info) != nullptr;
   if (screen && FPrinting) throw EPrintError("Screen printer does not support printing.");
-  std::optional<TPrinterDescription> printer;
-  try {
-    printer = TPrinterCatalog::Describe(screen ? kScreenPrinterName : info->DeviceText());
-  } catch (const EPrinterError&) {
-  }
+  const TPrinterDescription* printer = info->GetPrinterDescription();
   if (!printer) {
     info->SetUsable(false);
     if (FPrinting || screen) return nullptr;
     SetPrinterName(kScreenPrinterName);
-    printer = TPrinterCatalog::Describe(kScreenPrinterName);
+    info = ppGetPrinterList()->FindPrinter(kScreenPrinterName);
+    printer = info ? info->GetPrinterDescription() : nullptr;
+    if (!printer) return nullptr;
+    screen = true;
   }
   auto dc = std::make_unique<TppPrinterDC>();
+  dc->Printer = *printer;
+  // The screen's resolution is the process's, which a display may change.
+  if (screen) dc->Printer.XResolution = dc->Printer.YResolution = ppGetScreenPixelsPerInch();
   const TPrintJobSettings* mode = GetDevMode();
-  dc->Settings = TPrinterCatalog::Validate(*printer, mode ? *mode : printer->Defaults);
-  dc->Printer = std::move(*printer);
+  dc->Settings = TPrinterCatalog::Validate(dc->Printer, mode ? *mode : dc->Printer.Defaults);
   if (FPrinting) dc->Job = std::make_unique<TPrintJob>(dc->Printer, dc->Settings);
   FDC = std::move(dc);
   ReadDeviceCaps();
+  if (FCanvas) FCanvas->Bind(FDC.get());
   return FDC.get();
 }
 
@@ -112,7 +114,19 @@ void TppCustomPrinter::ReadDeviceCaps() {
   FPageOffsets = {0, 0, FPhysicalSize.X - FPrintableSize.X, FPhysicalSize.Y - FPrintableSize.Y};
 }
 
-void TppCustomPrinter::ReleaseDC() { FDC.reset(); }
+void TppCustomPrinter::ReleaseDC() {
+  if (FCanvas) FCanvas->Bind(nullptr);
+  FDC.reset();
+}
+
+TppPrinterCanvas* TppCustomPrinter::GetCanvas() {
+  std::lock_guard guard(FLock);
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TppPrinterCanvas>(this);
+    FCanvas->Bind(GetDC());
+  }
+  return FCanvas.get();
+}
 
 TppCustomPrinter::TPoint TppCustomPrinter::GetPixelsPerInch() {
   std::lock_guard guard(FLock);
@@ -145,12 +159,7 @@ const TPrintJobSettings* TppCustomPrinter::GetDevMode() {
   TppPrinterInfo* info = ppGetPrinterList()->FindPrinter(FPrinterName);
   if (!info) return nullptr;
   FPrinterInfo = info;
-  bool screen = dynamic_cast<TppScreenPrinterInfo*>(info) != nullptr;
-  std::optional<TPrinterDescription> printer;
-  try {
-    printer = TPrinterCatalog::Describe(screen ? kScreenPrinterName : info->DeviceText());
-  } catch (const EPrinterError&) {
-  }
+  const TPrinterDescription* printer = info->GetPrinterDescription();
   if (!printer) return nullptr;
   FDevMode = std::make_unique<TPrintJobSettings>(printer->Defaults);
   FDriverDefaultBin = printer->Defaults.Bin;
@@ -220,6 +229,7 @@ void TppCustomPrinter::ResetDevice() {
   const TPrintJobSettings* mode = GetDevMode();
   if (mode) FDC->Job->Reset(*mode);
   ReadDeviceCaps();
+  if (FCanvas) FCanvas->Bind(FDC.get());
 }
 
 void TppCustomPrinter::NewPage() {
@@ -229,6 +239,7 @@ void TppCustomPrinter::NewPage() {
   if (FResetPending) ResetDevice();
   FDC->Job->StartPage();
   ++FPageNumber;
+  if (FCanvas) FCanvas->Bind(FDC.get());
 }
 
 void TppCustomPrinter::EndPage() {
@@ -264,6 +275,38 @@ void TppCustomPrinter::AbortDoc() {
   FPrinting = false;
   FPageOpen = false;
   FPageNumber = 0;
+}
+
+// TppPrinterCanvas
+
+void TppPrinterCanvas::Bind(TppPrinterDC* aDC) {
+  if (!aDC) {
+    ReleaseSurface();
+    return;
+  }
+  const TPrintJobSettings& s = aDC->Job ? aDC->Job->Settings() : aDC->Settings;
+  if (aDC->Job && aDC->Job->PageOpen())
+    BindSurface(aDC->Job->Surface(), aDC->Job->PageWidthPixels(), aDC->Job->PageHeightPixels(), s.XResolution,
+                s.YResolution, 24, 72.0 / s.XResolution, 72.0 / s.YResolution);
+  else
+    BindSurface(aDC->Measuring.Surface(), 1, 1, s.XResolution, s.YResolution, 24);
+  UpdateFont();
+}
+
+void TppPrinterCanvas::UpdateFont() {
+  TFont& font = Font();
+  if (font.GetPixelsPerInch() != PixelsPerInchY()) {
+    int32_t size = font.GetSize();
+    font.SetPixelsPerInch(PixelsPerInchY());
+    font.SetSize(size);
+  }
+  TColor color = ColorToRGB(font.GetColor());
+  if (!FPrinter->PrintInColor && color != clBlack && color != clWhite) font.SetColor(clBlack);
+}
+
+void TppPrinterCanvas::Changing() {
+  TCanvas::Changing();
+  UpdateFont();
 }
 
 // TppPrinter

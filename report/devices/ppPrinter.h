@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/print/PrintJob.h"
 #include "platform/print/PrinterCatalog.h"
 #include "report/devices/ppPrinterList.h"
@@ -15,6 +16,26 @@ struct TppPrinterDC {
   TPrinterDescription Printer;
   TPrintJobSettings Settings;
   std::unique_ptr<TPrintJob> Job;
+  TMeasuringSurface Measuring;
+};
+
+class TppCustomPrinter;
+
+// The canvas of a printer: the page of the open job, or a measuring surface at
+// the printer's resolution outside a job. Fonts follow the printer's resolution.
+class TppPrinterCanvas : public TCanvas {
+public:
+  explicit TppPrinterCanvas(TppCustomPrinter* aPrinter) : FPrinter(aPrinter) {}
+  TppCustomPrinter* Printer() const { return FPrinter; }
+  // Takes the printer's context; none leaves the canvas without one.
+  void Bind(TppPrinterDC* aDC);
+  void UpdateFont();
+
+protected:
+  void Changing() override;
+
+private:
+  TppCustomPrinter* FPrinter;
 };
 
 // Access to one printer chosen by name: its context, its job settings (in
@@ -37,6 +58,7 @@ public:
 
   // Made on first use; none when no printer is available.
   TppPrinterDC* GetDC();
+  TppPrinterCanvas* GetCanvas();
   // The resolution; the screen's on both axes when no context can be made.
   TPoint GetPixelsPerInch();
   TPageOffsets GetPageOffsets();
@@ -78,6 +100,7 @@ private:
   void ReleaseDC();
   void ReadDeviceCaps();
 
+  std::unique_ptr<TppPrinterCanvas> FCanvas;
   std::unique_ptr<TppPrinterDC> FDC;
   TppPrinterInfo* FPrinterInfo = nullptr;
   int FDriverDefaultBin = 0;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/print/PaperCodes.h"
-#include "platform/print/PrinterCatalog.h"
 #include "report/devices/ppPrinter.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
@@ -170,16 +169,23 @@ TppPrinterCapabilities* TppPrinterInfo::GetCapabilities() {
   return FPrinterCaps.get();
 }
 
+const TPrinterDescription* TppPrinterInfo::GetPrinterDescription() {
+  std::lock_guard guard(FLock);
+  if (!FDescription) {
+    FDescription.emplace();
+    try {
+      if (!FDeviceText.empty()) *FDescription = TPrinterCatalog::Describe(FDeviceText);
+    } catch (const EPrinterError&) {
+      // a failing driver query counts as no printer
+    }
+  }
+  return *FDescription ? &**FDescription : nullptr;
+}
+
 // The driver's lists as it reports them: names end at the first paper without
 // one, sizes of 0 stand as they are.
 void TppPrinterInfo::ReadCapabilities(TppPrinterCapabilities& aCaps) {
-  if (FDeviceText.empty()) return;
-  std::optional<TPrinterDescription> printer;
-  try {
-    printer = TPrinterCatalog::Describe(FDeviceText);
-  } catch (const EPrinterError&) {
-    // a failing driver query counts as no entries
-  }
+  const TPrinterDescription* printer = GetPrinterDescription();
   if (!printer) return;
   bool named = true;
   for (const TPrinterPaper& paper : printer->Papers) {

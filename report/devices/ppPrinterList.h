@@ -1,10 +1,13 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/print/PrinterCatalog.h"
 
 // What the system's printers offer: papers and bins of each printer, the list
 // of printers with "Default" and the "Screen" pseudo-printer, and the tables
@@ -60,6 +63,9 @@ public:
 
   // Read from the driver and cleaned up on the first call.
   virtual TppPrinterCapabilities* GetCapabilities();
+  // What the printer catalogue says of the device, asked once; none when it
+  // does not know the device (any more).
+  const TPrinterDescription* GetPrinterDescription();
   // "<device> on <port>", or empty without both.
   std::string GetDescription();
 
@@ -70,6 +76,7 @@ protected:
 private:
   void ReadCapabilities(TppPrinterCapabilities& aCaps);
 
+  std::optional<std::optional<TPrinterDescription>> FDescription;
   std::string FDriverText;
   std::string FDeviceText;
   std::string FPortText;
@@ -96,7 +103,7 @@ public:
   // until the list is freed, so that nothing that still points at one points
   // at freed memory; Generation tells holders to look theirs up again.
   void Refresh();
-  int Generation() const { return FGeneration; }
+  int Generation() const { return FGeneration.load(); }
 
   // Reads the system's default printer afresh.
   std::string GetDefaultPrinterName();
@@ -117,7 +124,7 @@ private:
   std::vector<std::unique_ptr<TppPrinterInfo>> FEntries;
   std::vector<std::unique_ptr<TppPrinterInfo>> FRetired;
   std::string FDefaultPrinterName;
-  int FGeneration = 0;
+  std::atomic<int> FGeneration{0};
 };
 
 // Process-wide objects, made on first use.

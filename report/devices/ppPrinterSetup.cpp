@@ -6,6 +6,8 @@
 
 #include "platform/print/PaperCodes.h"
 
+#include "platform/core/Filer.h"
+#include "platform/core/FormatSettings.h"
 #include "report/devices/ppPrinter.h"
 #include "report/model/ppUtils.h"
 
@@ -41,10 +43,6 @@ const char* kCustom = "Custom";
 const char* kDefault = "Default";
 
 int ToInt(const std::string& aText) { return std::atoi(aText.c_str()); }
-
-// The decimal separator of the process's format settings, which decides
-// between Letter and A4 for a new setup.
-char SystemDecimalSeparator() { return '.'; }
 
 }  // namespace
 
@@ -86,10 +84,10 @@ int TppPageDef::GetScreenMarginBottom() const { return ScreenPixels(mmMarginBott
 
 // TppPrinterSetup
 
-TppPrinterSetup::TppPrinterSetup(TComponent* aOwner)
+TppPrinterSetup::TppPrinterSetup(TppRelative* aOwner)
     : FScratchPageDef(std::make_unique<TppPageDef>()), FPageDef(std::make_unique<TppPageDef>()), FOwner(aOwner) {
   FPageDef->mmMarginLeft = FPageDef->mmMarginRight = FPageDef->mmMarginTop = FPageDef->mmMarginBottom = 6350;
-  if (SystemDecimalSeparator() == '.') {
+  if (FormatSettings().DecimalSeparator == '.') {  // Letter where "." is the separator
     FPageDef->mmWidth = 215900;
     FPageDef->mmHeight = 279401;
   } else {
@@ -489,4 +487,26 @@ int TppPrinterSetup::GetBin() const {
   int index = ppIndexOfName(caps->BinNames, FBinName);
   if (index < 0 || index >= static_cast<int>(caps->BinNumbers.size())) return -1;
   return ToInt(caps->BinNumbers[index]);
+}
+
+// Streaming
+
+void TppPrinterSetup::DefineProperties(TFiler& aFiler) {
+  TPersistent::DefineProperties(aFiler);
+  auto length = [&](const char* aName, int32_t TppPageDef::*aField) {
+    aFiler.DefineProperty(
+        aName,
+        // Old templates stored floating-point lengths; they are cut to whole microns.
+        [this, aField](TReader& aReader) { (*FPageDef).*aField = static_cast<int32_t>(std::trunc(aReader.ReadFloat())); },
+        [this, aField](TWriter& aWriter) { aWriter.WriteInteger((*FPageDef).*aField); }, true);
+  };
+  length("mmMarginBottom", &TppPageDef::mmMarginBottom);
+  length("mmMarginLeft", &TppPageDef::mmMarginLeft);
+  length("mmMarginRight", &TppPageDef::mmMarginRight);
+  length("mmMarginTop", &TppPageDef::mmMarginTop);
+  length("mmPaperHeight", &TppPageDef::mmHeight);
+  length("mmPaperWidth", &TppPageDef::mmWidth);
+  aFiler.DefineProperty(
+      "PaperSize", [this](TReader& aReader) { FPendingPaperSize = static_cast<uint16_t>(aReader.ReadInteger()); },
+      [this](TWriter& aWriter) { aWriter.WriteInteger(static_cast<uint16_t>(GetPaperSize())); }, true);
 }

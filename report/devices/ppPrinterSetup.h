@@ -9,6 +9,7 @@
 #include "platform/core/Persistent.h"
 #include "platform/print/PrintJobSettings.h"
 #include "report/devices/ppPrinterList.h"
+#include "report/model/ppRelative.h"
 #include "report/model/ppUnits.h"
 
 class TppPrinter;
@@ -57,7 +58,7 @@ class TppPrinterSetup : public TPersistent {
   DECLARE_CLASSINFO()
 public:
   // aOwner: the report or page that holds the setup, or none.
-  explicit TppPrinterSetup(TComponent* aOwner);
+  explicit TppPrinterSetup(TppRelative* aOwner);
   ~TppPrinterSetup() override;
 
   void Assign(const TPersistent* aSource) override;
@@ -66,6 +67,8 @@ public:
   bool HasSamePaper(const TppPrinterSetup& aOther) const;
   void ApplyLegacyPaperSize();
   virtual void Loaded() {}
+  // The six lengths and the paper code as named integers after the published properties.
+  void DefineProperties(TFiler& aFiler) override;
 
   // Published.
   std::string GetBinName() const;
@@ -119,7 +122,7 @@ public:
   void SetOutputFileName(const std::string& aValue);
   bool GetPrintInColor() const { return FPrintInColor; }
   void SetPrintInColor(bool aValue) { FPrintInColor = aValue; }
-  TComponent* Owner() const { return FOwner; }
+  TppRelative* Owner() const { return FOwner; }
 
   // The printer for printer-pixel conversions: none unless Units is utPrinterPixels.
   TppPrinter* GetPrinter() const;
@@ -163,7 +166,7 @@ private:
   std::string FPrinterName = "Default";
   mutable TppPrinterInfo* FPrinterInfo = nullptr;
   mutable int FPrinterInfoGeneration = 0;
-  TComponent* FOwner;
+  TppRelative* FOwner;
   TppUnitType FUnits = TppUnitType::utInches;
   bool FDelegateCopies = false;
   mutable uint16_t FPendingPaperSize = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ TEST(CupsPrinters, ListsAPdfPrinterWithItsMediaAndPrintsToIt) {
   EXPECT_EQ(list[0].Name, "OrvanePDF");
   EXPECT_TRUE(list[0].Local);
   EXPECT_EQ(TPrinterCatalog::DefaultPrinter(), "");
+  ASSERT_EQ(std::system("lpadmin -d OrvanePDF >/dev/null 2>&1"), 0);
+  EXPECT_EQ(TPrinterCatalog::DefaultPrinter(), "OrvanePDF");
 
   std::optional<TPrinterDescription> p = TPrinterCatalog::Describe("OrvanePDF");
   ASSERT_TRUE(p);
@@ -72,6 +75,26 @@ TEST(CupsPrinters, ListsAPdfPrinterWithItsMediaAndPrintsToIt) {
     ASSERT_EQ(info->Sizes.size(), 1u);
     EXPECT_NEAR(info->Sizes[0].first, 595.3, 1.0);  // A4
     EXPECT_NEAR(info->Sizes[0].second, 841.9, 1.0);
+  }
+  std::filesystem::remove(pdf);
+
+  // A size of its own reaches the printer as a custom medium.
+  TPrintJobSettings custom;
+  custom.Fields = TPrintJobSettings::jfPaperCode | TPrintJobSettings::jfPaperSize;
+  custom.PaperCode = 256;
+  custom.PaperWidth = 1000;
+  custom.PaperLength = 1500;
+  TPrintJob label(*p, custom);
+  label.StartDoc(title + "custom");
+  label.StartPage();
+  label.EndDoc();
+  pdf = WaitForPdf(title + "custom");
+  ASSERT_FALSE(pdf.empty());
+  if (HavePdfInfo()) {
+    std::optional<TPdfInfo> info = ReadPdfInfo(pdf);
+    ASSERT_TRUE(info && info->Sizes.size() == 1);
+    EXPECT_NEAR(info->Sizes[0].first, 283.5, 1.0);  // 100 x 150 mm
+    EXPECT_NEAR(info->Sizes[0].second, 425.2, 1.0);
   }
   std::filesystem::remove(pdf);
   TPrinterCatalog::SetPrintersFile({});

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "PrinterFixture.h"
+#include "platform/core/FormatSettings.h"
 
 namespace {
 
@@ -48,6 +49,16 @@ TEST_F(ppPrinterSetupTest, NewSetupIsLetterWithQuarterInchMargins) {
   EXPECT_FLOAT_EQ(FSetup.GetPaperWidth(), 8.5f);
   EXPECT_EQ(FSetup.GetPaperName(), "Letter");  // "Custom" of a known size reads as that paper
   EXPECT_EQ(FSetup.GetPaperSize(), 1);
+}
+
+TEST_F(ppPrinterSetupTest, NewSetupIsA4UnderAnotherDecimalSeparator) {
+  char saved = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = ',';
+  TppPrinterSetup setup(nullptr);
+  FormatSettings().DecimalSeparator = saved;
+  EXPECT_EQ(setup.PageDef()->mmWidth, 210000);
+  EXPECT_EQ(setup.PageDef()->mmHeight, 297000);
+  EXPECT_EQ(setup.GetPaperName(), "A4");
 }
 
 TEST_F(ppPrinterSetupTest, PaperListsAndTheCustomPaper) {

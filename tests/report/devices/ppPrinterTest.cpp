@@ -99,6 +99,11 @@ TEST_F(ppPrinterTest, ResolutionAndTheScreen) {
   EXPECT_FLOAT_EQ(ppFromMMThousandths(25400, TppUnitType::utPrinterPixels, ppVertical, &printer), 300);
   printer.SetPrinterName("Screen");
   EXPECT_EQ(printer.GetPixelsPerInch().X, 96);
+  ppSetScreenPixelsPerInch(120);  // a display that says otherwise
+  TppPrinter screen;
+  screen.SetPrinterName("Screen");
+  EXPECT_EQ(screen.GetPixelsPerInch().Y, 120);
+  ppSetScreenPixelsPerInch(96);
   EXPECT_NE(printer.GetDC(), nullptr);
   try {
     printer.BeginDoc();
@@ -137,4 +142,57 @@ TEST_F(ppPrinterTest, JobPrintsPagesAndTakesNewPaperAtTheNextPage) {
   EXPECT_FALSE(printer.Printing());
   files = std::filesystem::directory_iterator(Dir() / "out");
   EXPECT_EQ(std::distance(begin(files), end(files)), 1);
+}
+
+namespace {
+std::string PdfText(const std::filesystem::path& file) {
+  std::string out;
+  FILE* pipe = popen(("pdftotext '" + file.string() + "' - 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  char buf[256];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+}  // namespace
+
+TEST_F(ppPrinterTest, CanvasMeasuresAndDrawsAtThePrintersResolution) {
+  TppPrinter printer;
+  TppPrinterCanvas* canvas = printer.GetCanvas();
+  EXPECT_EQ(canvas->PixelsPerInchX(), 600);
+  EXPECT_EQ(canvas->PixelsPerInchY(), 300);
+  canvas->Font().SetName("Arial");
+  canvas->Font().SetSize(10);
+  int32_t height = canvas->TextHeight("Bill");
+  EXPECT_EQ(canvas->Font().GetHeight(), -42);  // 10 pt at 300 dpi
+  EXPECT_GT(height, 40);
+  canvas->Font().SetColor(clRed);
+  printer.GetPrinterSetup().SetPrintInColor(false);
+  printer.ApplySetup();
+  canvas->TextWidth("x");
+  EXPECT_EQ(canvas->Font().GetColor(), clBlack);
+
+  printer.BeginDoc();
+  printer.NewPage();
+  EXPECT_EQ(printer.GetCanvas(), canvas);
+  canvas->TextOut(600, 300, "Invoice 2026");
+  printer.EndDoc();
+  auto files = std::filesystem::directory_iterator(Dir() / "out");
+  std::filesystem::path pdf = begin(files)->path();
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(PdfText(pdf).find("Invoice 2026"), std::string::npos);
+}
+
+TEST_F(ppPrinterTest, APrinterThatCannotBeReachedGivesWayToTheScreen) {
+  UsePrinters(std::string(DefaultPrinters()) + "[Printer Gone]\nResolution=1200\n");
+  std::ofstream(Dir() / "printers.ini") << DefaultPrinters();  // gone since the list was made
+  TppPrinter printer;
+  printer.SetPrinterName("Gone");
+  EXPECT_EQ(printer.PrinterName(), "Gone");
+  EXPECT_EQ(printer.GetPixelsPerInch().X, 96);
+  EXPECT_EQ(printer.PrinterName(), "Screen");
+  EXPECT_FALSE(ppGetPrinterList()->FindPrinter("Gone")->Usable());
+  printer.SetPrinterName("Gone");  // an unusable entry selects the screen
+  EXPECT_EQ(printer.PrinterName(), "Screen");
 }
