@@ -313,7 +313,7 @@ long double ParseExtended(const std::string& text) {
   // then converts back to the very same bytes.
   double narrow = 0;
   std::from_chars(text.data(), text.data() + text.size(), narrow);
-  if (FormatExtended(narrow) == FormatExtended(value)) return narrow;
+  if (static_cast<long double>(narrow) == value || FormatExtended(narrow) == FormatExtended(value)) return narrow;
   return value;
 }
 

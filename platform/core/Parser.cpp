@@ -1,9 +1,9 @@
 #include "platform/core/Parser.h"
 
 #include <charconv>
-#include <strings.h>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -133,8 +133,7 @@ void TParser::CheckTokenSymbol(const std::string& symbol) const {
 }
 
 bool TParser::TokenSymbolIs(const std::string& symbol) const {
-  return FToken == toSymbol && FText.size() == symbol.size() &&
-         strncasecmp(FText.data(), symbol.data(), symbol.size()) == 0;
+  return FToken == toSymbol && SameText(FText, symbol);
 }
 
 std::string TParser::TokenString() const {

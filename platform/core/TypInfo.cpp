@@ -58,6 +58,24 @@ const TEnumInfo& BooleanEnumInfo() {
   return info;
 }
 
+bool IntToIdent(int32_t value, std::string& ident, const TIdentMapEntry* map, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (map[i].Value == value) {
+      ident = map[i].Name;
+      return true;
+    }
+  return false;
+}
+
+bool IdentToInt(const std::string& ident, int32_t& value, const TIdentMapEntry* map, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (SameAscii(map[i].Name, ident)) {
+      value = map[i].Value;
+      return true;
+    }
+  return false;
+}
+
 bool TPropInfo::IsOrdinal() const {
   switch (Kind) {
     case TTypeKind::tkInteger:
@@ -73,7 +91,7 @@ bool TPropInfo::IsOrdinal() const {
 }
 
 bool TPropInfo::IsWritable() const {
-  return SetOrd || SetFloat || SetStr || SetObj || SetMethod;
+  return SetOrd || SetFloat || SetStr || SetObj || SetMethod || SetVariant;
 }
 
 bool TPropInfo::IsStored(const TObject* obj) const {

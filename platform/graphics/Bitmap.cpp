@@ -46,6 +46,8 @@ TPalette DefaultPalette(TPixelFormat format) {
   }
 }
 
+IMPLEMENT_CLASSINFO(TBitmap, (TClassInfo::Define<TBitmap, TGraphic>("TBitmap")))
+
 TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int32_t width, int32_t height, TPixelFormat format) {
@@ -78,6 +80,11 @@ void TBitmap::Assign(const TBitmap& s) {
   FBitsCurrent = true;
   FSurfaceCurrent = false;
   NotifyChanged();
+}
+
+void TBitmap::Assign(const TPersistent* source) {
+  if (auto* g = dynamic_cast<const TGraphic*>(source)) Assign(*g);
+  else TPersistent::Assign(source);
 }
 
 void TBitmap::Assign(const TGraphic& source) {
@@ -194,6 +201,12 @@ _cairo_surface* TBitmap::CairoSurface() {
   return FSurface;
 }
 
+void TBitmap::SaveToPngFile(const std::filesystem::path& path) {
+  EnsureSurface();
+  if (cairo_surface_write_to_png(FSurface, path.c_str()) != CAIRO_STATUS_SUCCESS)
+    throw EInvalidGraphicOperation("Cannot write file \"" + path.string() + "\".");
+}
+
 uint8_t* TBitmap::ScanLine(int32_t row) {
   if (row < 0 || row >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
   EnsureBits();
@@ -202,6 +215,7 @@ uint8_t* TBitmap::ScanLine(int32_t row) {
 }
 
 TColor TBitmap::TransparentColor() {
+  if (FTransparentColor != clDefault) return FTransparentColor;
   if (Empty()) return clNone;
   return Canvas().GetPixel(0, FHeight - 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,7 @@ private:
 // A device-independent bitmap in one of the class library's pixel formats. Drawing goes
 // through its canvas; ScanLine gives the rows in the pixel format (top row first).
 class TBitmap : public TGraphic {
+  DECLARE_CLASSINFO()
 public:
   TBitmap();
   TBitmap(int32_t width, int32_t height, TPixelFormat format = TPixelFormat::pf24bit);
@@ -41,8 +43,9 @@ public:
   ~TBitmap() override;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  const char* ClassName() const override { return "TBitmap"; }
   std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
+  using TPersistent::Assign;
+  void Assign(const TPersistent* source) override;
   void Assign(const TBitmap& source);
   // Any other graphic is drawn into a 24-bit bitmap of its size.
   void Assign(const TGraphic& source);
@@ -61,8 +64,10 @@ public:
   void SetMonochrome(bool value);
   const TPalette& GetPalette() const { return FPalette; }
   void SetPalette(const TPalette& palette);
-  // The colour of a transparent bitmap that is left out: its bottom-left pixel.
+  // The colour of a transparent bitmap that is left out: its bottom-left pixel, unless
+  // a colour was fixed (clDefault returns to the bottom-left pixel).
   TColor TransparentColor();
+  void SetTransparentColor(TColor color) { FTransparentColor = color; }
 
   // Resolution of the canvas (and of the file's pixels per metre).
   int32_t PixelsPerInchX() const { return FPpiX; }
@@ -76,6 +81,9 @@ public:
   void LoadFromStream(std::istream& stream) override;
   void SaveToStream(std::ostream& stream) const override;
 
+  // Writes the pixels as a PNG file (for previews and checks; the system's formats are BMP and JPEG).
+  void SaveToPngFile(const std::filesystem::path& path);
+
   // The pixels as a cairo image surface (for the drawing layer and image writers).
   _cairo_surface* CairoSurface();
 
@@ -87,6 +95,7 @@ private:
   int32_t FWidth = 0, FHeight = 0;
   int32_t FPpiX = ScreenPixelsPerInch, FPpiY = ScreenPixelsPerInch;
   TPixelFormat FFormat = TPixelFormat::pf24bit;
+  TColor FTransparentColor = clDefault;
   TPalette FPalette;
   mutable std::vector<uint8_t> FBits;  // rows in the pixel format, top row first
   mutable _cairo_surface* FSurface = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ public:
   virtual ~TCanvas();
 
   TFont& Font() { return FFont; }
+  // Selects a logical font over the canvas font (as selecting a font handle into a device
+  // context): text uses it, unscaled, until it is deselected with nullptr.
+  void SelectLogFont(const TLogFont* font);
+  const TLogFont* SelectedLogFont() const { return FSelected ? &*FSelected : nullptr; }
   TPen& Pen() { return FPen; }
   TBrush& Brush() { return FBrush; }
   TCopyMode GetCopyMode() const { return FCopyMode; }
@@ -107,6 +112,8 @@ protected:
   _cairo_surface* Surface() const { return FSurface; }
   // Called before the canvas draws or measures (device canvases keep the font's size here).
   virtual void Changing() {}
+  // Sets the font's resolution keeping its size in points, so text has its printed size.
+  void KeepFontSizeAt(int32_t pixelsPerInch);
   // Gives subclasses the chance to bring their pixels up to date before they are read.
   virtual void Changed() {}
 
@@ -125,6 +132,7 @@ private:
   _cairo* FCairo = nullptr;
   bool FOwnsSurface = false;
   TFontFace* FFace = nullptr;
+  std::optional<TLogFont> FSelected;
   int32_t FJustifyExtra = 0, FJustifyBreaks = 0;
   std::vector<TRect> FClips;
 

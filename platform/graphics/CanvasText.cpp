@@ -5,11 +5,31 @@
 #include <cmath>
 
 #include "platform/graphics/Canvas.h"
-#include "platform/graphics/TextDecoder.h"
+#include "platform/core/CodePage.h"
 
 TFontFace& TCanvas::Face() {
-  if (!FFace) FFace = &FontEngine::Face(FFont);
+  if (!FFace) {
+    if (FSelected)
+      FFace = &FontEngine::Face(FSelected->lfFaceName, FSelected->lfHeight, FSelected->lfWeight >= 600,
+                                FSelected->lfItalic);
+    else
+      FFace = &FontEngine::Face(FFont);
+  }
   return *FFace;
+}
+
+void TCanvas::SelectLogFont(const TLogFont* font) {
+  if (font) FSelected = *font;
+  else FSelected.reset();
+  FFace = nullptr;
+}
+
+void TCanvas::KeepFontSizeAt(int32_t pixelsPerInch) {
+  if (FFont.GetPixelsPerInch() == pixelsPerInch) return;
+  int32_t size = FFont.GetSize();
+  FFont.SetPixelsPerInch(pixelsPerInch);
+  FFont.SetSize(size);
+  FFace = nullptr;
 }
 
 const TTextMetric& TCanvas::GetTextMetrics() {
@@ -50,12 +70,14 @@ void TCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const TRec
   int32_t pen = 0, breaks = 0;
   bool faces[2] = {false, false};
   for (size_t i = 0; i < text.size();) {
-    char32_t c = TextDecoder::NextChar(text, i);
-    const TFontFace::Glyph& g = face.GlyphFor(c);
+    size_t n = CharLength(text, i);
+    bool blank = text[i] == ' ';
+    const TFontFace::Glyph& g = face.GlyphFor(text, i, n);
+    i += n;
     glyphs.push_back({g.Index, static_cast<double>(pen), g.Face});
     faces[g.Face] = true;
     pen += g.Advance;
-    if (c == ' ' && FJustifyBreaks > 0) {
+    if (blank && FJustifyBreaks > 0) {
       // GDI gives each break the same share and the first ones the remainder.
       pen += FJustifyExtra / FJustifyBreaks + (breaks < FJustifyExtra % FJustifyBreaks ? 1 : 0);
       ++breaks;
@@ -71,7 +93,8 @@ void TCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const TRec
     }
   }
   cairo_translate(cr, x, y);
-  if (int32_t angle = FFont.GetOrientation(); angle % 3600 != 0) cairo_rotate(cr, -angle * M_PI / 1800.0);
+  int32_t angle = FSelected ? FSelected->lfEscapement : FFont.GetOrientation();
+  if (angle % 3600 != 0) cairo_rotate(cr, -angle * M_PI / 1800.0);
   if (opaque && !clip) {
     SetSourceColor(FBrush.GetColor());
     cairo_rectangle(cr, 0, 0, pen, tm.tmHeight);
@@ -89,13 +112,14 @@ void TCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const TRec
     cairo_set_font_size(cr, face.CairoPixelSize(which));
     cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
   }
-  TFontStyles style = FFont.GetStyle();
-  if (style.Contains(TFontStyle::fsUnderline)) {
+  bool underline = FSelected ? FSelected->lfUnderline : FFont.GetStyle().Contains(TFontStyle::fsUnderline);
+  bool strikeOut = FSelected ? FSelected->lfStrikeOut : FFont.GetStyle().Contains(TFontStyle::fsStrikeOut);
+  if (underline) {
     cairo_rectangle(cr, 0, tm.tmAscent + face.UnderlinePosition() - face.UnderlineThickness() / 2, pen,
                     face.UnderlineThickness());
     cairo_fill(cr);
   }
-  if (style.Contains(TFontStyle::fsStrikeOut)) {
+  if (strikeOut) {
     cairo_rectangle(cr, 0, tm.tmAscent - face.StrikeOutPosition(), pen, face.UnderlineThickness());
     cairo_fill(cr);
   }
@@ -139,7 +163,7 @@ int32_t TCanvas::TabbedWidth(std::string_view text, int32_t tabCount, const int3
       pos = next;
       start = ++i;
     } else {
-      i += TextDecoder::CharLength(text, i);
+      i += CharLength(text, i);
     }
   }
   return pos - x;
@@ -184,7 +208,7 @@ std::string StripPrefixes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    size_t n = TextDecoder::CharLength(text, i);
+    size_t n = CharLength(text, i);
     if (text[i] == '&' && n == 1) {
       ++i;
       if (i < text.size() && text[i] == '&') {
@@ -224,7 +248,7 @@ int32_t TCanvas::DrawText(std::string_view input, TRect& r, uint32_t format) {
     size_t start = 0;
     for (size_t i = 0; i <= text.size();) {
       if (i < text.size() && text[i] != '\r' && text[i] != '\n') {
-        i += TextDecoder::CharLength(text, i);
+        i += CharLength(text, i);
         continue;
       }
       std::string_view para = text.substr(start, i - start);
@@ -237,7 +261,7 @@ int32_t TCanvas::DrawText(std::string_view input, TRect& r, uint32_t format) {
         while (true) {
           size_t pos = lineStart, lastBreak = std::string_view::npos;
           while (pos < para.size()) {
-            size_t n = TextDecoder::CharLength(para, pos);
+            size_t n = CharLength(para, pos);
             bool wide = n > 1;
             if (LineWidth(para.substr(lineStart, pos + n - lineStart), expandTabs, tabWidth) > width &&
                 para[pos] != ' ') {
@@ -255,7 +279,7 @@ int32_t TCanvas::DrawText(std::string_view input, TRect& r, uint32_t format) {
           if (cut == std::string_view::npos) {
             // No break in the line: the long word runs on to its end.
             cut = pos;
-            while (cut < para.size() && para[cut] != ' ') cut += TextDecoder::CharLength(para, cut);
+            while (cut < para.size() && para[cut] != ' ') cut += CharLength(para, cut);
           }
           std::string_view line = para.substr(lineStart, cut - lineStart);
           while (!line.empty() && line.back() == ' ') line.remove_suffix(1);

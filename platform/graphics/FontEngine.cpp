@@ -14,9 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
-#include "platform/graphics/TextDecoder.h"
+#include "platform/core/CodePage.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ public:
     auto it = FMatches.find(key);
     if (it != FMatches.end()) return it->second;
     FcPattern* pattern = FcPatternCreate();
-    std::string utf8 = TextDecoder::ToUtf8(family);
+    std::string utf8 = ToUTF8(family);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -97,13 +98,8 @@ public:
     return file;
   }
 
-  TFontFile* Fallback() {
-    if (!FFallbackDone) {
-      FFallback = Match("PMingLiU", false, false, "zh-tw");
-      FFallbackDone = true;
-    }
-    return FFallback;
-  }
+  // The Traditional Chinese face for characters a font lacks, emboldened for bold text.
+  TFontFile* Fallback(bool bold) { return Match("PMingLiU", bold, false, "zh-tw"); }
 
   TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic);
 
@@ -112,6 +108,7 @@ public:
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_FONTFORMAT, nullptr);
     FcFontSet* set = FcFontList(FConfig, pattern, os);
+    std::set<std::string> seen;
     for (int i = 0; set && i < set->nfont; ++i) {
       FcChar8* family = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
@@ -121,6 +118,7 @@ public:
       FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format);
       TFontFamilyInfo info;
       info.Name = reinterpret_cast<const char*>(family);
+      if (!seen.insert(info.Name).second) continue;  // one entry per family, as GDI enumerates
       info.PitchAndFamily = TMPF_VECTOR | (spacing >= FC_MONO ? 0 : TMPF_FIXED_PITCH);
       if (format && std::string(reinterpret_cast<const char*>(format)) == "TrueType")
         info.PitchAndFamily |= TMPF_TRUETYPE;
@@ -141,8 +139,6 @@ private:
   std::map<std::tuple<std::string, int, bool>, std::unique_ptr<TFontFile>> FFiles;
   std::unordered_map<std::string, std::unique_ptr<TFontFace>> FFaces;
   std::vector<std::unique_ptr<TFontFace>> FRetired;
-  TFontFile* FFallback = nullptr;
-  bool FFallbackDone = false;
 
   TFontFile* Open(const std::string& path, int index, bool embolden) {
     auto key = std::make_tuple(path, index, embolden);
@@ -213,7 +209,7 @@ TFontFace& TFontLibrary::Face(const std::string& name, int32_t height, bool bold
   if (it != FFaces.end()) return *it->second;
   auto data = std::make_unique<TFontFaceData>();
   data->Files[0] = Match(name, bold, italic);
-  TFontFile* fallback = Fallback();
+  TFontFile* fallback = Fallback(bold);
   if (!data->Files[0]) data->Files[0] = fallback;
   if (fallback != data->Files[0]) data->Files[1] = fallback;
   data->Height = height;
@@ -226,6 +222,7 @@ TFontFace& TFontLibrary::Face(const std::string& name, int32_t height, bool bold
 }
 
 TFontFace::TFontFace(std::unique_ptr<TFontFaceData> data) : FData(std::move(data)) {
+  Reset();
   TFontFile* file = FData->Files[0];
   if (!file) return;  // no font at all on the machine: every width is 0
   FT_Face face = file->Face;
@@ -252,7 +249,7 @@ TFontFace::TFontFace(std::unique_ptr<TFontFaceData> data) : FData(std::move(data
   FUnderlineSize = std::max(1, Scale(face->underline_thickness, scale));
   FUnderlinePos = std::max(1, Scale(-face->underline_position, scale));
   FStrikePos = os2 && os2->yStrikeoutPosition > 0 ? Scale(os2->yStrikeoutPosition, scale) : tm.tmAscent / 3;
-  if (tm.tmAveCharWidth == 0) tm.tmAveCharWidth = GlyphFor('x').Advance;
+  if (tm.tmAveCharWidth == 0) tm.tmAveCharWidth = GlyphFor("x", 0, 1).Advance;
 }
 
 TFontFace::~TFontFace() = default;
@@ -274,18 +271,24 @@ bool TFontFace::Emboldened(int which) const {
   return f && f->Embolden;
 }
 
-TFontFace::Glyph& TFontFace::Slot(char32_t code) {
-  if (code < 128) return FAscii[code];
-  size_t page = code >> 8;
-  if (page >= FPages.size()) FPages.resize(page + 1);
-  if (!FPages[page]) FPages[page] = std::make_unique<Glyph[]>(256);
-  return FPages[page][code & 0xFF];
+void TFontFace::Reset() {
+  // Glyphs are kept by code-page bytes: another code page means other characters.
+  FCodePage = ActiveCodePage();
+  for (Glyph& g : FSingle) g = Glyph{};
+  FDouble.reset();
+  FLonger.clear();
 }
 
-void TFontFace::Fill(Glyph& g, char32_t code) {
+void TFontFace::Fill(Glyph& g, std::string_view ch) {
   g.Advance = 0;
   TFontFile* own = FData->Files[0];
   if (!own) return;
+  auto b = static_cast<unsigned char>(ch[0]);
+  char32_t code = b;
+  if (ch.size() > 1 || b >= 0x80) {
+    std::u32string wide = ToUTF32(ch);
+    code = wide.empty() ? 0xFFFD : wide[0];
+  }
   int which = 0;
   FT_UInt index = FT_Get_Char_Index(own->Face, code);
   if (index == 0 && FData->Files[1]) {
@@ -304,24 +307,39 @@ void TFontFace::Fill(Glyph& g, char32_t code) {
   g.Face = static_cast<uint8_t>(which);
 }
 
-const TFontFace::Glyph& TFontFace::GlyphFor(char32_t code) {
-  Glyph& g = Slot(code);
-  if (g.Advance < 0) Fill(g, code);
-  return g;
+const TFontFace::Glyph& TFontFace::GlyphFor(std::string_view text, size_t i, size_t n) {
+  if (FCodePage != ActiveCodePage()) Reset();
+  auto b0 = static_cast<unsigned char>(text[i]);
+  Glyph* g;
+  if (n <= 1) {
+    g = &FSingle[b0];
+  } else if (n == 2) {
+    if (!FDouble) FDouble = std::make_unique<Glyph[]>(65536);
+    g = &FDouble[b0 << 8 | static_cast<unsigned char>(text[i + 1])];
+  } else {
+    uint32_t key = 0;
+    for (size_t k = 0; k < n; ++k) key = key << 8 | static_cast<unsigned char>(text[i + k]);
+    g = &FLonger[key];
+  }
+  if (g->Advance < 0) Fill(*g, text.substr(i, n));
+  return *g;
 }
 
 int32_t TFontFace::TextWidth(std::string_view text) {
+  if (FCodePage != ActiveCodePage()) Reset();
   int32_t width = 0;
   size_t i = 0, n = text.size();
   while (i < n) {
-    auto b = static_cast<uint8_t>(text[i]);
+    auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
-      Glyph& g = FAscii[b];
-      if (g.Advance < 0) Fill(g, b);
+      Glyph& g = FSingle[b];
+      if (g.Advance < 0) Fill(g, text.substr(i, 1));
       width += g.Advance;
       ++i;
     } else {
-      width += GlyphFor(TextDecoder::NextChar(text, i)).Advance;
+      size_t len = CharLength(text, i);
+      width += GlyphFor(text, i, len).Advance;
+      i += len;
     }
   }
   return width;

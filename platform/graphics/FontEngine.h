@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
@@ -46,7 +47,8 @@ public:
   const TTextMetric& Metrics() const { return FMetrics; }
   int32_t PixelSize() const { return FPixelSize; }
   const std::string& FamilyName() const;
-  const Glyph& GlyphFor(char32_t code);
+  // The glyph of the code-page character of n bytes at text[i].
+  const Glyph& GlyphFor(std::string_view text, size_t i, size_t n);
   // Width of code-page text in pixels: the sum of the advances, no kerning.
   int32_t TextWidth(std::string_view text);
   _cairo_font_face* CairoFace(int which) const;
@@ -61,11 +63,14 @@ private:
   TTextMetric FMetrics;
   int32_t FPixelSize = 0;
   int32_t FUnderlinePos = 0, FUnderlineSize = 1, FStrikePos = 0;
-  Glyph FAscii[128];
-  std::vector<std::unique_ptr<Glyph[]>> FPages;  // 256 glyphs per page of the code space
+  // Glyphs by code-page character: single bytes, double bytes, longer sequences.
+  int FCodePage = 0;
+  Glyph FSingle[256];
+  std::unique_ptr<Glyph[]> FDouble;
+  std::unordered_map<uint32_t, Glyph> FLonger;
 
-  Glyph& Slot(char32_t code);
-  void Fill(Glyph& g, char32_t code);
+  void Reset();
+  void Fill(Glyph& g, std::string_view ch);
 };
 
 struct TFontFamilyInfo {

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+IMPLEMENT_CLASSINFO(TGraphic, (TClassInfo::Define<TGraphic, TGraphicsObject>("TGraphic")))
+
 void TGraphic::SetTransparent(bool value) {
   if (value == FTransparent) return;
   FTransparent = value;

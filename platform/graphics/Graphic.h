@@ -16,9 +16,8 @@ class TCanvas;
 // Base of the picture formats: a size, a transparency flag, streaming, and drawing
 // itself stretched into a rectangle of a canvas.
 class TGraphic : public TGraphicsObject {
+  DECLARE_CLASSINFO()
 public:
-  ~TGraphic() override = default;
-  virtual const char* ClassName() const = 0;
   virtual std::unique_ptr<TGraphic> Clone() const = 0;
   virtual bool Empty() const = 0;
   virtual int32_t GetWidth() const = 0;

@@ -87,7 +87,51 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {
   return static_cast<int32_t>(negative ? -q : q);
 }
 
+IMPLEMENT_CLASSINFO(TGraphicsObject, (TClassInfo::Define<TGraphicsObject, TPersistent>("TGraphicsObject")))
+
+IMPLEMENT_CLASSINFO(TFont, (TClassInfo::Define<TFont, TGraphicsObject>("TFont")
+                                .Property("Charset", &TFont::GetCharset, &TFont::SetCharset)
+                                .Property("Color", &TFont::GetColor, &TFont::SetColor)
+                                .Property("Height", &TFont::GetHeight, &TFont::SetHeight)
+                                .Property("Name", &TFont::GetName, &TFont::SetName)
+                                .Property("Pitch", &TFont::GetPitch, &TFont::SetPitch)
+                                .Default(TFontPitch::fpDefault)
+                                .Property("Size", &TFont::GetSize, &TFont::SetSize)
+                                .Stored(false)
+                                .Property("Style", &TFont::GetStyle, &TFont::SetStyle)))
+
+IMPLEMENT_CLASSINFO(TPen, (TClassInfo::Define<TPen, TGraphicsObject>("TPen")
+                               .Property("Color", &TPen::GetColor, &TPen::SetColor)
+                               .Default(clBlack)
+                               .Property("Mode", &TPen::GetMode, &TPen::SetMode)
+                               .Default(TPenMode::pmCopy)
+                               .Property("Style", &TPen::GetStyle, &TPen::SetStyle)
+                               .Default(TPenStyle::psSolid)
+                               .Property("Width", &TPen::GetWidth, &TPen::SetWidth)
+                               .Default(1)))
+
+IMPLEMENT_CLASSINFO(TBrush, (TClassInfo::Define<TBrush, TGraphicsObject>("TBrush")
+                                 .Property("Color", &TBrush::GetColor, &TBrush::SetColor)
+                                 .Default(clWhite)
+                                 .Property("Style", &TBrush::GetStyle, &TBrush::SetStyle)
+                                 .Default(TBrushStyle::bsSolid)))
+
 TFont::TFont() = default;
+
+void TFont::Assign(const TPersistent* source) {
+  if (auto* f = dynamic_cast<const TFont*>(source)) Assign(*f);
+  else TPersistent::Assign(source);
+}
+
+void TPen::Assign(const TPersistent* source) {
+  if (auto* p = dynamic_cast<const TPen*>(source)) Assign(*p);
+  else TPersistent::Assign(source);
+}
+
+void TBrush::Assign(const TPersistent* source) {
+  if (auto* b = dynamic_cast<const TBrush*>(source)) Assign(*b);
+  else TPersistent::Assign(source);
+}
 
 void TFont::Assign(const TFont& s) {
   FName = s.FName;

@@ -3,6 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Persistent.h"
+#include "platform/core/Set.h"
+#include "platform/core/TypInfo.h"
+
 // Geometry of the drawing layer: integer device units, right and bottom exclusive.
 struct TPoint {
   int32_t X = 0, Y = 0;
@@ -64,30 +68,17 @@ std::string ColorToString(TColor color);
 bool IdentToColor(const std::string& ident, TColor& color);
 TColor StringToColor(const std::string& text);
 
-enum class TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-struct TFontStyles {
-  uint8_t Bits = 0;
-  TFontStyles() = default;
-  TFontStyles(std::initializer_list<TFontStyle> styles) {
-    for (TFontStyle s : styles) Include(s);
-  }
-  bool Contains(TFontStyle s) const { return Bits & (1u << static_cast<int>(s)); }
-  void Include(TFontStyle s) { Bits |= 1u << static_cast<int>(s); }
-  void Exclude(TFontStyle s) { Bits &= ~(1u << static_cast<int>(s)); }
-  friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
-};
-enum class TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
+PUBLISHED_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
+using TFontStyles = TSet<TFontStyle>;
+PUBLISHED_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed);
 using TFontCharset = uint8_t;
 constexpr TFontCharset ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, CHINESEBIG5_CHARSET = 136;
 
-enum class TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-enum class TPenMode : uint8_t {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
-};
-enum class TBrushStyle : uint8_t {
-  bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
-};
+PUBLISHED_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame);
+PUBLISHED_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+               pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor);
+PUBLISHED_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
+               bsDiagCross);
 
 // The screen's logical resolution: fixed so output does not depend on the machine.
 constexpr int32_t ScreenPixelsPerInch = 96;
@@ -96,9 +87,9 @@ constexpr int32_t ScreenPixelsPerInch = 96;
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator);
 
 // Base of the drawing tools: tells its owner of every change.
-class TGraphicsObject {
+class TGraphicsObject : public TPersistent {
+  DECLARE_CLASSINFO()
 public:
-  virtual ~TGraphicsObject() = default;
   std::function<void(TGraphicsObject*)> OnChange;
 
 protected:
@@ -120,8 +111,11 @@ struct TLogFont {
 };
 
 class TFont : public TGraphicsObject {
+  DECLARE_CLASSINFO()
 public:
   TFont();
+  using TPersistent::Assign;
+  void Assign(const TPersistent* source) override;
   void Assign(const TFont& source);
   void AssignLogFont(const TLogFont& lf);
   TLogFont GetLogFont() const;
@@ -160,7 +154,10 @@ private:
 };
 
 class TPen : public TGraphicsObject {
+  DECLARE_CLASSINFO()
 public:
+  using TPersistent::Assign;
+  void Assign(const TPersistent* source) override;
   void Assign(const TPen& source);
   TColor GetColor() const { return FColor; }
   void SetColor(TColor v);
@@ -182,7 +179,10 @@ private:
 };
 
 class TBrush : public TGraphicsObject {
+  DECLARE_CLASSINFO()
 public:
+  using TPersistent::Assign;
+  void Assign(const TPersistent* source) override;
   void Assign(const TBrush& source);
   TColor GetColor() const { return FColor; }
   void SetColor(TColor v);
