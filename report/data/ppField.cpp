@@ -1,5 +1,6 @@
 #include "report/data/ppField.h"
 
+#include "platform/core/Filer.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppExceptions.h"
 
@@ -179,6 +180,11 @@ bool TppField::IsEqual(const TppField* o) const {
          FSearchOrder == o->FSearchOrder && FSortable == o->FSortable && FSort == o->FSort &&
          FSortOrder == o->FSortOrder && FSortType == o->FSortType && FSortExpression == o->FSortExpression &&
          FTableAlias == o->FTableAlias && FTableName == o->FTableName && Position() == o->Position();
+}
+
+void TppField::DefineProperties(TFiler& filer) {
+  TppRelative::DefineProperties(filer);
+  filer.DefineProperty("Visible", [](TReader& reader) { reader.ReadBoolean(); }, {}, false);
 }
 
 TppMasterFieldLink::TppMasterFieldLink(TComponent* owner) : TppRelative(owner) { (void)kRegistered; }

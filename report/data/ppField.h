@@ -83,6 +83,8 @@ public:
 
   void Assign(const TPersistent* source) override;
   virtual bool IsEqual(const TppField* other) const;
+  // Reads and drops the legacy Visible property.
+  void DefineProperties(TFiler& filer) override;
 
 private:
   std::string FFieldName;
