@@ -99,21 +99,21 @@ void TppAutoSearchField::Changed() {
 }
 
 void TppAutoSearchField::SetFieldName(const std::string& v) {
-  if (FFieldName == FFieldAlias) FFieldAlias = v;
-  FFieldName = v;
+  if (FA.FieldName == FA.FieldAlias) FA.FieldAlias = v;
+  FA.FieldName = v;
   PropertyChanged();
   Changed();
 }
 
 void TppAutoSearchField::SetMandatory(bool v) {
-  FMandatory = v;
-  if (v) FShowAllValues = false;
+  FA.Mandatory = v;
+  if (v) FA.ShowAllValues = false;
   Changed();
 }
 
 void TppAutoSearchField::SetShowAllValues(bool v) {
-  FShowAllValues = v;
-  if (v) FMandatory = false;
+  FA.ShowAllValues = v;
+  if (v) FA.Mandatory = false;
   Changed();
 }
 
@@ -145,7 +145,7 @@ void TppAutoSearchField::Notification(TComponent* component, TOperation operatio
 }
 
 void TppAutoSearchField::SetSearchExpression(const std::string& v) {
-  FSearchExpression = v;
+  FA.SearchExpression = v;
   // A typed list such as "New York, Boston" is kept in the quoted comma form,
   // so that reading it back keeps the blanks inside the items.
   if (ppIsListOperator(FSearchOperator) && v.find(' ') != std::string::npos && v.find('"') == std::string::npos) {
@@ -158,7 +158,7 @@ void TppAutoSearchField::SetSearchExpression(const std::string& v) {
       if (comma < v.size() || !item.empty()) items.Add(item);
       start = comma + 1;
     }
-    FSearchExpression = items.CommaText();
+    FA.SearchExpression = items.CommaText();
   }
   PropertyChanged();
   Changed();
@@ -166,7 +166,7 @@ void TppAutoSearchField::SetSearchExpression(const std::string& v) {
 
 std::vector<std::string> TppAutoSearchField::Items() const {
   TStringList list;
-  list.SetCommaText(FSearchExpression);
+  list.SetCommaText(FA.SearchExpression);
   std::vector<std::string> items;
   for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
   return items;
@@ -177,7 +177,7 @@ int TppAutoSearchField::ValueCount() const { return static_cast<int>(Items().siz
 Variant TppAutoSearchField::ConvertValue(const std::string& text) const {
   using D = TppDataType;
   if (text.empty()) return Variant(std::string());
-  switch (FDataType) {
+  switch (FA.DataType) {
     case D::dtDate:
     case D::dtTime:
     case D::dtDateTime:
@@ -202,7 +202,7 @@ Variant TppAutoSearchField::ConvertValue(const std::string& text) const {
 }
 
 Variant TppAutoSearchField::Value() const {
-  return ppIsListOperator(FSearchOperator) ? Values(0) : ConvertValue(FSearchExpression);
+  return ppIsListOperator(FSearchOperator) ? Values(0) : ConvertValue(FA.SearchExpression);
 }
 
 Variant TppAutoSearchField::Values(int index) const {
@@ -212,17 +212,17 @@ Variant TppAutoSearchField::Values(int index) const {
 }
 
 std::string TppAutoSearchField::GetDescription() const {
-  std::string text = ppLoadStr(FFirstInDescription ? 54 : 55) + " " + FFieldAlias + " ";
-  if (FShowAllValues) return text + ppLoadStr(1036);
+  std::string text = ppLoadStr(FFirstInDescription ? 54 : 55) + " " + FA.FieldAlias + " ";
+  if (FA.ShowAllValues) return text + ppLoadStr(1036);
   const TOperatorText& op = kOperatorTexts[static_cast<int>(FSearchOperator)];
-  return text + ppLoadStr(ppIsDateType(FDataType) ? op.Date : op.Other) + " " + FSearchExpression;
+  return text + ppLoadStr(ppIsDateType(FA.DataType) ? op.Date : op.Other) + " " + FA.SearchExpression;
 }
 
 bool TppAutoSearchField::UpdateFrom(const TppAutoSearchField* other) {
-  if (!other || (other->FSearchExpression == FSearchExpression && other->FShowAllValues == FShowAllValues))
+  if (!other || (other->FA.SearchExpression == FA.SearchExpression && other->FA.ShowAllValues == FA.ShowAllValues))
     return false;
-  SetSearchExpression(other->FSearchExpression);
-  SetShowAllValues(other->FShowAllValues);
+  SetSearchExpression(other->FA.SearchExpression);
+  SetShowAllValues(other->FA.ShowAllValues);
   return true;
 }
 
@@ -232,31 +232,7 @@ void TppAutoSearchField::Assign(const TPersistent* source) {
     TppRelative::Assign(source);
     return;
   }
-  FAlignment = o->FAlignment;
-  FFieldAlias = o->FFieldAlias;
-  FFieldName = o->FFieldName;
-  FFieldLength = o->FFieldLength;
-  FIsDetail = o->FIsDetail;
-  FLinkable = o->FLinkable;
-  FGroupOrder = o->FGroupOrder;
-  FDataType = o->FDataType;
-  FDisplayFormat = o->FDisplayFormat;
-  FDisplayWidth = o->FDisplayWidth;
-  FMandatory = o->FMandatory;
-  FSelectable = o->FSelectable;
-  FSelectOrder = o->FSelectOrder;
-  FSearchable = o->FSearchable;
-  FSearch = o->FSearch;
-  FSearchExpression = o->FSearchExpression;
-  FSearchOrder = o->FSearchOrder;
-  FShowAllValues = o->FShowAllValues;
-  FSortable = o->FSortable;
-  FSort = o->FSort;
-  FSortOrder = o->FSortOrder;
-  FSortType = o->FSortType;
-  FSortExpression = o->FSortExpression;
-  FTableAlias = o->FTableAlias;
-  FTableName = o->FTableName;
+  FA = o->FA;
   FDelimiter = o->FDelimiter;
   FSearchOperator = o->FSearchOperator;
   FWildCard = o->FWildCard;

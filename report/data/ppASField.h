@@ -6,6 +6,7 @@
 #include "platform/core/Variant.h"
 #include "platform/db/DB.h"
 #include "report/data/ppDataType.h"
+#include "report/data/ppField.h"
 #include "report/model/ppRelative.h"
 
 PUBLISHED_ENUM(TppSearchOperatorType, soEqual, soNotEqual, soLessThan, soLessThanOrEqualTo, soGreaterThan,
@@ -22,58 +23,58 @@ public:
   explicit TppAutoSearchField(TComponent* owner = nullptr);
   ~TppAutoSearchField() override;
 
-  TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v) { FAlignment = v; }
-  const std::string& FieldAlias() const { return FFieldAlias; }
-  void SetFieldAlias(const std::string& v) { FFieldAlias = v; }
-  const std::string& FieldName() const { return FFieldName; }
+  TAlignment Alignment() const { return FA.Alignment; }
+  void SetAlignment(TAlignment v) { FA.Alignment = v; }
+  const std::string& FieldAlias() const { return FA.FieldAlias; }
+  void SetFieldAlias(const std::string& v) { FA.FieldAlias = v; }
+  const std::string& FieldName() const { return FA.FieldName; }
   void SetFieldName(const std::string& v);
-  int32_t FieldLength() const { return FFieldLength; }
-  void SetFieldLength(int32_t v) { FFieldLength = v; }
-  bool IsDetail() const { return FIsDetail; }
-  void SetIsDetail(bool v) { FIsDetail = v; }
-  bool Linkable() const { return FLinkable; }
-  void SetLinkable(bool v) { FLinkable = v; }
-  int32_t GroupOrder() const { return FGroupOrder; }
-  void SetGroupOrder(int32_t v) { FGroupOrder = v; }
-  TppDataType DataType() const { return FDataType; }
-  void SetDataType(TppDataType v) { FDataType = v; }
-  const std::string& DisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const std::string& v) { FDisplayFormat = v; }
-  int32_t DisplayWidth() const { return FDisplayWidth; }
-  void SetDisplayWidth(int32_t v) { FDisplayWidth = v; }
-  bool Mandatory() const { return FMandatory; }
+  int32_t FieldLength() const { return FA.FieldLength; }
+  void SetFieldLength(int32_t v) { FA.FieldLength = v; }
+  bool IsDetail() const { return FA.IsDetail; }
+  void SetIsDetail(bool v) { FA.IsDetail = v; }
+  bool Linkable() const { return FA.Linkable; }
+  void SetLinkable(bool v) { FA.Linkable = v; }
+  int32_t GroupOrder() const { return FA.GroupOrder; }
+  void SetGroupOrder(int32_t v) { FA.GroupOrder = v; }
+  TppDataType DataType() const { return FA.DataType; }
+  void SetDataType(TppDataType v) { FA.DataType = v; }
+  const std::string& DisplayFormat() const { return FA.DisplayFormat; }
+  void SetDisplayFormat(const std::string& v) { FA.DisplayFormat = v; }
+  int32_t DisplayWidth() const { return FA.DisplayWidth; }
+  void SetDisplayWidth(int32_t v) { FA.DisplayWidth = v; }
+  bool Mandatory() const { return FA.Mandatory; }
   void SetMandatory(bool v);
   int GetPosition() const { return Position(); }
   void PutPosition(int v) { SetPosition(v); }
-  bool Selectable() const { return FSelectable; }
-  void SetSelectable(bool v) { FSelectable = v; }
-  int32_t SelectOrder() const { return FSelectOrder; }
-  void SetSelectOrder(int32_t v) { FSelectOrder = v; }
-  bool Searchable() const { return FSearchable; }
-  void SetSearchable(bool v) { FSearchable = v; }
-  bool Search() const { return FSearch; }
-  void SetSearch(bool v) { FSearch = v; }
-  const std::string& SearchExpression() const { return FSearchExpression; }
+  bool Selectable() const { return FA.Selectable; }
+  void SetSelectable(bool v) { FA.Selectable = v; }
+  int32_t SelectOrder() const { return FA.SelectOrder; }
+  void SetSelectOrder(int32_t v) { FA.SelectOrder = v; }
+  bool Searchable() const { return FA.Searchable; }
+  void SetSearchable(bool v) { FA.Searchable = v; }
+  bool Search() const { return FA.Search; }
+  void SetSearch(bool v) { FA.Search = v; }
+  const std::string& SearchExpression() const { return FA.SearchExpression; }
   void SetSearchExpression(const std::string& v);
-  int32_t SearchOrder() const { return FSearchOrder; }
-  void SetSearchOrder(int32_t v) { FSearchOrder = v; }
-  bool ShowAllValues() const { return FShowAllValues; }
+  int32_t SearchOrder() const { return FA.SearchOrder; }
+  void SetSearchOrder(int32_t v) { FA.SearchOrder = v; }
+  bool ShowAllValues() const { return FA.ShowAllValues; }
   void SetShowAllValues(bool v);
-  bool Sortable() const { return FSortable; }
-  void SetSortable(bool v) { FSortable = v; }
-  bool Sort() const { return FSort; }
-  void SetSort(bool v) { FSort = v; }
-  int32_t SortOrder() const { return FSortOrder; }
-  void SetSortOrder(int32_t v) { FSortOrder = v; }
-  TppSortOrderType SortType() const { return FSortType; }
-  void SetSortType(TppSortOrderType v) { FSortType = v; }
-  const std::string& SortExpression() const { return FSortExpression; }
-  void SetSortExpression(const std::string& v) { FSortExpression = v; }
-  const std::string& TableAlias() const { return FTableAlias; }
-  void SetTableAlias(const std::string& v) { FTableAlias = v; }
-  const std::string& TableName() const { return FTableName; }
-  void SetTableName(const std::string& v) { FTableName = v; }
+  bool Sortable() const { return FA.Sortable; }
+  void SetSortable(bool v) { FA.Sortable = v; }
+  bool Sort() const { return FA.Sort; }
+  void SetSort(bool v) { FA.Sort = v; }
+  int32_t SortOrder() const { return FA.SortOrder; }
+  void SetSortOrder(int32_t v) { FA.SortOrder = v; }
+  TppSortOrderType SortType() const { return FA.SortType; }
+  void SetSortType(TppSortOrderType v) { FA.SortType = v; }
+  const std::string& SortExpression() const { return FA.SortExpression; }
+  void SetSortExpression(const std::string& v) { FA.SortExpression = v; }
+  const std::string& TableAlias() const { return FA.TableAlias; }
+  void SetTableAlias(const std::string& v) { FA.TableAlias = v; }
+  const std::string& TableName() const { return FA.TableName; }
+  void SetTableName(const std::string& v) { FA.TableName = v; }
   const std::string& Delimiter() const { return FDelimiter; }
   void SetDelimiter(const std::string& v) { FDelimiter = v; }
   TppSearchOperatorType SearchOperator() const { return FSearchOperator; }
@@ -111,31 +112,8 @@ private:
   Variant ConvertValue(const std::string& text) const;
   std::vector<std::string> Items() const;
 
-  TAlignment FAlignment = TAlignment::taLeftJustify;
-  std::string FFieldAlias;
-  std::string FFieldName;
-  int32_t FFieldLength = 10;
-  bool FIsDetail = false;
-  bool FLinkable = true;
-  int32_t FGroupOrder = -1;
-  TppDataType FDataType = TppDataType::dtString;
-  std::string FDisplayFormat;
-  int32_t FDisplayWidth = 10;
-  bool FMandatory = false;
-  bool FSelectable = true;
-  int32_t FSelectOrder = -1;
-  bool FSearchable = true;
-  bool FSearch = false;
-  std::string FSearchExpression;
-  int32_t FSearchOrder = -1;
-  bool FShowAllValues = false;
-  bool FSortable = true;
-  bool FSort = false;
-  int32_t FSortOrder = -1;
-  TppSortOrderType FSortType = TppSortOrderType::soAscending;
-  std::string FSortExpression;
-  std::string FTableAlias;
-  std::string FTableName;
+  TppFieldAttributes FA;
+
   std::string FDelimiter;
   TppSearchOperatorType FSearchOperator = TppSearchOperatorType::soEqual;
   std::string FWildCard;
