@@ -260,15 +260,18 @@ int32_t TCanvas::DrawText(std::string_view input, TRect& r, uint32_t format) {
         size_t lineStart = 0;
         while (true) {
           size_t pos = lineStart, lastBreak = std::string_view::npos;
+          int32_t x = 0;  // width of the line so far
           while (pos < para.size()) {
             size_t n = CharLength(para, pos);
             bool wide = n > 1;
-            if (LineWidth(para.substr(lineStart, pos + n - lineStart), expandTabs, tabWidth) > width &&
-                para[pos] != ' ') {
+            int32_t next = expandTabs && para[pos] == '\t' ? (x / tabWidth + 1) * tabWidth
+                                                            : x + face.GlyphFor(para, pos, n).Advance;
+            if (next > width && para[pos] != ' ') {
               if (wide && pos > lineStart) lastBreak = pos;
               break;
             }
-            if (para[pos] == ' ' || wide) lastBreak = pos + (para[pos] == ' ' || !wide ? 1 : n);
+            if (para[pos] == ' ' || wide) lastBreak = pos + n;
+            x = next;
             pos += n;
           }
           if (pos >= para.size()) {
