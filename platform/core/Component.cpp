@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Filer.h"
+
 IMPLEMENT_CLASSINFO(TComponent, (TClassInfo::Define<TComponent, TPersistent>("TComponent")
                                      .Property("Name", &TComponent::Name, &TComponent::SetName)
                                      .Stored(false)
@@ -10,15 +12,17 @@ IMPLEMENT_CLASSINFO(TComponent, (TClassInfo::Define<TComponent, TPersistent>("TC
 
 namespace {
 
-bool SameAscii(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-  });
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return key;
 }
 
+// From the back: owners free and remove their components last first.
 void Erase(std::vector<TComponent*>& list, TComponent* c) {
-  auto it = std::find(list.begin(), list.end(), c);
-  if (it != list.end()) list.erase(it);
+  auto it = std::find(list.rbegin(), list.rend(), c);
+  if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 }  // namespace
@@ -61,9 +65,8 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (SameAscii(c->FName, name)) return c;
-  return nullptr;
+  auto it = FNameIndex.find(NameKey(name));
+  return it == FNameIndex.end() ? nullptr : it->second;
 }
 
 void TComponent::SetName(const std::string& name) {
@@ -74,11 +77,13 @@ void TComponent::SetName(const std::string& name) {
   } else {
     ValidateRename(nullptr, FName, name);
   }
+  if (FOwner) FOwner->FNameIndex.erase(NameKey(FName));
   FName = name;
+  if (FOwner && !FName.empty()) FOwner->FNameIndex[NameKey(FName)] = this;
 }
 
 void TComponent::ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) {
-  if (component && !SameAscii(curName, newName) && FindComponent(newName))
+  if (component && !SameIdent(curName, newName) && FindComponent(newName))
     throw EComponentError("A component named " + newName + " already exists");
 }
 
@@ -98,11 +103,14 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::Insert(TComponent* component) {
   FComponents.push_back(component);
   component->FOwner = this;
+  if (!component->FName.empty()) FNameIndex[NameKey(component->FName)] = component;
 }
 
 void TComponent::Remove(TComponent* component) {
   component->FOwner = nullptr;
   Erase(FComponents, component);
+  auto it = FNameIndex.find(NameKey(component->FName));
+  if (it != FNameIndex.end() && it->second == component) FNameIndex.erase(it);
 }
 
 void TComponent::DestroyComponents() {
@@ -148,13 +156,40 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-  if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
-  // Copy: a component may free others while being told.
-  std::vector<TComponent*> owned = FComponents;
-  for (TComponent* c : owned)
-    if (std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end()) c->Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  if (component) RemoveFreeNotification(component);
+  // Only removals go on to the owned components: a reference to the removed one
+  // may be anywhere below, while passing every insertion to every sibling would
+  // make reading n components cost n * n calls.
+  // Last first, and re-checked each step: a component may free others while being told.
+  for (size_t i = FComponents.size(); i-- > 0;) {
+    if (i >= FComponents.size()) {
+      i = FComponents.size();
+      continue;
+    }
+    FComponents[i]->Notification(component, operation);
+  }
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }
+
+void TComponent::ReadState(TReader& reader) { reader.ReadData(this); }
+
+void TComponent::WriteState(TWriter& writer) { writer.WriteData(this); }
+
+void TComponent::DefineProperties(TFiler& filer) {
+  auto half = [this](int shift) { return static_cast<int16_t>(static_cast<uint32_t>(FDesignInfo) >> shift); };
+  auto setHalf = [this](int shift, int32_t value) {
+    const uint32_t mask = 0xFFFFu << shift;
+    FDesignInfo = static_cast<int32_t>((static_cast<uint32_t>(FDesignInfo) & ~mask) |
+                                       ((static_cast<uint32_t>(value) & 0xFFFFu) << shift));
+  };
+  filer.DefineProperty(
+      "Left", [=](TReader& r) { setHalf(0, r.ReadInteger()); }, [=](TWriter& w) { w.WriteInteger(half(0)); },
+      half(0) != 0);
+  filer.DefineProperty(
+      "Top", [=](TReader& r) { setHalf(16, r.ReadInteger()); }, [=](TWriter& w) { w.WriteInteger(half(16)); },
+      half(16) != 0);
+}
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Persistent.h"
@@ -11,6 +12,9 @@ PUBLISHED_ENUM(TComponentStateItem, csLoading, csReading, csWriting, csDestroyin
 using TComponentState = TSet<TComponentStateItem>;
 
 PUBLISHED_ENUM(TOperation, opInsert, opRemove);
+
+class TReader;
+class TWriter;
 
 // An owned, named object: the owner frees what it owns; a referrer asks to be
 // told of removal (FreeNotification) and clears its reference in Notification.
@@ -52,12 +56,28 @@ public:
   // Asks `component` to be told when this one goes, and the other way round.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
-  // Told of insertions into and removals from the owner's list and of freed
-  // components that asked for it; passes it on to the owned components.
+  // Told of insertions into and removals from its own list and of freed
+  // components that asked for it; passes removals on to the owned components.
   virtual void Notification(TComponent* component, TOperation operation);
 
   // Called when the whole stream has been read.
   virtual void Loaded();
+  // Reading and writing of this component's record: properties, then children.
+  virtual void ReadState(TReader& reader);
+  virtual void WriteState(TWriter& writer);
+  // Owner and parent of the children read from this component's record; no owner means the root.
+  virtual TComponent* GetChildOwner() { return nullptr; }
+  virtual TComponent* GetChildParent() { return this; }
+  // Moves a child read with a stored position there.
+  virtual void SetChildOrder(TComponent*, int) {}
+  // An owned object published as a property: streamed inside its owner, never by reference.
+  bool IsSubComponent() const { return FSubComponent; }
+  void SetSubComponent(bool value) { FSubComponent = value; }
+  // Designer position of a component without a window: Left in the low 16 bits, Top in the high.
+  int32_t DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(int32_t value) { FDesignInfo = value; }
+  // Streams the designer position as the defined properties "Left" and "Top".
+  void DefineProperties(TFiler& filer) override;
   // Streaming's view of the parent (a band for a label, a report for a band).
   virtual bool HasParent() const { return false; }
   virtual TComponent* GetParentComponent() const { return nullptr; }
@@ -77,8 +97,12 @@ private:
   TComponent* FOwner = nullptr;
   std::string FName;
   int32_t FTag = 0;
+  int32_t FDesignInfo = 0;
+  bool FSubComponent = false;
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
+  // Owned components by lower-case name: streams look up thousands of them.
+  std::unordered_map<std::string, TComponent*> FNameIndex;
   std::vector<TComponent*> FFreeNotifies;
 };
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Component.h"
+#include "platform/core/Format.h"
 
 static_assert(LDBL_MANT_DIG == 64, "Extended values are stored as the x87 80-bit format");
 
@@ -13,10 +14,6 @@ namespace {
 
 bool IsAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 [[noreturn]] void PropValueError() { throw EReadError(SInvalidPropertyValue); }
@@ -110,6 +107,11 @@ void TReader::Read(void* buffer, size_t count) {
 
 int64_t TReader::Position() const {
   return FStream.Seek(0, TSeekOrigin::soCurrent) - static_cast<int64_t>(FBufEnd - FBufPos);
+}
+
+void TReader::SetPosition(int64_t position) {
+  FStream.SetPosition(position);
+  FBufPos = FBufEnd = 0;
 }
 
 template <typename T> T TReader::ReadRaw() {
@@ -321,13 +323,13 @@ void TReader::SkipValue() {
 }
 
 void TReader::DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc&, bool) {
-  if (FPropTaken || !readData || !SameName(name, FPropName)) return;
+  if (FPropTaken || !readData || !SameIdent(name, FPropName)) return;
   readData(*this);
   FPropTaken = true;
 }
 
 void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc&, bool) {
-  if (FPropTaken || !readData || !SameName(name, FPropName)) return;
+  if (FPropTaken || !readData || !SameIdent(name, FPropName)) return;
   if (ReadValue() != TValueType::vaBinary) PropValueError();
   TMemoryStream data;
   data.SetSize(ReadRaw<uint32_t>());
@@ -452,10 +454,10 @@ void TWriter::WriteWideString(const std::u16string& value) {
 }
 
 void TWriter::WriteIdent(const std::string& ident) {
-  if (SameName(ident, "False")) return WriteValue(TValueType::vaFalse);
-  if (SameName(ident, "True")) return WriteValue(TValueType::vaTrue);
-  if (SameName(ident, "Null")) return WriteValue(TValueType::vaNull);
-  if (SameName(ident, "nil")) return WriteValue(TValueType::vaNil);
+  if (SameIdent(ident, "False")) return WriteValue(TValueType::vaFalse);
+  if (SameIdent(ident, "True")) return WriteValue(TValueType::vaTrue);
+  if (SameIdent(ident, "Null")) return WriteValue(TValueType::vaNull);
+  if (SameIdent(ident, "nil")) return WriteValue(TValueType::vaNil);
   WriteValue(TValueType::vaIdent);
   WriteStr(ident);
 }
@@ -491,4 +493,453 @@ void TWriter::DefineBinaryProperty(const std::string& name, const TStreamProc&, 
   if (!hasData || !writeData) return;
   WriteStr(FPropPath + name);
   WriteBinary(writeData);
+}
+
+// ---------------------------------------------------------------- components
+
+TComponent* FindNestedComponent(TComponent* root, const std::string& namePath) {
+  if (!root || namePath.empty()) return nullptr;
+  TComponent* current = root;
+  size_t start = 0;
+  while (start <= namePath.size()) {
+    const size_t dot = std::min(namePath.find('.', start), namePath.size());
+    const std::string name = namePath.substr(start, dot - start);
+    TComponent* found = current->FindComponent(name);
+    if (!found && SameIdent(name, "Owner")) found = current;
+    if (!found) return nullptr;
+    current = found;
+    start = dot + 1;
+  }
+  return current;
+}
+
+bool TReader::Error(const std::string& message) {
+  bool handled = false;
+  if (OnError) OnError(*this, message, handled);
+  return handled;
+}
+
+void TReader::ReadComponents(TComponent* owner, TComponent* parent, const TReadComponentsProc& proc) {
+  FRoot = owner;
+  FOwner = owner;
+  FParent = parent;
+  FFixups.clear();
+  FLoaded.clear();
+  while (!EndOfList()) {
+    ReadSignature();
+    TComponent* component = ReadComponent(nullptr);
+    if (component && proc) proc(component);
+  }
+  ReadListEnd();
+  FixupReferences();
+}
+
+TComponent* TReader::CreateComponent(const std::string& className) {
+  const TClassInfo* cls = nullptr;
+  if (FRoot) {
+    for (const TPropInfo* p : FRoot->ClassType().Properties()) {
+      const TClassInfo* propClass = p->Kind == TTypeKind::tkClass ? p->PropClass() : nullptr;
+      if (propClass && SameIdent(propClass->ClassName(), className)) {
+        cls = propClass;
+        break;
+      }
+    }
+  }
+  if (!cls) cls = GetClass(className);
+  if (!cls || !cls->CanCreate() || !cls->InheritsFrom(TComponent::ClassInfo())) {
+    throw EClassNotFound(Format(SClassNotFound, {className}));
+  }
+  return static_cast<TComponent*>(cls->Create(FOwner));
+}
+
+TComponent* TReader::ReadComponent(TComponent* component) {
+  uint8_t flags;
+  int32_t position;
+  ReadPrefix(flags, position);
+  const std::string className = ReadStr();
+  std::string name = ReadStr();
+  TComponent* const oldParent = FParent;
+  TComponent* const oldOwner = FOwner;
+  TComponent* result = component;
+  bool created = false;
+  // A failure to create or name the component: it goes, its record is skipped, and
+  // the error hook decides whether reading goes on.
+  auto recover = [&](const Exception& e) {
+    if (created) delete result;
+    result = nullptr;
+    created = false;
+    SkipComponent(false);
+    if (!Error(e.Message())) throw;
+  };
+  try {
+    if (!result && (flags & ffInherited)) {
+      result = FOwner ? FOwner->FindComponent(name) : nullptr;
+      if (!result) throw EReadError(Format(SAncestorNotFound, {name}));
+    } else if (!result) {
+      try {
+        result = CreateComponent(className);
+        created = true;
+      } catch (const Exception& e) {
+        recover(e);
+        return nullptr;
+      }
+    }
+    result->SetState(TComponentStateItem::csLoading, true);
+    if (!(flags & ffInherited)) {
+      try {
+        result->SetParentComponent(FParent);
+        if (OnSetName) OnSetName(*this, result, name);
+        result->SetName(name);
+      } catch (const Exception& e) {
+        recover(e);
+        return nullptr;
+      }
+    }
+    result->SetState(TComponentStateItem::csReading, true);
+    result->ReadState(*this);
+    result->SetState(TComponentStateItem::csReading, false);
+    if ((flags & ffChildPos) && FParent) FParent->SetChildOrder(result, position);
+    // Only a component that existed before can be in the list already.
+    if (created || std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
+  } catch (...) {
+    FParent = oldParent;
+    FOwner = oldOwner;
+    if (created) delete result;
+    throw;
+  }
+  FParent = oldParent;
+  FOwner = oldOwner;
+  return result;
+}
+
+void TReader::SkipComponent(bool skipHeader) {
+  if (skipHeader) {
+    uint8_t flags;
+    int32_t position;
+    ReadPrefix(flags, position);
+    ReadStr();
+    ReadStr();
+  }
+  while (!EndOfList()) {
+    ReadStr();
+    SkipValue();
+  }
+  ReadListEnd();
+  while (!EndOfList()) SkipComponent(true);
+  ReadListEnd();
+}
+
+void TReader::ReadData(TComponent* instance) {
+  while (!EndOfList()) ReadProperty(instance);
+  ReadListEnd();
+  TComponent* const oldParent = FParent;
+  TComponent* const oldOwner = FOwner;
+  FParent = instance->GetChildParent();
+  FOwner = instance->GetChildOwner();
+  if (!FOwner) FOwner = FRoot;
+  try {
+    while (!EndOfList()) ReadComponent(nullptr);
+    ReadListEnd();
+  } catch (...) {
+    FParent = oldParent;
+    FOwner = oldOwner;
+    throw;
+  }
+  FParent = oldParent;
+  FOwner = oldOwner;
+}
+
+void TReader::ReadProperty(TPersistent* instance) {
+  const std::string path = ReadStr();
+  const int64_t valueStart = Position();
+  try {
+    TPersistent* target = instance;
+    size_t start = 0;
+    for (size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', start)) {
+      const std::string part = path.substr(start, dot - start);
+      const TPropInfo* prop = target->ClassType().FindProperty(part);
+      if (!prop) throw EReadError(Format(SUnknownProperty, {part}));
+      TObject* value = prop->Kind == TTypeKind::tkClass && prop->GetObj ? prop->GetObj(target) : nullptr;
+      if (!value || !value->Is<TPersistent>()) throw EReadError(SInvalidPropertyPath);
+      target = static_cast<TPersistent*>(value);
+      start = dot + 1;
+    }
+    const std::string name = path.substr(start);
+    if (const TPropInfo* prop = target->ClassType().FindProperty(name)) {
+      ReadPropValue(target, *prop);
+    } else {
+      SetPropName(name);
+      target->DefineProperties(*this);
+      if (!FPropTaken) throw EReadError(Format(SUnknownProperty, {name}));
+    }
+  } catch (const Exception& e) {
+    const auto* component = dynamic_cast<const TComponent*>(instance);
+    const std::string owner = component && !component->Name().empty() ? component->Name() : instance->ClassName();
+    const std::string message = Format(SPropertyException, {owner, ".", path, e.Message()});
+    // The value is skipped from its start, however far reading it got; a stream
+    // too short for that is not recoverable and propagates.
+    SetPosition(valueStart);
+    SkipValue();
+    if (!Error(message)) throw EReadError(message);
+  }
+}
+
+void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
+  if (!prop.IsWritable()) {
+    TObject* value = prop.Kind == TTypeKind::tkClass && prop.GetObj ? prop.GetObj(instance) : nullptr;
+    const auto* sub = dynamic_cast<const TComponent*>(value);
+    if (!sub || !sub->IsSubComponent()) throw EReadError(SReadOnlyProperty);
+  }
+  switch (prop.Kind) {
+    case TTypeKind::tkInteger:
+      if (NextValue() == TValueType::vaIdent) {
+        int32_t value = 0;
+        if (!prop.IdentToIntFn || !prop.IdentToIntFn(ReadIdent(), value)) PropValueError();
+        prop.SetOrd(instance, value);
+      } else {
+        prop.SetOrd(instance, ReadInteger());
+      }
+      break;
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar: prop.SetOrd(instance, static_cast<uint8_t>(ReadChar())); break;
+    case TTypeKind::tkEnumeration: {
+      const int value = prop.EnumType ? prop.EnumType->ValueOf(ReadIdent()) : -1;
+      if (value < 0) PropValueError();
+      prop.SetOrd(instance, value);
+      break;
+    }
+    case TTypeKind::tkSet: {
+      uint64_t bits = 0;
+      for (const std::string& name : ReadSet()) {
+        const int element = prop.EnumType ? prop.EnumType->ValueOf(name) : -1;
+        if (element >= 0 && element <= 31) bits |= uint64_t{1} << element;
+      }
+      prop.SetOrd(instance, static_cast<int64_t>(bits));
+      break;
+    }
+    case TTypeKind::tkFloat: prop.SetFloat(instance, ReadFloat()); break;
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString: prop.SetStr(instance, ReadString()); break;
+    case TTypeKind::tkInt64: prop.SetOrd(instance, ReadInt64()); break;
+    case TTypeKind::tkVariant: prop.SetVariant(instance, ReadVariant()); break;
+    case TTypeKind::tkClass:
+      switch (NextValue()) {
+        case TValueType::vaNil:
+          ReadValue();
+          if (prop.SetObj) prop.SetObj(instance, nullptr);
+          break;
+        case TValueType::vaIdent: FFixups.push_back({instance, &prop, ReadIdent()}); break;
+        default: PropValueError();
+      }
+      break;
+    case TTypeKind::tkMethod: ReadMethod(instance, prop); break;
+    default: PropValueError();
+  }
+}
+
+void TReader::ReadMethod(TPersistent* instance, const TPropInfo& prop) {
+  if (NextValue() == TValueType::vaNil) {
+    ReadValue();
+    prop.SetMethod(instance, TMethod{});
+    return;
+  }
+  const std::string name = ReadIdent();
+  TMethod method;
+  const TMethodEntry* entry = FRoot ? FRoot->ClassType().FindMethod(name) : nullptr;
+  if (entry) {
+    method = entry->Method;
+    method.Data = FRoot;
+  }
+  bool error = entry == nullptr;
+  if (OnFindMethod) OnFindMethod(*this, name, method, error);
+  if (error) PropValueError();
+  if (method.Assigned()) prop.SetMethod(instance, method);
+}
+
+void TReader::FixupReferences() {
+  for (TFixup& fixup : FFixups) {
+    std::string name = fixup.Name;
+    if (OnReferenceName) OnReferenceName(*this, name);
+    TComponent* found = FindNestedComponent(FRoot, name);
+    const TClassInfo* expected = fixup.Prop->PropClass();
+    if (found && (!expected || found->InheritsFrom(*expected))) fixup.Prop->SetObj(fixup.Instance, found);
+  }
+  FFixups.clear();
+  const std::vector<TComponent*> loaded = std::move(FLoaded);
+  FLoaded.clear();
+  for (TComponent* component : loaded) component->Loaded();
+}
+
+Variant TReader::ReadVariant() {
+  switch (NextValue()) {
+    case TValueType::vaNil: ReadValue(); return Variant();
+    case TValueType::vaNull: ReadValue(); return Variant::Null();
+    case TValueType::vaInt8:
+    case TValueType::vaInt16:
+    case TValueType::vaInt32: return Variant(ReadInteger());
+    case TValueType::vaInt64: return Variant(ReadInt64());
+    case TValueType::vaExtended: return Variant(static_cast<double>(ReadFloat()));
+    case TValueType::vaSingle: return Variant(ReadSingle());
+    case TValueType::vaCurrency: return Variant(Currency::FromRaw(ReadCurrency()));
+    case TValueType::vaDate: return Variant::FromDateTime(ReadDate());
+    case TValueType::vaFalse:
+    case TValueType::vaTrue: return Variant(ReadBoolean());
+    default: return Variant(ReadString());
+  }
+}
+
+void TWriter::WriteVariant(const Variant& value) {
+  switch (value.VarType()) {
+    case varEmpty: return WriteValue(TValueType::vaNil);
+    case varNull: return WriteValue(TValueType::vaNull);
+    case varBoolean: return WriteBoolean(value.AsBoolean());
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return WriteInteger(value.AsInt64());
+    case varSingle: return WriteSingle(static_cast<float>(value.AsDouble()));
+    case varDouble: return WriteFloat(value.AsDouble());
+    case varCurrency: return WriteCurrency(value.AsCurrency().Raw());
+    case varDate: return WriteDate(value.AsDateTime());
+    case varString: return WriteString(value.AsString());
+    default: throw EWriteError(SInvalidPropertyValue);
+  }
+}
+
+void TWriter::WriteRootComponent(TComponent* root) {
+  FRoot = root;
+  WriteSignature();
+  WriteComponent(root);
+}
+
+void TWriter::WriteComponent(TComponent* component) {
+  component->SetState(TComponentStateItem::csWriting, true);
+  try {
+    component->WriteState(*this);
+  } catch (...) {
+    component->SetState(TComponentStateItem::csWriting, false);
+    throw;
+  }
+  component->SetState(TComponentStateItem::csWriting, false);
+}
+
+void TWriter::WriteData(TComponent* instance) {
+  WriteStr(instance->ClassName());
+  WriteStr(instance->Name());
+  WriteProperties(instance);
+  WriteListEnd();
+  instance->GetChildren([this](TComponent* child) { WriteComponent(child); }, FRoot);
+  WriteListEnd();
+}
+
+void TWriter::WriteProperties(TPersistent* instance) {
+  for (const TPropInfo* prop : instance->ClassType().Properties()) {
+    if (prop->IsStored(instance)) WriteProperty(instance, *prop);
+  }
+  instance->DefineProperties(*this);
+}
+
+std::string TWriter::ReferenceName(TComponent* component) const {
+  if (component->Name().empty()) return "";
+  if (component->Owner() == FRoot) return component->Name();
+  if (component == FRoot) return "Owner";
+  if (component->Owner() && !component->Owner()->Name().empty()) return component->Owner()->Name() + "." + component->Name();
+  return "";
+}
+
+void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
+  if (prop.Kind == TTypeKind::tkClass) {
+    TObject* value = prop.GetObj ? prop.GetObj(instance) : nullptr;
+    if (!value) return;
+    auto* component = dynamic_cast<TComponent*>(value);
+    if (component && !component->IsSubComponent()) {
+      if (!prop.IsWritable()) return;
+      const std::string name = ReferenceName(component);
+      if (name.empty()) return;
+      WritePropName(prop.Name);
+      WriteIdent(name);
+    } else if (value->Is<TPersistent>() && (prop.IsWritable() || component)) {
+      const std::string saved = FPropPath;
+      FPropPath += prop.Name + ".";
+      WriteProperties(static_cast<TPersistent*>(value));
+      FPropPath = saved;
+    }
+    return;
+  }
+  if (!prop.IsWritable()) return;
+  switch (prop.Kind) {
+    case TTypeKind::tkInteger: {
+      const auto value = static_cast<int32_t>(prop.GetOrd(instance));
+      std::string ident;
+      WritePropName(prop.Name);
+      if (prop.IntToIdentFn && prop.IntToIdentFn(value, ident)) WriteIdent(ident);
+      else WriteInteger(value);
+      break;
+    }
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+      WritePropName(prop.Name);
+      WriteChar(static_cast<char>(prop.GetOrd(instance)));
+      break;
+    case TTypeKind::tkEnumeration: {
+      const int64_t value = prop.GetOrd(instance);
+      WritePropName(prop.Name);
+      if (prop.EnumType == &BooleanEnumInfo()) WriteBoolean(value != 0);
+      else WriteIdent(prop.EnumType->NameOf(static_cast<int>(value)));
+      break;
+    }
+    case TTypeKind::tkSet: {
+      const auto bits = static_cast<uint64_t>(prop.GetOrd(instance));
+      std::vector<std::string> names;
+      for (int element = 0; element < 32 && element < prop.EnumType->Count(); ++element) {
+        if (bits & (uint64_t{1} << element)) names.push_back(prop.EnumType->NameOf(element));
+      }
+      WritePropName(prop.Name);
+      WriteSet(names);
+      break;
+    }
+    case TTypeKind::tkInt64: {
+      const int64_t value = prop.GetOrd(instance);
+      if (value == 0) return;
+      WritePropName(prop.Name);
+      WriteInteger(value);
+      break;
+    }
+    case TTypeKind::tkFloat: {
+      const long double value = prop.GetFloat(instance);
+      if (value == 0) return;
+      WritePropName(prop.Name);
+      WriteFloat(value);
+      break;
+    }
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString: {
+      const std::string value = prop.GetStr(instance);
+      if (value.empty()) return;
+      WritePropName(prop.Name);
+      WriteString(value);
+      break;
+    }
+    case TTypeKind::tkVariant: {
+      const Variant value = prop.GetVariant(instance);
+      if (value.IsEmpty()) return;
+      WritePropName(prop.Name);
+      WriteVariant(value);
+      break;
+    }
+    case TTypeKind::tkMethod: {
+      const TMethod method = prop.GetMethod(instance);
+      const std::string name = method.Assigned() && FRoot ? FRoot->ClassType().MethodName(method) : "";
+      if (name.empty()) return;
+      WritePropName(prop.Name);
+      WriteIdent(name);
+      break;
+    }
+    default: break;
+  }
 }

@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Method.h"
 #include "platform/core/Streams.h"
+#include "platform/core/Variant.h"
+
+class TComponent;
+class TPersistent;
+struct TPropInfo;
 
 // Value codes of the binary component stream.
 enum class TValueType : uint8_t {
@@ -19,6 +25,15 @@ inline constexpr char kFilerSignature[4] = {'T', 'P', 'F', '0'};
 
 inline constexpr const char* SInvalidImage = "Invalid stream format";
 inline constexpr const char* SInvalidPropertyValue = "Invalid property value";
+inline constexpr const char* SClassNotFound = "Class %s not found";
+inline constexpr const char* SUnknownProperty = "Property %s does not exist";
+inline constexpr const char* SInvalidPropertyPath = "Invalid property path";
+inline constexpr const char* SReadOnlyProperty = "Property is read-only";
+inline constexpr const char* SPropertyException = "Error reading %s%s%s: %s";
+inline constexpr const char* SAncestorNotFound = "Ancestor for '%s' not found";
+
+// The component a dotted name reaches from root ("Owner" is the component itself), or nullptr.
+TComponent* FindNestedComponent(TComponent* root, const std::string& namePath);
 
 class TReader;
 class TWriter;
@@ -49,16 +64,62 @@ protected:
   size_t FBufEnd = 0;
 };
 
-// Reads values of a binary component stream.
+// Reads binary component streams: values, and components with their properties.
 class TReader : public TFiler {
 public:
+  using TErrorEvent = std::function<void(TReader& reader, const std::string& message, bool& handled)>;
+  using TSetNameEvent = std::function<void(TReader& reader, TComponent* component, std::string& name)>;
+  using TFindMethodEvent = std::function<void(TReader& reader, const std::string& methodName, TMethod& method, bool& error)>;
+  using TReferenceNameEvent = std::function<void(TReader& reader, std::string& name)>;
+  using TReadComponentsProc = std::function<void(TComponent* component)>;
+
   TReader(TStream& stream, int bufSize = 4096);
   // Gives back to the stream what was buffered and not read.
   ~TReader() override;
 
   void Read(void* buffer, size_t count);
-  // Stream position of the next unread byte.
+  // Stream position of the next unread byte; setting it drops the buffer.
   int64_t Position() const;
+  void SetPosition(int64_t position);
+
+  // Offered each error of reading a property or creating a component; handled
+  // skips the property or the component and reading goes on.
+  TErrorEvent OnError;
+  // May change the name a component read gets.
+  TSetNameEvent OnSetName;
+  // May supply the method of a name the root does not publish (clear error to accept).
+  TFindMethodEvent OnFindMethod;
+  // May change a component name before a reference to it is resolved.
+  TReferenceNameEvent OnReferenceName;
+
+  TComponent* Owner() const { return FOwner; }
+  void SetOwner(TComponent* owner) { FOwner = owner; }
+  TComponent* Parent() const { return FParent; }
+  void SetParent(TComponent* parent) { FParent = parent; }
+  TComponent* Root() const { return FRoot; }
+  void SetRoot(TComponent* root) { FRoot = root; }
+
+  // Reads signatures and components until the end of the list, each created with
+  // owner, handed to proc, then resolves references and tells every component read
+  // that loading is over.
+  void ReadComponents(TComponent* owner, TComponent* parent, const TReadComponentsProc& proc);
+  // Reads one record: into component, or into a new instance of the record's class.
+  // nullptr when creating or naming failed and the error hook handled it.
+  TComponent* ReadComponent(TComponent* component);
+  // The properties and children of a component's record (TComponent::ReadState).
+  void ReadData(TComponent* instance);
+  void ReadProperty(TPersistent* instance);
+  Variant ReadVariant();
+  // Offers a message to the error hook; True when it was handled.
+  bool Error(const std::string& message);
+
+  // The name of a property that is not published, offered to DefineProperties;
+  // PropTaken tells whether one of the defined properties read its value.
+  void SetPropName(std::string name) {
+    FPropName = std::move(name);
+    FPropTaken = false;
+  }
+  bool PropTaken() const { return FPropTaken; }
 
   TValueType ReadValue();
   TValueType NextValue();
@@ -92,21 +153,32 @@ public:
   void DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc& writeData,
                             bool hasData) override;
 
-  // The property name being offered to DefineProperties, and whether one of them took it.
-  const std::string& PropName() const { return FPropName; }
-  void SetPropName(std::string name) { FPropName = std::move(name); FPropTaken = false; }
-  bool PropTaken() const { return FPropTaken; }
-
 private:
+  struct TFixup {
+    TPersistent* Instance;
+    const TPropInfo* Prop;
+    std::string Name;
+  };
+
   void ReadBuffer();
   template <typename T> T ReadRaw();
   std::string ReadBytes(size_t count);
+  void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
+  void ReadMethod(TPersistent* instance, const TPropInfo& prop);
+  TComponent* CreateComponent(const std::string& className);
+  void SkipComponent(bool skipHeader);
+  void FixupReferences();
 
+  TComponent* FOwner = nullptr;
+  TComponent* FParent = nullptr;
+  TComponent* FRoot = nullptr;
   std::string FPropName;
   bool FPropTaken = false;
+  std::vector<TFixup> FFixups;
+  std::vector<TComponent*> FLoaded;
 };
 
-// Writes values of a binary component stream.
+// Writes binary component streams: values, and components with their properties.
 class TWriter : public TFiler {
 public:
   TWriter(TStream& stream, int bufSize = 4096);
@@ -148,13 +220,28 @@ public:
   void DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc& writeData,
                             bool hasData) override;
 
-  // Prefix of the property names written now: the path into a nested persistent ("Font.").
-  const std::string& PropPath() const { return FPropPath; }
-  void SetPropPath(std::string path) { FPropPath = std::move(path); }
+  void WriteVariant(const Variant& value);
+
+  // The component whose published methods events name and whose owned
+  // components references name without owner.
+  TComponent* Root() const { return FRoot; }
+  void SetRoot(TComponent* root) { FRoot = root; }
+  // Signature and the component's record, root being the component itself.
+  void WriteRootComponent(TComponent* root);
+  // A component's record (TComponent::WriteState does the work).
+  void WriteComponent(TComponent* component);
+  // Class name, name, properties and children (TComponent::WriteState).
+  void WriteData(TComponent* instance);
+  // Published properties that are stored, then the defined properties.
+  void WriteProperties(TPersistent* instance);
 
 private:
   void WriteAnsiBytes(const std::string& value);
+  void WriteProperty(TPersistent* instance, const TPropInfo& prop);
+  void WritePropName(const std::string& name) { WriteStr(FPropPath + name); }
+  std::string ReferenceName(TComponent* component) const;
 
-  std::string FPropPath;
+  TComponent* FRoot = nullptr;
+  std::string FPropPath;  // prefix of the names written now: the path into a nested persistent ("Font.")
   template <typename T> void WriteRaw(T value) { Write(&value, sizeof(T)); }
 };

@@ -656,8 +656,10 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& set
   std::string digits;
   int exponent;
   if (!ScanNumber(s, settings.DecimalSeparator, negative, digits, exponent)) return false;
-  std::string text = (negative ? "-" : "") + (digits.empty() ? std::string("0") : digits) + "e" +
-                     std::to_string(exponent);
+  std::string text(negative ? "-" : "");
+  text.append(digits.empty() ? std::string_view("0") : std::string_view(digits));
+  text.push_back('e');
+  text.append(std::to_string(exponent));
   double result;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
   if (ec == std::errc::result_out_of_range) {

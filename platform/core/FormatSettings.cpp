@@ -48,7 +48,7 @@ TFormatSettings TFormatSettings::EnUS() {
   s.LongTimeFormat = "h:nn:ss AMPM";
   s.TimeAMString = "AM";
   s.TimePMString = "PM";
-  s.CurrencyString = "$";
+  s.CurrencyString = std::string(1, '$');  // a one-letter literal trips a false warning of GCC 12
   s.CurrencyFormat = 0;
   s.NegCurrFormat = 0;
   s.ShortMonthNames = kEnglishShortMonths;

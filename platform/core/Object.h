@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Exception.h"
@@ -57,8 +58,18 @@ private:
   TFactory FFactory = nullptr;
   std::vector<TPropInfo> FOwnProps;
   std::vector<TMethodEntry> FMethods;
+  // Case-insensitive hashing of ASCII names, for lookups without a lower-case copy.
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+  };
+  struct TNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
   mutable std::once_flag FListOnce;
   mutable std::vector<const TPropInfo*> FPropList;
+  mutable std::unordered_map<std::string, const TPropInfo*, TNameHash, TNameEqual> FPropIndex;
 };
 
 // Every class of the object model declares its run-time class with this.
@@ -122,6 +133,8 @@ void Describe(TPropInfo& p) {
   } else if constexpr (std::is_pointer_v<V>) {
     p.Kind = TTypeKind::tkClass;
     p.PropClassOf = &std::remove_cv_t<std::remove_pointer_t<V>>::ClassInfo;
+  } else if constexpr (std::is_same_v<V, Variant>) {
+    p.Kind = TTypeKind::tkVariant;
   } else if constexpr (IsEvent<V>::value) {
     p.Kind = TTypeKind::tkMethod;
     p.MethodSignature = &typeid(typename V::Signature);
@@ -140,6 +153,8 @@ void BindGetter(TPropInfo& p, Get get) {
     p.GetStr = [=](const TObject* o) { return std::string(get(self(o))); };
   } else if constexpr (std::is_pointer_v<V>) {
     p.GetObj = [=](const TObject* o) -> TObject* { return const_cast<std::remove_cv_t<std::remove_pointer_t<V>>*>(get(self(o))); };
+  } else if constexpr (std::is_same_v<V, Variant>) {
+    p.GetVariant = [=](const TObject* o) { return Variant(get(self(o))); };
   } else if constexpr (IsEvent<V>::value) {
     p.GetMethod = [=](const TObject* o) { return get(self(o)).Method(); };
   } else if constexpr (IsSet<V>::value) {
@@ -159,6 +174,8 @@ void BindSetter(TPropInfo& p, Set set) {
   } else if constexpr (std::is_pointer_v<V>) {
     using C = std::remove_cv_t<std::remove_pointer_t<V>>;
     p.SetObj = [=](TObject* o, TObject* v) { set(self(o), static_cast<C*>(v)); };
+  } else if constexpr (std::is_same_v<V, Variant>) {
+    p.SetVariant = [=](TObject* o, const Variant& v) { set(self(o), v); };
   } else if constexpr (IsEvent<V>::value) {
     p.SetMethod = [=](TObject* o, const TMethod& m) { set(self(o), V::FromMethod(m)); };
   } else if constexpr (IsSet<V>::value) {
@@ -222,6 +239,12 @@ public:
   template <class V>
   TClassInfoBuilder& Default(V value) {
     FInfo->FOwnProps.back().Default = typinfo_detail::OrdinalOf(value);
+    return *this;
+  }
+  // Named values of the last property added, an integer: written and read as identifiers.
+  TClassInfoBuilder& Idents(TIntToIdent toIdent, TIdentToInt toInt) {
+    FInfo->FOwnProps.back().IntToIdentFn = toIdent;
+    FInfo->FOwnProps.back().IdentToIntFn = toInt;
     return *this;
   }
   TClassInfoBuilder& NoDefault() {

@@ -1,9 +1,9 @@
 #include "platform/core/Parser.h"
 
 #include <charconv>
-#include <strings.h>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/TypInfo.h"
 
 namespace {
 
@@ -128,13 +128,12 @@ void TParser::CheckToken(char token) const {
   }
 }
 
-void TParser::CheckTokenSymbol(const std::string& symbol) const {
-  if (!TokenSymbolIs(symbol)) Error(Replace(SCharExpected, symbol));
+void TParser::CheckTokenSymbol(std::string_view symbol) const {
+  if (!TokenSymbolIs(symbol)) Error(Replace(SCharExpected, std::string(symbol)));
 }
 
-bool TParser::TokenSymbolIs(const std::string& symbol) const {
-  return FToken == toSymbol && FText.size() == symbol.size() &&
-         strncasecmp(FText.data(), symbol.data(), symbol.size()) == 0;
+bool TParser::TokenSymbolIs(std::string_view symbol) const {
+  return FToken == toSymbol && SameIdent(FText, symbol);
 }
 
 std::string TParser::TokenString() const {

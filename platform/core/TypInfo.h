@@ -8,12 +8,17 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/Method.h"
+#include "platform/core/Variant.h"
 
 class TObject;
 class TClassInfo;
 
 DECLARE_EXCEPTION(EPropertyError, Exception);
 DECLARE_EXCEPTION(EPropertyConvertError, Exception);
+
+// Names of properties, classes, components and methods are identifiers: ASCII,
+// compared without regard to case (and much faster than a code-page comparison).
+bool SameIdent(std::string_view a, std::string_view b);
 
 // Kinds of published properties, as the stream and the script bridge see them.
 enum class TTypeKind {
@@ -51,6 +56,18 @@ private:
 // Boolean properties are enumerations False/True in streams.
 const TEnumInfo& BooleanEnumInfo();
 
+// Names for some values of an integer type (colours such as clWhite, character
+// sets), by which streams write and read those values.
+using TIntToIdent = bool (*)(int32_t value, std::string& ident);
+using TIdentToInt = bool (*)(const std::string& ident, int32_t& value);
+struct TIdentMapEntry {
+  int32_t Value;
+  const char* Name;
+};
+// Table lookups for writing TIntToIdent/TIdentToInt functions; names match without regard to case.
+bool IntToIdent(int32_t value, std::string& ident, const TIdentMapEntry* map, size_t count);
+bool IdentToInt(const std::string& ident, int32_t& value, const TIdentMapEntry* map, size_t count);
+
 // One published property: its name, kind and type, its accessors in the
 // canonical form of its kind, and its default and stored rules.
 struct TPropInfo {
@@ -61,6 +78,8 @@ struct TPropInfo {
   // property of its own type while its metadata is being made.
   const TClassInfo& (*PropClassOf)() = nullptr;
   const std::type_info* MethodSignature = nullptr;  // events
+  TIntToIdent IntToIdentFn = nullptr;    // integer types with named values
+  TIdentToInt IdentToIntFn = nullptr;
   std::optional<int64_t> Default;        // ordinal default: not stored when equal
   bool NoDefault = false;
 
@@ -74,6 +93,8 @@ struct TPropInfo {
   std::function<void(TObject*, TObject*)> SetObj;
   std::function<TMethod(const TObject*)> GetMethod;
   std::function<void(TObject*, const TMethod&)> SetMethod;
+  std::function<Variant(const TObject*)> GetVariant;
+  std::function<void(TObject*, const Variant&)> SetVariant;
   std::function<bool(const TObject*)> StoredFn;  // none: always stored (subject to Default)
 
   const TClassInfo* PropClass() const { return PropClassOf ? &PropClassOf() : nullptr; }

@@ -132,6 +132,10 @@ TEST(Component, OwnerFreesOwnedAndReferrersAreTold) {
   EXPECT_THROW(b->SetName("1x"), EComponentError);
   b->SetName("B");
   EXPECT_EQ(form->FindComponent("b"), b);
+  b->SetName("Renamed");
+  EXPECT_EQ(form->FindComponent("B"), nullptr);
+  EXPECT_EQ(form->FindComponent("RENAMED"), b);
+  b->SetName("B");
   TTestItem outsider(nullptr);
   outsider.Buddy = a;
   a->FreeNotification(&outsider);

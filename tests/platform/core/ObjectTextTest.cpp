@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Filer.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Parser.h"
 
 namespace {
@@ -193,4 +194,14 @@ TEST(ObjectText, TextErrorsNameTheLine) {
       EXPECT_EQ(e.Message(), c.message);
     }
   }
+}
+
+TEST(ObjectText, NumbersUseAPointWhateverTheProcessSeparatorAndItComesBack) {
+  const char saved = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(ToText(Ended(OneValue(5).Ext(0.5L))), "object T\r\n  V = 0.500000000000000000\r\nend\r\n");
+  EXPECT_EQ(ToBinary("object T\r\n  V = 0.5\r\nend\r\n"), Ended(OneValue(5).Ext(0.5L)));
+  EXPECT_THROW(ToBinary("object T\r\n  V = )\r\nend\r\n"), EParserError);
+  EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
+  FormatSettings().DecimalSeparator = saved;
 }

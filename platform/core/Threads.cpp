@@ -1,0 +1,82 @@
+#include "platform/core/Threads.h"
+
+#include <unordered_map>
+
+namespace {
+// Captured while static objects are built, which happens on the thread that starts the program.
+const std::thread::id kMainThread = std::this_thread::get_id();
+}  // namespace
+
+std::thread::id MainThreadID() { return kMainThread; }
+bool IsMainThread() { return std::this_thread::get_id() == kMainThread; }
+
+int& TMultiReadExclusiveWriteSynchronizer::ThreadReads() {
+  thread_local std::unordered_map<const TMultiReadExclusiveWriteSynchronizer*, int> reads;
+  return reads[this];
+}
+
+void TMultiReadExclusiveWriteSynchronizer::BeginRead() {
+  int& mine = ThreadReads();
+  std::unique_lock lock(FMutex);
+  auto self = std::this_thread::get_id();
+  // A thread that already reads or writes goes on, so nesting never deadlocks.
+  if (mine == 0 && FWriter != self) FChanged.wait(lock, [&] { return FWriteDepth == 0; });
+  ++mine;
+  ++FReaders;
+}
+
+void TMultiReadExclusiveWriteSynchronizer::EndRead() {
+  int& mine = ThreadReads();
+  std::lock_guard lock(FMutex);
+  if (mine == 0) return;
+  --mine;
+  --FReaders;
+  FChanged.notify_all();
+}
+
+void TMultiReadExclusiveWriteSynchronizer::BeginWrite() {
+  int mine = ThreadReads();
+  std::unique_lock lock(FMutex);
+  auto self = std::this_thread::get_id();
+  if (FWriter != self) {
+    FChanged.wait(lock, [&] { return FWriteDepth == 0 && FReaders == mine; });
+    FWriter = self;
+  }
+  ++FWriteDepth;
+}
+
+void TMultiReadExclusiveWriteSynchronizer::EndWrite() {
+  std::lock_guard lock(FMutex);
+  if (FWriter != std::this_thread::get_id() || FWriteDepth == 0) return;
+  if (--FWriteDepth == 0) {
+    FWriter = std::thread::id();
+    FChanged.notify_all();
+  }
+}
+
+TMultiReadExclusiveWriteSynchronizer& GlobalNameSpace() {
+  static TMultiReadExclusiveWriteSynchronizer sync;
+  return sync;
+}
+
+TList& TThreadList::LockList() {
+  FLock.Acquire();
+  return FList;
+}
+
+void TThreadList::UnlockList() { FLock.Release(); }
+
+void TThreadList::Add(void* item) {
+  std::lock_guard guard(FLock);
+  if (FList.IndexOf(item) < 0) FList.Add(item);
+}
+
+void TThreadList::Remove(void* item) {
+  std::lock_guard guard(FLock);
+  FList.Remove(item);
+}
+
+void TThreadList::Clear() {
+  std::lock_guard guard(FLock);
+  FList.Clear();
+}

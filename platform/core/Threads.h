@@ -1,0 +1,85 @@
+#pragma once
+#include "platform/core/List.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// The class library's critical section: a lock the owning thread may take again.
+class TCriticalSection {
+public:
+  void Acquire() { FMutex.lock(); }
+  void Release() { FMutex.unlock(); }
+  void Enter() { Acquire(); }
+  void Leave() { Release(); }
+  bool TryEnter() { return FMutex.try_lock(); }
+  // For std::lock_guard / std::unique_lock.
+  void lock() { Acquire(); }
+  void unlock() { Release(); }
+
+private:
+  std::recursive_mutex FMutex;
+};
+
+// Many readers or one writer. A thread may nest reads and writes, read while it
+// writes, and ask to write while it reads (it waits for the other readers).
+class TMultiReadExclusiveWriteSynchronizer {
+public:
+  void BeginRead();
+  void EndRead();
+  void BeginWrite();
+  void EndWrite();
+
+private:
+  int& ThreadReads();
+
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::thread::id FWriter;
+  int FWriteDepth = 0;
+  int FReaders = 0;  // read locks held, by all threads
+};
+
+// The process-wide name-space lock that reading and writing component streams hold.
+TMultiReadExclusiveWriteSynchronizer& GlobalNameSpace();
+
+// Holds a read or write lock for a scope.
+class TReadLock {
+public:
+  explicit TReadLock(TMultiReadExclusiveWriteSynchronizer& sync) : FSync(sync) { FSync.BeginRead(); }
+  ~TReadLock() { FSync.EndRead(); }
+  TReadLock(const TReadLock&) = delete;
+  TReadLock& operator=(const TReadLock&) = delete;
+
+private:
+  TMultiReadExclusiveWriteSynchronizer& FSync;
+};
+
+class TWriteLock {
+public:
+  explicit TWriteLock(TMultiReadExclusiveWriteSynchronizer& sync) : FSync(sync) { FSync.BeginWrite(); }
+  ~TWriteLock() { FSync.EndWrite(); }
+  TWriteLock(const TWriteLock&) = delete;
+  TWriteLock& operator=(const TWriteLock&) = delete;
+
+private:
+  TMultiReadExclusiveWriteSynchronizer& FSync;
+};
+
+// The thread that started the program (the one that ran static initialisation).
+std::thread::id MainThreadID();
+bool IsMainThread();
+
+// A TList behind a critical section: LockList gives the list, UnlockList lets go.
+class TThreadList {
+public:
+  TList& LockList();
+  void UnlockList();
+  void Add(void* item);
+  void Remove(void* item);
+  void Clear();
+
+private:
+  TCriticalSection FLock;
+  TList FList;
+};
