@@ -103,7 +103,7 @@ public:
         case ':': consumed = 1; FOut.push_back(FSettings.TimeSeparator); break;
         default: consumed = count; FOut.append(format.substr(i, count)); break;
       }
-      if (token >= 'A' && token <= 'Z' && token != 'A') lastToken = token;
+      if (token >= 'A' && token <= 'Z') lastToken = token;
       i += consumed;
     }
   }

@@ -658,8 +658,7 @@ void TReader::ReadProperty(TPersistent* instance) {
     for (size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', start)) {
       const std::string part = path.substr(start, dot - start);
       const TPropInfo* prop = target->ClassType().FindProperty(part);
-      if (!prop) throw EReadError(Format(SUnknownProperty, {part}));
-      TObject* value = prop->Kind == TTypeKind::tkClass && prop->GetObj ? prop->GetObj(target) : nullptr;
+      TObject* value = prop && prop->Kind == TTypeKind::tkClass && prop->GetObj ? prop->GetObj(target) : nullptr;
       if (!value || !value->Is<TPersistent>()) throw EReadError(SInvalidPropertyPath);
       target = static_cast<TPersistent*>(value);
       start = dot + 1;

@@ -368,8 +368,8 @@ std::string GeneralCurr(const void* value, const TFormatSettings& fs) {
 
 class TFormatter {
 public:
-  TFormatter(std::string_view format, std::initializer_list<TVarRec> args, const TFormatSettings& fs)
-      : FFormat(format), FArgs(args.begin()), FCount(args.size()), FSettings(fs) {}
+  TFormatter(std::string_view format, std::span<const TVarRec> args, const TFormatSettings& fs)
+      : FFormat(format), FArgs(args.data()), FCount(args.size()), FSettings(fs) {}
 
   std::string Run() {
     for (std::size_t i = 0; i < FFormat.size();) {
@@ -603,6 +603,10 @@ std::string Format(std::string_view format, std::initializer_list<TVarRec> args)
 }
 
 std::string Format(std::string_view format, std::initializer_list<TVarRec> args, const TFormatSettings& settings) {
+  return Format(format, std::span<const TVarRec>(args.begin(), args.size()), settings);
+}
+
+std::string Format(std::string_view format, std::span<const TVarRec> args, const TFormatSettings& settings) {
   return TFormatter(format, args, settings).Run();
 }
 

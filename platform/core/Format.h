@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,7 +12,8 @@
 // Number texts and Format with the class library's format languages. They read
 // the process's FormatSettings() (or the settings given), never the C locale.
 
-// One argument of Format, as the class library's array-of-const element.
+// One argument of Format, as the class library's array-of-const element. It
+// refers to the text it was made from, which must live for the call.
 class TVarRec {
 public:
   enum class TKind { vkInteger, vkInt64, vkExtended, vkCurrency, vkString, vkChar, vkPointer, vkBoolean };
@@ -54,6 +56,8 @@ private:
 // arguments. A mismatch raises EConvertError "Format '%s' invalid or incompatible with argument".
 std::string Format(std::string_view format, std::initializer_list<TVarRec> args);
 std::string Format(std::string_view format, std::initializer_list<TVarRec> args, const TFormatSettings& settings);
+// For arguments gathered at run time (the script's Format).
+std::string Format(std::string_view format, std::span<const TVarRec> args, const TFormatSettings& settings);
 
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 

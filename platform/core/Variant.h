@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class TObject;
 
@@ -43,6 +44,9 @@ public:
   Variant(int32_t value) : FType(varInteger), FInt(value) {}
   Variant(uint32_t value) : FType(varLongWord), FInt(value) {}
   Variant(int64_t value) : FType(varInt64), FInt(value) {}
+  // Other integer types (long long, size_t, ...) as 64-bit integers.
+  template <typename T, std::enable_if_t<std::is_integral_v<T> && (sizeof(T) > 4), int> = 0>
+  Variant(T value) : FType(varInt64), FInt(static_cast<int64_t>(value)) {}
   Variant(double value) : FType(varDouble), FFloat(value) {}
   Variant(float value) : FType(varSingle), FFloat(value) {}
   Variant(Currency value) : FType(varCurrency), FInt(value.Raw()) {}

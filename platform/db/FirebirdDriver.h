@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Exception.h"
+#include "platform/db/DB.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,6 @@
 // Text is passed as bytes (connection character set NONE by default), so values
 // come back exactly as stored.
 
-DECLARE_EXCEPTION(EDatabaseError, Exception);
 // Errors of the engine, with its message lines.
 DECLARE_EXCEPTION(EFBError, EDatabaseError);
 

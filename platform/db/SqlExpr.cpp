@@ -1,55 +1,19 @@
 #include "platform/db/SqlExpr.h"
 
-#include "platform/core/CodePage.h"
-#include "platform/core/SysUtils.h"
-
-#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The Name=Value lines of one section of an ini file, in order.
-TSQLParams ReadIniSection(const std::string& fileName, const std::string& section) {
-  TSQLParams values;
-  std::ifstream in(fileName);
-  std::string line;
-  bool inSection = false;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      inSection = SameText(Trim(line.substr(1, line.size() - 2)), section);
-      continue;
-    }
-    const auto equals = line.find('=');
-    if (inSection && equals != std::string::npos)
-      values.SetValues(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
-  }
-  return values;
-}
-
-bool HasIniSection(const std::string& fileName, const std::string& section) {
-  std::ifstream in(fileName);
-  std::string line;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (!line.empty() && line.front() == '[' && line.back() == ']' &&
-        SameText(Trim(line.substr(1, line.size() - 2)), section))
-      return true;
-  }
-  return false;
-}
-
-fs::path ProgramFolder() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::current_path() : exe.parent_path();
-}
 
 std::string RegistryFile(const char* value, const char* defaultName) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -60,89 +24,48 @@ std::string RegistryFile(const char* value, const char* defaultName) {
   else if (home && *home)
     settings = fs::path(home) / ".config" / "dbexpress.ini";
   std::string file;
-  if (!settings.empty()) file = ReadIniSection(settings.string(), "DBExpress").Values(value);
-  if (file.empty()) file = (ProgramFolder() / defaultName).string();
+  if (!settings.empty() && fs::exists(settings)) file = TMemIniFile(settings.string()).ReadString("DBExpress", value, "");
+  if (file.empty()) file = (fs::path(TApplication::ExeName()).parent_path() / defaultName).string();
   if (!fs::exists(file)) throw EDatabaseError("Driver/Connection Registry File '" + file + "' not found");
   return file;
 }
 
-// The driver behind a driver's entry function; the one driver built in serves the
-// InterBase line of servers.
+// The one driver built in serves the InterBase line of servers; the drivers file
+// names it by its entry function.
 bool IsKnownDriverFunc(const std::string& func) { return SameText(func, "getSQLDriverINTERBASE"); }
 
-}  // namespace
-
-std::string ParseSQLParams(const std::string& sql, std::vector<std::string>* names) {
-  auto nameChar = [](unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-  };
-  std::string out;
-  out.reserve(sql.size());
-  size_t i = 0;
-  const size_t n = sql.size();
-  auto copyUntil = [&](const std::string& end) {
-    const size_t stop = sql.find(end, i);
-    const size_t last = stop == std::string::npos ? n : stop + end.size();
-    out.append(sql, i, last - i);
-    i = last;
-  };
-  while (i < n) {
-    const unsigned char c = sql[i];
-    if (c == '\'' || c == '"') {
-      out += sql[i++];
-      copyUntil(std::string(1, static_cast<char>(c)));
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      copyUntil("\n");
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      out += "/*";
-      i += 2;
-      copyUntil("*/");
-    } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
-      out += ':';
-      i += 2;
-    } else if (c == ':' && i + 1 < n && nameChar(sql[i + 1])) {
-      size_t end = i + 1;
-      while (end < n && nameChar(sql[end])) ++end;
-      if (names) names->push_back(sql.substr(i + 1, end - i - 1));
-      out += '?';
-      i = end;
-    } else if (c == '?') {
-      if (names) names->emplace_back();
-      out += sql[i++];
-    } else if (IsLeadByte(c)) {
-      // A double-byte character: its trail byte may look like a letter.
-      const size_t length = CharLength(sql, i);
-      out.append(sql, i, length);
-      i += length;
-    } else {
-      out += sql[i++];
-    }
-  }
-  return out;
+std::string DateTimeText(TDateTime value) {
+  int year, month, day, hour, minute, second, msec;
+  DecodeDateTime(value, year, month, day, hour, minute, second, msec);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", year, month, day, hour, minute, second, msec);
+  return text;
 }
+
+TFBParam DriverValue(const Variant& value) {
+  switch (value.VarType()) {
+    case varEmpty:
+    case varNull: return std::monostate{};
+    case varString:
+    case varOleStr: return value.AsString();
+    case varBoolean: return int64_t{value.AsBoolean() ? 1 : 0};
+    case varSingle:
+    case varDouble:
+    case varCurrency: return value.AsDouble();
+    // The engine reads dates from text; a number would not convert.
+    case varDate: return DateTimeText(value.AsDateTime());
+    default: return value.AsInt64();
+  }
+}
+
+}  // namespace
 
 std::string GetConnectionRegistryFile() { return RegistryFile("Connection Registry File", "dbxconnections.ini"); }
 
 std::string GetDriverRegistryFile() { return RegistryFile("Driver Registry File", "dbxdrivers.ini"); }
 
 // ---------------------------------------------------------------------------
-
-std::string TSQLParams::Values(const std::string& name) const {
-  for (const auto& [key, value] : FItems)
-    if (SameText(key, name)) return value;
-  return "";
-}
-
-void TSQLParams::SetValues(const std::string& name, const std::string& value) {
-  for (auto& item : FItems)
-    if (SameText(item.first, name)) {
-      item.second = value;
-      return;
-    }
-  FItems.emplace_back(name, value);
-}
-
-// ---------------------------------------------------------------------------
+// Connection
 
 IMPLEMENT_CLASSINFO(TSQLConnection,
                     (TClassInfo::Define<TSQLConnection, TComponent>("TSQLConnection")
@@ -161,13 +84,8 @@ IMPLEMENT_CLASSINFO(TSQLConnection,
 
 TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {}
 
-TSQLConnection::~TSQLConnection() {
-  try {
-    DoDisconnect();
-  } catch (const Exception&) {
-    // Nothing to be done about a failing detach while going away.
-  }
-}
+// The driver's connection detaches (and rolls back) when it goes.
+TSQLConnection::~TSQLConnection() = default;
 
 void TSQLConnection::CheckInactive() {
   if (Connected()) Close();
@@ -208,10 +126,12 @@ void TSQLConnection::SetConnected(bool value) {
     return;
   }
   if (value == Connected()) return;
-  if (value)
+  if (value) {
     DoConnect();
-  else
-    DoDisconnect();
+  } else {
+    auto driver = std::move(FDriver);
+    driver->Close();
+  }
 }
 
 void TSQLConnection::Loaded() {
@@ -222,9 +142,10 @@ void TSQLConnection::Loaded() {
 void TSQLConnection::LoadParamsFromIniFile(const std::string& fileName) {
   if (FConnectionName.empty()) throw EDatabaseError("Connection name missing");
   const std::string file = fileName.empty() ? GetConnectionRegistryFile() : fileName;
-  if (!HasIniSection(file, FConnectionName))
+  TMemIniFile ini(file);
+  if (!ini.SectionExists(FConnectionName))
     throw EDatabaseError("Connection '" + FConnectionName + "' not found in '" + file + "'");
-  FParams = ReadIniSection(file, FConnectionName);
+  ini.ReadSectionValues(FConnectionName, FParams);
   FParamsFolder = fs::absolute(file).parent_path().string();
   const std::string driver = FParams.Values("DriverName");
   if (!driver.empty()) FDriverName = driver;
@@ -232,12 +153,11 @@ void TSQLConnection::LoadParamsFromIniFile(const std::string& fileName) {
 
 void TSQLConnection::LoadDriverInfo() {
   const std::string file = GetDriverRegistryFile();
-  if (!HasIniSection(file, FDriverName))
-    throw EDatabaseError("Driver '" + FDriverName + "' not found in '" + file + "'");
-  const TSQLParams driver = ReadIniSection(file, FDriverName);
-  FGetDriverFunc = driver.Values("GetDriverFunc");
-  FLibraryName = driver.Values("LibraryName");
-  FVendorLib = driver.Values("VendorLib");
+  TMemIniFile ini(file);
+  if (!ini.SectionExists(FDriverName)) throw EDatabaseError("Driver '" + FDriverName + "' not found in '" + file + "'");
+  FGetDriverFunc = ini.ReadString(FDriverName, "GetDriverFunc", "");
+  FLibraryName = ini.ReadString(FDriverName, "LibraryName", "");
+  FVendorLib = ini.ReadString(FDriverName, "VendorLib", "");
 }
 
 void TSQLConnection::DoConnect() {
@@ -258,18 +178,11 @@ void TSQLConnection::DoConnect() {
   params.RoleName = FParams.Values("RoleName");
   const std::string charSet = FParams.Values("ServerCharSet");
   if (!charSet.empty()) params.CharSet = charSet;
-  const std::string dialect = FParams.Values("SQLDialect");
-  params.Dialect = dialect.empty() ? 3 : std::atoi(dialect.c_str());
+  params.Dialect = StrToIntDef(FParams.Values("SQLDialect"), 3);
 
   auto driver = std::make_unique<TFBConnection>();
   driver->Open(params);
   FDriver = std::move(driver);
-}
-
-void TSQLConnection::DoDisconnect() {
-  if (!FDriver) return;
-  auto driver = std::move(FDriver);
-  driver->Close();
 }
 
 TFBConnection& TSQLConnection::Driver() {
@@ -281,15 +194,208 @@ bool TSQLConnection::InTransaction() const { return Connected() && FDriver->InTr
 
 void TSQLConnection::StartTransaction() {
   const bool snapshot = SameText(FParams.Values("Interbase TransIsolation"), "RepeatableRead");
-  const std::string wait = FParams.Values("WaitOnLocks");
   Driver().StartTransaction(snapshot ? TFBIsolation::Snapshot : TFBIsolation::ReadCommitted,
-                            !SameText(wait, "False"));
+                            !SameText(FParams.Values("WaitOnLocks"), "False"));
 }
 
 void TSQLConnection::Commit() { Driver().Commit(); }
 
 void TSQLConnection::Rollback() { Driver().Rollback(); }
 
-void TSQLConnection::Execute(const std::string& sql, const std::vector<TFBParam>& params) {
-  Driver().ExecuteDirect(sql, params);
+void TSQLConnection::Execute(const std::string& sql, const TParams& params) {
+  std::vector<TFBParam> values;
+  for (int i = 0; i < params.Count(); ++i) values.push_back(DriverValue(params[i].Value()));
+  Driver().ExecuteDirect(sql, values);
 }
+
+// ---------------------------------------------------------------------------
+// Result columns as fields
+
+TFieldDef FieldDefOfColumn(const TFBColumn& column) {
+  TFieldDef def;
+  def.Name = column.Name;
+  def.Required = !column.Nullable;
+  using C = TFBColumnType;
+  using F = TFieldType;
+  switch (column.Type) {
+    case C::ctChar: def.DataType = F::ftFixedChar; def.Size = column.Size; break;
+    case C::ctVarChar: def.DataType = F::ftString; def.Size = column.Size; break;
+    case C::ctFloat:
+    case C::ctDouble: def.DataType = F::ftFloat; break;
+    case C::ctDate: def.DataType = F::ftDate; break;
+    case C::ctTime: def.DataType = F::ftTime; break;
+    case C::ctTimeStamp: def.DataType = F::ftTimeStamp; break;
+    case C::ctBoolean: def.DataType = F::ftBoolean; break;
+    case C::ctMemo: def.DataType = F::ftMemo; break;
+    case C::ctBlob: def.DataType = F::ftBlob; break;
+    case C::ctSmallInt:
+    case C::ctInteger:
+    case C::ctBigInt:
+      if (column.Scale == 0) {
+        def.DataType = column.Type == C::ctSmallInt ? F::ftSmallint
+                       : column.Type == C::ctInteger ? F::ftInteger
+                                                     : F::ftLargeint;
+      } else if (column.Scale >= -4) {
+        // Exact decimals of up to four places fit the BCD field's fixed point.
+        def.DataType = F::ftBCD;
+        def.Size = -column.Scale;
+        def.Precision = column.Type == C::ctSmallInt ? 4 : column.Type == C::ctInteger ? 9 : 18;
+      } else {
+        def.DataType = F::ftFloat;
+      }
+      break;
+  }
+  return def;
+}
+
+Variant ValueOfColumn(const TFBColumn& column, const TFBValue& value) {
+  if (value.IsNull) return Variant::Null();
+  using C = TFBColumnType;
+  switch (column.Type) {
+    case C::ctChar:
+    case C::ctVarChar:
+    case C::ctMemo:
+    case C::ctBlob: return Variant(value.Text);
+    case C::ctFloat:
+    case C::ctDouble: return Variant(value.Number);
+    case C::ctDate:
+    case C::ctTime:
+    case C::ctTimeStamp: return Variant::FromDateTime(value.Number);
+    case C::ctBoolean: return Variant(value.Integer != 0);
+    case C::ctSmallInt:
+    case C::ctInteger:
+    case C::ctBigInt: break;
+  }
+  if (column.Scale == 0)
+    return column.Type == C::ctBigInt ? Variant(value.Integer) : Variant(static_cast<int32_t>(value.Integer));
+  if (column.Scale >= -4) {
+    int64_t ticks = value.Integer;  // currency holds four decimal places
+    for (int i = column.Scale; i > -4; --i) ticks *= 10;
+    return Variant(Currency::FromRaw(ticks));
+  }
+  return Variant(static_cast<double>(value.Integer) * std::pow(10.0, column.Scale));
+}
+
+// ---------------------------------------------------------------------------
+// Datasets
+
+IMPLEMENT_CLASSINFO(TCustomSQLDataSet, (TClassInfo::Define<TCustomSQLDataSet, TDataSet>("TCustomSQLDataSet")))
+
+TCustomSQLDataSet::TCustomSQLDataSet(TComponent* owner) : TDataSet(owner) {}
+
+TCustomSQLDataSet::~TCustomSQLDataSet() { SetSQLConnection(nullptr); }
+
+void TCustomSQLDataSet::SetSQLConnection(TSQLConnection* value) {
+  if (value == FSQLConnection) return;
+  if (Active()) Close();
+  if (FSQLConnection) FSQLConnection->RemoveFreeNotification(this);
+  FSQLConnection = value;
+  if (FSQLConnection) FSQLConnection->FreeNotification(this);
+}
+
+void TCustomSQLDataSet::Notification(TComponent* component, TOperation operation) {
+  TDataSet::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == FSQLConnection) FSQLConnection = nullptr;
+}
+
+void TCustomSQLDataSet::SetCommandText(const std::string& value) {
+  if (value == FCommandText) return;
+  if (Active()) Close();
+  FCommandText = value;
+  if (FParamCheck) FParams.ParseSQL(value, true);
+}
+
+void TCustomSQLDataSet::PSSetParams(const TParams& params) {
+  if (Active()) Close();
+  FParams.AssignValues(params);
+  // Parameters without name go by position.
+  for (int i = 0, from = 0; i < FParams.Count(); ++i) {
+    if (!FParams[i].Name().empty()) continue;
+    while (from < params.Count() && !params[from].Name().empty()) ++from;
+    if (from < params.Count()) FParams[i] = params[from++];
+  }
+}
+
+std::string TCustomSQLDataSet::Statement(std::vector<std::string>& placeholders) const {
+  if (!FSQLConnection) throw EDatabaseError(Name() + ": Missing SQLConnection property");
+  if (Trim(FCommandText).empty()) throw EDatabaseError(Name() + ": SQL query is empty");
+  if (!FParamCheck) return FCommandText;
+  return TParams().ParseSQL(FCommandText, false, &placeholders);
+}
+
+std::vector<TFBParam> TCustomSQLDataSet::BoundValues(const std::vector<std::string>& placeholders) const {
+  std::vector<TFBParam> values;
+  if (FParamCheck) {
+    for (const TParam* p : FParams.Placeholders(placeholders)) values.push_back(DriverValue(p->Value()));
+  } else {
+    for (int i = 0; i < FParams.Count(); ++i) values.push_back(DriverValue(FParams[i].Value()));
+  }
+  return values;
+}
+
+void TCustomSQLDataSet::InternalOpen() {
+  std::vector<std::string> placeholders;
+  const std::string sql = Statement(placeholders);
+  TFBStatement statement(FSQLConnection->Driver());
+  statement.Prepare(sql);
+  statement.Execute(BoundValues(placeholders));
+  const std::vector<TFBColumn>& columns = statement.Columns();
+
+  FieldDefs().Clear();
+  for (const TFBColumn& column : columns) {
+    TFieldDef def = FieldDefOfColumn(column);
+    // The second column of a name becomes NAME_1, the third NAME_2, ...
+    const std::string base = def.Name;
+    for (int n = 1; FieldDefs().IndexOf(def.Name) >= 0; ++n) def.Name = base + "_" + std::to_string(n);
+    FieldDefs().Add(def.Name, def.DataType, def.Size, def.Required).Precision = def.Precision;
+  }
+
+  int32_t blobKB = FMaxBlobSize != 0 ? FMaxBlobSize : StrToIntDef(FSQLConnection->Params().Values("BlobSize"), -1);
+  ClearRecords();
+  TFBRow row;
+  std::vector<Variant> values(columns.size());
+  while (statement.Fetch(row)) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+      TFBValue& v = row[i];
+      const bool blob = columns[i].Type == TFBColumnType::ctMemo || columns[i].Type == TFBColumnType::ctBlob;
+      if (blob && blobKB >= 0 && v.Text.size() > size_t(blobKB) * 1024)
+        v.Text = columns[i].Type == TFBColumnType::ctMemo ? std::string(TruncateChars(v.Text, size_t(blobKB) * 1024))
+                                                          : v.Text.substr(0, size_t(blobKB) * 1024);
+      values[i] = ValueOfColumn(columns[i], v);
+    }
+    AddRecord(values);
+  }
+}
+
+void TCustomSQLDataSet::ExecSQL() {
+  std::vector<std::string> placeholders;
+  const std::string sql = Statement(placeholders);
+  TFBStatement statement(FSQLConnection->Driver());
+  statement.Prepare(sql);
+  statement.Execute(BoundValues(placeholders));
+  statement.Close();
+}
+
+IMPLEMENT_CLASSINFO(TSQLDataSet, (TClassInfo::Define<TSQLDataSet, TCustomSQLDataSet>("TSQLDataSet")
+                                      .Property("CommandText", &TSQLDataSet::CommandText, &TSQLDataSet::SetCommandText)
+                                      .Property("MaxBlobSize", &TSQLDataSet::MaxBlobSize, &TSQLDataSet::SetMaxBlobSize)
+                                      .Default(0)
+                                      .Property("ParamCheck", &TSQLDataSet::ParamCheck, &TSQLDataSet::SetParamCheck)
+                                      .Default(true)
+                                      .Property("SQLConnection", &TSQLDataSet::SQLConnection,
+                                                &TSQLDataSet::SetSQLConnection)))
+
+TSQLDataSet::TSQLDataSet(TComponent* owner) : TCustomSQLDataSet(owner) {}
+
+IMPLEMENT_CLASSINFO(TSQLQuery, (TClassInfo::Define<TSQLQuery, TCustomSQLDataSet>("TSQLQuery")
+                                    .Property("MaxBlobSize", &TSQLQuery::MaxBlobSize, &TSQLQuery::SetMaxBlobSize)
+                                    .Default(0)
+                                    .Property("ParamCheck", &TSQLQuery::ParamCheck, &TSQLQuery::SetParamCheck)
+                                    .Default(true)
+                                    .Property("SQLConnection", &TSQLQuery::SQLConnection, &TSQLQuery::SetSQLConnection)))
+
+TSQLQuery::TSQLQuery(TComponent* owner) : TCustomSQLDataSet(owner) {
+  FSQL.OnChange = TNotifyEvent(this, &TSQLQuery::QueryChanged);
+}
+
+void TSQLQuery::QueryChanged(TObject*) { SetCommandText(FSQL.Text()); }

@@ -1,40 +1,27 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/StringList.h"
+#include "platform/db/DB.h"
 #include "platform/db/FirebirdDriver.h"
+#include "platform/db/Params.h"
 
 // Where the connections file "dbxconnections.ini" and the drivers file
 // "dbxdrivers.ini" are: the values "Connection Registry File" and "Driver
 // Registry File" of the section [DBExpress] in the per-user settings file
-// $XDG_CONFIG_HOME/dbexpress.ini (~/.config when unset), else the program's folder.
+// $XDG_CONFIG_HOME/dbexpress.ini (~/.config when unset), else the program's
+// folder. A missing file raises "Driver/Connection Registry File '%s' not found".
 std::string GetConnectionRegistryFile();
 std::string GetDriverRegistryFile();
 
-// The statement with "?" for each parameter ":name" outside literals, quoted
-// names and comments ("::" stands for one colon); `names` receives the names in
-// order, an empty one for a "?" already there.
-std::string ParseSQLParams(const std::string& sql, std::vector<std::string>* names = nullptr);
-
-// Name=Value pairs in order, names compared case-insensitively (connection parameters).
-class TSQLParams {
-public:
-  std::string Values(const std::string& name) const;
-  void SetValues(const std::string& name, const std::string& value);
-  void Clear() { FItems.clear(); }
-  int Count() const { return static_cast<int>(FItems.size()); }
-  const std::pair<std::string, std::string>& Item(int index) const { return FItems.at(index); }
-
-private:
-  std::vector<std::pair<std::string, std::string>> FItems;
-};
-
 // The database connection: with LoadParamsOnConnect its parameters come from the
 // section `ConnectionName` of the connections file when it opens, and the driver
-// from the section `DriverName` of the drivers file.
+// from the section `DriverName` of the drivers file. A plain `Database` path opens
+// the file with the embedded engine (a relative one from the connections file's
+// folder); "host:path" goes through a server.
 class TSQLConnection : public TComponent {
   DECLARE_CLASSINFO()
 public:
@@ -58,8 +45,10 @@ public:
   bool Connected() const;
   void SetConnected(bool value);
 
-  TSQLParams& Params() { return FParams; }
-  const TSQLParams& Params() const { return FParams; }
+  // "Name=Value" lines: Database, User_Name, Password, RoleName, ServerCharSet,
+  // SQLDialect, BlobSize, WaitOnLocks, "Interbase TransIsolation", ...
+  TStrings& Params() { return FParams; }
+  const TStrings& Params() const { return FParams; }
 
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
@@ -70,10 +59,10 @@ public:
   void StartTransaction();
   void Commit();
   void Rollback();
-  // Runs a statement without result rows, its "?" parameters bound to `params`.
-  void Execute(const std::string& sql, const std::vector<TFBParam>& params = {});
+  // Runs a statement without result rows, its "?" placeholders bound to `params` in order.
+  void Execute(const std::string& sql, const TParams& params = {});
 
-  // The driver's connection, for the datasets; raises when not connected.
+  // The driver's connection, opening the connection when needed.
   TFBConnection& Driver();
 
 protected:
@@ -81,7 +70,6 @@ protected:
 
 private:
   void DoConnect();
-  void DoDisconnect();
   void CheckInactive();
   void LoadDriverInfo();
 
@@ -93,7 +81,82 @@ private:
   bool FLoadParamsOnConnect = false;
   bool FLoginPrompt = true;
   bool FStreamedConnected = false;
-  TSQLParams FParams;
-  std::string FParamsFolder;  // folder of the file the parameters came from: relative database paths start there
+  TStringList FParams;
+  std::string FParamsFolder;  // folder of the connections file the parameters came from
   std::unique_ptr<TFBConnection> FDriver;
 };
+
+// A dataset over the result of a statement: opening runs `CommandText` with the
+// parameters bound and reads every row. Field names are the statement's column
+// names; a name that occurs again gets "_1" on its second occurrence, "_2" on
+// its third, and so on.
+class TCustomSQLDataSet : public TDataSet {
+  DECLARE_CLASSINFO()
+public:
+  explicit TCustomSQLDataSet(TComponent* owner);
+  ~TCustomSQLDataSet() override;
+
+  TSQLConnection* SQLConnection() const { return FSQLConnection; }
+  void SetSQLConnection(TSQLConnection* value);
+  // Blob data read per value in KB; -1 without limit, 0 as the connection's BlobSize.
+  int32_t MaxBlobSize() const { return FMaxBlobSize; }
+  void SetMaxBlobSize(int32_t value) { FMaxBlobSize = value; }
+  // Whether ":name" in the statement makes parameters.
+  bool ParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool value) { FParamCheck = value; }
+  TParams& Params() { return FParams; }
+  const TParams& Params() const { return FParams; }
+  TParam& ParamByName(const std::string& name) { return FParams.ParamByName(name); }
+
+  // Runs a statement without result rows; the number of rows it changed is not kept.
+  void ExecSQL();
+
+  // What a provider sets for a client: the statement (closing the dataset) and
+  // the values of the parameters of the same names (by position for those without).
+  void PSSetCommandText(const std::string& value) { SetCommandText(value); }
+  void PSSetParams(const TParams& params);
+
+  void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+  const std::string& GetCommandText() const { return FCommandText; }
+  void SetCommandText(const std::string& value);
+  void InternalOpen() override;
+
+private:
+  std::vector<TFBParam> BoundValues(const std::vector<std::string>& placeholders) const;
+  std::string Statement(std::vector<std::string>& placeholders) const;
+
+  TSQLConnection* FSQLConnection = nullptr;
+  std::string FCommandText;
+  int32_t FMaxBlobSize = 0;
+  bool FParamCheck = true;
+  TParams FParams;
+};
+
+class TSQLDataSet : public TCustomSQLDataSet {
+  DECLARE_CLASSINFO()
+public:
+  explicit TSQLDataSet(TComponent* owner);
+  const std::string& CommandText() const { return GetCommandText(); }
+  void SetCommandText(const std::string& value) { TCustomSQLDataSet::SetCommandText(value); }
+};
+
+// The statement as lines of text (`SQL`); changing them closes the query.
+class TSQLQuery : public TCustomSQLDataSet {
+  DECLARE_CLASSINFO()
+public:
+  explicit TSQLQuery(TComponent* owner);
+  TStrings& SQL() { return FSQL; }
+  const TStrings& SQL() const { return FSQL; }
+  std::string Text() const { return GetCommandText(); }
+
+private:
+  void QueryChanged(TObject* sender);
+  TStringList FSQL;
+};
+
+// Field definition of a result column (type, size, precision).
+TFieldDef FieldDefOfColumn(const TFBColumn& column);
+// A fetched value as the field of that column stores it.
+Variant ValueOfColumn(const TFBColumn& column, const TFBValue& value);

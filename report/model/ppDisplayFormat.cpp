@@ -52,8 +52,8 @@ const TPredefinedFormat StringFormats[] = {
     {"Short Time", "!90:00;0; "}};
 
 template <std::size_t N>
-void Append(const TPredefinedFormat (&aFormats)[N], std::vector<std::string>& aList) {
-  for (const TPredefinedFormat& f : aFormats) aList.push_back(std::string(f.Sample) + '\x01' + f.Format);
+void Append(const TPredefinedFormat (&aFormats)[N], TStrings& aList) {
+  for (const TPredefinedFormat& f : aFormats) aList.Add(std::string(f.Sample) + '\x01' + f.Format);
 }
 
 bool IsNumeric(TppDataType aDataType) {
@@ -91,6 +91,20 @@ std::string FormatNumber(const std::string& aDisplayFormat, TppDataType aDataTyp
     return FloatToStrF(aValue.AsDouble(), TFloatFormat::ffCurrency, 15, CurrencyDecimals(aDisplayFormat));
   if (aDataType == TppDataType::dtCurrency) return FormatCurr(aDisplayFormat, aValue.AsCurrency());
   return FormatFloat(aDisplayFormat, aValue.AsDouble());
+}
+
+void FillDisplayFormats(TppDataType aDataType, TStrings& aList) {
+  if (IsNumeric(aDataType)) return Append(NumericFormats, aList);
+  switch (aDataType) {
+    case TppDataType::dtBoolean: return Append(BooleanFormats, aList);
+    case TppDataType::dtDate: return Append(DateFormats, aList);
+    case TppDataType::dtTime: return Append(TimeFormats, aList);
+    case TppDataType::dtDateTime:
+      Append(DateTimeFormats, aList);
+      return Append(DateFormats, aList);
+    case TppDataType::dtString: return Append(StringFormats, aList);
+    default: return;
+  }
 }
 
 const TppDisplayFormat& BuiltIn() {
@@ -131,19 +145,11 @@ std::string TppDisplayFormat::Format(const std::string& aDisplayFormat, TppDataT
   }
 }
 
-void TppDisplayFormat::GetDisplayFormats(TppDataType aDataType, std::vector<std::string>& aList) const {
-  aList.clear();
-  if (IsNumeric(aDataType)) return Append(NumericFormats, aList);
-  switch (aDataType) {
-    case TppDataType::dtBoolean: return Append(BooleanFormats, aList);
-    case TppDataType::dtDate: return Append(DateFormats, aList);
-    case TppDataType::dtTime: return Append(TimeFormats, aList);
-    case TppDataType::dtDateTime:
-      Append(DateTimeFormats, aList);
-      return Append(DateFormats, aList);
-    case TppDataType::dtString: return Append(StringFormats, aList);
-    default: return;
-  }
+void TppDisplayFormat::GetDisplayFormats(TppDataType aDataType, TStrings& aList) const {
+  aList.BeginUpdate();
+  aList.Clear();
+  FillDisplayFormats(aDataType, aList);
+  aList.EndUpdate();
 }
 
 void ppRegisterDisplayFormat(const TppDisplayFormat* aDisplayFormat) {
@@ -159,6 +165,6 @@ std::string ppFormat(const std::string& aDisplayFormat, TppDataType aDataType, c
   return ppGetDisplayFormat().Format(aDisplayFormat, aDataType, aValue);
 }
 
-void ppGetDisplayFormats(TppDataType aDataType, std::vector<std::string>& aList) {
+void ppGetDisplayFormats(TppDataType aDataType, TStrings& aList) {
   ppGetDisplayFormat().GetDisplayFormats(aDataType, aList);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
-#include <vector>
 
+#include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "report/data/ppDataType.h"
 
@@ -16,7 +16,7 @@ public:
   virtual std::string Format(const std::string& aDisplayFormat, TppDataType aDataType, const Variant& aValue) const;
   // The predefined formats of a type, each as its sample, the character with
   // code 1, and the format; the list is replaced.
-  virtual void GetDisplayFormats(TppDataType aDataType, std::vector<std::string>& aList) const;
+  virtual void GetDisplayFormats(TppDataType aDataType, TStrings& aList) const;
 };
 
 // The registered display format (TppDisplayFormat unless another was put in
@@ -25,4 +25,4 @@ void ppRegisterDisplayFormat(const TppDisplayFormat* aDisplayFormat);
 const TppDisplayFormat& ppGetDisplayFormat();
 
 std::string ppFormat(const std::string& aDisplayFormat, TppDataType aDataType, const Variant& aValue);
-void ppGetDisplayFormats(TppDataType aDataType, std::vector<std::string>& aList);
+void ppGetDisplayFormats(TppDataType aDataType, TStrings& aList);

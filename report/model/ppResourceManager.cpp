@@ -1,6 +1,7 @@
 #include "report/model/ppResourceManager.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/SysUtils.h"
 #include "report/model/ppBuiltInStrings.h"
 
 #include <algorithm>
@@ -26,6 +27,20 @@ std::size_t PlaceholderAt(const std::string& aText, std::size_t aPos) {
     if (rest.starts_with(placeholder)) return std::char_traits<char>::length(placeholder);
   }
   return 0;
+}
+
+std::string ArgText(const TVarRec& aArg) {
+  switch (aArg.Kind()) {
+    case TVarRec::TKind::vkInteger:
+    case TVarRec::TKind::vkInt64: return IntToStr(aArg.AsInt());
+    case TVarRec::TKind::vkExtended: return FloatToStr(aArg.AsFloat());
+    case TVarRec::TKind::vkCurrency: return CurrToStr(aArg.AsCurrency());
+    case TVarRec::TKind::vkBoolean: return BoolToStr(aArg.AsInt() != 0, true);
+    case TVarRec::TKind::vkString:
+    case TVarRec::TKind::vkChar: return std::string(aArg.AsString());
+    case TVarRec::TKind::vkPointer: break;
+  }
+  return std::string();
 }
 
 std::filesystem::path ProgramFolder() {
@@ -179,14 +194,14 @@ std::string ppLoadStr(int aNumber) {
   return manager ? manager->GetString(ppStringResourceBase + aNumber) : std::string();
 }
 
-std::string ppReplacePlaceholders(const std::string& aText, std::initializer_list<TppStrArg> aArgs) {
+std::string ppReplacePlaceholders(const std::string& aText, std::initializer_list<TVarRec> aArgs) {
   std::string result;
   result.reserve(aText.size());
   auto arg = aArgs.begin();
   for (std::size_t pos = 0; pos < aText.size();) {
     std::size_t length = PlaceholderAt(aText, pos);
     if (length > 0 && arg != aArgs.end()) {
-      result += (arg++)->Text();
+      result += ArgText(*arg++);
       pos += length;
     } else {
       result += aText[pos++];
@@ -195,7 +210,7 @@ std::string ppReplacePlaceholders(const std::string& aText, std::initializer_lis
   return result;
 }
 
-std::string ppLoadStrFormat(int aNumber, std::initializer_list<TppStrArg> aArgs) {
+std::string ppLoadStrFormat(int aNumber, std::initializer_list<TVarRec> aArgs) {
   return ppReplacePlaceholders(ppLoadStr(aNumber), aArgs);
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <concepts>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Format.h"
 #include "platform/core/TypInfo.h"
 
 PUBLISHED_ENUM(TppLanguageType, lgDefault, lgDanish, lgDutch, lgEnglish, lgFrench, lgGerman, lgItalian,
@@ -75,28 +75,14 @@ TppResourceManager* ppGetResourceManager();
 void ppRegisterModule(const std::string& aBaseName);
 void ppUnregisterModule(const std::string& aBaseName);
 
-// One argument of ppLoadStrFormat: a text, or an integer shown in decimal.
-class TppStrArg {
-public:
-  TppStrArg(std::string_view aText) : FText(aText) {}
-  TppStrArg(const char* aText) : FText(aText) {}
-  TppStrArg(const std::string& aText) : FText(aText) {}
-  template <std::integral T>
-  TppStrArg(T aValue) : FText(std::to_string(aValue)) {}
-  const std::string& Text() const { return FText; }
-
-private:
-  std::string FText;
-};
-
 // Language string aNumber in the current language.
 std::string ppLoadStr(int aNumber);
 // Language string aNumber with its placeholders ("<page>", "<filename>", ...)
-// replaced by the arguments in the order the placeholders appear. The text is
-// never read as a format, so a "%" in it stays as it is.
-std::string ppLoadStrFormat(int aNumber, std::initializer_list<TppStrArg> aArgs);
+// replaced by the arguments, as texts, in the order the placeholders appear.
+// The text is never read as a format, so a "%" in it stays as it is.
+std::string ppLoadStrFormat(int aNumber, std::initializer_list<TVarRec> aArgs);
 // The same substitution on any text. Placeholders without an argument stay.
-std::string ppReplacePlaceholders(const std::string& aText, std::initializer_list<TppStrArg> aArgs);
+std::string ppReplacePlaceholders(const std::string& aText, std::initializer_list<TVarRec> aArgs);
 // The text as a format string for one text argument per placeholder: every
 // placeholder becomes "%s" and every "%" of the text itself "%%".
 std::string ppPlaceholdersToFormat(const std::string& aText);

@@ -1,5 +1,11 @@
 #include "report/model/ppUnits.h"
 
+#include "platform/core/Filer.h"
+#include "platform/core/Format.h"
+#include "platform/core/StringList.h"
+#include "platform/core/SysUtils.h"
+#include "platform/graphics/Graphics.h"
+
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -11,7 +17,7 @@ namespace {
 constexpr long double MMToInches = 0.03937f;
 
 std::atomic<TppPrinterResolutionFunc> PrinterResolution{nullptr};
-std::atomic<int> ScreenPixelsPerInch{96};
+std::atomic<int> ScreenPixels{ScreenPixelsPerInch};
 
 // Halves go to the even neighbour (the default floating-point rounding mode).
 long double Round(long double aValue) { return std::nearbyintl(aValue); }
@@ -23,7 +29,7 @@ long double PixelsPerInch(TppUnitType aUnits, int aDirection, const TObject* aPr
     TppPrinterResolutionFunc func = PrinterResolution.load();
     if (func && func(aPrinter, x, y)) return aDirection == ppVertical ? y : x;
   }
-  return ScreenPixelsPerInch.load();
+  return ScreenPixels.load();
 }
 
 // Values beyond the integer range stop at its ends instead of wrapping.
@@ -37,9 +43,9 @@ int32_t ToInt(long double aValue) {
 
 void ppSetPrinterResolutionFunc(TppPrinterResolutionFunc aFunc) { PrinterResolution = aFunc; }
 
-int ppGetScreenPixelsPerInch() { return ScreenPixelsPerInch; }
+int ppGetScreenPixelsPerInch() { return ScreenPixels; }
 
-void ppSetScreenPixelsPerInch(int aPixelsPerInch) { ScreenPixelsPerInch = aPixelsPerInch; }
+void ppSetScreenPixelsPerInch(int aPixelsPerInch) { ScreenPixels = aPixelsPerInch; }
 
 float ppFromMMThousandths(int32_t aValue, TppUnitType aUnits, int aDirection, const TObject* aPrinter) {
   long double mm = aValue / 1000.0L;
@@ -119,4 +125,24 @@ int32_t ppUnitsToTenthMM(TppUnitType aUnits, int aDirection, const TObject* aPri
       return ppToMMThousandths(aUnits, aDirection, aPrinter, aValue) / 100;
   }
   return 0;
+}
+
+int32_t ppReadIntegerOrFloat(TReader& aReader) {
+  if (aReader.NextValue() == TValueType::vaExtended) return ToInt(std::trunc(aReader.ReadFloat()));
+  return aReader.ReadInteger();
+}
+
+void ppListFromMMThousandths(TStrings& aList, TppUnitType aUnits, int aDirection, const TObject* aPrinter) {
+  for (int i = 0; i < aList.Count(); ++i) {
+    float value = ppFromMMThousandths(StrToIntDef(aList[i], 0), aUnits, aDirection, aPrinter);
+    aList.Put(i, FloatToStrF(value, TFloatFormat::ffGeneral, 7, 0));
+  }
+}
+
+void ppListToMMThousandths(TStrings& aList, TppUnitType aUnits, int aDirection, const TObject* aPrinter) {
+  for (int i = 0; i < aList.Count(); ++i) {
+    double value = 0;
+    if (!TryStrToFloat(aList[i], value)) value = 0;
+    aList.Put(i, IntToStr(ppToMMThousandths(aUnits, aDirection, aPrinter, static_cast<float>(value))));
+  }
 }

@@ -3,6 +3,9 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Component.h"
 #include "platform/core/DateFormat.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "report/model/ppResourceManager.h"
 
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <cstdio>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -122,6 +126,37 @@ std::string ppExtractPath(const std::string& aFileName) {
   return aFileName.substr(0, end);
 }
 
+void ppCommaTextToList(const std::string& aText, TStrings& aList) {
+  aList.BeginUpdate();
+  aList.Clear();
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < aText.size(); pos = NextCharIndex(aText, pos)) {
+    if (aText[pos] != ',') continue;
+    aList.Add(aText.substr(start, pos - start));
+    start = pos + 1;
+  }
+  if (start < aText.size()) aList.Add(aText.substr(start));
+  aList.EndUpdate();
+}
+
+void ppSetDecimalSeparator(TStrings& aLines) {
+  char separator = FormatSettings().DecimalSeparator;
+  for (int i = 0; i < aLines.Count(); ++i) {
+    std::string line = aLines[i];
+    std::size_t point = line.find('.');
+    if (point == std::string::npos) continue;
+    line[point] = separator;
+    aLines.Put(i, line);
+  }
+}
+
+void ppStringsToStream(const TStrings* aLines, TMemoryStream* aStream) {
+  if (!aLines || !aStream) return;
+  aStream->Clear();
+  std::string text = aLines->Text();
+  aStream->Write(text.data(), static_cast<int64_t>(text.size()));
+}
+
 int32_t ppVersionToInt(const std::string& aText) {
   // The leading run of digits and one "."; a second "." ends the version.
   std::string digits;
@@ -211,6 +246,58 @@ std::string ppGetSystemVariableText(TppVarType aVarType, int aPageNo, int aPageC
   return ppFormatSystemVariable(aVarType, aPageNo, aPageCount, aPrinting, aPrintDateTime);
 }
 
+namespace {
+
+// The pages of a page-list text, sorted and each once.
+std::set<int32_t> PagesOfText(const std::string& aText) {
+  std::set<int32_t> pages;
+  int32_t rangeStart = 0;
+  bool afterNumber = false;  // a "-" now opens a range from rangeStart
+  bool inRange = false;
+  for (std::size_t pos = 0; pos < aText.size();) {
+    char c = aText[pos];
+    if (c >= '0' && c <= '9') {
+      int64_t number = 0;
+      for (; pos < aText.size() && aText[pos] >= '0' && aText[pos] <= '9'; ++pos) {
+        number = std::min<int64_t>(number * 10 + (aText[pos] - '0'), INT32_MAX);
+      }
+      int32_t page = static_cast<int32_t>(number);
+      if (inRange) {
+        for (int64_t p = std::min(rangeStart, page); p <= std::max(rangeStart, page); ++p) {
+          pages.insert(static_cast<int32_t>(p));
+        }
+      } else {
+        pages.insert(page);
+      }
+      rangeStart = page;
+      afterNumber = !inRange;
+      inRange = false;
+      continue;
+    }
+    if (c == '-' && afterNumber) {
+      inRange = true;
+    } else if (c != ' ') {
+      inRange = false;
+    }
+    afterNumber = afterNumber && c == ' ';
+    pos = NextCharIndex(aText, pos);
+  }
+  return pages;
+}
+
+}  // namespace
+
+void ppTextToPageList(const std::string& aText, TStrings& aList, bool aTrim) {
+  aList.BeginUpdate();
+  aList.Clear();
+  for (int32_t page : PagesOfText(aText)) {
+    char line[16];
+    std::snprintf(line, sizeof line, aTrim ? "%d" : "%8d", page);
+    aList.Add(line);
+  }
+  aList.EndUpdate();
+}
+
 int ppVarEventToEventId(TppVarEventType aEventType) {
   switch (aEventType) {
     case TppVarEventType::veTraversal: return 35;
@@ -283,6 +370,13 @@ TMethod ppMethodForName(TObject* aObject, std::string_view aName) {
   TMethod method = entry->Method;
   method.Data = aObject;
   return method;
+}
+
+void ppGetEnumNames(const TEnumInfo& aType, TStrings& aList) {
+  aList.BeginUpdate();
+  aList.Clear();
+  for (const std::string& name : aType.Names()) aList.Add(name);
+  aList.EndUpdate();
 }
 
 std::string ppGetEnumName(const TEnumInfo& aType, int aOrdinal) { return aType.NameOf(aOrdinal); }

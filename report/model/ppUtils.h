@@ -8,10 +8,13 @@
 #include "platform/core/Method.h"
 #include "platform/core/TypInfo.h"
 #include "platform/core/Variant.h"
+#include "platform/graphics/Graphics.h"
 #include "report/model/ppVarTypes.h"
 
 class TObject;
 class TComponent;
+class TMemoryStream;
+class TStrings;
 
 // Names and text. Texts are bytes of the active code page; nothing here
 // splits a double-byte character.
@@ -31,6 +34,14 @@ std::string ppProperCase(const std::string& aText);
 std::string ppRemoveChar(char aChar, const std::string& aText);
 // Everything up to and including the last path delimiter ("\" or "/").
 std::string ppExtractPath(const std::string& aFileName);
+// The list receives the pieces between commas, untrimmed; empty pieces in
+// the middle are kept, a trailing one is not.
+void ppCommaTextToList(const std::string& aText, TStrings& aList);
+// In every line, the first "." becomes the process's decimal separator.
+void ppSetDecimalSeparator(TStrings& aLines);
+// The stream is cleared and receives the lines, each ended by CR LF; nothing
+// happens when either is missing.
+void ppStringsToStream(const TStrings* aLines, TMemoryStream* aStream);
 // "10.09" -> 10090, "5.6" -> 5600: the leading digits and the first "." of a
 // version text, as thousandths of the major version.
 int32_t ppVersionToInt(const std::string& aText);
@@ -56,6 +67,11 @@ std::string ppFormatSystemVariable(TppVarType aVarType, int aPageNo, int aPageCo
 std::string ppGetSystemVariableText(TppVarType aVarType, int aPageNo, int aPageCount, bool aPrinting,
                                     TDateTime aPrintDateTime);
 
+// Page lists: the list receives each page of a text such as "1,3,5-12" once,
+// as its number right-aligned in 8 characters, in page order (left-trimmed
+// with aTrim). A range runs between its two numbers in either order.
+void ppTextToPageList(const std::string& aText, TStrings& aList, bool aTrim);
+
 // Event and type mappings.
 int ppVarEventToEventId(TppVarEventType aEventType);
 TppVarType ppCalcTypeToVarType(TppCalcType aCalcType);
@@ -71,6 +87,7 @@ void ppSetObjectPropValue(TObject* aObject, std::string_view aName, TObject* aVa
 void ppSetMethodPropValue(TObject* aObject, std::string_view aName, const TMethod& aMethod);
 // The object's published handler of that name bound to it; unassigned when absent.
 TMethod ppMethodForName(TObject* aObject, std::string_view aName);
+void ppGetEnumNames(const TEnumInfo& aType, TStrings& aList);
 std::string ppGetEnumName(const TEnumInfo& aType, int aOrdinal);
 // The ordinal of a value name (case-insensitive), 255 when unknown.
 int ppGetEnumValue(const TEnumInfo& aType, std::string_view aName);
@@ -90,3 +107,7 @@ void ppBeginBackgroundWork();
 void ppEndBackgroundWork();
 void ppBeginDialogWork();
 void ppEndDialogWork();
+
+inline TRect ppRect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom) {
+  return Rect(aLeft, aTop, aRight, aBottom);
+}

@@ -30,6 +30,7 @@ TEST(FormatDateTime, PatternTable) {
       {"h:nn:ss.zzz", "13:05:09.007"},
       {"h:nn:ss.z", "13:05:09.7"},
       {"ampm h", "PM 1"},           // an AM/PM before the hour also makes it 12-hour
+      {"h am/pm m", "1 pm 3"},      // m after the AM/PM is the month again
       {"yyyy'mm'dd", "2026mm04"},
       {"\"Day\" d", "Day 4"},
       {"ddddd", "3/4/2026"},

@@ -124,6 +124,8 @@ TEST(Format, SpecifierTable) {
       {"9223372036854775807", Format("%d", {INT64_MAX}, fs)},
       {"0000000000000000", Format("%p", {static_cast<const void*>(nullptr)}, fs)},
   };
+  std::vector<TVarRec> gathered{TVarRec(7), TVarRec("x")};
+  EXPECT_EQ(Format("%d-%s", std::span<const TVarRec>(gathered), fs), "7-x");
   for (const auto& c : cases) EXPECT_EQ(c.Actual, c.Expected);
 }
 

@@ -86,3 +86,12 @@ TEST(Variant, Comparison) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Variant, OtherIntegerTypesAreInt64) {
+  EXPECT_EQ(VarType(Variant(static_cast<long long>(5))), varInt64);
+  EXPECT_EQ(VarType(Variant(std::size_t{5})), varInt64);
+  EXPECT_EQ(VarType(Variant(static_cast<int16_t>(5))), varInteger);
+  EXPECT_EQ(VarType(Variant(5u)), varLongWord);
+}
+}  // namespace

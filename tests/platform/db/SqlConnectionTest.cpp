@@ -64,7 +64,10 @@ TEST_F(SqlConnection, OpensTheDemoDatabaseFromTheConnectionsFile) {
   EXPECT_EQ(connection.Params().Values("interbase transisolation"), "ReadCommited");
   EXPECT_EQ(connection.VendorLib(), "libfbclient.so.2");  // the drivers file's, as on connect
   // The relative demo path was taken from the connections file's folder, not the working folder.
-  connection.Execute("update PROVIDER set PAY_DAYS = ? where PROVIDER_ID = ?", {int64_t{60}, std::string("P003")});
+  TParams params;
+  params.CreateParam(TFieldType::ftInteger, "").SetAsInteger(60);
+  params.CreateParam(TFieldType::ftString, "").SetAsString("P003");
+  connection.Execute("update PROVIDER set PAY_DAYS = ? where PROVIDER_ID = ?", params);
   connection.Close();
   EXPECT_FALSE(connection.Connected());
 }
@@ -127,34 +130,6 @@ TEST_F(SqlConnection, UnknownConnectionOrDriver) {
   connection.SetConnectionName("Orvane");
   EXPECT_THROW(connection.Open(), EDatabaseError);
   EXPECT_FALSE(connection.Connected());
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ParseSQLParams, NamedParametersBecomePlaceholdersOutsideLiteralsAndComments) {
-  struct TCase {
-    std::string Sql, Expected;
-    std::vector<std::string> Names;
-  };
-  const TCase cases[] = {
-      {"select * from T where A = :BILLID", "select * from T where A = ?", {"BILLID"}},
-      {"where A=:a and B=:b_2 or C = ?", "where A=? and B=? or C = ?", {"a", "b_2", ""}},
-      {"where A = ':not' and B = \":nor\"", "where A = ':not' and B = \":nor\"", {}},
-      {"where A = 'it''s :x' and B = :y", "where A = 'it''s :x' and B = ?", {"y"}},
-      {"-- :c\nwhere /* :d */ A = :e", "-- :c\nwhere /* :d */ A = ?", {"e"}},
-      {"select '12::30', a::b from T", "select '12::30', a:b from T", {}},
-      {"where A = : B", "where A = : B", {}},
-      // Big5 "許" is B3 5C, "功" A5 5C; a lead byte followed by a letter-like trail byte starts no name.
-      {"where A = '\xB3\x5C' and B = :\xA5\x5C x", "where A = '\xB3\x5C' and B = :\xA5\x5C x", {}},
-      {"where A = 'open", "where A = 'open", {}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> names;
-    EXPECT_EQ(ParseSQLParams(c.Sql, &names), c.Expected) << c.Sql;
-    EXPECT_EQ(names, c.Names) << c.Sql;
-  }
 }
 
 }  // namespace

@@ -100,25 +100,26 @@ TEST_F(ppDisplayFormatTest, TextsAndOtherTypes) {
 }
 
 TEST(ppGetDisplayFormats, PredefinedFormatsPerType) {
-  std::vector<std::string> list{"stale"};
+  TStringList list;
+  list.Add("stale");
   ppGetDisplayFormats(dtBoolean, list);
-  ASSERT_EQ(list.size(), 8u);
+  ASSERT_EQ(list.Count(), 8);
   EXPECT_EQ(list[0], "Yes\x01Yes;No");
   EXPECT_EQ(list[7], "\x01;Not Done");
   ppGetDisplayFormats(dtDateTime, list);
-  ASSERT_EQ(list.size(), 11u);
+  ASSERT_EQ(list.Count(), 11);
   EXPECT_EQ(list[0], "3/4/95 1:30:55 PM\x01m/d/yy h:nn:ss AM/PM");
   EXPECT_EQ(list[6], "04-Mar-95 \x01" "dd-mmm-yy");
   ppGetDisplayFormats(dtCurrency, list);
-  ASSERT_EQ(list.size(), 9u);
+  ASSERT_EQ(list.Count(), 9);
   EXPECT_EQ(list[1], "-1,234.40\x01#,0.00;-#,0.00");
   ppGetDisplayFormats(dtString, list);
-  ASSERT_EQ(list.size(), 8u);
+  ASSERT_EQ(list.Count(), 8);
   EXPECT_EQ(list[0], "Phone\x01!\\(999\\)\\ 000\\-0000;0; ");
   ppGetDisplayFormats(dtMemo, list);
-  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.Count(), 0);
   ppGetDisplayFormats(dtTime, list);
-  EXPECT_EQ(list.size(), 4u);
+  EXPECT_EQ(list.Count(), 4);
 }
 
 namespace {
@@ -126,7 +127,9 @@ namespace {
 class TUpperDisplayFormat : public TppDisplayFormat {
 public:
   std::string Format(const std::string& aDisplayFormat, TppDataType aDataType, const Variant& aValue) const override {
-    return "[" + TppDisplayFormat::Format(aDisplayFormat, aDataType, aValue) + "]";
+    std::string text = "[";
+    text += TppDisplayFormat::Format(aDisplayFormat, aDataType, aValue);
+    return text += "]";
   }
 };
 

@@ -40,6 +40,8 @@ TEST(ppLoadStrFormat, PlaceholdersTakeTheArgumentsInTextOrder) {
   EXPECT_EQ(ppLoadStrFormat(28, {2, 9, "Bill", "Fax"}),
             "Printing page 2 of 9 for report Bill on the Fax");
   EXPECT_EQ(ppLoadStrFormat(274, {"Fax_0"}), "Save changes to Fax_0.");
+  EXPECT_EQ(ppLoadStrFormat(427, {1.5}), "BarWidth must be at least 1.5");
+  EXPECT_EQ(ppLoadStrFormat(453, {'~'}), "Only Code B can contain the character ~");
   EXPECT_EQ(ppLoadStrFormat(684, {"a", "b", "c"}), "a.b field: 'c' could not be found.");
 }
 

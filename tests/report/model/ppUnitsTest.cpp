@@ -1,5 +1,9 @@
 #include "report/model/ppUnits.h"
 
+#include "platform/core/Filer.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/StringList.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,4 +99,42 @@ TEST(ppUnits, TenthsOfAMillimetre) {
   EXPECT_EQ(ppUnitsToTenthMM(utMMThousandths, ppHorizontal, nullptr, 210050), 2100);
   EXPECT_EQ(ppUnitsToTenthMM(utScreenPixels, ppHorizontal, nullptr, 96), 254);
   EXPECT_FLOAT_EQ(ppTenthMMToUnits(1, static_cast<TppUnitType>(9), ppHorizontal, nullptr), 0);
+}
+
+TEST(ppUnits, ReadIntegerOrFloat) {
+  TMemoryStream stream;
+  {
+    TWriter writer(stream);
+    writer.WriteInteger(25400);
+    writer.WriteFloat(-12.9L);
+    writer.WriteFloat(6350.99L);
+    writer.WriteInteger(-3);
+  }
+  stream.Seek(0, TSeekOrigin::soBeginning);
+  TReader reader(stream);
+  EXPECT_EQ(ppReadIntegerOrFloat(reader), 25400);
+  EXPECT_EQ(ppReadIntegerOrFloat(reader), -12);
+  EXPECT_EQ(ppReadIntegerOrFloat(reader), 6350);
+  EXPECT_EQ(ppReadIntegerOrFloat(reader), -3);
+}
+
+TEST(ppUnits, ListsOfLengths) {
+  TStringList list;
+  list.SetText("25400\r\nabc\r\n12345\r\n-6350\r\n");
+  ppListFromMMThousandths(list, utInches, ppHorizontal, nullptr);
+  EXPECT_EQ(list.Text(), "1\r\n0\r\n0.486\r\n-0.25\r\n");
+  ppListToMMThousandths(list, utInches, ppHorizontal, nullptr);
+  EXPECT_EQ(list.Text(), "25400\r\n0\r\n12344\r\n-6350\r\n");
+
+  // The process's decimal separator, both ways; a line that is no number is 0.
+  TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = ',';
+  list.SetText("12345\r\n1.5\r\n");
+  ppListFromMMThousandths(list, utMillimeters, ppHorizontal, nullptr);
+  EXPECT_EQ(list[0], "12,345");
+  list.Put(1, "1,5");
+  list.Add("x");
+  ppListToMMThousandths(list, utMillimeters, ppHorizontal, nullptr);
+  EXPECT_EQ(list.Text(), "12345\r\n1500\r\n0\r\n");
+  FormatSettings() = saved;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/DateFormat.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Streams.h"
+#include "platform/core/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +250,63 @@ TEST(ppFormatSystemVariable, PageTextsAndDates) {
   EXPECT_EQ(ppGetSystemVariableText(vtDate, 1, 1, true, printed), DateToStr(Date()));
   EXPECT_EQ(ppStrToDateTime(DateTimeToStr(printed)), printed);
   EXPECT_THROW(ppStrToDateTime("not a date"), Exception);
+}
+
+TEST(ppTextToPageList, NumbersAndRanges) {
+  struct Case {
+    const char* Text;
+    const char* Expected;  // the trimmed lines, joined by blanks
+  };
+  for (const Case& c : std::vector<Case>{{"1,3,5-7", "1 3 5 6 7"},
+                                         {"3, 1-2", "1 2 3"},
+                                         {"7-5", "5 6 7"},
+                                         {"1-3-5", "1 2 3 5"},
+                                         {"5 - 7", "5 6 7"},
+                                         {"5,-7", "5 7"},
+                                         {"2;2 2-3 x10", "2 3 10"},
+                                         {"-4", "4"},
+                                         {"", ""},
+                                         {"99999999999", "2147483647"}}) {
+    TStringList list;
+    ppTextToPageList(c.Text, list, true);
+    std::string joined;
+    for (int i = 0; i < list.Count(); ++i) {
+      if (i > 0) joined += ' ';
+      joined += list[i];
+    }
+    EXPECT_EQ(joined, c.Expected) << c.Text;
+  }
+  TStringList list;
+  list.Add("stale");
+  ppTextToPageList("12,3", list, false);
+  EXPECT_EQ(list.Text(), "       3\r\n      12\r\n");
+}
+
+TEST(ppUtilsLists, CommaTextDecimalSeparatorStreamAndEnumNames) {
+  TStringList list;
+  ppCommaTextToList("a,,b,", list);
+  EXPECT_EQ(list.Text(), "a\r\n\r\nb\r\n");
+  ppCommaTextToList(" x , y", list);
+  EXPECT_EQ(list.Text(), " x \r\n y\r\n");
+  // A comma is never the second byte of a Big5 character, but the scan steps by characters anyway.
+  ppCommaTextToList("\xA5\x5C,\xA4\x40", list);
+  EXPECT_EQ(list.Count(), 2);
+
+  TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = ',';
+  list.SetText("1.5.2\r\n7\r\n");
+  ppSetDecimalSeparator(list);
+  EXPECT_EQ(list.Text(), "1,5.2\r\n7\r\n");
+  FormatSettings() = saved;
+
+  TMemoryStream stream;
+  stream.Write("old", 3);
+  ppStringsToStream(&list, &stream);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), stream.Size()), "1,5.2\r\n7\r\n");
+  ppStringsToStream(nullptr, &stream);
+  EXPECT_EQ(stream.Size(), 10);
+
+  ppGetEnumNames(EnumInfoOf(TppVarEventType{}), list);
+  EXPECT_EQ(list.Count(), 12);
+  EXPECT_EQ(list[11], "veGroupBeforeFooter");
 }

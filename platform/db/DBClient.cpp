@@ -1,0 +1,167 @@
+#include "platform/db/DBClient.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/DataPacket.h"
+
+IMPLEMENT_CLASSINFO(TCustomProvider, (TClassInfo::Define<TCustomProvider, TComponent>("TCustomProvider")))
+IMPLEMENT_CLASSINFO(TClientDataSet,
+                    (TClassInfo::Define<TClientDataSet, TDataSet>("TClientDataSet")
+                         .Property("FileName", &TClientDataSet::FileName, &TClientDataSet::SetFileName)
+                         .Property("MasterFields", &TClientDataSet::MasterFields, &TClientDataSet::SetMasterFields)
+                         .Property("MasterSource", &TClientDataSet::MasterSource, &TClientDataSet::SetMasterSource)
+                         .Property("ProviderName", &TClientDataSet::ProviderName,
+                                   &TClientDataSet::SetProviderName)))
+
+namespace {
+
+TDataPacket ReadPacketFile(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EDBClient("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  try {
+    return datapacket::Read(bytes.str());
+  } catch (const EDBClient& e) {
+    throw EDBClient("Cannot read \"" + fileName + "\": " + e.Message());
+  }
+}
+
+}  // namespace
+
+TClientDataSet::TClientDataSet(TComponent* owner) : TDataSet(owner) {}
+
+TClientDataSet::~TClientDataSet() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+    // Saving on close may fail; the dataset goes all the same.
+  }
+}
+
+void TClientDataSet::Notification(TComponent* component, TOperation operation) {
+  TDataSet::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == FMasterSource) FMasterSource = nullptr;
+}
+
+void TClientDataSet::SetMasterSource(TDataSource* value) {
+  if (value == FMasterSource) return;
+  if (FMasterSource) RemoveFreeNotification(FMasterSource);
+  FMasterSource = value;
+  if (FMasterSource) FreeNotification(FMasterSource);
+}
+
+void TClientDataSet::SetProviderName(const std::string& value) {
+  CheckInactive();
+  FProviderName = value;
+}
+
+void TClientDataSet::CreateDataSet() {
+  CheckInactive();
+  if (FieldDefs().Count() == 0) {
+    for (int i = 0; i < FieldCount(); ++i) {
+      TField* f = Fields(i);
+      FieldDefs().Add(f->FieldName(), f->DataType(), f->IsBlob() ? 0 : f->Size(), f->Required());
+    }
+  }
+  if (FieldDefs().Count() == 0) DatabaseError("Field definitions are missing");
+  FCreating = true;
+  try {
+    Open();
+  } catch (...) {
+    FCreating = false;
+    throw;
+  }
+  FCreating = false;
+}
+
+void TClientDataSet::OpenWith(const TDataPacket& packet) {
+  FPending = &packet;
+  try {
+    Open();
+  } catch (...) {
+    FPending = nullptr;
+    throw;
+  }
+  FPending = nullptr;
+}
+
+void TClientDataSet::SetData(const TDataPacket& packet) {
+  Close();
+  OpenWith(packet);
+}
+
+TCustomProvider* TClientDataSet::FindProvider() const {
+  TComponent* owner = Owner();
+  TComponent* found = owner ? owner->FindComponent(FProviderName) : nullptr;
+  return dynamic_cast<TCustomProvider*>(found);
+}
+
+void TClientDataSet::InternalOpen() {
+  FChanged = false;
+  if (FCreating) return;
+  auto take = [this](const TDataPacket& packet) {
+    FieldDefs() = packet.FieldDefs;
+    for (const auto& row : packet.Rows) AddRecord(row);
+  };
+  if (FPending) {
+    take(*FPending);
+  } else if (!FProviderName.empty()) {
+    TCustomProvider* provider = FindProvider();
+    if (!provider) DatabaseError("Missing data provider or data packet");
+    take(provider->GetRecords(*this));
+  } else if (!FFileName.empty()) {
+    take(ReadPacketFile(FFileName));
+  } else {
+    DatabaseError("Missing data provider or data packet");
+  }
+}
+
+void TClientDataSet::InternalClose() {
+  // A dataset tied to a file keeps its changes there.
+  if (FChanged && !FFileName.empty() && FProviderName.empty()) WriteFile(FFileName, datapacket::WriteBinary(CurrentPacket()));
+  FChanged = false;
+}
+
+TDataPacket TClientDataSet::GetData() const {
+  CheckActive();
+  return CurrentPacket();
+}
+
+TDataPacket TClientDataSet::CurrentPacket() const {
+  TDataPacket packet;
+  packet.FieldDefs = FieldDefs();
+  packet.Rows.reserve(StoredRecordCount());
+  for (int i = 0; i < StoredRecordCount(); ++i) packet.Rows.push_back(RecordValues(i));
+  return packet;
+}
+
+void TClientDataSet::LoadFromString(const std::string& bytes) {
+  TDataPacket packet = datapacket::Read(bytes);
+  SetData(packet);
+}
+
+std::string TClientDataSet::SaveToString(TDataPacketFormat format) const {
+  TDataPacket packet = GetData();
+  if (format == TDataPacketFormat::dfBinary) return datapacket::WriteBinary(packet);
+  return datapacket::WriteXML(packet, format == TDataPacketFormat::dfXMLUTF8);
+}
+
+void TClientDataSet::LoadFromFile(const std::string& fileName) {
+  SetData(ReadPacketFile(fileName));
+}
+
+void TClientDataSet::SaveToFile(const std::string& fileName, TDataPacketFormat format) const {
+  WriteFile(fileName, SaveToString(format));
+}
+
+void TClientDataSet::WriteFile(const std::string& fileName, const std::string& bytes) {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw EDBClient("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw EDBClient("Cannot write file \"" + fileName + "\"");
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/db/DB.h"
+
+DECLARE_EXCEPTION(EDBClient, EDatabaseError);
+
+// The records of a dataset in transit: field definitions and rows of values
+// in field order (a row may be shorter: missing values are null).
+struct TDataPacket {
+  TFieldDefs FieldDefs;
+  std::vector<std::vector<Variant>> Rows;
+
+  void AddRow(std::vector<Variant> values) { Rows.push_back(std::move(values)); }
+};
+
+PUBLISHED_ENUM(TDataPacketFormat, dfBinary, dfXML, dfXMLUTF8);
+
+class TClientDataSet;
+
+// Gives a client dataset its records when it opens by provider name.
+class TCustomProvider : public TComponent {
+  DECLARE_CLASSINFO()
+public:
+  using TComponent::TComponent;
+  virtual TDataPacket GetRecords(TClientDataSet& requester) = 0;
+};
+
+// An in-memory dataset: made from field definitions (CreateDataSet), filled
+// by a provider of its owner (ProviderName), or read from a data packet file
+// in the binary or the XML form.
+class TClientDataSet : public TDataSet {
+  DECLARE_CLASSINFO()
+public:
+  explicit TClientDataSet(TComponent* owner);
+  ~TClientDataSet() override;
+
+  // Opens an empty dataset with the present field definitions (or, when
+  // there are none, with definitions taken from the fields added beforehand).
+  void CreateDataSet();
+  // Replaces the records by the packet's and opens the dataset.
+  void SetData(const TDataPacket& packet);
+  // The present records as a packet.
+  TDataPacket GetData() const;
+
+  // Reads a packet file in either form and opens the dataset; raises
+  // EDBClient naming the file when it is missing, unknown or damaged.
+  void LoadFromFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName, TDataPacketFormat format = TDataPacketFormat::dfBinary) const;
+  void LoadFromString(const std::string& bytes);
+  std::string SaveToString(TDataPacketFormat format = TDataPacketFormat::dfBinary) const;
+
+  const std::string& FileName() const { return FFileName; }
+  void SetFileName(const std::string& value) { FFileName = value; }
+  const std::string& ProviderName() const { return FProviderName; }
+  void SetProviderName(const std::string& value);
+  TDataSource* MasterSource() const { return FMasterSource; }
+  void SetMasterSource(TDataSource* value);
+  const std::string& MasterFields() const { return FMasterFields; }
+  void SetMasterFields(const std::string& value) { FMasterFields = value; }
+
+  void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  void DataChanged() override { FChanged = true; }
+
+private:
+  void OpenWith(const TDataPacket& packet);
+  TDataPacket CurrentPacket() const;
+  static void WriteFile(const std::string& fileName, const std::string& bytes);
+  TCustomProvider* FindProvider() const;
+
+  std::string FFileName;
+  std::string FProviderName;
+  std::string FMasterFields;
+  TDataSource* FMasterSource = nullptr;
+  const TDataPacket* FPending = nullptr;
+  bool FCreating = false;
+  bool FChanged = false;
+};
