@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
 #include "report/data/ppDataPipeline.h"
@@ -104,6 +105,12 @@ void CollectSubReports(const TppCustomReport& aReport, std::vector<TppComponent*
 }  // namespace
 
 void ppSetEngineFactory(TppEngineFactory aFactory) { EngineFactory = aFactory; }
+
+std::string TppStrUtils::LeftStr(const std::string& aText, int aCount) {
+  size_t end = 0;
+  for (int i = 0; i < aCount && end < aText.size(); ++i) end = NextCharIndex(aText, end);
+  return aText.substr(0, end);
+}
 
 TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
   EventMask().Include(TppEventID::evBeforeClose);

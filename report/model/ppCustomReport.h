@@ -18,6 +18,15 @@ class TppGroup;
 PUBLISHED_ENUM(TppNoDataBehaviorType, ndMessageDialog, ndMessageOnPage, ndBlankPage, ndBlankReport);
 using TppNoDataBehaviors = TSet<TppNoDataBehaviorType>;
 
+// Small helpers of the report classes (the outline uses them).
+struct TppMath {
+  static int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+};
+struct TppStrUtils {
+  // The first aCount characters: a double-byte character is never cut.
+  static std::string LeftStr(const std::string& aText, int aCount);
+};
+
 // What a report asks of the end-user designer attached to it. Warnings that
 // need an answer are put to the designer only: a report without one never
 // waits for a user.

@@ -375,3 +375,11 @@ TEST_F(CustomReport, LayoutStreamsInBothFormsAndReadsBackEqual) {
   }
   EXPECT_NE(BinaryToText(binary).find("mmColumnWidth = 95000"), std::string::npos);
 }
+
+TEST(TppStrUtils, LeftStrCountsCharactersNotBytes) {
+  const std::string big5 = "A\xB3\x5C\xA5\x5C" "B";  // A, two Big5 characters with trail byte 0x5C, B
+  EXPECT_EQ(TppStrUtils::LeftStr(big5, 2), "A\xB3\x5C");
+  EXPECT_EQ(TppStrUtils::LeftStr(big5, 9), big5);
+  EXPECT_EQ(TppStrUtils::LeftStr(big5, 0), "");
+  EXPECT_EQ(TppMath::Max(-3, 2), 2);
+}
