@@ -123,9 +123,15 @@ TppCustomReport::~TppCustomReport() {
   Destroying();
   if (FDataPipeline) RemoveEventNotify(FDataPipeline);
   SendDesignEvent(kDesignReportDestroyed, kDesignEventGroup, this);
+  if (FEngine && FEngine->IsGenerating()) FEngine->SetStop(true);
   FreeBandsAndGroups();
   FreeModules();
   FColumnPositions.OnChange = TNotifyEvent();
+  if (FEngine) {
+    TppCacheable* engine = FEngine->EngineObject();
+    FEngine = nullptr;
+    delete engine;
+  }
 }
 
 bool TppCustomReport::IsReadingOrLoading() const {
@@ -467,6 +473,17 @@ void TppCustomReport::Notify(TppCommunicator* aSender, TppOperationType aOperati
 
 // --- generation hand-offs -----------------------------------------------------
 
+void TppCustomReport::Reset() {
+  TppProducer::Reset();
+  if (FEngine && !IsReadingOrLoading() && !Producing()) FEngine->Reset();
+}
+
+bool TppCustomReport::IsPageOutputNeeded() const {
+  TppCustomReport* main = GetMainReport();
+  IppReportEngine* engine = main ? main->Engine() : FEngine;
+  return !engine || engine->IsPageOutputNeeded();
+}
+
 void TppCustomReport::UpdateLookAhead() {
   for (TppBand* band : FBands) band->UpdateLookAhead();
 }
@@ -623,7 +640,7 @@ void TppCustomReport::AddState(TppStateBits aBits) {
   TppProducer::AddState(aBits);
   for (TppBand* band : FBands) band->AddState(aBits);
   for (TppGroup* group : FGroups) group->AddState(aBits);
-  if (FEngine) FEngine->AddState(aBits);
+  if (FEngine) FEngine->EngineObject()->AddState(aBits);
   for (TppCommunicator* module : FModules) module->AddState(aBits);
 }
 
@@ -631,7 +648,7 @@ void TppCustomReport::RemoveState(TppStateBits aBits) {
   TppProducer::RemoveState(aBits);
   for (TppBand* band : FBands) band->RemoveState(aBits);
   for (TppGroup* group : FGroups) group->RemoveState(aBits);
-  if (FEngine) FEngine->RemoveState(aBits);
+  if (FEngine) FEngine->EngineObject()->RemoveState(aBits);
   for (TppCommunicator* module : FModules) module->RemoveState(aBits);
 }
 

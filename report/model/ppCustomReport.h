@@ -40,11 +40,25 @@ public:
   virtual void ReportChanged(TppCustomReport*) {}
 };
 
+// What a report calls on its generation engine; the engine base implements it.
+class IppReportEngine {
+public:
+  virtual ~IppReportEngine() = default;
+  // The engine as a report object (state bits, page cache).
+  virtual TppCacheable* EngineObject() = 0;
+  // A page request is being served.
+  virtual bool IsGenerating() const = 0;
+  virtual void SetStop(bool aValue) = 0;
+  // Forget the run; the next page request starts again.
+  virtual void Reset() = 0;
+  virtual bool IsPageOutputNeeded() = 0;
+};
+
 // The maker of a report's engine, installed by the engine unit: it creates
-// the engine with the report as owner (so the report frees it) and binds the
-// engine's end-of-page and send-page hooks to the report's EndPage and
-// SendPage. Without one a report has no engine.
-using TppEngineFactory = TppCacheable* (*)(TppCustomReport& aReport);
+// the engine for the report (which frees it) and binds the engine's
+// end-of-page and send-page hooks to the report's EndPage and SendPage.
+// Without one a report has no engine.
+using TppEngineFactory = IppReportEngine* (*)(TppCustomReport& aReport);
 void ppSetEngineFactory(TppEngineFactory aFactory);
 
 // The report layout: the producer that owns the bands (kept sorted by rank),
@@ -72,8 +86,9 @@ public:
   // The class of a band type code: the one registered for streams under the
   // code's class name (TppHeaderBand ...); none for group bands.
   virtual const TClassInfo* GetBandClass(int aBandType) const;
-  // Whether the current page must be drawn; the engine decides (True without one).
-  virtual bool IsPageOutputNeeded() const { return true; }
+  // Whether the current page must be drawn: the main report's engine decides
+  // (True without one).
+  virtual bool IsPageOutputNeeded() const;
 
   // Bands and groups.
   int BandCount() const { return static_cast<int>(FBands.size()); }
@@ -139,7 +154,7 @@ public:
   void SetParentReport(TppCustomReport* aReport);
   bool PrintingAsSubReport() const { return FPrintingAsSubReport; }
   void SetPrintingAsSubReport(bool aValue) { FPrintingAsSubReport = aValue; }
-  TppCacheable* Engine() const { return FEngine; }
+  IppReportEngine* Engine() const { return FEngine; }
   void ClearNotify();
 
   // Modules (the code module among them); the report owns them.
@@ -177,6 +192,8 @@ public:
   void PrinterSetupChanged() override;
   void PageDefChanged() override;
   void CanChangePageDef(TObject* aSender, TppPageDef* aPageDef, bool& aAllow) override;
+  // Unless the report is being read or loaded or producing, the engine forgets its run too.
+  void Reset() override;
   void GetChildren(const TGetChildProc& aProc, TComponent* aRoot) override;
   void DefineProperties(TFiler& aFiler) override;
   void Loaded() override;
@@ -202,7 +219,7 @@ private:
   TppDataPipeline* FDataPipeline = nullptr;
   std::string FDataPipelineName;
   uint16_t FDefaultBands = (1u << ppbtHeader) | (1u << ppbtDetail) | (1u << ppbtFooter);
-  TppCacheable* FEngine = nullptr;
+  IppReportEngine* FEngine = nullptr;
   TStringList FStoredColumnPositions;
   std::vector<TppGroup*> FGroups;
   bool FModified = false;

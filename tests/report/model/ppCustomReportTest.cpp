@@ -383,3 +383,65 @@ TEST(TppStrUtils, LeftStrCountsCharactersNotBytes) {
   EXPECT_EQ(TppStrUtils::LeftStr(big5, 0), "");
   EXPECT_EQ(TppMath::Max(-3, 2), 2);
 }
+
+namespace {
+
+// An engine that counts what its report asks of it.
+class TFakeEngine : public TppCacheable, public IppReportEngine {
+public:
+  explicit TFakeEngine(TppCustomReport& aReport) : Report(aReport) {}
+  ~TFakeEngine() override { ++Freed; }
+  TppCacheable* EngineObject() override { return this; }
+  bool IsGenerating() const override { return Generating; }
+  void SetStop(bool aValue) override { Stopped = aValue; }
+  void Reset() override { ++Resets; }
+  bool IsPageOutputNeeded() override { return OutputNeeded; }
+  static IppReportEngine* Make(TppCustomReport& aReport) {
+    Last = new TFakeEngine(aReport);
+    return Last;
+  }
+  TppCustomReport& Report;
+  bool Generating = false;
+  bool OutputNeeded = false;
+  int Resets = 0;
+  static inline TFakeEngine* Last = nullptr;
+  static inline bool Stopped = false;
+  static inline int Freed = 0;
+};
+
+}  // namespace
+
+TEST(CustomReportEngine, TheReportDrivesTheEngineItOwns) {
+  TRegisteredClasses classes;
+  ppSetEngineFactory(&TFakeEngine::Make);
+  {
+    TComponent form(nullptr);
+    auto* report = new TTestReport(&form);
+    TFakeEngine* engine = TFakeEngine::Last;
+    ASSERT_EQ(report->Engine(), engine);
+    EXPECT_EQ(&engine->Report, report);
+
+    const int resets = engine->Resets;
+    report->SetPageLimit(2);
+    EXPECT_EQ(engine->Resets, resets + 1);
+    report->SetState(TComponentStateItem::csLoading, true);
+    report->SetPageLimit(3);
+    report->SetState(TComponentStateItem::csLoading, false);
+    EXPECT_EQ(engine->Resets, resets + 1);  // no engine reset while loading
+
+    report->AddState(ppstWorkspace);
+    EXPECT_TRUE(engine->HasState(ppstWorkspace));
+    EXPECT_FALSE(report->IsPageOutputNeeded());
+    auto* band = new TDetailBand(&form);
+    band->SetReport(report);
+    EXPECT_FALSE(band->IsPageOutputNeeded());
+
+    engine->Generating = true;
+    TFakeEngine::Stopped = false;
+    TFakeEngine::Freed = 0;
+    delete report;
+    EXPECT_TRUE(TFakeEngine::Stopped);
+    EXPECT_EQ(TFakeEngine::Freed, 1);
+  }
+  ppSetEngineFactory(nullptr);
+}
