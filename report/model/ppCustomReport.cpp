@@ -44,6 +44,8 @@ IMPLEMENT_CLASSINFO(TppCustomReport,
                          .Property("PrinterSetup", &TppProducer::GetPrinterSetup, &TppProducer::SetPrinterSetup)
                          .Property("SaveAsTemplate", &TppCustomReport::SaveAsTemplate)
                          .Default(false)
+                         .Property("Template", &TppCustomReport::GetTemplate, &TppCustomReport::SetTemplate)
+                         .Stored(&TppCustomReport::HasTemplate)
                          .Property("Units", &TppCustomReport::Units, &TppCustomReport::SetUnits)
                          .Default(TppUnitType::utInches)))
 
@@ -62,6 +64,7 @@ constexpr int kDesignUpdateEnds = 1149;
 constexpr int kDesignBandsReordered = 1153;
 
 std::atomic<TppEngineFactory> EngineFactory{nullptr};
+std::atomic<TppTemplateFactory> TemplateFactory{nullptr};
 
 // The classes of the band type codes; group bands come with their groups.
 const char* BandClassName(int aBandType) {
@@ -106,6 +109,8 @@ void CollectSubReports(const TppCustomReport& aReport, std::vector<TppComponent*
 
 void ppSetEngineFactory(TppEngineFactory aFactory) { EngineFactory = aFactory; }
 
+void ppSetTemplateFactory(TppTemplateFactory aFactory) { TemplateFactory = aFactory; }
+
 std::string TppStrUtils::LeftStr(const std::string& aText, int aCount) {
   size_t end = 0;
   for (int i = 0; i < aCount && end < aText.size(); ++i) end = NextCharIndex(aText, end);
@@ -115,6 +120,7 @@ std::string TppStrUtils::LeftStr(const std::string& aText, int aCount) {
 TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
   EventMask().Include(TppEventID::evBeforeClose);
   FColumnPositions.OnChange = TNotifyEvent(this, &TppCustomReport::ColumnPositionsChangedHandler);
+  if (TppTemplateFactory factory = TemplateFactory.load()) FTemplate.reset(factory(*this));
   if (TppEngineFactory factory = EngineFactory.load()) FEngine = factory(*this);
   GetPrinterSetup()->SetDocumentName(GetUserName());
 }
@@ -132,6 +138,7 @@ TppCustomReport::~TppCustomReport() {
     FEngine = nullptr;
     delete engine;
   }
+  FTemplate.reset();
 }
 
 bool TppCustomReport::IsReadingOrLoading() const {
@@ -569,6 +576,10 @@ void TppCustomReport::SetName(const std::string& aName) {
       for (int i = 0; i < band->ObjectCount(); ++i) rename(band->Objects(i));
   }
   SendDesignEvent(kDesignNameChanged, kDesignEventGroup, this);
+}
+
+void TppCustomReport::SetTemplate(TPersistent* aValue) {
+  if (FTemplate && aValue) FTemplate->Assign(aValue);
 }
 
 void TppCustomReport::ClearNotify() { SendNotify(this, TppOperationType::opReportCleared); }

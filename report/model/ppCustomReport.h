@@ -61,6 +61,11 @@ public:
 using TppEngineFactory = IppReportEngine* (*)(TppCustomReport& aReport);
 void ppSetEngineFactory(TppEngineFactory aFactory);
 
+// The maker of a report's template object, installed by the template unit;
+// the report owns what it makes and publishes it as "Template".
+using TppTemplateFactory = TPersistent* (*)(TppCustomReport& aReport);
+void ppSetTemplateFactory(TppTemplateFactory aFactory);
+
 // The report layout: the producer that owns the bands (kept sorted by rank),
 // the groups, the column layout, the main data pipeline and the engine. The
 // report component and the child report of a sub-report derive from it.
@@ -155,6 +160,9 @@ public:
   bool PrintingAsSubReport() const { return FPrintingAsSubReport; }
   void SetPrintingAsSubReport(bool aValue) { FPrintingAsSubReport = aValue; }
   IppReportEngine* Engine() const { return FEngine; }
+  TPersistent* GetTemplate() const { return FTemplate.get(); }
+  // Assigns into the owned template.
+  void SetTemplate(TPersistent* aValue);
   void ClearNotify();
 
   // Modules (the code module among them); the report owns them.
@@ -200,6 +208,7 @@ public:
 
 protected:
   bool IsReadingOrLoading() const;
+  bool HasTemplate() const { return FTemplate != nullptr; }
   TppPrinter* PrinterForUnits() const;
 
 private:
@@ -220,6 +229,7 @@ private:
   std::string FDataPipelineName;
   uint16_t FDefaultBands = (1u << ppbtHeader) | (1u << ppbtDetail) | (1u << ppbtFooter);
   IppReportEngine* FEngine = nullptr;
+  std::unique_ptr<TPersistent> FTemplate;
   TStringList FStoredColumnPositions;
   std::vector<TppGroup*> FGroups;
   bool FModified = false;

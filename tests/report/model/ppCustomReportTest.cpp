@@ -445,3 +445,41 @@ TEST(CustomReportEngine, TheReportDrivesTheEngineItOwns) {
   }
   ppSetEngineFactory(nullptr);
 }
+
+namespace {
+
+// A template object that remembers the file format its report is saved in.
+class TFakeTemplate : public TPersistent {
+  DECLARE_CLASSINFO()
+public:
+  void Assign(const TPersistent* aSource) override {
+    if (auto* other = dynamic_cast<const TFakeTemplate*>(aSource)) Format = other->Format;
+  }
+  static TPersistent* Make(TppCustomReport&) { return new TFakeTemplate; }
+  std::string Format = "ftBinary";
+};
+
+}  // namespace
+
+IMPLEMENT_CLASSINFO(TFakeTemplate, (TClassInfo::Define<TFakeTemplate, TPersistent>("TFakeTemplate")
+                                        .Property("Format", &TFakeTemplate::Format)))
+
+TEST(CustomReportTemplate, TheOwnedTemplateStreamsWithTheReport) {
+  TRegisteredClasses classes;
+  ppSetTemplateFactory(&TFakeTemplate::Make);
+  {
+    TComponent form(nullptr);
+    auto* report = new TTestReport(&form);
+    report->SetName("ppReport1");
+    TFakeTemplate source;
+    source.Format = "ftASCII";
+    report->SetTemplate(&source);
+    const std::string binary = WriteReport(form, *report);
+    EXPECT_NE(BinaryToText(binary).find("Template.Format = 'ftASCII'"), std::string::npos);
+    TComponent other(nullptr);
+    TppCustomReport* read = ReadReport(other, binary);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(static_cast<TFakeTemplate*>(read->GetTemplate())->Format, "ftASCII");
+  }
+  ppSetTemplateFactory(nullptr);
+}
