@@ -12,12 +12,6 @@ IMPLEMENT_CLASSINFO(TComponent, (TClassInfo::Define<TComponent, TPersistent>("TC
 
 namespace {
 
-bool SameAscii(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-  });
-}
-
 std::string NameKey(const std::string& name) {
   std::string key = name;
   for (char& c : key)
@@ -89,7 +83,7 @@ void TComponent::SetName(const std::string& name) {
 }
 
 void TComponent::ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) {
-  if (component && !SameAscii(curName, newName) && FindComponent(newName))
+  if (component && !SameIdent(curName, newName) && FindComponent(newName))
     throw EComponentError("A component named " + newName + " already exists");
 }
 

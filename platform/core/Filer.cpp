@@ -7,7 +7,6 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Component.h"
 #include "platform/core/Format.h"
-#include "platform/core/SysUtils.h"
 
 static_assert(LDBL_MANT_DIG == 64, "Extended values are stored as the x87 80-bit format");
 
@@ -324,13 +323,13 @@ void TReader::SkipValue() {
 }
 
 void TReader::DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc&, bool) {
-  if (FPropTaken || !readData || !SameText(name, FPropName)) return;
+  if (FPropTaken || !readData || !SameIdent(name, FPropName)) return;
   readData(*this);
   FPropTaken = true;
 }
 
 void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc&, bool) {
-  if (FPropTaken || !readData || !SameText(name, FPropName)) return;
+  if (FPropTaken || !readData || !SameIdent(name, FPropName)) return;
   if (ReadValue() != TValueType::vaBinary) PropValueError();
   TMemoryStream data;
   data.SetSize(ReadRaw<uint32_t>());
@@ -455,10 +454,10 @@ void TWriter::WriteWideString(const std::u16string& value) {
 }
 
 void TWriter::WriteIdent(const std::string& ident) {
-  if (SameText(ident, "False")) return WriteValue(TValueType::vaFalse);
-  if (SameText(ident, "True")) return WriteValue(TValueType::vaTrue);
-  if (SameText(ident, "Null")) return WriteValue(TValueType::vaNull);
-  if (SameText(ident, "nil")) return WriteValue(TValueType::vaNil);
+  if (SameIdent(ident, "False")) return WriteValue(TValueType::vaFalse);
+  if (SameIdent(ident, "True")) return WriteValue(TValueType::vaTrue);
+  if (SameIdent(ident, "Null")) return WriteValue(TValueType::vaNull);
+  if (SameIdent(ident, "nil")) return WriteValue(TValueType::vaNil);
   WriteValue(TValueType::vaIdent);
   WriteStr(ident);
 }
@@ -506,7 +505,7 @@ TComponent* FindNestedComponent(TComponent* root, const std::string& namePath) {
     const size_t dot = std::min(namePath.find('.', start), namePath.size());
     const std::string name = namePath.substr(start, dot - start);
     TComponent* found = current->FindComponent(name);
-    if (!found && SameText(name, "Owner")) found = current;
+    if (!found && SameIdent(name, "Owner")) found = current;
     if (!found) return nullptr;
     current = found;
     start = dot + 1;
@@ -540,7 +539,7 @@ TComponent* TReader::CreateComponent(const std::string& className) {
   if (FRoot) {
     for (const TPropInfo* p : FRoot->ClassType().Properties()) {
       const TClassInfo* propClass = p->Kind == TTypeKind::tkClass ? p->PropClass() : nullptr;
-      if (propClass && SameText(propClass->ClassName(), className)) {
+      if (propClass && SameIdent(propClass->ClassName(), className)) {
         cls = propClass;
         break;
       }
@@ -659,8 +658,7 @@ void TReader::ReadProperty(TPersistent* instance) {
     for (size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', start)) {
       const std::string part = path.substr(start, dot - start);
       const TPropInfo* prop = target->ClassType().FindProperty(part);
-      if (!prop) throw EReadError(Format(SUnknownProperty, {part}));
-      TObject* value = prop->Kind == TTypeKind::tkClass && prop->GetObj ? prop->GetObj(target) : nullptr;
+      TObject* value = prop && prop->Kind == TTypeKind::tkClass && prop->GetObj ? prop->GetObj(target) : nullptr;
       if (!value || !value->Is<TPersistent>()) throw EReadError(SInvalidPropertyPath);
       target = static_cast<TPersistent*>(value);
       start = dot + 1;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+
 namespace {
 
 std::string LowerAscii(std::string_view s) {
@@ -11,7 +12,6 @@ std::string LowerAscii(std::string_view s) {
   return r;
 }
 
-bool SameAscii(std::string_view a, std::string_view b) { return a.size() == b.size() && LowerAscii(a) == LowerAscii(b); }
 
 // Filled at start-up by the units' registration code; no lock, as in the original.
 std::map<std::string, const TClassInfo*>& Registry() {
@@ -29,33 +29,41 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
 
 TObject* TClassInfo::Create(TComponent* owner) const { return FFactory ? FFactory(owner) : nullptr; }
 
+size_t TClassInfo::TNameHash::operator()(std::string_view name) const {
+  size_t hash = 14695981039346656037u;
+  for (unsigned char c : name) hash = (hash ^ (c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211u;
+  return hash;
+}
+
+bool TClassInfo::TNameEqual::operator()(std::string_view a, std::string_view b) const { return SameIdent(a, b); }
+
 const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
   std::call_once(FListOnce, [this] {
     if (FParent) FPropList = FParent->Properties();
     for (const TPropInfo& own : FOwnProps) {
       bool replaced = false;
       for (const TPropInfo*& inherited : FPropList)
-        if (SameAscii(inherited->Name, own.Name)) {
+        if (SameIdent(inherited->Name, own.Name)) {
           inherited = &own;  // a redeclared property keeps its inherited position
           replaced = true;
         }
       if (!replaced) FPropList.push_back(&own);
     }
+    for (const TPropInfo* p : FPropList) FPropIndex.emplace(p->Name, p);
   });
   return FPropList;
 }
 
 const TPropInfo* TClassInfo::FindProperty(std::string_view name) const {
-  for (const TClassInfo* c = this; c; c = c->FParent)
-    for (const TPropInfo& p : c->FOwnProps)
-      if (SameAscii(p.Name, name)) return &p;
-  return nullptr;
+  Properties();
+  auto it = FPropIndex.find(name);
+  return it == FPropIndex.end() ? nullptr : it->second;
 }
 
 const TMethodEntry* TClassInfo::FindMethod(std::string_view name) const {
   for (const TClassInfo* c = this; c; c = c->FParent)
     for (const TMethodEntry& m : c->FMethods)
-      if (SameAscii(m.Name, name)) return &m;
+      if (SameIdent(m.Name, name)) return &m;
   return nullptr;
 }
 

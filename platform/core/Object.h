@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Exception.h"
@@ -57,8 +58,18 @@ private:
   TFactory FFactory = nullptr;
   std::vector<TPropInfo> FOwnProps;
   std::vector<TMethodEntry> FMethods;
+  // Case-insensitive hashing of ASCII names, for lookups without a lower-case copy.
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+  };
+  struct TNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
   mutable std::once_flag FListOnce;
   mutable std::vector<const TPropInfo*> FPropList;
+  mutable std::unordered_map<std::string, const TPropInfo*, TNameHash, TNameEqual> FPropIndex;
 };
 
 // Every class of the object model declares its run-time class with this.

@@ -1,5 +1,6 @@
 #include "platform/core/ObjectText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -57,7 +58,9 @@ std::string SpecialFloat(long double value) {
 // Extended: fixed notation, 16 significant digits, 18 decimals.
 std::string FormatExtended(long double value) {
   if (!std::isfinite(value)) return SpecialFloat(value);
-  const TDecimal d = ToDecimal(value, 16);
+  // A value that is a double has the same digits as that double, which formats far faster.
+  const auto narrow = static_cast<double>(value);
+  const TDecimal d = static_cast<long double>(narrow) == value ? ToDecimal(narrow, 16) : ToDecimal(value, 16);
   if (d.exponent >= 16) return Scientific(d);
   std::string text;
   if (d.exponent >= -2) {
@@ -102,8 +105,8 @@ std::string FormatCurrency(int64_t value) {
 
 class TTextWriter {
 public:
-  TTextWriter(TReader& reader) : FReader(reader) {}
-  const std::string& Text() const { return FText; }
+  TTextWriter(TReader& reader, size_t sizeHint) : FReader(reader) { FText.reserve(sizeHint); }
+  std::string& Text() { return FText; }
 
   void ConvertObject() {
     uint8_t flags;
@@ -284,8 +287,12 @@ private:
 
   void ConvertAnsiString(const std::string& text) {
     // Characters are found from the start, the only way the code page can be read.
-    std::vector<bool> inside(text.size(), true);
-    for (size_t i = 0; i < text.size(); i = NextCharIndex(text, i)) inside[i] = false;
+    std::vector<bool> inside(text.size(), false);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    if (!ascii) {
+      inside.assign(text.size(), true);
+      for (size_t i = 0; i < text.size(); i = NextCharIndex(text, i)) inside[i] = false;
+    }
     ConvertQuoted(
         text.size(), [&](size_t i) { return static_cast<uint8_t>(text[i]); },
         [&](size_t i) { return static_cast<uint8_t>(text[i]) >= ' ' && text[i] != '\''; },
@@ -306,14 +313,14 @@ private:
 
 // ---------------------------------------------------------------- text to binary
 
+// The nearest double, widened: a value our writer took from a double then comes back
+// as the very same bytes, and 16 digits hold no more than a double does anyway.
+// Only values beyond the range of doubles are read at full precision.
 long double ParseExtended(const std::string& text) {
+  double narrow = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), narrow).ec == std::errc()) return narrow;
   long double value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
-  // Prefer the double the text came from: a value our writer took from a double
-  // then converts back to the very same bytes.
-  double narrow = 0;
-  std::from_chars(text.data(), text.data() + text.size(), narrow);
-  if (static_cast<long double>(narrow) == value || FormatExtended(narrow) == FormatExtended(value)) return narrow;
   return value;
 }
 
@@ -523,9 +530,10 @@ void ObjectBinaryToText(TStream& input, TStream& output) {
   {
     TReader reader(input, 4096);
     reader.ReadSignature();
-    TTextWriter writer(reader);
+    // Text takes about twice the bytes of its binary form.
+    TTextWriter writer(reader, static_cast<size_t>(std::max<int64_t>(input.Size() - input.Position(), 0)) * 2);
     writer.ConvertObject();
-    text = writer.Text();
+    text = std::move(writer.Text());
   }
   output.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }

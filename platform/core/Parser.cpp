@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "platform/core/CodePage.h"
-#include "platform/core/SysUtils.h"
+#include "platform/core/TypInfo.h"
 
 namespace {
 
@@ -128,12 +128,12 @@ void TParser::CheckToken(char token) const {
   }
 }
 
-void TParser::CheckTokenSymbol(const std::string& symbol) const {
-  if (!TokenSymbolIs(symbol)) Error(Replace(SCharExpected, symbol));
+void TParser::CheckTokenSymbol(std::string_view symbol) const {
+  if (!TokenSymbolIs(symbol)) Error(Replace(SCharExpected, std::string(symbol)));
 }
 
-bool TParser::TokenSymbolIs(const std::string& symbol) const {
-  return FToken == toSymbol && SameText(FText, symbol);
+bool TParser::TokenSymbolIs(std::string_view symbol) const {
+  return FToken == toSymbol && SameIdent(FText, symbol);
 }
 
 std::string TParser::TokenString() const {

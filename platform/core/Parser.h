@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Streams.h"
@@ -35,8 +36,8 @@ public:
   char Token() const { return FToken; }
   char NextToken();
   void CheckToken(char token) const;
-  void CheckTokenSymbol(const std::string& symbol) const;
-  bool TokenSymbolIs(const std::string& symbol) const;
+  void CheckTokenSymbol(std::string_view symbol) const;
+  bool TokenSymbolIs(std::string_view symbol) const;
 
   // Symbol or number: its text. String: its bytes; a wide string converted to the code page.
   std::string TokenString() const;

@@ -4,17 +4,6 @@
 
 namespace {
 
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string_view TrimSpaces(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n')) s.remove_suffix(1);
@@ -49,13 +38,22 @@ const std::string& TEnumInfo::NameOf(int value) const {
 
 int TEnumInfo::ValueOf(std::string_view name) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameAscii(FNames[i], name)) return i;
+    if (SameIdent(FNames[i], name)) return i;
   return -1;
 }
 
 const TEnumInfo& BooleanEnumInfo() {
   static const TEnumInfo info("Boolean", "False, True");
   return info;
+}
+
+bool SameIdent(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
+  }
+  return true;
 }
 
 bool IntToIdent(int32_t value, std::string& ident, const TIdentMapEntry* map, size_t count) {
@@ -69,7 +67,7 @@ bool IntToIdent(int32_t value, std::string& ident, const TIdentMapEntry* map, si
 
 bool IdentToInt(const std::string& ident, int32_t& value, const TIdentMapEntry* map, size_t count) {
   for (size_t i = 0; i < count; ++i)
-    if (SameAscii(map[i].Name, ident)) {
+    if (SameIdent(map[i].Name, ident)) {
       value = map[i].Value;
       return true;
     }

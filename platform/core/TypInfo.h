@@ -16,6 +16,10 @@ class TClassInfo;
 DECLARE_EXCEPTION(EPropertyError, Exception);
 DECLARE_EXCEPTION(EPropertyConvertError, Exception);
 
+// Names of properties, classes, components and methods are identifiers: ASCII,
+// compared without regard to case (and much faster than a code-page comparison).
+bool SameIdent(std::string_view a, std::string_view b);
+
 // Kinds of published properties, as the stream and the script bridge see them.
 enum class TTypeKind {
   tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass,

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
+#include "platform/core/StringList.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ public:
   TNotifyEvent OnClick;
   TStreamFont* GetFont() const { return const_cast<TStreamFont*>(&FFont); }
   void SetFont(TStreamFont* font) { FFont.Assign(font); }
+  TStrings* GetLines() const { return const_cast<TStringList*>(&FLines); }
+  void SetLines(TStrings* lines) { FLines.Assign(lines); }
   // Defined properties: a list of texts and a block of bytes.
   std::vector<std::string> Notes;
   std::string Blob;
@@ -103,6 +106,7 @@ public:
 private:
   TStreamItem* FParent = nullptr;
   TStreamFont FFont;
+  TStringList FLines;
 };
 
 // Never registered: found through the root's published property of its class.
@@ -157,6 +161,7 @@ IMPLEMENT_CLASSINFO(TStreamItem, (TClassInfo::Define<TStreamItem, TComponent>("T
                                       .Default(TStreamKinds{})
                                       .Property("Value", &TStreamItem::Value)
                                       .Property("Font", &TStreamItem::GetFont, &TStreamItem::SetFont)
+                                      .Property("Lines", &TStreamItem::GetLines, &TStreamItem::SetLines)
                                       .Property("Buddy", &TStreamItem::Buddy)
                                       .Event("OnClick", &TStreamItem::OnClick)))
 
@@ -193,6 +198,8 @@ protected:
     a->GetFont()->Styles = {TStreamKind::skFancy};
     a->Notes = {"line 1", "", "ab" + kBig5.substr(0, 2)};
     a->Blob = std::string("\x00\x01\xFF", 3);
+    a->GetLines()->Add(kBig5);
+    a->GetLines()->Add("SELECT * FROM bill");
     a->SetDesignInfo(0x00200010);
     for (const char* name : {"A1", "A2"}) {
       auto* child = new TStreamItem(&root);
@@ -277,6 +284,8 @@ TEST_F(ComponentStream, ATreeRoundTripsThroughBothForms) {
     EXPECT_EQ(a->GetFont()->Name, "\xB2\xD3\xA9\xFA\xC5\xE9");
     EXPECT_EQ(a->Notes, original.Item("A")->Notes);
     EXPECT_EQ(a->Blob, std::string("\x00\x01\xFF", 3));
+    ASSERT_EQ(a->GetLines()->Count(), 2);
+    EXPECT_EQ(a->GetLines()->Get(0), kBig5);
     EXPECT_EQ(a->DesignInfo(), 0x00200010);
     EXPECT_FALSE(a->Visible);
     EXPECT_EQ(a->Big, 5000000000);
@@ -293,6 +302,7 @@ TEST_F(ComponentStream, ATreeRoundTripsThroughBothForms) {
   EXPECT_NE(text.find("Font.Color = clRed\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Font.Color = 1193046\r\n"), std::string::npos);
   EXPECT_NE(text.find("OnClick = ItemClick\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  Lines.Strings = (\r\n    #35377"), std::string::npos);
   EXPECT_NE(text.find("  Left = 16\r\n  Top = 32\r\n"), std::string::npos);
 }
 
@@ -387,6 +397,7 @@ TEST_F(ComponentStream, ReadErrorsNameTheObjectAndProperty) {
       {"Missing = 1", "Error reading X.Missing: Property Missing does not exist"},
       {"Width = 'wide'", "Error reading X.Width: Invalid property value"},
       {"Caption.Size = 1", "Error reading X.Caption.Size: Invalid property path"},
+      {"Nothing.Size = 1", "Error reading X.Nothing.Size: Invalid property path"},
       {"Kind = skPurple", "Error reading X.Kind: Invalid property value"},
       {"OnClick = NoSuchMethod", "Error reading X.OnClick: Invalid property value"},
       {"Initial = 'two'", "Error reading X.Initial: Invalid property value"},

@@ -164,6 +164,12 @@ TEST(ObjectText, Big5StringsSurviveAndLongLinesNeverSplitACharacter) {
   }
 }
 
+TEST(ObjectText, BytesTheCodePageCannotMapStayBytesInBothForms) {
+  const std::string binary = Ended(OneValue(6).Str("ab\xA4"));  // a lead byte without its trail byte
+  EXPECT_EQ(ToText(binary), "object T\r\n  V = 'ab\xA4'\r\nend\r\n");
+  EXPECT_EQ(ToBinary(ToText(binary)), binary);
+}
+
 TEST(ObjectText, BinaryDataOf32BytesOrMoreGoesOnLinesOf32) {
   std::string hex32;
   for (int i = 0; i < 32; ++i) hex32 += "5A";
