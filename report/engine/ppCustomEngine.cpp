@@ -1,33 +1,20 @@
 #include "report/engine/ppCustomEngine.h"
 
-// The page class comes with the page model; until it is part of the build the
-// engine fills no page of its own.
-#if __has_include("report/devices/ppPage.h")
 #include "report/devices/ppPage.h"
-#define PP_ENGINE_HAS_PAGE 1
-#endif
 
 // Reset is the generator's: its constructor calls it once the object is whole.
 TppCustomEngine::TppCustomEngine(TppCustomReport* aReport) : TppCacheable(nullptr), FReport(aReport) {
-#ifdef PP_ENGINE_HAS_PAGE
-  FPage = new TppPage(nullptr);
-#endif
+  FPage = std::make_unique<TppPage>(nullptr);
 }
 
-TppCustomEngine::~TppCustomEngine() {
-#ifdef PP_ENGINE_HAS_PAGE
-  delete FPage;
-#endif
-}
+TppCustomEngine::~TppCustomEngine() = default;
 
 void TppCustomEngine::SetPrintPosition(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom) {
   FPrintPosition = {aLeft, aTop, aRight, aBottom};
 }
 
 void TppCustomEngine::ResetLeftPosition() {
-#ifdef PP_ENGINE_HAS_PAGE
   FPrintPosition.Left = FPage->GetPageDef()->mmMarginLeft;
-#endif
 }
 
 void TppCustomEngine::DoPageClosed() {

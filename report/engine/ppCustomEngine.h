@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Method.h"
@@ -45,7 +46,7 @@ public:
   ~TppCustomEngine() override;
 
   TppCustomReport* Report() const { return FReport; }
-  TppPage* GetPage() const { return FPage; }
+  TppPage* GetPage() const { return FPage.get(); }
 
   int32_t AbsolutePageNo() const { return FAbsolutePageNo; }
   int32_t AbsolutePageCount() const { return FAbsolutePageCount; }
@@ -139,7 +140,7 @@ protected:
   bool FPageHasOutput = false;
 
 private:
-  TppPage* FPage = nullptr;
+  std::unique_ptr<TppPage> FPage;
   TppCustomReport* FReport;
   bool FSilentErrors = false;
   bool FStop = false;

@@ -1,5 +1,7 @@
 #include "report/engine/ppCustomEngine.h"
 
+#include "report/devices/ppPage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,6 +139,11 @@ TEST(TppCustomEngine, PrintPositionAndStop) {
   TBareEngine engine(nullptr);
   engine.SetPrintPosition(1, 2, 3, 4);
   EXPECT_EQ(engine.PrintPosition(), (TppPrintPosition{1, 2, 3, 4}));
+  ASSERT_NE(engine.GetPage(), nullptr);
+  EXPECT_EQ(engine.GetPage()->Owner(), nullptr);
+  engine.GetPage()->GetPageDef()->mmMarginLeft = 6350;
+  engine.ResetLeftPosition();
+  EXPECT_EQ(engine.PrintPosition(), (TppPrintPosition{6350, 2, 3, 4}));
   engine.SetStop(true);
   EXPECT_TRUE(engine.Stop());
   EXPECT_TRUE(engine.InheritsFrom(TppCacheable::ClassInfo()));
