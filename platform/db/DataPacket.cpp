@@ -255,7 +255,7 @@ struct TStoredField {
 
 size_t LengthPrefixSize(const TStoredField& f) {
   if (IsBlobType(f.Def.DataType)) return 4;
-  return f.Size < 256 ? 1 : (f.Size < 65536 ? 2 : 4);
+  return f.Size < 256 ? 1 : 2;
 }
 
 std::string ZeroTerminated(std::string s) {

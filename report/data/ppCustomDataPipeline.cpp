@@ -57,14 +57,14 @@ int ppCompareGUIDWords(const TppGUID& a, const TppGUID& b) {
 // ------------------------------------------------------------- range index
 
 int TppLinkRangeIndex::Find(int32_t master) const {
-  for (size_t i = 0; i < FMasters.size(); ++i)
-    if (FMasters[i] == master) return static_cast<int>(i);
-  return -1;
+  auto it = FIndex.find(master);
+  return it == FIndex.end() ? -1 : it->second;
 }
 
 TppLinkRange& TppLinkRangeIndex::FindOrAdd(int32_t master) {
   int i = Find(master);
   if (i >= 0) return FRanges[i];
+  FIndex.emplace(master, static_cast<int>(FMasters.size()));
   FMasters.push_back(master);
   return FRanges.emplace_back();
 }
@@ -72,6 +72,7 @@ TppLinkRange& TppLinkRangeIndex::FindOrAdd(int32_t master) {
 void TppLinkRangeIndex::Clear() {
   FMasters.clear();
   FRanges.clear();
+  FIndex.clear();
 }
 
 bool TppLinkRangeIndex::GetRangeBegin(int32_t master, int32_t& begin) const {

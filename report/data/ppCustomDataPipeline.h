@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "report/data/ppDataPipeline.h"
@@ -30,6 +31,8 @@ private:
   TppLinkRange& FindOrAdd(int32_t master);
   std::vector<int32_t> FMasters;
   std::vector<TppLinkRange> FRanges;
+  // Position of each master in the lists, so that long reports stay linear.
+  std::unordered_map<int32_t, int> FIndex;
 };
 
 // The pipelines reachable from a component, listed by their UserName.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/model/ppUtils.h"
@@ -81,6 +82,33 @@ void TppDataPipeline::SetMasterDataPipeline(TppDataPipeline* value) {
 void TppDataPipeline::ResolveMasterDataPipeline(const TppDataPipelineList& pipelines) {
   if (!FMasterDataPipeline && !PendingMasterName.empty())
     SetMasterDataPipeline(pipelines.GetDataPipelineForName(PendingMasterName));
+}
+
+// ---------------------------------------------------------------- streaming
+
+void TppDataPipeline::DefineProperties(TFiler& filer) {
+  TppRelative::DefineProperties(filer);
+  filer.DefineProperty(
+      "MasterDataPipelineName", [this](TReader& reader) { PendingMasterName = reader.ReadString(); },
+      [this](TWriter& writer) { writer.WriteString(FMasterDataPipeline->Name()); }, FMasterDataPipeline != nullptr);
+  // Old templates named their close and open handlers; they become AfterClose and AfterOpen.
+  auto legacyHandler = [](TNotifyEvent& target) {
+    return [&target](TReader& reader) {
+      std::string name = reader.ReadIdent();
+      TMethod method;
+      if (TComponent* root = reader.Root()) {
+        if (const TMethodEntry* entry = root->ClassType().FindMethod(name)) {
+          method = entry->Method;
+          method.Data = root;
+        }
+      }
+      bool error = false;
+      if (!method.Assigned() && reader.OnFindMethod) reader.OnFindMethod(reader, name, method, error);
+      if (method.Assigned()) target = TNotifyEvent::FromMethod(method);
+    };
+  };
+  filer.DefineProperty("OnClose", legacyHandler(AfterClose), {}, false);
+  filer.DefineProperty("OnOpen", legacyHandler(AfterOpen), {}, false);
 }
 
 // ------------------------------------------------------------ open and close

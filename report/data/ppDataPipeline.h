@@ -192,6 +192,8 @@ public:
   void Notify(TppCommunicator* sender, TppOperationType operation) override;
   void EventNotify(TppCommunicator* sender, TppEventID eventID, TraParamList* params) override;
   bool IsTopLevel() const override { return true; }
+  // The master by component Name, and the legacy OnClose/OnOpen handler names.
+  void DefineProperties(TFiler& filer) override;
 
 protected:
   void MoveByStep(int count);

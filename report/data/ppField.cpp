@@ -1,5 +1,6 @@
 #include "report/data/ppField.h"
 
+#include "platform/core/Filer.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppExceptions.h"
 
@@ -80,8 +81,8 @@ const bool kRegistered = (RegisterClass(TppField::ClassInfo()), RegisterClass(Tp
 TppField::TppField(TComponent* owner) : TppRelative(owner) { (void)kRegistered; }
 
 void TppField::SetFieldName(const std::string& value) {
-  if (FFieldName == FFieldAlias) FFieldAlias = value;
-  FFieldName = value;
+  if (FA.FieldName == FA.FieldAlias) FA.FieldAlias = value;
+  FA.FieldName = value;
   PropertyChanged();
 }
 
@@ -89,21 +90,21 @@ void TppField::SetDataType(TppDataType value) {
   TppDataPipeline* pipeline = DataPipeline();
   if (pipeline && !pipeline->SupportsDataType(value))
     throw EInvalidPropertyError("DataType not supported by " + pipeline->ClassName());
-  FDataType = value;
+  FA.DataType = value;
 }
 
 void TppField::SetMandatory(bool value) {
-  FMandatory = value;
-  if (value) FShowAllValues = false;
+  FA.Mandatory = value;
+  if (value) FA.ShowAllValues = false;
 }
 
 void TppField::SetShowAllValues(bool value) {
-  FShowAllValues = value;
-  if (value) FMandatory = false;
+  FA.ShowAllValues = value;
+  if (value) FA.Mandatory = false;
 }
 
 void TppField::SetSearchExpression(const std::string& value) {
-  FSearchExpression = value;
+  FA.SearchExpression = value;
   PropertyChanged();
 }
 
@@ -111,27 +112,27 @@ TppDataPipeline* TppField::DataPipeline() const { return dynamic_cast<TppDataPip
 
 double TppField::AsDouble() const {
   TppDataPipeline* p = DataPipeline();
-  return p ? p->GetFieldAsDouble(FFieldName) : 0.0;
+  return p ? p->GetFieldAsDouble(FA.FieldName) : 0.0;
 }
 
 TObject* TppField::AsPicture() const {
   TppDataPipeline* p = DataPipeline();
-  return p ? p->GetFieldAsPicture(FFieldName) : nullptr;
+  return p ? p->GetFieldAsPicture(FA.FieldName) : nullptr;
 }
 
 std::string TppField::AsString() const {
   TppDataPipeline* p = DataPipeline();
-  return p ? p->GetFieldAsString(FFieldName) : std::string();
+  return p ? p->GetFieldAsString(FA.FieldName) : std::string();
 }
 
 bool TppField::IsNull() const {
   TppDataPipeline* p = DataPipeline();
-  return p ? p->GetFieldIsNull(FFieldName) : true;
+  return p ? p->GetFieldIsNull(FA.FieldName) : true;
 }
 
 Variant TppField::Value() const {
   TppDataPipeline* p = DataPipeline();
-  return p ? p->GetFieldValue(FFieldName) : Variant::Null();
+  return p ? p->GetFieldValue(FA.FieldName) : Variant::Null();
 }
 
 void TppField::Assign(const TPersistent* source) {
@@ -141,44 +142,15 @@ void TppField::Assign(const TPersistent* source) {
     return;
   }
   // Every published property, Position included, without the setters' side effects.
-  FFieldName = other->FFieldName;
-  FFieldAlias = other->FFieldAlias;
-  FDataType = other->FDataType;
-  FFieldLength = other->FFieldLength;
-  FDisplayWidth = other->FDisplayWidth;
-  FDisplayFormat = other->FDisplayFormat;
-  FAlignment = other->FAlignment;
-  FIsDetail = other->FIsDetail;
-  FLinkable = other->FLinkable;
-  FGroupOrder = other->FGroupOrder;
-  FMandatory = other->FMandatory;
-  FShowAllValues = other->FShowAllValues;
-  FSelectable = other->FSelectable;
-  FSelectOrder = other->FSelectOrder;
-  FSearchable = other->FSearchable;
-  FSearch = other->FSearch;
-  FSearchExpression = other->FSearchExpression;
-  FSearchOrder = other->FSearchOrder;
-  FSortable = other->FSortable;
-  FSort = other->FSort;
-  FSortOrder = other->FSortOrder;
-  FSortType = other->FSortType;
-  FSortExpression = other->FSortExpression;
-  FTableAlias = other->FTableAlias;
-  FTableName = other->FTableName;
+  FA = other->FA;
   if (other->Position() >= 0 && Parent()) SetPosition(other->Position());
 }
 
-bool TppField::IsEqual(const TppField* o) const {
-  return o && FFieldName == o->FFieldName && FFieldAlias == o->FFieldAlias && FDataType == o->FDataType &&
-         FFieldLength == o->FFieldLength && FDisplayWidth == o->FDisplayWidth &&
-         FDisplayFormat == o->FDisplayFormat && FAlignment == o->FAlignment && FIsDetail == o->FIsDetail &&
-         FLinkable == o->FLinkable && FGroupOrder == o->FGroupOrder && FMandatory == o->FMandatory &&
-         FShowAllValues == o->FShowAllValues && FSelectable == o->FSelectable && FSelectOrder == o->FSelectOrder &&
-         FSearchable == o->FSearchable && FSearch == o->FSearch && FSearchExpression == o->FSearchExpression &&
-         FSearchOrder == o->FSearchOrder && FSortable == o->FSortable && FSort == o->FSort &&
-         FSortOrder == o->FSortOrder && FSortType == o->FSortType && FSortExpression == o->FSortExpression &&
-         FTableAlias == o->FTableAlias && FTableName == o->FTableName && Position() == o->Position();
+bool TppField::IsEqual(const TppField* o) const { return o && FA == o->FA && Position() == o->Position(); }
+
+void TppField::DefineProperties(TFiler& filer) {
+  TppRelative::DefineProperties(filer);
+  filer.DefineProperty("Visible", [](TReader& reader) { reader.ReadBoolean(); }, {}, false);
 }
 
 TppMasterFieldLink::TppMasterFieldLink(TComponent* owner) : TppRelative(owner) { (void)kRegistered; }

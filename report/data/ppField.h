@@ -11,6 +11,37 @@ class TppDataPipeline;
 PUBLISHED_ENUM(TppCollationType, ctANSI, ctASCII, ctVariant);
 PUBLISHED_ENUM(TppGuidCollationType, gcMSSQLServer, gcMSAccess, gcGuid, gcString);
 
+// The attributes a search or query builder uses, shared by pipeline fields
+// and search criteria.
+struct TppFieldAttributes {
+  std::string FieldName;
+  std::string FieldAlias;
+  TppDataType DataType = TppDataType::dtString;
+  int32_t FieldLength = 10;
+  int32_t DisplayWidth = 10;
+  std::string DisplayFormat;
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  bool IsDetail = false;
+  bool Linkable = true;
+  int32_t GroupOrder = -1;
+  bool Mandatory = false;
+  bool ShowAllValues = false;
+  bool Selectable = true;
+  int32_t SelectOrder = -1;
+  bool Searchable = true;
+  bool Search = false;
+  std::string SearchExpression;
+  int32_t SearchOrder = -1;
+  bool Sortable = true;
+  bool Sort = false;
+  int32_t SortOrder = -1;
+  TppSortOrderType SortType = TppSortOrderType::soAscending;
+  std::string SortExpression;
+  std::string TableAlias;
+  std::string TableName;
+  bool operator==(const TppFieldAttributes&) const = default;
+};
+
 // One field of a pipeline's data definition: name, alias shown to users,
 // type and sizes, and the attributes a search or query builder uses.
 class TppField : public TppRelative {
@@ -18,59 +49,59 @@ class TppField : public TppRelative {
 public:
   explicit TppField(TComponent* owner = nullptr);
 
-  const std::string& FieldName() const { return FFieldName; }
+  const std::string& FieldName() const { return FA.FieldName; }
   virtual void SetFieldName(const std::string& value);
-  const std::string& FieldAlias() const { return FFieldAlias; }
-  void SetFieldAlias(const std::string& value) { FFieldAlias = value; }
-  TppDataType DataType() const { return FDataType; }
+  const std::string& FieldAlias() const { return FA.FieldAlias; }
+  void SetFieldAlias(const std::string& value) { FA.FieldAlias = value; }
+  TppDataType DataType() const { return FA.DataType; }
   // Raises EInvalidPropertyError when the field's pipeline does not support the type.
   void SetDataType(TppDataType value);
-  int32_t FieldLength() const { return FFieldLength; }
-  void SetFieldLength(int32_t value) { FFieldLength = value; }
-  int32_t DisplayWidth() const { return FDisplayWidth; }
-  void SetDisplayWidth(int32_t value) { FDisplayWidth = value; }
-  const std::string& DisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const std::string& value) { FDisplayFormat = value; }
-  TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment value) { FAlignment = value; }
+  int32_t FieldLength() const { return FA.FieldLength; }
+  void SetFieldLength(int32_t value) { FA.FieldLength = value; }
+  int32_t DisplayWidth() const { return FA.DisplayWidth; }
+  void SetDisplayWidth(int32_t value) { FA.DisplayWidth = value; }
+  const std::string& DisplayFormat() const { return FA.DisplayFormat; }
+  void SetDisplayFormat(const std::string& value) { FA.DisplayFormat = value; }
+  TAlignment Alignment() const { return FA.Alignment; }
+  void SetAlignment(TAlignment value) { FA.Alignment = value; }
   int GetPosition() const { return Position(); }
   void PutPosition(int value) { SetPosition(value); }
-  bool IsDetail() const { return FIsDetail; }
-  void SetIsDetail(bool value) { FIsDetail = value; }
-  bool Linkable() const { return FLinkable; }
-  void SetLinkable(bool value) { FLinkable = value; }
-  int32_t GroupOrder() const { return FGroupOrder; }
-  void SetGroupOrder(int32_t value) { FGroupOrder = value; }
-  bool Mandatory() const { return FMandatory; }
+  bool IsDetail() const { return FA.IsDetail; }
+  void SetIsDetail(bool value) { FA.IsDetail = value; }
+  bool Linkable() const { return FA.Linkable; }
+  void SetLinkable(bool value) { FA.Linkable = value; }
+  int32_t GroupOrder() const { return FA.GroupOrder; }
+  void SetGroupOrder(int32_t value) { FA.GroupOrder = value; }
+  bool Mandatory() const { return FA.Mandatory; }
   virtual void SetMandatory(bool value);
-  bool ShowAllValues() const { return FShowAllValues; }
+  bool ShowAllValues() const { return FA.ShowAllValues; }
   virtual void SetShowAllValues(bool value);
-  bool Selectable() const { return FSelectable; }
-  void SetSelectable(bool value) { FSelectable = value; }
-  int32_t SelectOrder() const { return FSelectOrder; }
-  void SetSelectOrder(int32_t value) { FSelectOrder = value; }
-  bool Searchable() const { return FSearchable; }
-  void SetSearchable(bool value) { FSearchable = value; }
-  bool Search() const { return FSearch; }
-  void SetSearch(bool value) { FSearch = value; }
-  const std::string& SearchExpression() const { return FSearchExpression; }
+  bool Selectable() const { return FA.Selectable; }
+  void SetSelectable(bool value) { FA.Selectable = value; }
+  int32_t SelectOrder() const { return FA.SelectOrder; }
+  void SetSelectOrder(int32_t value) { FA.SelectOrder = value; }
+  bool Searchable() const { return FA.Searchable; }
+  void SetSearchable(bool value) { FA.Searchable = value; }
+  bool Search() const { return FA.Search; }
+  void SetSearch(bool value) { FA.Search = value; }
+  const std::string& SearchExpression() const { return FA.SearchExpression; }
   virtual void SetSearchExpression(const std::string& value);
-  int32_t SearchOrder() const { return FSearchOrder; }
-  void SetSearchOrder(int32_t value) { FSearchOrder = value; }
-  bool Sortable() const { return FSortable; }
-  void SetSortable(bool value) { FSortable = value; }
-  bool Sort() const { return FSort; }
-  void SetSort(bool value) { FSort = value; }
-  int32_t SortOrder() const { return FSortOrder; }
-  void SetSortOrder(int32_t value) { FSortOrder = value; }
-  TppSortOrderType SortType() const { return FSortType; }
-  void SetSortType(TppSortOrderType value) { FSortType = value; }
-  const std::string& SortExpression() const { return FSortExpression; }
-  void SetSortExpression(const std::string& value) { FSortExpression = value; }
-  const std::string& TableAlias() const { return FTableAlias; }
-  void SetTableAlias(const std::string& value) { FTableAlias = value; }
-  const std::string& TableName() const { return FTableName; }
-  void SetTableName(const std::string& value) { FTableName = value; }
+  int32_t SearchOrder() const { return FA.SearchOrder; }
+  void SetSearchOrder(int32_t value) { FA.SearchOrder = value; }
+  bool Sortable() const { return FA.Sortable; }
+  void SetSortable(bool value) { FA.Sortable = value; }
+  bool Sort() const { return FA.Sort; }
+  void SetSort(bool value) { FA.Sort = value; }
+  int32_t SortOrder() const { return FA.SortOrder; }
+  void SetSortOrder(int32_t value) { FA.SortOrder = value; }
+  TppSortOrderType SortType() const { return FA.SortType; }
+  void SetSortType(TppSortOrderType value) { FA.SortType = value; }
+  const std::string& SortExpression() const { return FA.SortExpression; }
+  void SetSortExpression(const std::string& value) { FA.SortExpression = value; }
+  const std::string& TableAlias() const { return FA.TableAlias; }
+  void SetTableAlias(const std::string& value) { FA.TableAlias = value; }
+  const std::string& TableName() const { return FA.TableName; }
+  void SetTableName(const std::string& value) { FA.TableName = value; }
 
   // The parent when it is a pipeline.
   TppDataPipeline* DataPipeline() const;
@@ -83,33 +114,11 @@ public:
 
   void Assign(const TPersistent* source) override;
   virtual bool IsEqual(const TppField* other) const;
+  // Reads and drops the legacy Visible property.
+  void DefineProperties(TFiler& filer) override;
 
 private:
-  std::string FFieldName;
-  std::string FFieldAlias;
-  TppDataType FDataType = TppDataType::dtString;
-  int32_t FFieldLength = 10;
-  int32_t FDisplayWidth = 10;
-  std::string FDisplayFormat;
-  TAlignment FAlignment = TAlignment::taLeftJustify;
-  bool FIsDetail = false;
-  bool FLinkable = true;
-  int32_t FGroupOrder = -1;
-  bool FMandatory = false;
-  bool FShowAllValues = false;
-  bool FSelectable = true;
-  int32_t FSelectOrder = -1;
-  bool FSearchable = true;
-  bool FSearch = false;
-  std::string FSearchExpression;
-  int32_t FSearchOrder = -1;
-  bool FSortable = true;
-  bool FSort = false;
-  int32_t FSortOrder = -1;
-  TppSortOrderType FSortType = TppSortOrderType::soAscending;
-  std::string FSortExpression;
-  std::string FTableAlias;
-  std::string FTableName;
+  TppFieldAttributes FA;
 };
 
 // Ties a field of a detail pipeline to a field of its master.

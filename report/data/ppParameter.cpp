@@ -5,7 +5,8 @@
 
 IMPLEMENT_CLASSINFO(TppParameter, (TClassInfo::Define<TppParameter, TppRelative>("TppParameter")
                                        .Property("DataType", &TppParameter::DataType, &TppParameter::SetDataType)
-                                       .NoDefault()))
+                                       .NoDefault()
+                                       .Property("Value", &TppParameter::Value, &TppParameter::SetValue)))
 IMPLEMENT_CLASSINFO(TppParameterList, (TClassInfo::Define<TppParameterList, TppRelative>("TppParameterList")))
 
 namespace {

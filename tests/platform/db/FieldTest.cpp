@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
@@ -58,7 +60,9 @@ TEST_P(FieldTypeTest, ConvertsToItsTypeAndReadsBack) {
   EXPECT_EQ(f->DataType(), c.Type);
   f->SetAsVariant(c.Input);
   EXPECT_EQ(f->AsString(), c.AsString);
-  if (c.AsFloat == c.AsFloat) EXPECT_DOUBLE_EQ(f->AsFloat(), c.AsFloat);
+  if (!std::isnan(c.AsFloat)) {
+    EXPECT_DOUBLE_EQ(f->AsFloat(), c.AsFloat);
+  }
   ds.Post();
   EXPECT_EQ(ds.FieldByName("F")->AsString(), c.AsString);  // the stored value, after posting
 }

@@ -319,3 +319,33 @@ TEST_F(ppDBPipelineTest, DatasetLevelDetailBecomesADetailPipeline) {
 }
 
 }  // namespace
+
+namespace {
+
+// Forms free their components in either order; the pipeline must let go of
+// its data source and dataset whichever goes first.
+TEST(ppDBPipelineLifetime, ComponentsGoInAnyOrder) {
+  for (int order = 0; order < 2; ++order) {
+    auto* form = new TComponent(nullptr);
+    TppDBPipeline* early = order == 0 ? new TppDBPipeline(form) : nullptr;
+    TTable t = MakeTable(*form, "Data", {{"N", TFieldType::ftInteger}}, Numbers(3));
+    TppDBPipeline* pipe = early ? early : t.Pipe;
+    if (early) early->SetDataSource(t.Source);
+    pipe->SetCloseDataSource(true);
+    pipe->InitTraversal({pipe});
+    pipe->Open();
+    pipe->First();
+    delete form;
+  }
+  TComponent form(nullptr);
+  TTable t = MakeTable(form, "Data", {{"N", TFieldType::ftInteger}}, Numbers(3));
+  t.Pipe->Open();
+  delete t.Source;
+  EXPECT_EQ(t.Pipe->DataSource(), nullptr);
+  EXPECT_FALSE(t.Pipe->GetActive());
+  EXPECT_TRUE(t.Pipe->GetDataEOF());
+  delete t.DataSet;
+  EXPECT_EQ(t.Pipe->OpenedDataSet(), nullptr);
+}
+
+}  // namespace
