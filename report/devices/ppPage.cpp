@@ -162,6 +162,10 @@ void TppPage::Assign(const TPersistent* aSource) {
 void TppPage::Loaded() {
   TppRelative::Loaded();
   FPrinterSetup->Loaded();
+  // Commands join the page before their properties are read: file them again.
+  FPendingDrawCommands.clear();
+  FClickableDrawCommands.clear();
+  for (TppRelative* child : ChildList()) FileDrawCommand(child);
 }
 
 void TppPage::AddDrawCommand(TppDrawCommand* aDrawCommand) {
@@ -180,6 +184,10 @@ void TppPage::RemoveDrawCommand(TppDrawCommand* aDrawCommand) {
 
 void TppPage::AddChild(TppRelative* aChild) {
   TppRelative::AddChild(aChild);
+  FileDrawCommand(aChild);
+}
+
+void TppPage::FileDrawCommand(TppRelative* aChild) {
   auto* command = dynamic_cast<TppDrawCommand*>(aChild);
   if (!command) return;
   if (command->HasPendingValue()) FPendingDrawCommands.push_back(command);

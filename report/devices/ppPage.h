@@ -171,6 +171,8 @@ public:
   void SetReport(TComponent* aReport) { FReport = aReport; }
 
 private:
+  // Enters a command in the pending and clickable lists it belongs to.
+  void FileDrawCommand(TppRelative* aChild);
   static void Erase(std::vector<TppDrawCommand*>& aList, const TppDrawCommand* aCommand);
 
   int32_t FAbsolutePageNo = 0;

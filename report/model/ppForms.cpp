@@ -48,6 +48,8 @@ TModalResult TppForm::ShowModal() {
   }
   if (FModalResult == mrNone) FModalResult = DefaultModalResult();
   FInModalRun = false;
+  // The end of a modal run asks the close query, as closing the window does.
+  CloseQuery();
   FVisible = false;
   return FModalResult;
 }
@@ -58,9 +60,11 @@ bool TppForm::CloseQuery() {
 }
 
 void TppForm::Close() {
-  if (!CloseQuery()) return;
-  FVisible = false;
-  if (FInModalRun && FModalResult == mrNone) FModalResult = mrCancel;
+  if (FInModalRun) {
+    if (FModalResult == mrNone) FModalResult = mrCancel;
+    return;
+  }
+  if (CloseQuery()) FVisible = false;
 }
 
 void TppForm::Release() { delete this; }

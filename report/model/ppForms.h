@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Method.h"
+#include "report/devices/ppPageRequest.h"
 #include "report/model/ppSettings.h"
 
 class TIcon;
@@ -31,7 +32,8 @@ inline constexpr TModalResult mrAll = 8;
 
 // The base of every role. Without a window: Show only marks the form visible
 // and activated; ShowModal activates it, ends the run with the modal result
-// set meanwhile or the form's default answer, and hides it again.
+// set meanwhile or the form's default answer, asks the close query and hides
+// the form again.
 class TppForm : public TComponent {
   DECLARE_CLASSINFO()
 public:
@@ -57,8 +59,8 @@ public:
   virtual void Init() {}
   virtual void Show();
   virtual TModalResult ShowModal();
-  // Asks the close query; the form hides when it agrees, and a modal run
-  // without result ends with mrCancel.
+  // Ends a modal run with mrCancel unless a result is set; otherwise asks the
+  // close query and hides the form when it agrees.
   virtual void Close();
   // Frees the form; the runtime calls it when it is done with the form.
   virtual void Release();
@@ -130,7 +132,8 @@ public:
   bool AllowPrintToFile = false;
   std::string ArchiveFileName;
   std::string TextFileName;
-  int CurrentPage = 1;
+  // The pages to print; the report's current page is put in first.
+  TppPageRequest PageRequest;
   // The user's choices.
   bool PrintToFile = false;
   bool PrintToArchive = false;

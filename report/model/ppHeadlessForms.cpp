@@ -1,14 +1,18 @@
 #include "report/model/ppHeadlessForms.h"
 
-TModalResult TppHeadlessPreviewer::ShowModal() {
-  const TModalResult result = TppCustomPreviewer::ShowModal();
-  Close();
-  return result;
+#include "report/devices/ppDevice.h"
+#include "report/model/ppProducer.h"
+
+void TppHeadlessPrintDialog::Init() {
+  const TClassInfo* device = ppDeviceClassForName(DeviceType);
+  PrintToFile = ppIsFileDeviceClass(device);
+  PrintToArchive = ppIsArchiveDeviceClass(device);
 }
 
 const std::vector<std::pair<const TClassInfo*, const TClassInfo*>>& ppHeadlessFormClasses() {
   static const std::vector<std::pair<const TClassInfo*, const TClassInfo*>> classes = {
       {&TppCustomPreviewer::ClassInfo(), &TppHeadlessPreviewer::ClassInfo()},
+      {&TppCustomPrintDialog::ClassInfo(), &TppHeadlessPrintDialog::ClassInfo()},
       {&TppCustomCancelDialog::ClassInfo(), &TppHeadlessCancelDialog::ClassInfo()},
       {&TppCustomAutoSearchDialog::ClassInfo(), &TppHeadlessAutoSearchDialog::ClassInfo()},
       {&TppCustomNoDataDialog::ClassInfo(), &TppHeadlessNoDataDialog::ClassInfo()},
@@ -21,6 +25,8 @@ const std::vector<std::pair<const TClassInfo*, const TClassInfo*>>& ppHeadlessFo
 
 IMPLEMENT_CLASSINFO(TppHeadlessPreviewer,
                     (TClassInfo::Define<TppHeadlessPreviewer, TppCustomPreviewer>("TppHeadlessPreviewer")))
+IMPLEMENT_CLASSINFO(TppHeadlessPrintDialog,
+                    (TClassInfo::Define<TppHeadlessPrintDialog, TppCustomPrintDialog>("TppHeadlessPrintDialog")))
 IMPLEMENT_CLASSINFO(TppHeadlessCancelDialog,
                     (TClassInfo::Define<TppHeadlessCancelDialog, TppCustomCancelDialog>("TppHeadlessCancelDialog")))
 IMPLEMENT_CLASSINFO(TppHeadlessAutoSearchDialog,

@@ -14,8 +14,15 @@ class TppHeadlessPreviewer : public TppCustomPreviewer {
   DECLARE_CLASSINFO()
 public:
   using TppCustomPreviewer::TppCustomPreviewer;
-  // The job runs on activation; then the preview closes as a user would.
-  TModalResult ShowModal() override;
+};
+
+// Prints where the report says, as a report without a print dialog: to a
+// file when DeviceType names a file device, to an archive for an archive device.
+class TppHeadlessPrintDialog : public TppCustomPrintDialog {
+  DECLARE_CLASSINFO()
+public:
+  using TppCustomPrintDialog::TppCustomPrintDialog;
+  void Init() override;
 };
 
 class TppHeadlessCancelDialog : public TppCustomCancelDialog {

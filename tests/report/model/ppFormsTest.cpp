@@ -46,6 +46,7 @@ TEST(ppForms, EveryRoleHasAHeadlessFormThatAnswersAtOnce) {
   };
   const TCase cases[] = {
       {TppCustomPreviewer::ClassInfo(), mrOk},
+      {TppCustomPrintDialog::ClassInfo(), mrOk},
       {TppCustomCancelDialog::ClassInfo(), mrOk},
       {TppCustomAutoSearchDialog::ClassInfo(), mrOk},
       {TppCustomNoDataDialog::ClassInfo(), mrOk},
@@ -96,7 +97,7 @@ TEST(ppForms, AModalRunActivatesOnceAndEndsWithTheResultSetMeanwhile) {
   dialog->DoNotify();
   dialog->Show();  // shown again: no second activation
   dialog->Release();
-  EXPECT_EQ(log.Calls, (std::vector<std::string>{"activate", "notify", "destroy"}));
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"activate", "closequery", "notify", "destroy"}));
 }
 
 TEST(ppForms, AHeadlessModalPreviewClosesAfterItsJob) {
