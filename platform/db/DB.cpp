@@ -634,6 +634,17 @@ void TDataSet::AddRecord(std::vector<Variant> values) {
   FRecords.push_back({id, std::move(values)});
 }
 
+void TDataSet::RecordsReplaced() {
+  FBuffer.clear();
+  FCurrent = FRecords.empty() ? -1 : 0;
+  FBof = true;
+  FEof = FRecords.empty();
+  if (FState != TDataSetState::dsInactive && FState != TDataSetState::dsOpening) {
+    SetState(TDataSetState::dsBrowse);
+    DataEvent(TDataEvent::deDataSetChange);
+  }
+}
+
 void TDataSet::SetState(TDataSetState state) {
   if (state == FState) return;
   FState = state;

@@ -475,6 +475,9 @@ protected:
   // Record storage for subclasses.
   void ClearRecords();
   void AddRecord(std::vector<Variant> values);
+  // After the records were replaced while open: back to the first record,
+  // and the data sources are told.
+  void RecordsReplaced();
   int RecordIndex() const { return FCurrent; }
   const std::vector<Variant>& RecordValues(int index) const { return FRecords.at(index).Values; }
   // The records in their present order.

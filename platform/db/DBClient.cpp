@@ -1,16 +1,21 @@
 #include "platform/db/DBClient.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/SysUtils.h"
+#include "platform/db/DBUtils.h"
 #include "platform/db/DataPacket.h"
 
 IMPLEMENT_CLASSINFO(TCustomProvider, (TClassInfo::Define<TCustomProvider, TComponent>("TCustomProvider")))
 IMPLEMENT_CLASSINFO(TClientDataSet,
                     (TClassInfo::Define<TClientDataSet, TDataSet>("TClientDataSet")
                          .Property("FileName", &TClientDataSet::FileName, &TClientDataSet::SetFileName)
+                         .Property("IndexFieldNames", &TClientDataSet::IndexFieldNames,
+                                   &TClientDataSet::SetIndexFieldNames)
                          .Property("MasterFields", &TClientDataSet::MasterFields, &TClientDataSet::SetMasterFields)
                          .Property("MasterSource", &TClientDataSet::MasterSource, &TClientDataSet::SetMasterSource)
                          .Property("ProviderName", &TClientDataSet::ProviderName,
@@ -32,10 +37,25 @@ TDataPacket ReadPacketFile(const std::string& fileName) {
 
 }  // namespace
 
-TClientDataSet::TClientDataSet(TComponent* owner) : TDataSet(owner) {}
+// Follows the master's dataset: every move or change filters again.
+class TClientDataSet::TMasterLink : public TDataLink {
+public:
+  explicit TMasterLink(TClientDataSet& detail) : FDetail(detail) {}
+
+protected:
+  void ActiveChanged() override { FDetail.ApplyMasterFilter(); }
+  void DataSetChanged() override { FDetail.ApplyMasterFilter(); }
+
+private:
+  TClientDataSet& FDetail;
+};
+
+TClientDataSet::TClientDataSet(TComponent* owner)
+    : TDataSet(owner), FMasterLink(std::make_unique<TMasterLink>(*this)) {}
 
 TClientDataSet::~TClientDataSet() {
   Destroying();
+  FMasterLink.reset();
   try {
     Close();
   } catch (...) {
@@ -53,6 +73,67 @@ void TClientDataSet::SetMasterSource(TDataSource* value) {
   if (FMasterSource) RemoveFreeNotification(FMasterSource);
   FMasterSource = value;
   if (FMasterSource) FreeNotification(FMasterSource);
+  FMasterLink->SetDataSource(value);
+}
+
+bool TClientDataSet::IsFiltered() const { return FMasterSource && !FMasterFields.empty(); }
+
+void TClientDataSet::ApplyMasterFilter() {
+  if (!Active() || !IsFiltered()) return;
+  std::vector<std::string> masterNames, detailNames;
+  for (std::string* list : {&FMasterFields, &FIndexFieldNames}) {
+    auto& names = list == &FMasterFields ? masterNames : detailNames;
+    size_t start = 0;
+    while (start <= list->size()) {
+      size_t end = std::min(list->find(';', start), list->size());
+      std::string name = Trim(list->substr(start, end - start));
+      if (!name.empty()) names.push_back(name);
+      start = end + 1;
+    }
+  }
+  if (detailNames.empty()) detailNames = masterNames;
+  TDataSet* master = FMasterSource->DataSet();
+  std::vector<int> columns;
+  std::vector<Variant> keys;
+  for (size_t i = 0; i < masterNames.size() && i < detailNames.size(); ++i) {
+    int column = FieldDefs().IndexOf(detailNames[i]);
+    if (column < 0) DatabaseError("Field '" + detailNames[i] + "' not found");
+    columns.push_back(column);
+    keys.push_back(master && master->Active() ? master->FieldByName(masterNames[i])->AsVariant() : Variant::Null());
+  }
+  ClearRecords();
+  FShown.clear();
+  for (size_t r = 0; r < FAllRows.size(); ++r) {
+    const auto& row = FAllRows[r];
+    bool match = true;
+    for (size_t k = 0; k < columns.size() && match; ++k) {
+      const Variant& value = columns[k] < static_cast<int>(row.size()) ? row[columns[k]] : NullVariant();
+      match = !VarIsNullish(value) && !VarIsNullish(keys[k]) &&
+              VarCompareValue(value, keys[k]) == TVariantRelationship::vrEqual;
+    }
+    if (match) {
+      AddRecord(row);
+      FShown.push_back(r);
+    }
+  }
+  RecordsReplaced();
+}
+
+void TClientDataSet::DataChanged() {
+  FChanged = true;
+  if (!IsFiltered()) return;
+  // Edits of the shown records go back among all records.
+  std::vector<bool> shown(FAllRows.size(), false);
+  for (size_t r : FShown) shown[r] = true;
+  std::vector<std::vector<Variant>> rows;
+  for (size_t r = 0; r < FAllRows.size(); ++r)
+    if (!shown[r]) rows.push_back(std::move(FAllRows[r]));
+  FShown.clear();
+  for (int i = 0; i < StoredRecordCount(); ++i) {
+    FShown.push_back(rows.size());
+    rows.push_back(RecordValues(i));
+  }
+  FAllRows = std::move(rows);
 }
 
 void TClientDataSet::SetProviderName(const std::string& value) {
@@ -104,9 +185,15 @@ TCustomProvider* TClientDataSet::FindProvider() const {
 void TClientDataSet::InternalOpen() {
   FChanged = false;
   if (FCreating) return;
+  FAllRows.clear();
+  FShown.clear();
   auto take = [this](const TDataPacket& packet) {
     FieldDefs() = packet.FieldDefs;
-    for (const auto& row : packet.Rows) AddRecord(row);
+    if (IsFiltered()) {
+      FAllRows = packet.Rows;
+    } else {
+      for (const auto& row : packet.Rows) AddRecord(row);
+    }
   };
   if (FPending) {
     take(*FPending);
@@ -119,6 +206,7 @@ void TClientDataSet::InternalOpen() {
   } else {
     DatabaseError("Missing data provider or data packet");
   }
+  ApplyMasterFilter();
 }
 
 void TClientDataSet::InternalClose() {
@@ -135,6 +223,10 @@ TDataPacket TClientDataSet::GetData() const {
 TDataPacket TClientDataSet::CurrentPacket() const {
   TDataPacket packet;
   packet.FieldDefs = FieldDefs();
+  if (IsFiltered()) {
+    packet.Rows = FAllRows;
+    return packet;
+  }
   packet.Rows.reserve(StoredRecordCount());
   for (int i = 0; i < StoredRecordCount(); ++i) packet.Rows.push_back(RecordValues(i));
   return packet;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,18 +58,27 @@ public:
   void SetProviderName(const std::string& value);
   TDataSource* MasterSource() const { return FMasterSource; }
   void SetMasterSource(TDataSource* value);
+  // With MasterSource, MasterFields (master field names, ";" between them)
+  // and IndexFieldNames (the matching fields of this dataset, the same names
+  // when empty), only the records of the master's current record show.
   const std::string& MasterFields() const { return FMasterFields; }
   void SetMasterFields(const std::string& value) { FMasterFields = value; }
+  const std::string& IndexFieldNames() const { return FIndexFieldNames; }
+  void SetIndexFieldNames(const std::string& value) { FIndexFieldNames = value; }
 
   void Notification(TComponent* component, TOperation operation) override;
 
 protected:
   void InternalOpen() override;
   void InternalClose() override;
-  void DataChanged() override { FChanged = true; }
+  void DataChanged() override;
 
 private:
+  class TMasterLink;
   void OpenWith(const TDataPacket& packet);
+  // Shows the records that match the master's current record.
+  void ApplyMasterFilter();
+  bool IsFiltered() const;
   TDataPacket CurrentPacket() const;
   static void WriteFile(const std::string& fileName, const std::string& bytes);
   TCustomProvider* FindProvider() const;
@@ -76,7 +86,12 @@ private:
   std::string FFileName;
   std::string FProviderName;
   std::string FMasterFields;
+  std::string FIndexFieldNames;
   TDataSource* FMasterSource = nullptr;
+  std::unique_ptr<TMasterLink> FMasterLink;
+  // All records while a master filters them, and which of them show.
+  std::vector<std::vector<Variant>> FAllRows;
+  std::vector<size_t> FShown;
   const TDataPacket* FPending = nullptr;
   bool FCreating = false;
   bool FChanged = false;

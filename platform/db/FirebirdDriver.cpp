@@ -101,8 +101,12 @@ T Load(const char* data) {
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// The client library keeps its code-page converters for the life of the process.
+// Debug builds: the client library keeps its code-page converters for the life of
+// the process; and the thread-local data of the engine's libraries, which the
+// client library loads at run time, is misread by the leak checker's tracking of
+// such data (it scans a bogus range at exit and crashes), so that tracking is off.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfbclient.so\n"; }
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 bool FBIsRemoteDatabase(const std::string& database) {

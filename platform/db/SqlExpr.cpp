@@ -25,7 +25,7 @@ std::string RegistryFile(const char* value, const char* defaultName) {
     settings = fs::path(home) / ".config" / "dbexpress.ini";
   std::string file;
   if (!settings.empty() && fs::exists(settings)) file = TMemIniFile(settings.string()).ReadString("DBExpress", value, "");
-  if (file.empty()) file = (fs::path(TApplication::ExeName()).parent_path() / defaultName).string();
+  if (file.empty()) file = (TApplication::ExeFolder() / defaultName).string();
   if (!fs::exists(file)) throw EDatabaseError("Driver/Connection Registry File '" + file + "' not found");
   return file;
 }
@@ -316,8 +316,12 @@ void TCustomSQLDataSet::PSSetParams(const TParams& params) {
   }
 }
 
-std::string TCustomSQLDataSet::Statement(std::vector<std::string>& placeholders) const {
+TSQLConnection& TCustomSQLDataSet::Connection() const {
   if (!FSQLConnection) throw EDatabaseError(Name() + ": Missing SQLConnection property");
+  return *FSQLConnection;
+}
+
+std::string TCustomSQLDataSet::Statement(std::vector<std::string>& placeholders) const {
   if (Trim(FCommandText).empty()) throw EDatabaseError(Name() + ": SQL query is empty");
   if (!FParamCheck) return FCommandText;
   return TParams().ParseSQL(FCommandText, false, &placeholders);
@@ -333,12 +337,15 @@ std::vector<TFBParam> TCustomSQLDataSet::BoundValues(const std::vector<std::stri
   return values;
 }
 
-void TCustomSQLDataSet::InternalOpen() {
+void TCustomSQLDataSet::Run(TFBStatement& statement) const {
   std::vector<std::string> placeholders;
-  const std::string sql = Statement(placeholders);
-  TFBStatement statement(FSQLConnection->Driver());
-  statement.Prepare(sql);
+  statement.Prepare(Statement(placeholders));
   statement.Execute(BoundValues(placeholders));
+}
+
+void TCustomSQLDataSet::InternalOpen() {
+  TFBStatement statement(Connection().Driver());
+  Run(statement);
   const std::vector<TFBColumn>& columns = statement.Columns();
 
   FieldDefs().Clear();
@@ -350,13 +357,16 @@ void TCustomSQLDataSet::InternalOpen() {
     FieldDefs().Add(def.Name, def.DataType, def.Size, def.Required).Precision = def.Precision;
   }
 
-  int32_t blobKB = FMaxBlobSize != 0 ? FMaxBlobSize : StrToIntDef(FSQLConnection->Params().Values("BlobSize"), -1);
+  const TStrings& settings = Connection().Params();
+  const int32_t blobKB = FMaxBlobSize != 0 ? FMaxBlobSize : StrToIntDef(settings.Values("BlobSize"), -1);
+  const bool trimChar = SameText(settings.Values("Trim Char"), "True");
   ClearRecords();
   TFBRow row;
   std::vector<Variant> values(columns.size());
   while (statement.Fetch(row)) {
     for (size_t i = 0; i < columns.size(); ++i) {
       TFBValue& v = row[i];
+      if (trimChar && columns[i].Type == TFBColumnType::ctChar) v.Text = TrimRight(v.Text);
       const bool blob = columns[i].Type == TFBColumnType::ctMemo || columns[i].Type == TFBColumnType::ctBlob;
       if (blob && blobKB >= 0 && v.Text.size() > size_t(blobKB) * 1024)
         v.Text = columns[i].Type == TFBColumnType::ctMemo ? std::string(TruncateChars(v.Text, size_t(blobKB) * 1024))
@@ -368,11 +378,8 @@ void TCustomSQLDataSet::InternalOpen() {
 }
 
 void TCustomSQLDataSet::ExecSQL() {
-  std::vector<std::string> placeholders;
-  const std::string sql = Statement(placeholders);
-  TFBStatement statement(FSQLConnection->Driver());
-  statement.Prepare(sql);
-  statement.Execute(BoundValues(placeholders));
+  TFBStatement statement(Connection().Driver());
+  Run(statement);
   statement.Close();
 }
 

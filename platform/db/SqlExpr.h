@@ -45,8 +45,10 @@ public:
   bool Connected() const;
   void SetConnected(bool value);
 
-  // "Name=Value" lines: Database, User_Name, Password, RoleName, ServerCharSet,
-  // SQLDialect, BlobSize, WaitOnLocks, "Interbase TransIsolation", ...
+  // "Name=Value" lines: Database, User_Name, Password, RoleName, ServerCharSet
+  // (empty: NONE), SQLDialect, BlobSize (KB of blob data read, -1 all), WaitOnLocks,
+  // "Interbase TransIsolation" (ReadCommited or RepeatableRead), "Trim Char"
+  // (True cuts the trailing blanks of CHAR values).
   TStrings& Params() { return FParams; }
   const TStrings& Params() const { return FParams; }
 
@@ -124,6 +126,9 @@ protected:
   void InternalOpen() override;
 
 private:
+  TSQLConnection& Connection() const;
+  // Prepares and runs the statement with the parameters bound.
+  void Run(TFBStatement& statement) const;
   std::vector<TFBParam> BoundValues(const std::vector<std::string>& placeholders) const;
   std::string Statement(std::vector<std::string>& placeholders) const;
 

@@ -72,6 +72,7 @@ void TBitmap::Assign(const TBitmap& s) {
   FPpiY = s.FPpiY;
   FFormat = s.FFormat;
   FPalette = s.FPalette;
+  FTransparentColor = s.FTransparentColor;
   FBits = s.FBits;
   SetTransparent(s.GetTransparent());
   if (FCanvas) FCanvas->ReleaseSurface();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
 
 TCanvas::TCanvas() {
@@ -143,6 +144,12 @@ void TCanvas::MoveTo(int32_t x, int32_t y) { FPenPos = {x, y}; }
 
 void TCanvas::LineTo(int32_t x, int32_t y) {
   Changing();
+  if (Recording()) {
+    TCanvasRecord& rec = Record(TCanvasOp::coLineTo, {std::min(x, FPenPos.X), std::min(y, FPenPos.Y),
+                                                      std::max(x, FPenPos.X) + 1, std::max(y, FPenPos.Y) + 1});
+    rec.Point = FPenPos;
+    rec.Rect = {x, y, x, y};
+  }
   cairo_t* cr = Handle();
   if (ApplyPen()) {
     // Lines run along pixel centres and leave out their last pixel, as GDI's do.
@@ -172,6 +179,7 @@ void TCanvas::FillAndStroke() {
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Changing();
+  if (Recording()) Record(TCanvasOp::coRectangle, {x1, y1, x2, y2}).Rect = {x1, y1, x2, y2};
   cairo_t* cr = Handle();
   double inset = std::max(1, FPen.GetWidth()) / 2.0;
   if (ApplyBrush()) {
@@ -213,6 +221,11 @@ void RoundRectPath(cairo_t* cr, double x1, double y1, double x2, double y2, doub
 
 void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
   Changing();
+  if (Recording()) {
+    TCanvasRecord& rec = Record(TCanvasOp::coRoundRect, {x1, y1, x2, y2});
+    rec.Rect = {x1, y1, x2, y2};
+    rec.Point = {x3, y3};
+  }
   cairo_t* cr = Handle();
   double inset = std::max(1, FPen.GetWidth()) / 2.0;
   RoundRectPath(cr, x1 + inset, y1 + inset, x2 - inset, y2 - inset, x3 / 2.0, y3 / 2.0);
@@ -222,6 +235,7 @@ void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t 
 
 void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Changing();
+  if (Recording()) Record(TCanvasOp::coEllipse, {x1, y1, x2, y2}).Rect = {x1, y1, x2, y2};
   cairo_t* cr = Handle();
   double inset = std::max(1, FPen.GetWidth()) / 2.0;
   double rx = (x2 - x1) / 2.0 - inset, ry = (y2 - y1) / 2.0 - inset;
@@ -236,9 +250,21 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Changed();
 }
 
+namespace {
+
+TRect PointBounds(const std::vector<TPoint>& points) {
+  TRect r{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
+  for (const TPoint& p : points)
+    r = {std::min(r.Left, p.X), std::min(r.Top, p.Y), std::max(r.Right, p.X + 1), std::max(r.Bottom, p.Y + 1)};
+  return r;
+}
+
+}  // namespace
+
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
   if (points.empty()) return;
   Changing();
+  if (Recording()) Record(TCanvasOp::coPolygon, PointBounds(points)).Points = points;
   cairo_t* cr = Handle();
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   for (const TPoint& p : points) cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
@@ -250,6 +276,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
   if (points.empty()) return;
   Changing();
+  if (Recording()) Record(TCanvasOp::coPolyline, PointBounds(points)).Points = points;
   cairo_t* cr = Handle();
   if (ApplyPen()) {
     for (const TPoint& p : points) cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
@@ -261,6 +288,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
 
 void TCanvas::FillRect(const TRect& r) {
   Changing();
+  if (Recording()) Record(TCanvasOp::coFillRect, r).Rect = r;
   cairo_t* cr = Handle();
   if (ApplyBrush()) {
     cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
@@ -271,6 +299,7 @@ void TCanvas::FillRect(const TRect& r) {
 
 void TCanvas::FrameRect(const TRect& r) {
   Changing();
+  if (Recording()) Record(TCanvasOp::coFrameRect, r).Rect = r;
   cairo_t* cr = Handle();
   if (!r.IsEmpty() && ApplyBrush()) {
     cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
@@ -282,6 +311,7 @@ void TCanvas::FrameRect(const TRect& r) {
 }
 
 void TCanvas::IntersectClipRect(const TRect& r) {
+  if (Recording()) Record(TCanvasOp::coIntersectClip, {}).Rect = r;
   cairo_t* cr = Handle();
   FClips.push_back(r);
   cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
@@ -289,6 +319,7 @@ void TCanvas::IntersectClipRect(const TRect& r) {
 }
 
 void TCanvas::ResetClip() {
+  if (Recording()) Record(TCanvasOp::coResetClip, {});
   cairo_t* cr = Handle();
   FClips.clear();
   cairo_reset_clip(cr);
@@ -303,15 +334,17 @@ TRect TCanvas::ClipRect() {
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, TGraphic& graphic) {
-  if (graphic.Empty()) return;
-  Changing();
-  graphic.Draw(*this, Bounds(x, y, graphic.GetWidth(), graphic.GetHeight()));
-  Changed();
+  StretchDraw(Bounds(x, y, graphic.GetWidth(), graphic.GetHeight()), graphic);
 }
 
 void TCanvas::StretchDraw(const TRect& r, TGraphic& graphic) {
   if (graphic.Empty()) return;
   Changing();
+  if (Recording()) {
+    TCanvasRecord& rec = Record(TCanvasOp::coStretchDraw, r);
+    rec.Rect = r;
+    rec.Graphic = graphic.Clone();
+  }
   graphic.Draw(*this, r);
   Changed();
 }
@@ -356,6 +389,14 @@ void TCanvas::PaintSurface(_cairo_surface* surface, const TRect& src, const TRec
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
   Changing();
+  if (Recording() && !sourceRect.IsEmpty()) {
+    // A recording keeps the copied pixels as a picture of their own.
+    auto pixels = std::make_shared<TBitmap>(sourceRect.Width(), sourceRect.Height());
+    pixels->Canvas().CopyRect(Rect(0, 0, sourceRect.Width(), sourceRect.Height()), source, sourceRect);
+    TCanvasRecord& rec = Record(TCanvasOp::coStretchDraw, dest);
+    rec.Rect = dest;
+    rec.Graphic = std::move(pixels);
+  }
   source.Handle();
   cairo_surface_flush(source.FSurface);
   PaintSurface(source.FSurface, sourceRect, dest, FCopyMode);
@@ -375,6 +416,11 @@ TColor TCanvas::GetPixel(int32_t x, int32_t y) {
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
   Changing();
+  if (Recording()) {
+    TCanvasRecord& rec = Record(TCanvasOp::coSetPixel, {x, y, x + 1, y + 1});
+    rec.Point = {x, y};
+    rec.Color = color;
+  }
   Handle();
   if (cairo_surface_get_type(FSurface) == CAIRO_SURFACE_TYPE_IMAGE) {
     cairo_surface_flush(FSurface);
@@ -387,5 +433,110 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
       cairo_surface_mark_dirty(FSurface);
     }
   }
+  Changed();
+}
+
+TCanvasRecord& TCanvas::Record(TCanvasOp op, const TRect& bounds) {
+  TCanvasRecord& rec = FRecording->emplace_back();
+  rec.Op = op;
+  rec.Bounds = bounds;
+  rec.PenColor = FPen.GetColor();
+  rec.PenStyle = FPen.GetStyle();
+  rec.PenWidth = FPen.GetWidth();
+  rec.PenMode = FPen.GetMode();
+  rec.BrushColor = FBrush.GetColor();
+  rec.BrushStyle = FBrush.GetStyle();
+  rec.Font = FSelected ? *FSelected : FFont.GetLogFont();
+  rec.FontColor = FFont.GetColor();
+  rec.CopyMode = FCopyMode;
+  rec.JustifyExtra = FJustifyExtra;
+  rec.JustifyBreaks = FJustifyBreaks;
+  return rec;
+}
+
+void TCanvas::PlayRecords(const TCanvasRecords& records, int32_t width, int32_t height, const TRect& r) {
+  if (records.empty() || width <= 0 || height <= 0) return;
+  cairo_t* cr = Handle();
+  // The canvas's own tools come back afterwards.
+  TPen pen;
+  pen.Assign(FPen);
+  TBrush brush;
+  brush.Assign(FBrush);
+  TColor fontColor = FFont.GetColor();
+  std::optional<TLogFont> selected = FSelected;
+  TCopyMode copyMode = FCopyMode;
+  int32_t extra = FJustifyExtra, breaks = FJustifyBreaks;
+  TPoint penPos = FPenPos;
+  FPlaying = true;
+  cairo_save(cr);
+  cairo_translate(cr, r.Left, r.Top);
+  cairo_scale(cr, static_cast<double>(r.Width()) / width, static_cast<double>(r.Height()) / height);
+  cairo_save(cr);
+  for (const TCanvasRecord& rec : records) {
+    FPen.SetColor(rec.PenColor);
+    FPen.SetStyle(rec.PenStyle);
+    FPen.SetWidth(rec.PenWidth);
+    FPen.SetMode(rec.PenMode);
+    FBrush.SetStyle(rec.BrushStyle);
+    if (rec.BrushStyle != TBrushStyle::bsClear) FBrush.SetColor(rec.BrushColor);
+    // The recorded font is in the recording's pixels: selected as it is, the scale does the rest.
+    SelectLogFont(&rec.Font);
+    FFont.SetColor(rec.FontColor);
+    FCopyMode = rec.CopyMode;
+    SetTextJustification(rec.JustifyExtra, rec.JustifyBreaks);
+    const TRect& q = rec.Rect;
+    switch (rec.Op) {
+      case TCanvasOp::coLineTo:
+        MoveTo(rec.Point.X, rec.Point.Y);
+        LineTo(q.Left, q.Top);
+        break;
+      case TCanvasOp::coRectangle: Rectangle(q); break;
+      case TCanvasOp::coRoundRect: RoundRect(q.Left, q.Top, q.Right, q.Bottom, rec.Point.X, rec.Point.Y); break;
+      case TCanvasOp::coEllipse: Ellipse(q); break;
+      case TCanvasOp::coPolygon: Polygon(rec.Points); break;
+      case TCanvasOp::coPolyline: Polyline(rec.Points); break;
+      case TCanvasOp::coFillRect: FillRect(q); break;
+      case TCanvasOp::coFrameRect: FrameRect(q); break;
+      case TCanvasOp::coTextOut: TextOut(rec.Point.X, rec.Point.Y, rec.Text); break;
+      case TCanvasOp::coTextRect: TextRect(q, rec.Point.X, rec.Point.Y, rec.Text); break;
+      case TCanvasOp::coDrawText: {
+        TRect box = q;
+        DrawText(rec.Text, box, rec.Format);
+        break;
+      }
+      case TCanvasOp::coTabbedTextOut:
+        TabbedTextOut(rec.Point.X, rec.Point.Y, rec.Text, static_cast<int32_t>(rec.Tabs.size()), rec.Tabs.data(),
+                      static_cast<int32_t>(rec.Format));
+        break;
+      case TCanvasOp::coIntersectClip:
+        cairo_rectangle(cr, q.Left, q.Top, q.Width(), q.Height());
+        cairo_clip(cr);
+        break;
+      case TCanvasOp::coResetClip:
+        cairo_restore(cr);
+        cairo_save(cr);
+        break;
+      case TCanvasOp::coStretchDraw:
+        if (rec.Graphic) const_cast<TGraphic&>(*rec.Graphic).Draw(*this, q);
+        break;
+      case TCanvasOp::coSetPixel: {
+        // A pixel of the recording becomes a block of the stretched picture.
+        SetSourceColor(rec.Color);
+        cairo_rectangle(cr, rec.Point.X, rec.Point.Y, 1, 1);
+        cairo_fill(cr);
+        break;
+      }
+    }
+  }
+  cairo_restore(cr);
+  cairo_restore(cr);
+  FPlaying = false;
+  FPen.Assign(pen);
+  FBrush.Assign(brush);
+  FFont.SetColor(fontColor);
+  SelectLogFont(selected ? &*selected : nullptr);
+  FCopyMode = copyMode;
+  SetTextJustification(extra, breaks);
+  FPenPos = penPos;
   Changed();
 }

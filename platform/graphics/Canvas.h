@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,36 @@ constexpr TCopyMode cmBlackness = 0x00000042, cmDstInvert = 0x00550009, cmMergeC
                     cmPatCopy = 0x00F00021, cmPatInvert = 0x005A0049, cmPatPaint = 0x00FB0A09,
                     cmSrcAnd = 0x008800C6, cmSrcCopy = 0x00CC0020, cmSrcErase = 0x00440328,
                     cmSrcInvert = 0x00660046, cmSrcPaint = 0x00EE0086, cmWhiteness = 0x00FF0062;
+
+// One operation of a recorded drawing list (a metafile), with the tools in force.
+enum class TCanvasOp : uint8_t {
+  coLineTo, coRectangle, coRoundRect, coEllipse, coPolygon, coPolyline, coFillRect, coFrameRect, coTextOut,
+  coTextRect, coDrawText, coTabbedTextOut, coIntersectClip, coResetClip, coStretchDraw, coSetPixel
+};
+
+struct TCanvasRecord {
+  TCanvasOp Op = TCanvasOp::coLineTo;
+  TRect Rect;               // bounds, text or clip rectangle, destination; the end of a line
+  TPoint Point;             // start of a line, text origin, corner ellipse of a round rectangle
+  std::vector<TPoint> Points;
+  std::string Text;
+  uint32_t Format = 0;      // DrawText format; tab origin of tabbed text
+  std::vector<int32_t> Tabs;
+  TColor Color = clBlack;   // of a pixel
+  TColor PenColor = clBlack;
+  TPenStyle PenStyle = TPenStyle::psSolid;
+  int32_t PenWidth = 1;
+  TPenMode PenMode = TPenMode::pmCopy;
+  TColor BrushColor = clWhite;
+  TBrushStyle BrushStyle = TBrushStyle::bsSolid;
+  TLogFont Font;            // height in pixels of the recording canvas
+  TColor FontColor = clBlack;
+  TCopyMode CopyMode = 0;
+  int32_t JustifyExtra = 0, JustifyBreaks = 0;
+  std::shared_ptr<const TGraphic> Graphic;  // a copy taken when it was drawn
+  TRect Bounds;             // what the operation may touch, for the size of the list
+};
+using TCanvasRecords = std::vector<TCanvasRecord>;
 
 // Drawing on a cairo surface with the class library's canvas interface. Coordinates are
 // device pixels of the canvas; text is code-page bytes measured with GDI-like metrics.
@@ -101,6 +132,11 @@ public:
   TColor GetPixel(int32_t x, int32_t y);
   void SetPixel(int32_t x, int32_t y, TColor color);
 
+  // While a list is set, every drawing operation is also appended to it.
+  void SetRecording(TCanvasRecords* records) { FRecording = records; }
+  // Plays a list recorded on a canvas of width x height pixels, stretched onto r.
+  void PlayRecords(const TCanvasRecords& records, int32_t width, int32_t height, const TRect& r);
+
   // Paints a surface (of any kind) stretched onto r with a raster operation.
   void PaintSurface(_cairo_surface* surface, const TRect& sourceRect, const TRect& r, TCopyMode mode);
 
@@ -109,6 +145,11 @@ protected:
   void BindSurface(_cairo_surface* surface, int32_t width, int32_t height, int32_t ppiX, int32_t ppiY,
                    int32_t bitsPerPixel, double unitScaleX = 1.0, double unitScaleY = 1.0);
   void ReleaseSurface();
+  // The resolution of a canvas that has no surface of its own (a recording canvas).
+  void SetResolution(int32_t ppiX, int32_t ppiY) {
+    FPpiX = ppiX;
+    FPpiY = ppiY;
+  }
   _cairo_surface* Surface() const { return FSurface; }
   // Called before the canvas draws or measures (device canvases keep the font's size here).
   virtual void Changing() {}
@@ -135,8 +176,12 @@ private:
   std::optional<TLogFont> FSelected;
   int32_t FJustifyExtra = 0, FJustifyBreaks = 0;
   std::vector<TRect> FClips;
+  TCanvasRecords* FRecording = nullptr;
+  bool FPlaying = false;
 
   TFontFace& Face();
+  bool Recording() const { return FRecording && !FPlaying; }
+  TCanvasRecord& Record(TCanvasOp op, const TRect& bounds);
   void ApplyBaseMatrix();
   void SetSourceColor(TColor color);
   bool ApplyPen();

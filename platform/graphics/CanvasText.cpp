@@ -128,11 +128,25 @@ void TCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const TRec
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
+  if (Recording()) {
+    Changing();
+    TSize size = TextExtent(text);
+    TCanvasRecord& rec = Record(TCanvasOp::coTextOut, Bounds(x, y, size.cx, size.cy));
+    rec.Point = {x, y};
+    rec.Text = text;
+  }
   DrawGlyphs(x, y, text, nullptr, FBrush.GetStyle() != TBrushStyle::bsClear);
   FPenPos = {x + TextWidth(text), y};
 }
 
 void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, std::string_view text) {
+  if (Recording()) {
+    Changing();
+    TCanvasRecord& rec = Record(TCanvasOp::coTextRect, r);
+    rec.Rect = r;
+    rec.Point = {x, y};
+    rec.Text = text;
+  }
   DrawGlyphs(x, y, text, &r, FBrush.GetStyle() != TBrushStyle::bsClear);
 }
 
@@ -179,6 +193,14 @@ uint32_t TCanvas::GetTabbedTextExtent(std::string_view text, int32_t tabCount, c
 TSize TCanvas::TabbedTextOut(int32_t x, int32_t y, std::string_view text, int32_t tabCount,
                              const int32_t* tabPositions, int32_t tabOrigin) {
   Changing();
+  if (Recording()) {
+    int32_t width = TabbedWidth(text, tabCount, tabPositions, tabOrigin, x, nullptr);
+    TCanvasRecord& rec = Record(TCanvasOp::coTabbedTextOut, Bounds(x, y, width, Face().Metrics().tmHeight));
+    rec.Point = {x, y};
+    rec.Text = text;
+    if (tabPositions && tabCount > 0) rec.Tabs.assign(tabPositions, tabPositions + tabCount);
+    rec.Format = static_cast<uint32_t>(tabOrigin);
+  }
   std::vector<std::pair<std::string_view, int32_t>> runs;
   int32_t width = TabbedWidth(text, tabCount, tabPositions, tabOrigin, x, &runs);
   for (auto& [part, px] : runs) DrawGlyphs(px, y, part, nullptr, FBrush.GetStyle() != TBrushStyle::bsClear);
@@ -260,15 +282,18 @@ int32_t TCanvas::DrawText(std::string_view input, TRect& r, uint32_t format) {
         size_t lineStart = 0;
         while (true) {
           size_t pos = lineStart, lastBreak = std::string_view::npos;
+          int32_t x = 0;  // width of the line so far
           while (pos < para.size()) {
             size_t n = CharLength(para, pos);
             bool wide = n > 1;
-            if (LineWidth(para.substr(lineStart, pos + n - lineStart), expandTabs, tabWidth) > width &&
-                para[pos] != ' ') {
+            int32_t next = expandTabs && para[pos] == '\t' ? (x / tabWidth + 1) * tabWidth
+                                                            : x + face.GlyphFor(para, pos, n).Advance;
+            if (next > width && para[pos] != ' ') {
               if (wide && pos > lineStart) lastBreak = pos;
               break;
             }
-            if (para[pos] == ' ' || wide) lastBreak = pos + (para[pos] == ' ' || !wide ? 1 : n);
+            if (para[pos] == ' ' || wide) lastBreak = pos + n;
+            x = next;
             pos += n;
           }
           if (pos >= para.size()) {
@@ -307,6 +332,13 @@ int32_t TCanvas::DrawText(std::string_view input, TRect& r, uint32_t format) {
     r.Right = r.Left + widest;
     r.Bottom = r.Top + height;
     return height;
+  }
+  if (Recording()) {
+    TRect bounds = (format & DT_NOCLIP) ? TRect{r.Left, r.Top, r.Left + std::max(widest, r.Width()), r.Top + height} : r;
+    TCanvasRecord& rec = Record(TCanvasOp::coDrawText, bounds);
+    rec.Rect = r;
+    rec.Text = input;
+    rec.Format = format;
   }
   int32_t y = r.Top;
   if (format & DT_SINGLELINE) {

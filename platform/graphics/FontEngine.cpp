@@ -1,5 +1,6 @@
 #include "platform/graphics/FontEngine.h"
 
+#include "platform/core/Application.h"
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -9,11 +10,11 @@
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -39,12 +40,8 @@ public:
     FT_UInt version = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(FLibrary, "truetype", "interpreter-version", &version);
     FConfig = FcInitLoadConfigAndFonts();
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-      std::filesystem::path conf = std::filesystem::path(std::string(exe, n)).parent_path() / "fonts.conf";
-      if (std::filesystem::exists(conf)) LoadAliases(conf);
-    }
+    std::filesystem::path conf = TApplication::ExeFolder() / "fonts.conf";
+    if (std::filesystem::exists(conf)) LoadAliases(conf);
   }
 
   ~TFontLibrary() {
@@ -168,6 +165,13 @@ TFontLibrary& Library() {
   return library;
 }
 
+// Background printing measures on its own thread: font resolution and glyph loading
+// (FreeType faces are not shared safely) go one at a time.
+std::recursive_mutex& FontLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 }  // namespace
 
 struct TFontFaceData {
@@ -275,14 +279,19 @@ void TFontFace::Reset() {
   // Glyphs are kept by code-page bytes: another code page means other characters.
   FCodePage = ActiveCodePage();
   for (Glyph& g : FSingle) g = Glyph{};
-  FDouble.reset();
+  FDouble.store(nullptr);
+  FDoubleTable.reset();
   FLonger.clear();
 }
 
 void TFontFace::Fill(Glyph& g, std::string_view ch) {
-  g.Advance = 0;
+  std::lock_guard guard(FontLock());
+  if (g.Advance >= 0) return;  // another thread was first
   TFontFile* own = FData->Files[0];
-  if (!own) return;
+  if (!own) {
+    g.Advance = 0;
+    return;
+  }
   auto b = static_cast<unsigned char>(ch[0]);
   char32_t code = b;
   if (ch.size() > 1 || b >= 0x80) {
@@ -299,12 +308,14 @@ void TFontFace::Fill(Glyph& g, std::string_view ch) {
     }
   }
   TFontFile* file = FData->Files[which];
+  int32_t advance = 0;
   FT_Set_Pixel_Sizes(file->Face, 0, FData->Sizes[which]);
   if (FT_Load_Glyph(file->Face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0)
-    g.Advance = static_cast<int32_t>((file->Face->glyph->advance.x + 32) >> 6);
-  if (file->Embolden) g.Advance += 1;
+    advance = static_cast<int32_t>((file->Face->glyph->advance.x + 32) >> 6);
+  if (file->Embolden) advance += 1;
   g.Index = index;
   g.Face = static_cast<uint8_t>(which);
+  g.Advance = advance;  // last: a glyph with an advance is complete
 }
 
 const TFontFace::Glyph& TFontFace::GlyphFor(std::string_view text, size_t i, size_t n) {
@@ -314,11 +325,21 @@ const TFontFace::Glyph& TFontFace::GlyphFor(std::string_view text, size_t i, siz
   if (n <= 1) {
     g = &FSingle[b0];
   } else if (n == 2) {
-    if (!FDouble) FDouble = std::make_unique<Glyph[]>(65536);
-    g = &FDouble[b0 << 8 | static_cast<unsigned char>(text[i + 1])];
+    Glyph* table = FDouble.load(std::memory_order_acquire);
+    if (!table) {
+      std::lock_guard guard(FontLock());
+      table = FDouble.load();
+      if (!table) {
+        FDoubleTable = std::make_unique<Glyph[]>(65536);
+        table = FDoubleTable.get();
+        FDouble.store(table, std::memory_order_release);
+      }
+    }
+    g = &table[b0 << 8 | static_cast<unsigned char>(text[i + 1])];
   } else {
     uint32_t key = 0;
     for (size_t k = 0; k < n; ++k) key = key << 8 | static_cast<unsigned char>(text[i + k]);
+    std::lock_guard guard(FontLock());
     g = &FLonger[key];
   }
   if (g->Advance < 0) Fill(*g, text.substr(i, n));
@@ -347,9 +368,13 @@ int32_t TFontFace::TextWidth(std::string_view text) {
 
 namespace FontEngine {
 
-void LoadAliases(const std::filesystem::path& fontsConf) { Library().LoadAliases(fontsConf); }
+void LoadAliases(const std::filesystem::path& fontsConf) {
+  std::lock_guard guard(FontLock());
+  Library().LoadAliases(fontsConf);
+}
 
 TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic) {
+  std::lock_guard guard(FontLock());
   return Library().Face(name, height, bold, italic);
 }
 
@@ -359,10 +384,14 @@ TFontFace& Face(const TFont& font) {
 }
 
 std::string ResolvedFamily(const std::string& name) {
+  std::lock_guard guard(FontLock());
   TFontFile* file = Library().Match(name, false, false);
   return file ? file->Family : std::string();
 }
 
-std::vector<TFontFamilyInfo> Families() { return Library().Families(); }
+std::vector<TFontFamilyInfo> Families() {
+  std::lock_guard guard(FontLock());
+  return Library().Families();
+}
 
 }  // namespace FontEngine

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -66,7 +67,8 @@ private:
   // Glyphs by code-page character: single bytes, double bytes, longer sequences.
   int FCodePage = 0;
   Glyph FSingle[256];
-  std::unique_ptr<Glyph[]> FDouble;
+  std::unique_ptr<Glyph[]> FDoubleTable;  // made on the first double-byte character
+  std::atomic<Glyph*> FDouble{nullptr};
   std::unordered_map<uint32_t, Glyph> FLonger;
 
   void Reset();

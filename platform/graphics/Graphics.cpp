@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
+#include <iterator>
 
 namespace {
 
@@ -13,11 +13,7 @@ constexpr TColor SystemColors[31] = {
     0x808080, 0x808080, 0x000000, 0xC0C0C0, 0xFFFFFF, 0x000000, 0xC0C0C0, 0x000000,
     0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0x6A240A, 0xC0C0C0};
 
-struct ColorName {
-  TColor Color;
-  const char* Name;
-};
-constexpr ColorName ColorNames[] = {
+constexpr TIdentMapEntry ColorNames[] = {
     {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
     {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
     {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
@@ -39,6 +35,14 @@ constexpr ColorName ColorNames[] = {
     {clGradientInactiveCaption, "clGradientInactiveCaption"},
     {clMenuHighlight, "clMenuHighlight"}, {clMenuBar, "clMenuBar"}};
 
+constexpr TIdentMapEntry CharsetNames[] = {
+    {ANSI_CHARSET, "ANSI_CHARSET"}, {DEFAULT_CHARSET, "DEFAULT_CHARSET"}, {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"}, {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"}, {130, "JOHAB_CHARSET"},
+    {134, "GB2312_CHARSET"}, {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"},
+    {162, "TURKISH_CHARSET"}, {163, "VIETNAMESE_CHARSET"}, {177, "HEBREW_CHARSET"}, {178, "ARABIC_CHARSET"},
+    {186, "BALTIC_CHARSET"}, {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"}, {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"}};
+
 }  // namespace
 
 TColor ColorToRGB(TColor color) {
@@ -49,21 +53,28 @@ TColor ColorToRGB(TColor color) {
   return color & 0xFFFFFF;
 }
 
+bool ColorToIdent(int32_t color, std::string& ident) {
+  return IntToIdent(color, ident, ColorNames, std::size(ColorNames));
+}
+
+bool IdentToColor(const std::string& ident, int32_t& color) {
+  return IdentToInt(ident, color, ColorNames, std::size(ColorNames));
+}
+
+bool CharsetToIdent(int32_t charset, std::string& ident) {
+  return IntToIdent(charset, ident, CharsetNames, std::size(CharsetNames));
+}
+
+bool IdentToCharset(const std::string& ident, int32_t& charset) {
+  return IdentToInt(ident, charset, CharsetNames, std::size(CharsetNames));
+}
+
 std::string ColorToString(TColor color) {
-  for (const ColorName& n : ColorNames)
-    if (n.Color == color) return n.Name;
+  std::string ident;
+  if (ColorToIdent(color, ident)) return ident;
   char buf[16];
   std::snprintf(buf, sizeof buf, "$%.8X", static_cast<uint32_t>(color));
   return buf;
-}
-
-bool IdentToColor(const std::string& ident, TColor& color) {
-  for (const ColorName& n : ColorNames)
-    if (strcasecmp(n.Name, ident.c_str()) == 0) {
-      color = n.Color;
-      return true;
-    }
-  return false;
 }
 
 TColor StringToColor(const std::string& text) {
@@ -91,7 +102,9 @@ IMPLEMENT_CLASSINFO(TGraphicsObject, (TClassInfo::Define<TGraphicsObject, TPersi
 
 IMPLEMENT_CLASSINFO(TFont, (TClassInfo::Define<TFont, TGraphicsObject>("TFont")
                                 .Property("Charset", &TFont::GetCharset, &TFont::SetCharset)
+                                .Idents(&CharsetToIdent, &IdentToCharset)
                                 .Property("Color", &TFont::GetColor, &TFont::SetColor)
+                                .Idents(&ColorToIdent, &IdentToColor)
                                 .Property("Height", &TFont::GetHeight, &TFont::SetHeight)
                                 .Property("Name", &TFont::GetName, &TFont::SetName)
                                 .Property("Pitch", &TFont::GetPitch, &TFont::SetPitch)
@@ -102,6 +115,7 @@ IMPLEMENT_CLASSINFO(TFont, (TClassInfo::Define<TFont, TGraphicsObject>("TFont")
 
 IMPLEMENT_CLASSINFO(TPen, (TClassInfo::Define<TPen, TGraphicsObject>("TPen")
                                .Property("Color", &TPen::GetColor, &TPen::SetColor)
+                               .Idents(&ColorToIdent, &IdentToColor)
                                .Default(clBlack)
                                .Property("Mode", &TPen::GetMode, &TPen::SetMode)
                                .Default(TPenMode::pmCopy)
@@ -112,6 +126,7 @@ IMPLEMENT_CLASSINFO(TPen, (TClassInfo::Define<TPen, TGraphicsObject>("TPen")
 
 IMPLEMENT_CLASSINFO(TBrush, (TClassInfo::Define<TBrush, TGraphicsObject>("TBrush")
                                  .Property("Color", &TBrush::GetColor, &TBrush::SetColor)
+                                 .Idents(&ColorToIdent, &IdentToColor)
                                  .Default(clWhite)
                                  .Property("Style", &TBrush::GetStyle, &TBrush::SetStyle)
                                  .Default(TBrushStyle::bsSolid)))

@@ -65,14 +65,18 @@ inline uint8_t GetBValue(TColor c) { return (c >> 16) & 0xFF; }
 inline TColor RGB(uint8_t r, uint8_t g, uint8_t b) { return r | (g << 8) | (b << 16); }
 // Streams write colours by name ("clWindowText") or as "$00BBGGRR".
 std::string ColorToString(TColor color);
-bool IdentToColor(const std::string& ident, TColor& color);
 TColor StringToColor(const std::string& text);
+bool ColorToIdent(int32_t color, std::string& ident);
+bool IdentToColor(const std::string& ident, int32_t& color);
 
 PUBLISHED_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = TSet<TFontStyle>;
 PUBLISHED_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed);
 using TFontCharset = uint8_t;
 constexpr TFontCharset ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, CHINESEBIG5_CHARSET = 136;
+// Character sets stream by name ("DEFAULT_CHARSET").
+bool CharsetToIdent(int32_t charset, std::string& ident);
+bool IdentToCharset(const std::string& ident, int32_t& charset);
 
 PUBLISHED_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame);
 PUBLISHED_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,

@@ -183,4 +183,8 @@ void TJPEGImage::SaveToStream(std::ostream& stream) const {
   if (code != 0) throw EInvalidGraphicOperation("JPEG error #" + std::to_string(code));
 }
 
-void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect) { canvas.StretchDraw(rect, FBitmap); }
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect) {
+  // Painted directly: a recording canvas has already recorded this picture.
+  canvas.PaintSurface(FBitmap.CairoSurface(), Rect(0, 0, FBitmap.GetWidth(), FBitmap.GetHeight()), rect,
+                      canvas.GetCopyMode());
+}

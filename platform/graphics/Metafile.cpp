@@ -1,7 +1,6 @@
 #include "platform/graphics/Metafile.h"
 
-#include <cairo.h>
-
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -11,17 +10,15 @@ IMPLEMENT_CLASSINFO(TMetafile, (TClassInfo::Define<TMetafile, TGraphic>("TMetafi
 TMetafile::TMetafile() = default;
 
 TMetafile::TMetafile(const TMetafile& other)
-    : TGraphic(), Description(other.Description), CreatedBy(other.CreatedBy), FWidth(other.FWidth),
-      FHeight(other.FHeight), FPpiX(other.FPpiX), FPpiY(other.FPpiY), FEnhanced(other.FEnhanced) {
-  // Recordings are immutable once made: copies share them.
-  if (other.FRecording) FRecording = cairo_surface_reference(other.FRecording);
-}
+    : TGraphic(), Description(other.Description), CreatedBy(other.CreatedBy), FRecords(other.FRecords),
+      FRecorded(other.FRecorded), FWidth(other.FWidth), FHeight(other.FHeight), FPpiX(other.FPpiX),
+      FPpiY(other.FPpiY), FEnhanced(other.FEnhanced) {}
 
-TMetafile::~TMetafile() { Clear(); }
+TMetafile::~TMetafile() = default;
 
 void TMetafile::Clear() {
-  if (FRecording) cairo_surface_destroy(FRecording);
-  FRecording = nullptr;
+  FRecords.clear();
+  FRecorded = false;
 }
 
 void TMetafile::Assign(const TPersistent* source) {
@@ -31,8 +28,8 @@ void TMetafile::Assign(const TPersistent* source) {
     return;
   }
   if (other == this) return;
-  Clear();
-  if (other->FRecording) FRecording = cairo_surface_reference(other->FRecording);
+  FRecords = other->FRecords;
+  FRecorded = other->FRecorded;
   FWidth = other->FWidth;
   FHeight = other->FHeight;
   FPpiX = other->FPpiX;
@@ -52,37 +49,30 @@ void TMetafile::SaveToStream(std::ostream&) const {
   throw EInvalidGraphicOperation("Metafiles are kept as drawing lists and cannot be saved as files");
 }
 
-void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
-  if (!FRecording || FWidth <= 0 || FHeight <= 0) return;
-  canvas.PaintSurface(FRecording, Rect(0, 0, FWidth, FHeight), rect, cmSrcCopy);
-}
+void TMetafile::Draw(TCanvas& canvas, const TRect& rect) { canvas.PlayRecords(FRecords, FWidth, FHeight, rect); }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, int32_t referencePpiX, int32_t referencePpiY)
     : FMetafile(metafile) {
-  cairo_surface_t* recording;
-  if (metafile.FWidth > 0 && metafile.FHeight > 0) {
-    cairo_rectangle_t extents{0, 0, static_cast<double>(metafile.FWidth), static_cast<double>(metafile.FHeight)};
-    recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-  } else {
-    recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-  }
-  BindSurface(recording, metafile.FWidth, metafile.FHeight, referencePpiX, referencePpiY, 24);
+  SetResolution(referencePpiX, referencePpiY);
   Font().SetPixelsPerInch(referencePpiY);
+  SetRecording(&FRecords);
 }
 
 TMetafileCanvas::~TMetafileCanvas() {
-  // The canvas never owned the recording: it passes to the metafile.
-  cairo_surface_t* recording = Surface();
-  int32_t ppiX = PixelsPerInchX(), ppiY = PixelsPerInchY();
-  ReleaseSurface();
+  SetRecording(nullptr);
+  // Without a size given beforehand, the metafile takes the extent of its drawing.
   if (FMetafile.FWidth <= 0 || FMetafile.FHeight <= 0) {
-    double x, y, w, h;
-    cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
-    FMetafile.FWidth = static_cast<int32_t>(std::ceil(std::max(0.0, x + w)));
-    FMetafile.FHeight = static_cast<int32_t>(std::ceil(std::max(0.0, y + h)));
+    int32_t right = 0, bottom = 0;
+    for (const TCanvasRecord& rec : FRecords) {
+      right = std::max(right, rec.Bounds.Right);
+      bottom = std::max(bottom, rec.Bounds.Bottom);
+    }
+    FMetafile.FWidth = right;
+    FMetafile.FHeight = bottom;
   }
-  FMetafile.Clear();
-  FMetafile.FRecording = recording;
-  FMetafile.FPpiX = ppiX;
-  FMetafile.FPpiY = ppiY;
+  FMetafile.FRecords = std::move(FRecords);
+  FMetafile.FRecorded = true;
+  FMetafile.FPpiX = PixelsPerInchX();
+  FMetafile.FPpiY = PixelsPerInchY();
+  FMetafile.NotifyChanged();
 }

@@ -20,7 +20,7 @@ public:
   void Assign(const TPersistent* source) override;
   void Clear();
 
-  bool Empty() const override { return FRecording == nullptr; }
+  bool Empty() const override { return !FRecorded; }
   int32_t GetWidth() const override { return FWidth; }
   int32_t GetHeight() const override { return FHeight; }
   void SetWidth(int32_t value) override { FWidth = value; }
@@ -33,6 +33,9 @@ public:
   std::string Description;
   std::string CreatedBy;
 
+  // The recorded drawing list (for writers of metafile files).
+  const TCanvasRecords& Records() const { return FRecords; }
+
   // Metafile files of the platform are not read here: a clear EInvalidGraphic.
   void LoadFromStream(std::istream& stream) override;
   void SaveToStream(std::ostream& stream) const override;
@@ -42,7 +45,8 @@ protected:
 
 private:
   friend class TMetafileCanvas;
-  _cairo_surface* FRecording = nullptr;
+  TCanvasRecords FRecords;
+  bool FRecorded = false;
   int32_t FWidth = 0, FHeight = 0;
   int32_t FPpiX = ScreenPixelsPerInch, FPpiY = ScreenPixelsPerInch;
   bool FEnhanced = true;
@@ -58,4 +62,5 @@ public:
 
 private:
   TMetafile& FMetafile;
+  TCanvasRecords FRecords;
 };

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Jpeg.h"
@@ -133,4 +134,20 @@ void TPicture::ReadData(const std::string& data) {
   std::istringstream in(data.substr(1 + length));
   graphic->LoadFromStream(in);
   Adopt(std::move(graphic));
+}
+
+void TPicture::DefineProperties(TFiler& filer) {
+  TGraphicsObject::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "Data",
+      [this](TStream& stream) {
+        std::string data(static_cast<size_t>(stream.Size() - stream.Position()), '\0');
+        stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
+        ReadData(data);
+      },
+      [this](TStream& stream) {
+        std::string data = WriteData();
+        stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+      },
+      FGraphic && !FGraphic->Empty());
 }

@@ -34,9 +34,11 @@ public:
   void LoadFromFile(const std::filesystem::path& path);
   void SaveToFile(const std::filesystem::path& path) const;
 
-  // The streamed form: the graphic's class name as a short string, then its data.
+  // The streamed form: the graphic's class name as a short string, then its data,
+  // kept in the binary defined property "Data".
   std::string WriteData() const;
   void ReadData(const std::string& data);
+  void DefineProperties(TFiler& filer) override;
 
   using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
   static void RegisterFileFormat(const std::string& extension, const std::string& description,

@@ -23,6 +23,7 @@ IMPLEMENT_CLASSINFO(TppBorder, (TClassInfo::Define<TppBorder, TPersistent>("TppB
                                     .Property("BorderPositions", &TppBorder::GetBorderPositions,
                                               &TppBorder::SetBorderPositions)
                                     .Property("Color", &TppBorder::GetColor, &TppBorder::SetColor)
+                                    .Idents(&ColorToIdent, &IdentToColor)
                                     .Default(clBlack)
                                     .Property("Style", &TppBorder::GetStyle, &TppBorder::SetStyle)
                                     .Default(TPenStyle::psSolid)

@@ -286,6 +286,10 @@ void TppProducer::DoOnSaveText(TObject* aField, std::string& aText) {
 
 void TppProducer::SaveTextHandler(TObject*, TObject* aField, std::string& aText) { DoOnSaveText(aField, aText); }
 
+void TppProducer::SetOnSaveTextName(const std::string& aMethodName) {
+  OnSaveText = TppSaveTextEvent::FromMethod(ppMethodForName(Owner(), aMethodName));
+}
+
 void TppProducer::EnterPrinting() {
   if (FInPrintState) return;
   FInPrintState = true;

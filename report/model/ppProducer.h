@@ -140,6 +140,8 @@ public:
   // Lets the application process window messages, when enabled.
   void ProcessMessages();
   virtual void SaveTextHandler(TObject* aSender, TObject* aField, std::string& aText);
+  // Old templates name their save-text handler: the owner's published method of that name.
+  void SetOnSaveTextName(const std::string& aMethodName);
 
   // Print route and job.
   virtual void StartJob();

@@ -251,3 +251,44 @@ TEST(ClientDataSetProvider, OpensWithTheRowsOfTheNamedProvider) {
 }
 
 }  // namespace
+
+namespace {
+
+// A detail client dataset shows the records of its master's current record.
+TEST(ClientDataSetMaster, DetailFollowsTheMastersRecord) {
+  TComponent form(nullptr);
+  auto* master = new TClientDataSet(&form);
+  master->FieldDefs().Add("ID", TFieldType::ftInteger);
+  master->CreateDataSet();
+  for (int i : {1, 2, 3}) master->AppendRecord({Variant(i)});
+  master->First();
+  auto* source = new TDataSource(&form);
+  source->SetDataSet(master);
+
+  TDataPacket lines;
+  lines.FieldDefs.Add("MID", TFieldType::ftInteger);
+  lines.FieldDefs.Add("ITEM", TFieldType::ftString, 10);
+  for (auto [m, item] : {std::pair{1, "a"}, {2, "c"}, {1, "b"}}) lines.AddRow({Variant(m), Variant(item)});
+  auto* detail = new TClientDataSet(&form);
+  detail->SetMasterSource(source);
+  detail->SetMasterFields("ID");
+  detail->SetIndexFieldNames("MID");
+  detail->SetData(lines);
+  auto items = [&] {
+    std::string out;
+    for (detail->First(); !detail->Eof(); detail->Next()) out += detail->FieldByName("ITEM")->AsString();
+    return out;
+  };
+  EXPECT_EQ(items(), "ab");
+  master->Next();
+  EXPECT_EQ(items(), "c");
+  master->Next();
+  EXPECT_EQ(items(), "");
+  EXPECT_TRUE(detail->IsEmpty());
+  detail->AppendRecord({Variant(3), Variant("d")});  // a new record joins all records
+  master->First();
+  EXPECT_EQ(items(), "ab");
+  EXPECT_EQ(detail->GetData().Rows.size(), 4u);
+}
+
+}  // namespace

@@ -135,6 +135,17 @@ TEST_F(SqlDataSet, ValuesArriveAsTheirFieldsTypes) {
   EXPECT_TRUE(Bills->FieldByName("REMARK_1")->IsNull());
 }
 
+TEST_F(SqlDataSet, CharValuesKeepTheirPaddingUnlessTrimCharIsOn) {
+  Query->SQL().SetText("select cast('ab' as char(5)) as C, cast(' ab ' as varchar(5)) as V from RDB$DATABASE");
+  for (const auto& [trim, expected] : {std::pair{"False", "ab   "}, std::pair{"True", "ab"}}) {
+    Connection->Params().SetValue("Trim Char", trim);
+    Query->Close();
+    Query->Open();
+    EXPECT_EQ(Query->FieldByName("C")->AsString(), expected) << trim;
+    EXPECT_EQ(Query->FieldByName("V")->AsString(), " ab ") << trim;
+  }
+}
+
 TEST_F(SqlDataSet, ABillNumberWithAQuoteIsComparedUnchanged) {
   Query->SQL().SetText("insert into INSTORAGE_MASTER (MASTERBILLID, PROVIDER_ID, ORDER_FAX) values (:ID, 'P002', :FAX)");
   Query->ParamByName("ID").SetAsString("O'Neil-7");

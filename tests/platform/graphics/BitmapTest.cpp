@@ -203,6 +203,49 @@ TEST(Metafile, PlaysBackStretchedOntoAnyCanvas) {
   EXPECT_THROW(metafile.LoadFromStream(emf), EInvalidGraphic);
 }
 
+TEST(Metafile, RecordsTextAndPicturesAndTakesTheExtentOfItsDrawing) {
+  LoadProjectFontAliases();
+  TMetafile metafile;
+  TBitmap square(4, 4);
+  square.Canvas().Brush().SetColor(clLime);
+  square.Canvas().FillRect(Rect(0, 0, 4, 4));
+  int32_t textWidth;
+  {
+    TMetafileCanvas canvas(metafile);
+    canvas.Font().SetName("Arial");
+    canvas.Font().SetSize(10);
+    canvas.Font().SetColor(clBlack);
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.TextOut(0, 0, "Hello");
+    textWidth = canvas.TextWidth("Hello");
+    canvas.StretchDraw(Rect(60, 10, 80, 30), square);
+  }
+  EXPECT_EQ(metafile.GetWidth(), 80);
+  EXPECT_EQ(metafile.GetHeight(), 30);
+  ASSERT_EQ(metafile.Records().size(), 2u);
+  EXPECT_EQ(metafile.Records()[0].Op, TCanvasOp::coTextOut);
+  EXPECT_EQ(metafile.Records()[0].Font.lfHeight, -13);
+  // Played back four times larger, the text grows with the picture.
+  TBitmap big(320, 120);
+  big.Canvas().StretchDraw(Rect(0, 0, 320, 120), metafile);
+  int right = 0;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 0; y < 60; ++y)
+      if (big.Canvas().GetPixel(x, y) != clWhite) right = std::max(right, x);
+  EXPECT_GT(right, 3 * textWidth);
+  EXPECT_LE(right, 4 * textWidth + 4);
+  EXPECT_EQ(big.Canvas().GetPixel(300, 100), clLime);
+  // A metafile drawn into another records it as a picture.
+  TMetafile outer;
+  {
+    TMetafileCanvas canvas(outer);
+    canvas.StretchDraw(Rect(0, 0, 40, 15), metafile);
+  }
+  TBitmap small(40, 15);
+  small.Canvas().Draw(0, 0, outer);
+  EXPECT_EQ(small.Canvas().GetPixel(37, 12), clLime);
+}
+
 TEST(Icon, ReadsTheImageWithItsMask) {
   // One 2 x 2 icon, 24 bits: the left column masked out.
   std::string dib;

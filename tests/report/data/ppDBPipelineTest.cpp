@@ -307,15 +307,28 @@ TEST_F(ppMasterDetailTest, DestroyedMasterLeavesTheDetailUnlinked) {
 }
 
 TEST_F(ppDBPipelineTest, DatasetLevelDetailBecomesADetailPipeline) {
-  TTable master = MakeTable(form, "Head", {{"N", TFieldType::ftInteger}}, Numbers(2));
-  TTable lines = MakeTable(form, "Lines", {{"N", TFieldType::ftInteger}}, Numbers(2));
+  TTable master = MakeTable(form, "Head", {{"N", TFieldType::ftInteger}}, Numbers(3));
+  TTable lines = MakeTable(form, "Lines", {{"N", TFieldType::ftInteger}}, {{Variant(1)}, {Variant(1)}, {Variant(3)}});
   lines.DataSet->SetMasterSource(master.Source);
+  lines.DataSet->SetMasterFields("N");
+  lines.DataSet->Close();
+  lines.DataSet->SetData(TDataPacket{lines.DataSet->FieldDefs(), {{Variant(1)}, {Variant(1)}, {Variant(3)}}});
   std::vector<TppDataPipeline*> all{master.Pipe, lines.Pipe};
   master.Pipe->InitTraversal(all);
   EXPECT_EQ(lines.Pipe->MasterDataPipeline(), master.Pipe);
   EXPECT_FALSE(lines.Pipe->IsLinked());
   ASSERT_NE(master.Pipe->DetailPipelines(), nullptr);
   EXPECT_EQ(master.Pipe->DetailPipelines()->size(), 1u);
+  // The dataset filters; the pipeline skips the master without lines.
+  master.Pipe->Open();
+  lines.Pipe->Open();
+  master.Pipe->First();
+  std::string walk;
+  for (; !master.Pipe->Eof(); master.Pipe->Next()) {
+    walk += "M" + master.Pipe->GetFieldValue("N").AsString() + ":";
+    for (lines.Pipe->First(); !lines.Pipe->Eof() && !lines.Pipe->NoRecords(); lines.Pipe->Next()) walk += "l";
+  }
+  EXPECT_EQ(walk, "M1:llM3:l");
 }
 
 }  // namespace

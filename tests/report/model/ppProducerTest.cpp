@@ -94,12 +94,14 @@ public:
     AddEventNotify(&Listener);
     BeforePrint = TNotifyEvent(this, &TTestReport::LogBeforePrint);
     AfterPrint = TNotifyEvent(this, &TTestReport::LogAfterPrint);
+    OnCancel = TNotifyEvent(this, &TTestReport::LogCancel);
   }
   ~TTestReport() override { RemoveEventNotify(&Listener); }
 
   std::string DeviceTypeValue() const { return GetDeviceType(); }
   void SetDeviceTypeValue(const std::string& value) { SetDeviceType(value); }
   bool PrinterWorks = true;
+  bool CancelFromDialog = false;  // the user presses the cancel dialog's button after page 1
   std::vector<int> Events;
   std::vector<std::string> Log;
   TJobRecord Job;
@@ -115,6 +117,7 @@ public:
       page.SetFinal(true);
       page.SetLastPage(i == 3);
       Publisher()->ReceivePage(&page);
+      if (CancelFromDialog && i == 1 && CancelDialog()) CancelDialog()->DoNotify();
     }
     SetPrinting(false);
     for (TppDevice* device : {FileDevice(), PrinterDevice()}) {
@@ -128,11 +131,20 @@ public:
   }
   void LogBeforePrint(TObject*) { Log.push_back("BeforePrint"); }
   void LogAfterPrint(TObject*) { Log.push_back("AfterPrint"); }
+  void LogCancel(TObject*) { Log.push_back("Cancel"); }
   void Heard(TObject*, TppCommunicator*, TppEventID id, TraParamList*) { Events.push_back(ppEventNo(id)); }
   bool Heard(TppEventID id) const { return std::find(Events.begin(), Events.end(), ppEventNo(id)) != Events.end(); }
 
 protected:
   bool CanPrintTo(TppPrinter&) override { return PrinterWorks; }
+};
+
+// A form that publishes a save-text handler.
+class TSaveTextForm : public TComponent {
+  DECLARE_CLASSINFO()
+public:
+  using TComponent::TComponent;
+  void SaveText(TObject*, TObject*, std::string& text) { text += "!"; }
 };
 
 // A print dialog whose user presses Cancel.
@@ -162,6 +174,8 @@ IMPLEMENT_CLASSINFO(TFakePrinterDevice, (TClassInfo::Define<TFakePrinterDevice, 
 IMPLEMENT_CLASSINFO(TTestReport, (TClassInfo::Define<TTestReport, TppProducer>("TTestReport")
                                       .Property("DeviceType", &TTestReport::DeviceTypeValue,
                                                 &TTestReport::SetDeviceTypeValue)))
+IMPLEMENT_CLASSINFO(TSaveTextForm, (TClassInfo::Define<TSaveTextForm, TComponent>("TSaveTextForm")
+                                        .Handler("SaveText", &TSaveTextForm::SaveText)))
 IMPLEMENT_CLASSINFO(TCancelledPrintDialog,
                     (TClassInfo::Define<TCancelledPrintDialog, TppCustomPrintDialog>("TCancelledPrintDialog")))
 
@@ -244,7 +258,8 @@ TEST_F(ppProducer, PrintRouteDecisionTable) {
 
     EXPECT_EQ(report.PrintStatus(), c.Status);
     EXPECT_EQ(report.Job.Device, c.Device);
-    if (!c.Device.empty()) EXPECT_EQ(report.Job.Pages, (std::vector<int>{1, 2, 3}));
+    const std::vector<int> pages = c.Device.empty() ? std::vector<int>{} : std::vector<int>{1, 2, 3};
+    EXPECT_EQ(report.Job.Pages, pages);
     EXPECT_EQ(report.Job.FileName, c.FileName);
     EXPECT_EQ(report.Job.HadCancelDialog, !c.Device.empty() && c.CancelDialog);
     EXPECT_EQ(static_cast<int>(Boxes.size()), c.Boxes);
@@ -404,6 +419,34 @@ TEST_F(ppProducer, TemplatesStoreTheCurrentVersionAndReadTheLegacyDevice) {
   ObjectBinaryToText(binary, text);
   EXPECT_NE(text.DataString().find("Version = '10.09'"), std::string::npos) << text.DataString();
   EXPECT_EQ(text.DataString().find("Device ="), std::string::npos);
+}
+
+TEST_F(ppProducer, TheCancelDialogsButtonCancelsTheJob) {
+  for (bool modal : {true, false}) {
+    SCOPED_TRACE(modal);
+    TTestReport report;
+    report.SetDeviceType("TextFile");
+    report.SetShowPrintDialog(false);
+    report.SetModalCancelDialog(modal);
+    report.CancelFromDialog = true;
+    report.Print();
+    EXPECT_TRUE(report.Heard(TppEventID::evOnCancel));
+    EXPECT_TRUE(report.Heard(TppEventID::evOnCancelDialogClose));
+    EXPECT_EQ(report.Log, (std::vector<std::string>{"BeforePrint", "Cancel", "AfterPrint"}));
+    EXPECT_EQ(report.CancelDialog(), nullptr);
+    EXPECT_FALSE(report.Producing());
+  }
+}
+
+TEST_F(ppProducer, AnOldTemplatesSaveTextHandlerIsFoundByName) {
+  TSaveTextForm form(nullptr);
+  TTestReport* report = new TTestReport(&form);
+  report->SetOnSaveTextName("SaveText");
+  std::string text = "a";
+  report->SaveTextHandler(nullptr, nullptr, text);
+  EXPECT_EQ(text, "a!");
+  report->SetOnSaveTextName("NoSuchMethod");
+  EXPECT_FALSE(report->OnSaveText.Assigned());
 }
 
 TEST_F(ppProducer, SettingsAreRefusedWhilePrinting) {
