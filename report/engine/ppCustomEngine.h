@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/core/DateTime.h"
@@ -145,3 +146,11 @@ private:
   bool FSilentErrors = false;
   bool FStop = false;
 };
+
+// The engine a report creates in its constructor. The generator installs its
+// class at start-up; tests put a small engine of their own in its place.
+using TppEngineFactory = std::function<std::unique_ptr<TppCustomEngine>(TppCustomReport* aReport)>;
+// Installs the factory and answers the one it replaced.
+TppEngineFactory ppSetEngineFactory(TppEngineFactory aFactory);
+// A new engine for the report, none while no factory is installed.
+std::unique_ptr<TppCustomEngine> ppCreateEngine(TppCustomReport* aReport);
