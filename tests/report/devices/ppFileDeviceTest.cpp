@@ -8,9 +8,81 @@
 #include "report/devices/ppReportTextFileDevice.h"
 #include "report/devices/ppTextFileDevice.h"
 #include "report/model/ppForms.h"
+#include "report/model/ppProducer.h"
 #include "tests/report/devices/FileDeviceFixture.h"
+#include "tests/support/TestData.h"
 
 namespace {
+
+// A report in miniature: its pages come from a feeder built by hand.
+class TFedReport : public TppProducer {
+public:
+  TFedReport() : TppProducer(nullptr) {
+    FConversionPauseMs = 0;
+    SetShowPrintDialog(false);
+  }
+  void PageRequest(TObject* aSender, TppPageRequest* aRequest) override {
+    TppProducer::PageRequest(aSender, aRequest);
+    SetPrinting(true);
+    for (auto& page : Feeder.Pages) Publisher()->ReceivePage(page.get());
+    SetPrinting(false);
+  }
+  void SaveText(TObject*, TObject*, std::string& aText) { aText += "!"; }
+
+  TppPublisher Unused;
+  TPageFeeder Feeder{Unused};
+};
+
+class ppFileDeviceReport : public TTempFolderTest {
+protected:
+  void SetUp() override {
+    TTempFolderTest::SetUp();
+    ppRegisterFileDevices();
+  }
+  void TearDown() override {
+    ppUnregisterFileDevices();
+    TTempFolderTest::TearDown();
+  }
+};
+
+TEST_F(ppFileDeviceReport, AReportPrintedToReportTextFileGivesTheGridLines) {
+  TFedReport report;
+  TppPage& first = report.Feeder.AddPage();
+  AddText(first, "Page 1", 0, 0, 21170);
+  AddText(first, "top half", 8468, 7938, 21170);
+  report.Feeder.AddPage().AddDrawCommand(new TppDrawShape());
+  TppPage& last = report.Feeder.AddPage();
+  AddText(last, "Page 3", 0, 0, 21170);
+  AddText(last, "end", 21170, 27783, 19053, 1);
+  report.SetDeviceType("ReportTextFile");
+  report.SetTextFileName(PathOf("bill.txt"));
+
+  report.Print();
+
+  EXPECT_EQ(ReadFileBytes(PathOf("bill.txt")), ReadFileBytes(TestDataPath("textfile/pages.txt")));
+}
+
+TEST_F(ppFileDeviceReport, AReportPrintedToTextFileUsesItsFileTypeAndSaveText) {
+  TFedReport report;
+  for (int component = 1; component <= 2; ++component) {
+    TppDrawText* text = AddText(report.Feeder.AddPage(), "v", 0, 0, 1000);
+    text->SetBandSave(true);
+    text->SetComponentSave(true);
+    text->SetComponentSaveNo(component);
+    text = AddText(*report.Feeder.Pages.back(), "w", 0, 0, 1000);
+    text->SetBandSave(true);
+    text->SetComponentSave(true);
+    text->SetComponentSaveNo(component + 1);
+  }
+  report.OnSaveText = TppSaveTextEvent(&report, &TFedReport::SaveText);
+  report.SetDeviceType("TextFile");
+  report.SetTextFileType(TppFileType::ftTab);
+  report.SetTextFileName(PathOf("data.txt"));
+
+  report.Print();
+
+  EXPECT_EQ(ReadFileBytes(PathOf("data.txt")), "v!\tw!\r\nv!\tw!");
+}
 
 using ppFileDevice = TTempFolderTest;
 
