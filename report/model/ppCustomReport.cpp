@@ -8,6 +8,7 @@
 #include "platform/core/SysUtils.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppPrinter.h"
+#include "report/engine/ppClasUt.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
@@ -63,7 +64,6 @@ constexpr int kDesignUpdateBegins = 1148;
 constexpr int kDesignUpdateEnds = 1149;
 constexpr int kDesignBandsReordered = 1153;
 
-std::atomic<TppEngineFactory> EngineFactory{nullptr};
 std::atomic<TppTemplateFactory> TemplateFactory{nullptr};
 
 // The classes of the band type codes; group bands come with their groups.
@@ -81,19 +81,6 @@ const char* BandClassName(int aBandType) {
   }
 }
 
-// The number after the prefix of a generated user name, 0 when there is none.
-int UserNameNumber(const std::string& aPrefix, const std::string& aUserName) {
-  if (aUserName.size() <= aPrefix.size() || aUserName.compare(0, aPrefix.size(), aPrefix) != 0) return 0;
-  int64_t n = 0;
-  for (size_t i = aPrefix.size(); i < aUserName.size(); ++i) {
-    const char c = aUserName[i];
-    if (c < '0' || c > '9') return 0;
-    n = n * 10 + (c - '0');
-    if (n > INT32_MAX) return 0;
-  }
-  return static_cast<int>(n);
-}
-
 void CollectSubReports(const TppCustomReport& aReport, std::vector<TppComponent*>& aList) {
   for (int i = 0; i < aReport.BandCount(); ++i) {
     std::vector<TppComponent*> own;
@@ -107,8 +94,6 @@ void CollectSubReports(const TppCustomReport& aReport, std::vector<TppComponent*
 
 }  // namespace
 
-void ppSetEngineFactory(TppEngineFactory aFactory) { EngineFactory = aFactory; }
-
 void ppSetTemplateFactory(TppTemplateFactory aFactory) { TemplateFactory = aFactory; }
 
 std::string TppStrUtils::LeftStr(const std::string& aText, int aCount) {
@@ -121,7 +106,11 @@ TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
   EventMask().Include(TppEventID::evBeforeClose);
   FColumnPositions.OnChange = TNotifyEvent(this, &TppCustomReport::ColumnPositionsChangedHandler);
   if (TppTemplateFactory factory = TemplateFactory.load()) FTemplate.reset(factory(*this));
-  if (TppEngineFactory factory = EngineFactory.load()) FEngine = factory(*this);
+  FEngine = ppCreateEngine(this);
+  if (FEngine) {
+    FEngine->OnEndPage = TNotifyEvent(this, &TppCustomReport::EndPage);
+    FEngine->OnSendPage = TNotifyEvent(this, &TppCustomReport::SendPage);
+  }
   GetPrinterSetup()->SetDocumentName(GetUserName());
 }
 
@@ -129,15 +118,11 @@ TppCustomReport::~TppCustomReport() {
   Destroying();
   if (FDataPipeline) RemoveEventNotify(FDataPipeline);
   SendDesignEvent(kDesignReportDestroyed, kDesignEventGroup, this);
-  if (FEngine && FEngine->IsGenerating()) FEngine->SetStop(true);
+  if (FEngine && FEngine->Busy()) FEngine->SetStop(true);
   FreeBandsAndGroups();
   FreeModules();
   FColumnPositions.OnChange = TNotifyEvent();
-  if (FEngine) {
-    TppCacheable* engine = FEngine->EngineObject();
-    FEngine = nullptr;
-    delete engine;
-  }
+  FEngine.reset();
   FTemplate.reset();
 }
 
@@ -487,7 +472,7 @@ void TppCustomReport::Reset() {
 
 bool TppCustomReport::IsPageOutputNeeded() const {
   TppCustomReport* main = GetMainReport();
-  IppReportEngine* engine = main ? main->Engine() : FEngine;
+  TppCustomEngine* engine = main ? main->Engine() : FEngine.get();
   return !engine || engine->IsPageOutputNeeded();
 }
 
@@ -606,7 +591,7 @@ TppCommunicator* TppCustomReport::FindUserName(const std::string& aName) const {
 void TppCustomReport::CollectUserNameNumbers(const TppCommunicator* aObject, const std::string& aBase,
                                              std::vector<int>& aNumbers) const {
   std::vector<TppComponent*> candidates;
-  if (ppInheritsFromName(aObject, "TppSubReport")) {
+  if (ppIsClass(aObject, "TppSubReport")) {
     const TppCustomReport* main = GetMainReport() ? GetMainReport() : this;
     CollectSubReports(*main, candidates);
   } else {
@@ -616,7 +601,7 @@ void TppCustomReport::CollectUserNameNumbers(const TppCommunicator* aObject, con
   }
   for (TppComponent* c : candidates) {
     if (c == aObject) continue;
-    if (int n = UserNameNumber(aBase, c->GetUserName()); n > 0) aNumbers.push_back(n);
+    if (int n = 0; ppUserNameNumber(aBase, c, n)) aNumbers.push_back(n);
   }
 }
 
@@ -651,7 +636,7 @@ void TppCustomReport::AddState(TppStateBits aBits) {
   TppProducer::AddState(aBits);
   for (TppBand* band : FBands) band->AddState(aBits);
   for (TppGroup* group : FGroups) group->AddState(aBits);
-  if (FEngine) FEngine->EngineObject()->AddState(aBits);
+  if (FEngine) FEngine->AddState(aBits);
   for (TppCommunicator* module : FModules) module->AddState(aBits);
 }
 
@@ -659,7 +644,7 @@ void TppCustomReport::RemoveState(TppStateBits aBits) {
   TppProducer::RemoveState(aBits);
   for (TppBand* band : FBands) band->RemoveState(aBits);
   for (TppGroup* group : FGroups) group->RemoveState(aBits);
-  if (FEngine) FEngine->EngineObject()->RemoveState(aBits);
+  if (FEngine) FEngine->RemoveState(aBits);
   for (TppCommunicator* module : FModules) module->RemoveState(aBits);
 }
 
@@ -691,7 +676,7 @@ void TppCustomReport::GetChildren(const TGetChildProc& aProc, TComponent*) {
   for (TppBand* band : FBands)
     if (!band->GetGroup()) aProc(band);
   for (TppGroup* group : FGroups) aProc(group);
-  const bool streamAll = InState(TComponentStateItem::csDesigning) || !ppInheritsFromName(this, "TppReport");
+  const bool streamAll = InState(TComponentStateItem::csDesigning) || !ppIsClass(this, "TppReport");
   for (TppCommunicator* module : FModules)
     if (streamAll || !module->HasState(ppstModuleEmpty)) aProc(module);
 }

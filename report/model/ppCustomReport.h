@@ -7,6 +7,7 @@
 #include "platform/core/Set.h"
 #include "platform/core/StringList.h"
 #include "report/devices/ppPage.h"
+#include "report/engine/ppCustomEngine.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppProducer.h"
 
@@ -39,27 +40,6 @@ public:
   // The component lister's notice that the report's layout changed.
   virtual void ReportChanged(TppCustomReport*) {}
 };
-
-// What a report calls on its generation engine; the engine base implements it.
-class IppReportEngine {
-public:
-  virtual ~IppReportEngine() = default;
-  // The engine as a report object (state bits, page cache).
-  virtual TppCacheable* EngineObject() = 0;
-  // A page request is being served.
-  virtual bool IsGenerating() const = 0;
-  virtual void SetStop(bool aValue) = 0;
-  // Forget the run; the next page request starts again.
-  virtual void Reset() = 0;
-  virtual bool IsPageOutputNeeded() = 0;
-};
-
-// The maker of a report's engine, installed by the engine unit: it creates
-// the engine for the report (which frees it) and binds the engine's
-// end-of-page and send-page hooks to the report's EndPage and SendPage.
-// Without one a report has no engine.
-using TppEngineFactory = IppReportEngine* (*)(TppCustomReport& aReport);
-void ppSetEngineFactory(TppEngineFactory aFactory);
 
 // The maker of a report's template object, installed by the template unit;
 // the report owns what it makes and publishes it as "Template".
@@ -159,7 +139,8 @@ public:
   void SetParentReport(TppCustomReport* aReport);
   bool PrintingAsSubReport() const { return FPrintingAsSubReport; }
   void SetPrintingAsSubReport(bool aValue) { FPrintingAsSubReport = aValue; }
-  IppReportEngine* Engine() const { return FEngine; }
+  // Made by the engine factory (none without one), bound to EndPage and SendPage.
+  TppCustomEngine* Engine() const { return FEngine.get(); }
   TPersistent* GetTemplate() const { return FTemplate.get(); }
   // Assigns into the owned template.
   void SetTemplate(TPersistent* aValue);
@@ -228,7 +209,7 @@ private:
   TppDataPipeline* FDataPipeline = nullptr;
   std::string FDataPipelineName;
   uint16_t FDefaultBands = (1u << ppbtHeader) | (1u << ppbtDetail) | (1u << ppbtFooter);
-  IppReportEngine* FEngine = nullptr;
+  std::unique_ptr<TppCustomEngine> FEngine;
   std::unique_ptr<TPersistent> FTemplate;
   TStringList FStoredColumnPositions;
   std::vector<TppGroup*> FGroups;
