@@ -7,6 +7,7 @@
 #include "platform/core/SysUtils.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppPrinter.h"
+#include "report/engine/ppCustomEngine.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
@@ -109,13 +110,20 @@ TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
   EventMask().Include(TppEventID::evBeforeClose);
   FColumnPositions.OnChange = TNotifyEvent(this, &TppCustomReport::ColumnPositionsChangedHandler);
   if (TppEngineFactory factory = EngineFactory.load()) FEngine = factory(*this);
+  if (FEngine) {
+    // Bound to the virtual operations, so the report's actual class answers.
+    FEngine->OnEndPage = TNotifyEvent(this, &TppCustomReport::EndPage);
+    FEngine->OnSendPage = TNotifyEvent(this, &TppCustomReport::SendPage);
+  }
   GetPrinterSetup()->SetDocumentName(GetUserName());
 }
 
 TppCustomReport::~TppCustomReport() {
   Destroying();
+  ResetCaches();
   if (FDataPipeline) RemoveEventNotify(FDataPipeline);
   SendDesignEvent(kDesignReportDestroyed, kDesignEventGroup, this);
+  StopGeneration();
   FreeBandsAndGroups();
   FreeModules();
   FColumnPositions.OnChange = TNotifyEvent();
