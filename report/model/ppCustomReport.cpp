@@ -69,7 +69,9 @@ const char* BandClassName(int aBandType) {
     case ppbtHeader: return "TppHeaderBand";
     case ppbtTitle: return "TppTitleBand";
     case ppbtColumnHeader: return "TppColumnHeaderBand";
+    case ppbtGroupHeader: return "TppGroupHeaderBand";
     case ppbtDetail: return "TppDetailBand";
+    case ppbtGroupFooter: return "TppGroupFooterBand";
     case ppbtColumnFooter: return "TppColumnFooterBand";
     case ppbtSummary: return "TppSummaryBand";
     case ppbtFooter: return "TppFooterBand";
@@ -253,7 +255,8 @@ void TppCustomReport::CreateDefaultBands() {
     else
       FDefaultBands |= columnBands;
     for (int code = 0; code <= ppbtPageStyle; ++code)
-      if ((FDefaultBands & (1u << code)) && !GetBand(code)) CreateBand(code);
+      if (code != ppbtGroupHeader && code != ppbtGroupFooter && (FDefaultBands & (1u << code)) && !GetBand(code))
+        CreateBand(code);
   } catch (...) {
     EndUpdate();
     SetModified(true);

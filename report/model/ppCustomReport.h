@@ -68,7 +68,7 @@ public:
   virtual void StartOfReport();
   virtual void ResetData();
   // The class of a band type code: the one registered for streams under the
-  // code's class name (TppHeaderBand ...); none for group bands.
+  // code's class name (TppHeaderBand, TppGroupHeaderBand ...).
   virtual const TClassInfo* GetBandClass(int aBandType) const;
   // Whether the current page must be drawn: the main report's engine decides.
   virtual bool IsPageOutputNeeded() const;

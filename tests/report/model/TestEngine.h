@@ -7,19 +7,20 @@
 #include "report/devices/ppPage.h"
 #include "report/devices/ppPageRequest.h"
 #include "report/engine/ppCustomEngine.h"
+#include "report/model/ppCustomReport.h"
 
 // A small generator for tests of the report's print route: it emits
 // PageTotal pages through the engine hooks, in the order of the real page
 // cycle (restore, end of page, send, save, closed), and can fail on a page.
+// Install it with ppSetEngineFactory(&TTestEngine::Create).
 class TTestEngine : public TppCustomEngine {
 public:
   explicit TTestEngine(TppCustomReport* aReport) : TppCustomEngine(aReport) { Reset(); }
+  static TppCustomEngine* Create(TppCustomReport& aReport) { return new TTestEngine(&aReport); }
 
   int PageTotal = 3;
   int FailOnPage = 0;                // raise while generating that page
   std::string FailMessage = "Field Amount not found.";
-  // The generator's error path: the real engine hands errors to its report.
-  std::function<void(const Exception&)> OnError;
   // Called when a run starts and for each page, before it is sent.
   std::function<void()> OnStartOfReport;
   std::function<void(int)> OnPage;
@@ -36,8 +37,8 @@ public:
   void SetColumnHeaderPrinted(bool) override {}
   bool PageNotCached() override { return FAbsolutePageNo > FCachedPageCount; }
   void DetachDataPipelines() override {}
-  void EndOfData() override { PageTotal = FAbsolutePageNo; }
-  void PageLimitReached() override { PageTotal = FAbsolutePageNo; }
+  void EndOfData() override { FLastPage = FAbsolutePageNo; }
+  void PageLimitReached() override { FLastPage = FAbsolutePageNo; }
   void StartOfReport() override {
     AddStateBits(ppesStarted);
     DoResetCache();
@@ -54,11 +55,16 @@ public:
       const int last = aPageRequest && aPageRequest->GetPageSetting() == TppPageSettingType::psSinglePage
                            ? aPageRequest->GetPageRequested()
                            : PageTotal;
-      while (FAbsolutePageNo < last && FAbsolutePageNo < PageTotal && !Stop()) GeneratePage(FAbsolutePageNo + 1);
+      while (FAbsolutePageNo < last && FAbsolutePageNo < LastPage() && !Stop()) GeneratePage(FAbsolutePageNo + 1);
     } catch (const Exception& e) {
-      FBusy = false;
-      if (!OnError) throw;
-      OnError(e);
+      // As the generator does: the report stops it and raises the generation error.
+      try {
+        if (!Report()) throw;
+        Report()->AbortOnError(e);
+      } catch (...) {
+        FBusy = false;
+        throw;
+      }
     }
     FBusy = false;
     FDonePrinting = true;
@@ -68,6 +74,7 @@ public:
     SetPageCount(0);
     FDonePrinting = false;
     FBusy = false;
+    FLastPage = 0;
     SetStop(false);
   }
   void SetPageCount(int32_t aValue) override {
@@ -85,6 +92,8 @@ public:
   void NextRecord() override {}
 
 private:
+  // The last page of the run: PageTotal unless the report ended it earlier.
+  int LastPage() const { return FLastPage ? FLastPage : PageTotal; }
   void GeneratePage(int aPageNo) {
     FAbsolutePageNo = aPageNo;
     DoRestoreCache();
@@ -97,13 +106,14 @@ private:
     page.SetAbsolutePageNo(aPageNo);
     page.SetPageNo(aPageNo);
     page.SetFirstPage(aPageNo == 1);
-    page.SetLastPage(aPageNo == PageTotal);
-    page.SetAbsolutePageCount(PageTotal);
-    page.SetPageCount(PageTotal);
+    page.SetLastPage(aPageNo == LastPage());
+    page.SetAbsolutePageCount(LastPage());
+    page.SetPageCount(LastPage());
     page.SetFinal(true);
     DoSendPage();
     DoGetCachedPageCount();
     if (PageNotCached()) DoSaveCache();
     DoPageClosed();
   }
+  int FLastPage = 0;
 };
