@@ -9,6 +9,7 @@
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppPrinter.h"
 #include "report/engine/ppClasUt.h"
+#include "report/engine/ppCustomEngine.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
@@ -72,7 +73,9 @@ const char* BandClassName(int aBandType) {
     case ppbtHeader: return "TppHeaderBand";
     case ppbtTitle: return "TppTitleBand";
     case ppbtColumnHeader: return "TppColumnHeaderBand";
+    case ppbtGroupHeader: return "TppGroupHeaderBand";
     case ppbtDetail: return "TppDetailBand";
+    case ppbtGroupFooter: return "TppGroupFooterBand";
     case ppbtColumnFooter: return "TppColumnFooterBand";
     case ppbtSummary: return "TppSummaryBand";
     case ppbtFooter: return "TppFooterBand";
@@ -108,6 +111,7 @@ TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
   if (TppTemplateFactory factory = TemplateFactory.load()) FTemplate.reset(factory(*this));
   FEngine = ppCreateEngine(this);
   if (FEngine) {
+    // Bound to the virtual operations, so the report's actual class answers.
     FEngine->OnEndPage = TNotifyEvent(this, &TppCustomReport::EndPage);
     FEngine->OnSendPage = TNotifyEvent(this, &TppCustomReport::SendPage);
   }
@@ -116,9 +120,10 @@ TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
 
 TppCustomReport::~TppCustomReport() {
   Destroying();
+  ResetCaches();
   if (FDataPipeline) RemoveEventNotify(FDataPipeline);
   SendDesignEvent(kDesignReportDestroyed, kDesignEventGroup, this);
-  if (FEngine && FEngine->Busy()) FEngine->SetStop(true);
+  StopGeneration();
   FreeBandsAndGroups();
   FreeModules();
   FColumnPositions.OnChange = TNotifyEvent();
@@ -250,7 +255,8 @@ void TppCustomReport::CreateDefaultBands() {
     else
       FDefaultBands |= columnBands;
     for (int code = 0; code <= ppbtPageStyle; ++code)
-      if ((FDefaultBands & (1u << code)) && !GetBand(code)) CreateBand(code);
+      if (code != ppbtGroupHeader && code != ppbtGroupFooter && (FDefaultBands & (1u << code)) && !GetBand(code))
+        CreateBand(code);
   } catch (...) {
     EndUpdate();
     SetModified(true);
@@ -464,17 +470,6 @@ void TppCustomReport::Notify(TppCommunicator* aSender, TppOperationType aOperati
 }
 
 // --- generation hand-offs -----------------------------------------------------
-
-void TppCustomReport::Reset() {
-  TppProducer::Reset();
-  if (FEngine && !IsReadingOrLoading() && !Producing()) FEngine->Reset();
-}
-
-bool TppCustomReport::IsPageOutputNeeded() const {
-  TppCustomReport* main = GetMainReport();
-  TppCustomEngine* engine = main ? main->Engine() : FEngine.get();
-  return !engine || engine->IsPageOutputNeeded();
-}
 
 void TppCustomReport::UpdateLookAhead() {
   for (TppBand* band : FBands) band->UpdateLookAhead();
