@@ -6,6 +6,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/TypInfo.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppPrinter.h"
 #include "report/engine/ppClasUt.h"
@@ -14,6 +15,7 @@
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
+#include "report/templates/ppTemplate.h"
 
 IMPLEMENT_CLASSINFO(TppCustomReport,
                     (TClassInfo::Define<TppCustomReport, TppProducer>("TppCustomReport")
@@ -516,8 +518,13 @@ void TppCustomReport::LayoutChanged() {
 void TppCustomReport::SetReportDesigner(TppReportDesigner* aDesigner) {
   if (aDesigner == FReportDesigner) return;
   const bool isMain = GetMainReport() == this;
+  const bool loadTemplate = InState(TComponentStateItem::csDesigning) && SaveAsTemplate &&
+                            !HasState(ppstTemplateLoading) && isMain;
   if (isMain) SendDesignEvent(kDesignDesignerDetached, kDesignEventGroup, this);
   FReportDesigner = aDesigner;
+  if (loadTemplate && aDesigner) {
+    if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->Load();
+  }
   SetDesigner(aDesigner ? aDesigner->GetFormDesigner() : nullptr);
   if (isMain) SendDesignEvent(kDesignDesignerAttached, kDesignEventGroup, this);
   std::vector<TppComponent*> subReports;
@@ -625,6 +632,7 @@ void TppCustomReport::ChangeOwner(TComponent* aNewOwner) {
   for (TppGroup* group : FGroups) group->ChangeOwner(aNewOwner);
   for (TppBand* band : FBands) band->ChangeOwner(aNewOwner);
   for (TppCommunicator* module : FModules) module->ChangeOwner(aNewOwner);
+  if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->SetRoot(aNewOwner);
 }
 
 void TppCustomReport::AddState(TppStateBits aBits) {
@@ -646,6 +654,7 @@ void TppCustomReport::RemoveState(TppStateBits aBits) {
 void TppCustomReport::LanguageChanged() {
   TppProducer::LanguageChanged();
   for (TppBand* band : FBands) band->LanguageChanged();
+  if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->LanguageIndex = LanguageIndex();
   SendDesignEvent(kDesignLanguageChanged, kDesignEventGroup, this);
   SendNotify(this, TppOperationType::opLanguageChanged);
 }
@@ -653,6 +662,14 @@ void TppCustomReport::LanguageChanged() {
 void TppCustomReport::PrinterSetupChanged() {
   TppProducer::PrinterSetupChanged();
   GetPrinterSetup()->SetUnits(FUnits);
+  // Child reports of sub-reports that follow this report's paper take it.
+  std::vector<TppComponent*> subReports;
+  for (TppBand* band : FBands) band->GetSubReports(subReports);
+  for (TppComponent* sub : subReports) {
+    TppCustomReport* child = sub->GetChildReport();
+    if (child && IsPublishedProp(sub, "ParentPrinterSetup") && GetOrdProp(sub, "ParentPrinterSetup") != 0)
+      child->SetPrinterSetup(GetPrinterSetup());
+  }
 }
 
 void TppCustomReport::PageDefChanged() {

@@ -29,6 +29,7 @@ public:
   explicit TSubReport(TComponent* aOwner) : TTestLabel(aOwner), Child(nullptr) {}
   TppCustomReport* GetChildReport() const override { return const_cast<TTestReport*>(&Child); }
   TTestReport Child;
+  bool ParentPrinterSetup = true;
 };
 
 class CustomReport : public ::testing::Test {
@@ -67,7 +68,8 @@ protected:
 
 }  // namespace
 
-IMPLEMENT_CLASSINFO(TSubReport, (TClassInfo::Define<TSubReport, TTestLabel>("TppSubReport")))
+IMPLEMENT_CLASSINFO(TSubReport, (TClassInfo::Define<TSubReport, TTestLabel>("TppSubReport")
+                                     .Property("ParentPrinterSetup", &TSubReport::ParentPrinterSetup)))
 
 TEST_F(CustomReport, BandsSortByRankAndGroupBandsNestOuterFirst) {
   AddBand<TFooterBand>();
@@ -273,6 +275,19 @@ TEST_F(CustomReport, SubReportsNumberAcrossTheWholeTree) {
   EXPECT_EQ(inner->GetUserName(), "SubReport2");
   delete inner;
   outer->Child.FreeBandsAndGroups();
+}
+
+TEST_F(CustomReport, ChildReportsFollowingTheirParentTakeItsPrinterSetup) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  auto* following = AddComponent<TSubReport>(detail);
+  auto* own = AddComponent<TSubReport>(detail);
+  own->ParentPrinterSetup = false;
+  TppPrinterSetup setup(nullptr);
+  setup.Assign(Report->GetPrinterSetup());
+  setup.SetCopies(3);
+  Report->SetPrinterSetup(&setup);
+  EXPECT_EQ(following->Child.GetPrinterSetup()->GetCopies(), 3);
+  EXPECT_EQ(own->Child.GetPrinterSetup()->GetCopies(), 1);
 }
 
 TEST_F(CustomReport, FindUserNameStaysInsideTheReport) {
