@@ -37,6 +37,7 @@ IMPLEMENT_CLASSINFO(TppCustomReport,
                          .Event("OnEndSecondPass", &TppCustomReport::OnEndSecondPass)
                          .Event("OnNoData", &TppCustomReport::OnNoData)
                          .Event("OnPrintingComplete", &TppCustomReport::OnPrintingComplete)
+                         .Event("OnSaveText", &TppProducer::OnSaveText)
                          .Event("OnStartColumn", &TppCustomReport::OnStartColumn)
                          .Event("OnStartFirstPass", &TppCustomReport::OnStartFirstPass)
                          .Event("OnStartPage", &TppCustomReport::OnStartPage)
