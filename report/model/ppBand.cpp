@@ -280,7 +280,7 @@ void TppBand::ResetData() {
 void TppBand::MoveInList(std::vector<TppComponent*>& aList, TppComponent* aItem, int aIndex) {
   if (IndexIn(aList, aItem) < 0) return;
   EraseFrom(aList, aItem);
-  InsertAt(aList, std::min(std::max(aIndex, 0), static_cast<int>(aList.size())), aItem);
+  InsertAt(aList, aIndex, aItem);
 }
 
 int TppBand::IndexOfSave(const TppComponent* aText) const { return IndexIn(FSaves, aText); }
