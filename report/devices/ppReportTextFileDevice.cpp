@@ -59,13 +59,6 @@ TppReportTextFileDevice::TppReportTextFileDevice(TComponent* aOwner) : TppFileDe
 
 std::string TppReportTextFileDevice::DeviceDescription(int) { return ppLoadStr(12); }
 
-void TppReportTextFileDevice::ReceivePage(TppPage* aPage) {
-  TppDevice::ReceivePage(aPage);
-  if (!GetPageIsRequested()) return;
-  ShowPageStatus(aPage);
-  if (!GetPageIsSkipped()) WritePage(aPage);
-}
-
 void TppReportTextFileDevice::CollectTextItems(TppPage& aPage, TCanvas& aCanvas, std::vector<TTextItem>& aItems) {
   for (int i = 0; i < aPage.DrawCommandCount(); ++i) {
     auto* text = dynamic_cast<TppDrawText*>(aPage.DrawCommands(i));

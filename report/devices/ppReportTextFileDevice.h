@@ -22,7 +22,6 @@ public:
   static std::string DefaultExtFilter() { return "Text files|*.TXT|All files|*.*"; }
   static std::string DeviceDescription(int aLanguageIndex);
 
-  void ReceivePage(TppPage* aPage) override;
 
   // The grid and cell font size of the last page that had text.
   int32_t GetCharactersPerLine() const { return FCharactersPerLine; }
@@ -30,7 +29,7 @@ public:
   int32_t GetFontSize() const { return FFontSize; }
 
 protected:
-  virtual void WritePage(TppPage* aPage);
+  void WritePage(TppPage* aPage) override;
 
 private:
   // A text of the page or one wrapped line of it.
