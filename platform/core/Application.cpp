@@ -103,6 +103,8 @@ std::string TApplication::ExeName() {
   return error ? std::string() : exe.string();
 }
 
+std::filesystem::path TApplication::ExeFolder() { return std::filesystem::path(ExeName()).parent_path(); }
+
 std::string TApplication::Title() {
   {
     std::lock_guard guard(State().Lock);

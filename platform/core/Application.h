@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -50,6 +51,8 @@ public:
 
   // The running program's file and its title (the file name without extension unless set).
   static std::string ExeName();
+  // The folder of the running program, where its settings and data files live.
+  static std::filesystem::path ExeFolder();
   static std::string Title();
   static void SetTitle(const std::string& title);
 

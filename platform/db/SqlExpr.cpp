@@ -25,7 +25,7 @@ std::string RegistryFile(const char* value, const char* defaultName) {
     settings = fs::path(home) / ".config" / "dbexpress.ini";
   std::string file;
   if (!settings.empty() && fs::exists(settings)) file = TMemIniFile(settings.string()).ReadString("DBExpress", value, "");
-  if (file.empty()) file = (fs::path(TApplication::ExeName()).parent_path() / defaultName).string();
+  if (file.empty()) file = (TApplication::ExeFolder() / defaultName).string();
   if (!fs::exists(file)) throw EDatabaseError("Driver/Connection Registry File '" + file + "' not found");
   return file;
 }

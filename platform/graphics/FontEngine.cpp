@@ -1,5 +1,6 @@
 #include "platform/graphics/FontEngine.h"
 
+#include "platform/core/Application.h"
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -9,7 +10,6 @@
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,12 +40,8 @@ public:
     FT_UInt version = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(FLibrary, "truetype", "interpreter-version", &version);
     FConfig = FcInitLoadConfigAndFonts();
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-      std::filesystem::path conf = std::filesystem::path(std::string(exe, n)).parent_path() / "fonts.conf";
-      if (std::filesystem::exists(conf)) LoadAliases(conf);
-    }
+    std::filesystem::path conf = TApplication::ExeFolder() / "fonts.conf";
+    if (std::filesystem::exists(conf)) LoadAliases(conf);
   }
 
   ~TFontLibrary() {

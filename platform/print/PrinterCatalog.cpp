@@ -1,5 +1,6 @@
 #include "platform/print/PrinterCatalog.h"
 
+#include "platform/core/Application.h"
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -154,12 +155,6 @@ private:
   std::vector<std::string> FDefaults;
 };
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
-}
-
 TPrinterDescription ScreenPrinter() {
   TPrinterDescription p;
   p.Name = kScreenPrinterName;
@@ -196,7 +191,7 @@ std::filesystem::path TPrinterCatalog::PrintersFile() {
     if (Settings().PrintersFile) return *Settings().PrintersFile;
   }
   if (const char* env = std::getenv("ORVANE_PRINTERS")) return env;
-  return ProgramFolder() / "printers.ini";
+  return TApplication::ExeFolder() / "printers.ini";
 }
 
 void TPrinterCatalog::SetCupsEnabled(bool enabled) {

@@ -1,5 +1,6 @@
 #include "report/model/ppResourceManager.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 #include "report/model/ppBuiltInStrings.h"
@@ -43,12 +44,6 @@ std::string ArgText(const TVarRec& aArg) {
   return std::string();
 }
 
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::current_path() : exe.parent_path();
-}
-
 }  // namespace
 
 const char* ppLanguageExtension(TppLanguageType aLanguage) {
@@ -57,7 +52,7 @@ const char* ppLanguageExtension(TppLanguageType aLanguage) {
   return Extensions[static_cast<int>(aLanguage)];
 }
 
-std::filesystem::path ppGetLanguageFolder() { return ProgramFolder() / "languages"; }
+std::filesystem::path ppGetLanguageFolder() { return TApplication::ExeFolder() / "languages"; }
 
 std::unique_ptr<TppLanguageModule> TppLanguageModule::Load(const std::filesystem::path& aFileName) {
   std::ifstream file(aFileName, std::ios::binary);

@@ -258,7 +258,8 @@ TEST_F(ppProducer, PrintRouteDecisionTable) {
 
     EXPECT_EQ(report.PrintStatus(), c.Status);
     EXPECT_EQ(report.Job.Device, c.Device);
-    if (!c.Device.empty()) EXPECT_EQ(report.Job.Pages, (std::vector<int>{1, 2, 3}));
+    const std::vector<int> pages = c.Device.empty() ? std::vector<int>{} : std::vector<int>{1, 2, 3};
+    EXPECT_EQ(report.Job.Pages, pages);
     EXPECT_EQ(report.Job.FileName, c.FileName);
     EXPECT_EQ(report.Job.HadCancelDialog, !c.Device.empty() && c.CancelDialog);
     EXPECT_EQ(static_cast<int>(Boxes.size()), c.Boxes);
