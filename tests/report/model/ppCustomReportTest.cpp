@@ -290,6 +290,21 @@ TEST_F(CustomReport, ChildReportsFollowingTheirParentTakeItsPrinterSetup) {
   EXPECT_EQ(own->Child.GetPrinterSetup()->GetCopies(), 1);
 }
 
+TEST_F(CustomReport, RenamingADesignedReportRenamesItsPrefixedParts) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  TTestLabel* prefixed = AddComponent(detail);
+  prefixed->SetName("ppReport1Label1");
+  TTestLabel* plain = AddComponent(detail);
+  plain->SetName("Total");
+  Report->SetName("ppInvoice");  // not designed: parts keep their names
+  EXPECT_EQ(prefixed->Name(), "ppReport1Label1");
+  Report->SetName("ppReport1");
+  Report->AddState(ppstDesignShown);
+  Report->SetName("ppInvoice");
+  EXPECT_EQ(prefixed->Name(), "ppInvoiceLabel1");
+  EXPECT_EQ(plain->Name(), "Total");
+}
+
 TEST_F(CustomReport, FindUserNameStaysInsideTheReport) {
   TDetailBand* detail = AddBand<TDetailBand>();
   TTestLabel* label = AddComponent(detail);
