@@ -267,14 +267,22 @@ void TppReport::EngineCachedPageCount(TObject*, int& aCount) { aCount = FCacheMa
 
 // Search fields.
 
+// Owned where the report's other objects are, so that its name is unique
+// among them.
+TppAutoSearchField* TppReport::NewAutoSearchField() {
+  auto* field = new TppAutoSearchField(nullptr);
+  std::string name;
+  GetUniqueChildName(field, name);
+  field->SetName(name);
+  (Owner() ? Owner() : this)->InsertComponent(field);
+  return field;
+}
+
 TppAutoSearchField* TppReport::CreateAutoSearchCriteria(const std::string& aDataPipelineName,
                                                         const std::string& aFieldName,
                                                         TppSearchOperatorType aOperator,
                                                         const std::string& aExpression, bool aMandatory) {
-  auto* field = new TppAutoSearchField(this);
-  std::string name;
-  GetUniqueChildName(field, name);
-  field->SetName(name);
+  TppAutoSearchField* field = NewAutoSearchField();
   field->SetDataPipelineName(aDataPipelineName);
   field->SetFieldName(aFieldName);
   field->SetSearchOperator(aOperator);
@@ -289,10 +297,7 @@ TppAutoSearchField* TppReport::CreateAutoSearchField(const std::string& aTableNa
                                                      const std::string& aFieldAlias, TppDataType aDataType,
                                                      TppSearchOperatorType aOperator,
                                                      const std::string& aExpression, bool aMandatory) {
-  auto* field = new TppAutoSearchField(this);
-  std::string name;
-  GetUniqueChildName(field, name);
-  field->SetName(name);
+  TppAutoSearchField* field = NewAutoSearchField();
   field->SetTableName(aTableName);
   field->SetFieldName(aFieldName);
   field->SetFieldAlias(aFieldAlias);
@@ -470,12 +475,61 @@ IMPLEMENT_CLASSINFO(TppReport,
                                    &TppProducer::SetShowAutoSearchDialog)
                          .Default(false)))
 
+
+// Child report.
+
+TppCustomReport* TppChildReport::GetMainReport() const {
+  return ParentReport() ? ParentReport()->GetMainReport() : nullptr;
+}
+
+std::string TppChildReport::GetDeviceStatus() const {
+  auto* main = dynamic_cast<TppReport*>(GetMainReport());
+  return main ? main->GetDeviceStatus() : std::string();
+}
+
+void TppChildReport::NotifyDevices(const std::string& aText) {
+  if (auto* main = dynamic_cast<TppReport*>(GetMainReport())) main->NotifyDevices(aText);
+}
+
+void TppChildReport::Reset() {
+  if (TppCustomReport* main = GetMainReport()) main->Reset();
+}
+
+void TppChildReport::Cancel() {
+  TppBandedReport::Cancel();
+  if (Engine()) Engine()->SetStop(true);
+  if (ParentReport() && !ParentReport()->InheritsFrom(TppReport::ClassInfo())) ParentReport()->Cancel();
+}
+
+void TppChildReport::AddEngineState(uint16_t aBits) {
+  TppBandedReport::AddEngineState(aBits);
+  if (ParentReport()) ParentReport()->AddEngineState(aBits);
+}
+
+void TppChildReport::RemoveEngineState(uint16_t aBits) {
+  TppBandedReport::RemoveEngineState(aBits);
+  if (ParentReport()) ParentReport()->RemoveEngineState(aBits);
+}
+
+void TppChildReport::SetModified(bool aValue) {
+  TppBandedReport::SetModified(aValue);
+  if (!SaveAsTemplate && ParentReport()) ParentReport()->SetModified(aValue);
+}
+
+IMPLEMENT_CLASSINFO(TppChildReport, (TClassInfo::Define<TppChildReport, TppBandedReport>("TppChildReport")))
+
 namespace {
 
 // Streams create reports by class name.
 struct TppReportUnit {
-  TppReportUnit() { RegisterClass(TppReport::ClassInfo()); }
-  ~TppReportUnit() { UnRegisterClass(TppReport::ClassInfo()); }
+  TppReportUnit() {
+    RegisterClass(TppChildReport::ClassInfo());
+    RegisterClass(TppReport::ClassInfo());
+  }
+  ~TppReportUnit() {
+    UnRegisterClass(TppReport::ClassInfo());
+    UnRegisterClass(TppChildReport::ClassInfo());
+  }
 } ppReportUnit;
 
 }  // namespace

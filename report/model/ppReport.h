@@ -129,6 +129,7 @@ protected:
 private:
   bool AutoSearchStep();
   void FreeAutoSearchDialog();
+  TppAutoSearchField* NewAutoSearchField();
   void FileAutoSearchField(TppAutoSearchField* aField);
   // Engine hooks.
   void EngineResetCache(TObject* aSender);
@@ -144,4 +145,28 @@ private:
   bool FInSearchStep = false;
   std::unique_ptr<TppOutlineReportSettings> FOutlineSettings;
   TppParameterList* FParameters = nullptr;
+};
+
+// The report that a sub-report holds inside a band of its parent report: it
+// forwards the job-wide operations to the report it belongs to.
+class TppChildReport : public TppBandedReport {
+  DECLARE_CLASSINFO()
+public:
+  using TppBandedReport::TppBandedReport;
+
+  // The parent report's main report; none outside a parent report.
+  TppCustomReport* GetMainReport() const override;
+  std::string GetDescription() const override { return ""; }
+  // Forwarded to the main report; empty and nothing without one.
+  std::string GetDeviceStatus() const;
+  void NotifyDevices(const std::string& aText);
+  // Only the main report resets.
+  void Reset() override;
+  // Stops its own engine; a parent that is no report component is cancelled too.
+  void Cancel() override;
+  // Its own engine and the parent report's.
+  void AddEngineState(uint16_t aBits) override;
+  void RemoveEngineState(uint16_t aBits) override;
+  // Its own, and unless saved as a template of its own, the parent report's.
+  void SetModified(bool aValue) override;
 };

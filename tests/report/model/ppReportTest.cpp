@@ -8,6 +8,7 @@
 
 #include "platform/core/Application.h"
 #include "report/data/ppASField.h"
+#include "report/data/ppParameter.h"
 #include "report/devices/ppPublisher.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppForms.h"
@@ -253,6 +254,84 @@ TEST_F(ppReportRoute, PagesAreCheckpointedInThePageCache) {
   // The state before page 1 is saved when the run starts, each page's when it ends.
   EXPECT_EQ(cached, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(Report->CacheManager()->CachePageCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ppReportRoute, AChildReportForwardsJobWideOperationsToItsParent) {
+  TppChildReport child(&Form);
+  EXPECT_EQ(child.GetMainReport(), nullptr);
+  child.SetParentReport(Report);
+  EXPECT_EQ(child.GetMainReport(), Report);
+
+  auto& childEngine = *static_cast<TTestEngine*>(child.Engine());
+  child.AddEngineState(ppesSecondPass);
+  EXPECT_TRUE(childEngine.HasState(ppesSecondPass));
+  EXPECT_TRUE(Report->SecondPass());
+  child.RemoveEngineState(ppesSecondPass);
+  EXPECT_FALSE(Report->SecondPass());
+
+  const int parentResets = Report->TestEngine().Resets;
+  const int childResets = childEngine.Resets;
+  child.Reset();
+  EXPECT_EQ(Report->TestEngine().Resets, parentResets + 1);
+  EXPECT_EQ(childEngine.Resets, childResets);
+
+  child.SetModified(true);
+  EXPECT_TRUE(Report->Modified());
+  Report->SetModified(false);
+  child.SaveAsTemplate = true;
+  child.SetModified(true);
+  EXPECT_FALSE(Report->Modified());
+
+  Report->NotifyDevices("Printing page 2");
+  EXPECT_EQ(child.GetDeviceStatus(), Report->GetDeviceStatus());
+
+  child.Cancel();
+  EXPECT_TRUE(child.Cancelled());
+  EXPECT_FALSE(Report->Cancelled());
+  child.SetParentReport(nullptr);
+}
+
+TEST_F(ppReportRoute, SearchFieldsAreFiledByTheReportAndFoundByName) {
+  TppAutoSearchField* amount =
+      Report->CreateAutoSearchCriteria("Orders", "Amount", TppSearchOperatorType::soGreaterThan, "100", true);
+  TppAutoSearchField* city = Report->CreateAutoSearchField("Customer", "City", "City", TppDataType::dtString,
+                                                           TppSearchOperatorType::soEqual, "", false);
+  EXPECT_EQ(Report->AutoSearchFieldCount(), 2);
+  EXPECT_EQ(Report->IndexOfChild(city), 1);
+  EXPECT_EQ(Report->AutoSearchCriteriaByName("ORDERS", "amount"), amount);
+  EXPECT_EQ(Report->AutoSearchCriteriaByName("Orders", "City"), nullptr);
+  EXPECT_TRUE(HeardEvent(66));
+  EXPECT_EQ(city->TableName(), "Customer");
+
+  TStringList lines;
+  Report->GetAutoSearchDescriptionLines(lines);
+  EXPECT_EQ(lines.Count(), 1);  // a field without a search value adds no line
+
+  delete amount;
+  EXPECT_EQ(Report->AutoSearchFieldCount(), 1);
+  Report->FreeAutoSearchFields();
+  EXPECT_EQ(Report->AutoSearchFieldCount(), 0);
+}
+
+TEST_F(ppReportRoute, ParametersAreMadeOnFirstUseAndCopiedOnAssignment) {
+  TppParameterList* parameters = Report->GetParameters();
+  ASSERT_NE(parameters, nullptr);
+  EXPECT_EQ(Report->GetParameters(), parameters);
+  EXPECT_EQ(parameters->Parent(), Report);
+  EXPECT_EQ(Report->IndexOfChild(parameters), 0);
+
+  TppParameterList source(nullptr);
+  source.Add("Year", TppDataType::dtInteger, Variant(2026));
+  Report->SetParameters(&source);
+  EXPECT_EQ(Report->GetParameters(), parameters);
+  EXPECT_TRUE(parameters->InList("Year"));
+
+  delete parameters;
+  EXPECT_NE(Report->GetParameters(), nullptr);
 }
 
 }  // namespace
