@@ -1,6 +1,7 @@
 #include "report/model/ppReport.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Filer.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
 #include "report/data/ppASField.h"
@@ -162,7 +163,7 @@ void TppReport::FreeAutoSearchDialog() {
 
 void TppReport::AutoSearchDialogClose(TObject*) { DoOnAutoSearchDialogClose(); }
 
-void TppReport::PageRequest(TObject* aSender, TppPageRequest* aPageRequest) {
+void TppReport::PageRequest(TObject*, TppPageRequest* aPageRequest) {
   DoOnPageRequest(aPageRequest);
   TppCustomEngine* engine = Engine();
   SetPrinting(true);
@@ -455,6 +456,44 @@ void TppReport::StartOfReport() {
     pipeline->RecordState = {};
     pipeline->First();
   }
+}
+
+// Old templates.
+
+void TppReport::Convert(int32_t aVersionNo) {
+  TppBandedReport::Convert(aVersionNo);
+  if (aVersionNo < 1270)
+    GetPrinterSetup()->SetOrientation(SameText(FLegacyOrientation, "poLandscape") ? TPrinterOrientation::poLandscape
+                                                                                   : TPrinterOrientation::poPortrait);
+  if (aVersionNo < 6100) FOutlineSettings->SetEnabled(false);
+}
+
+void TppReport::DefineProperties(TFiler& aFiler) {
+  TppBandedReport::DefineProperties(aFiler);
+  auto ignore = [](auto read) { return [read](TReader& r) { (void)(r.*read)(); }; };
+  aFiler.DefineProperty("AllowPrintCancel", ignore(&TReader::ReadBoolean), nullptr, false);
+  aFiler.DefineProperty("DataSource", [this](TReader& r) { FLegacyDataSourceName = r.ReadIdent(); }, nullptr, false);
+  aFiler.DefineProperty("Orientation", [this](TReader& r) { FLegacyOrientation = r.ReadIdent(); }, nullptr, false);
+  aFiler.DefineProperty("NoDataPages", [this](TReader& r) { SetPageLimit(r.ReadInteger()); }, nullptr, false);
+  aFiler.DefineProperty("PreviewPages", ignore(&TReader::ReadInteger), nullptr, false);
+  aFiler.DefineProperty(
+      "RowSpacing", [this](TReader& r) { FLegacyRowSpacing = static_cast<double>(r.ReadFloat()); }, nullptr, false);
+  aFiler.DefineProperty("SuppressFormFeed", ignore(&TReader::ReadBoolean), nullptr, false);
+  aFiler.DefineProperty("Viewer", ignore(&TReader::ReadIdent), nullptr, false);
+  aFiler.DefineProperty("OnAutoSearchDialogCreate", [this](TReader& r) { ReadAutoSearchDialogCreate(r); }, nullptr,
+                        false);
+}
+
+// The root's published method of that name, else the one the reader's hook supplies.
+void TppReport::ReadAutoSearchDialogCreate(TReader& aReader) {
+  const std::string name = aReader.ReadIdent();
+  TMethod method = ppMethodForName(aReader.Root(), name);
+  if (!method.Assigned() && aReader.OnFindMethod) {
+    bool error = true;
+    aReader.OnFindMethod(aReader, name, method, error);
+    if (error) method = TMethod();
+  }
+  BeforeAutoSearchDialogCreate = TNotifyEvent::FromMethod(method);
 }
 
 IMPLEMENT_CLASSINFO(TppBandedReport, (TClassInfo::Define<TppBandedReport, TppCustomReport>("TppBandedReport")))

@@ -110,6 +110,14 @@ public:
   void TruncatePages(int aPageCount);
   void StartOfReport() override;
 
+  // Old templates: the orientation before 1270, no outline before 6100.
+  void Convert(int32_t aVersionNo) override;
+  // Reads what older templates stored; none of it is written.
+  void DefineProperties(TFiler& aFiler) override;
+  // As old templates stored them.
+  const std::string& LegacyDataSourceName() const { return FLegacyDataSourceName; }
+  double LegacyRowSpacing() const { return FLegacyRowSpacing; }
+
   TNotifyEvent AfterAutoSearchDialogCreate;
   TNotifyEvent BeforeAutoSearchDialogCreate;
   TNotifyEvent AfterOpenDataPipelines;
@@ -130,6 +138,7 @@ private:
   bool AutoSearchStep();
   void FreeAutoSearchDialog();
   TppAutoSearchField* NewAutoSearchField();
+  void ReadAutoSearchDialogCreate(TReader& aReader);
   void FileAutoSearchField(TppAutoSearchField* aField);
   // Engine hooks.
   void EngineResetCache(TObject* aSender);
@@ -145,6 +154,9 @@ private:
   bool FInSearchStep = false;
   std::unique_ptr<TppOutlineReportSettings> FOutlineSettings;
   TppParameterList* FParameters = nullptr;
+  std::string FLegacyDataSourceName;
+  std::string FLegacyOrientation;
+  double FLegacyRowSpacing = 0;
 };
 
 // The report that a sub-report holds inside a band of its parent report: it

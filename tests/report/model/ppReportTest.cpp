@@ -335,3 +335,60 @@ TEST_F(ppReportRoute, ParametersAreMadeOnFirstUseAndCopiedOnAssignment) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form whose handler an old template names.
+class TLegacyForm : public TComponent {
+  DECLARE_CLASSINFO()
+public:
+  using TComponent::TComponent;
+  void SearchDialogCreate(TObject*) { ++Calls; }
+  int Calls = 0;
+};
+
+}  // namespace
+
+IMPLEMENT_CLASSINFO(TLegacyForm, (TClassInfo::Define<TLegacyForm, TComponent>("TLegacyForm")
+                                      .Handler("SearchDialogCreate", &TLegacyForm::SearchDialogCreate)))
+
+namespace {
+
+TEST_F(ppReportRoute, OldTemplatesConvertTheirOrientationOutlineAndLegacyProperties) {
+  RegisterClass(TRouteReport::ClassInfo());
+  struct TCase {
+    const char* Version;
+    const char* Orientation;
+    TPrinterOrientation Expected;
+    bool Outline;
+  };
+  const TCase cases[] = {
+      {"1.0", "poLandscape", TPrinterOrientation::poLandscape, false},
+      {"1.0", "poPortrait", TPrinterOrientation::poPortrait, false},
+      {"5.0", "poLandscape", TPrinterOrientation::poPortrait, false},
+      {"7.0", "poLandscape", TPrinterOrientation::poPortrait, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Version);
+    TLegacyForm form(nullptr);
+    const std::string text = std::string("object Report1: TRouteReport\n") + "  Version = '" + c.Version + "'\n" +
+                             "  Orientation = " + c.Orientation + "\n" +
+                             "  AllowPrintCancel = True\n  DataSource = dsOrders\n  NoDataPages = 2\n"
+                             "  OnAutoSearchDialogCreate = SearchDialogCreate\n"
+                             "  PreviewPages = 4\n  RowSpacing = 1.5\n  SuppressFormFeed = True\n  Viewer = ppViewer1\n"
+                             "end\n";
+    auto* read = dynamic_cast<TppReport*>(ReadReport(form, TextToBinary(text)));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetPrinterSetup()->GetOrientation(), c.Expected);
+    EXPECT_EQ(read->GetOutlineSettings()->GetEnabled(), c.Outline);
+    EXPECT_EQ(read->PageLimit(), 2);
+    EXPECT_EQ(read->LegacyDataSourceName(), "dsOrders");
+    EXPECT_DOUBLE_EQ(read->LegacyRowSpacing(), 1.5);
+    ASSERT_TRUE(read->BeforeAutoSearchDialogCreate.Assigned());
+    read->BeforeAutoSearchDialogCreate(read);
+    EXPECT_EQ(form.Calls, 1);
+  }
+  UnRegisterClass(TRouteReport::ClassInfo());
+}
+
+}  // namespace
