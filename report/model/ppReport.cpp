@@ -458,6 +458,21 @@ void TppReport::StartOfReport() {
   }
 }
 
+void TppReport::Transfer(TPersistent* aSource) {
+  TppBandedReport::Transfer(aSource);
+  auto* source = dynamic_cast<TppReport*>(aSource);
+  if (!source) return;
+  FCacheManager->Reset();
+  FCachePages = source->FCachePages;
+  SetShowAutoSearchDialog(source->GetShowAutoSearchDialog());
+  FLegacyDataSourceName = source->FLegacyDataSourceName;
+  FOutlineSettings->Assign(source->FOutlineSettings.get());
+  if (TppParameterList* parameters = source->FParameters) {
+    parameters->SetParent(this);
+    if (parameters->Owner() != Owner()) parameters->ChangeOwner(Owner());
+  }
+}
+
 // Old templates.
 
 void TppReport::Convert(int32_t aVersionNo) {

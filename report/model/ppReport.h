@@ -110,6 +110,9 @@ public:
   void TruncatePages(int aPageCount);
   void StartOfReport() override;
 
+  // From another report component also the cache and search settings, the
+  // outline settings and its parameter list, which moves here.
+  void Transfer(TPersistent* aSource) override;
   // Old templates: the orientation before 1270, no outline before 6100.
   void Convert(int32_t aVersionNo) override;
   // Reads what older templates stored; none of it is written.

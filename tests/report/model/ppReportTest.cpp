@@ -392,3 +392,43 @@ TEST_F(ppReportRoute, OldTemplatesConvertTheirOrientationOutlineAndLegacyPropert
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ppReportRoute, TransferTakesTheSourcesSettingsAndParameterList) {
+  TComponent otherForm(nullptr);
+  TRouteReport source(&otherForm);
+  source.SetCachePages(true);
+  source.SetShowAutoSearchDialog(true);
+  source.GetOutlineSettings()->SetEnabled(false);
+  TppParameterList* parameters = source.GetParameters();
+  parameters->Add("Year", TppDataType::dtInteger, Variant(2026));
+
+  Report->Transfer(&source);
+  EXPECT_TRUE(Report->GetCachePages());
+  EXPECT_TRUE(Report->GetShowAutoSearchDialog());
+  EXPECT_FALSE(Report->GetOutlineSettings()->GetEnabled());
+  EXPECT_EQ(Report->GetParameters(), parameters);
+  EXPECT_EQ(parameters->Parent(), Report);
+  EXPECT_EQ(parameters->Owner(), &Form);
+  EXPECT_EQ(source.IndexOfChild(parameters), -1);
+}
+
+TEST_F(ppReportRoute, TheEnginesPipelineEventsReachTheReportsHandlers) {
+  std::vector<std::string> log;
+  struct TProbe : TObject {
+    std::vector<std::string>* Log;
+    void Before(TObject*) { Log->push_back("before"); }
+    void After(TObject*) { Log->push_back("after"); }
+  } probe;
+  probe.Log = &log;
+  Report->BeforeOpenDataPipelines = TNotifyEvent(&probe, &TProbe::Before);
+  Report->AfterOpenDataPipelines = TNotifyEvent(&probe, &TProbe::After);
+  TTestEngine& engine = Report->TestEngine();
+  engine.SendEventNotify(&engine, TppEventID::evBeforeOpenDataPipelines, nullptr);
+  engine.SendEventNotify(&engine, TppEventID::evAfterOpenDataPipelines, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"before", "after"}));
+  EXPECT_EQ(FirstOf({134, 135}), (std::vector<int>{134, 135}));
+}
+
+}  // namespace
