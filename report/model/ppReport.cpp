@@ -210,7 +210,6 @@ void TppReport::Cancel() {
   Engine()->SetStop(true);
 }
 
-void TppReport::Reset() { TppBandedReport::Reset(); }
 
 // Handler firers.
 
@@ -471,6 +470,17 @@ void TppReport::Transfer(TPersistent* aSource) {
     parameters->SetParent(this);
     if (parameters->Owner() != Owner()) parameters->ChangeOwner(Owner());
   }
+}
+
+void TppReport::SetLanguage(TppLanguageType aValue) {
+  const TppLanguageType old = GetLanguage();
+  TppBandedReport::SetLanguage(aValue);
+  if (!IsReadingOrLoading() && GetLanguage() != old) LanguageChanged();
+}
+
+void TppReport::Loaded() {
+  TppBandedReport::Loaded();
+  LanguageChanged();
 }
 
 // Old templates.

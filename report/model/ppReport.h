@@ -60,7 +60,6 @@ public:
   void PrintJob() override;
   void SendPage(TObject* aSender) override;
   void Cancel() override;
-  void Reset() override;
   void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
   void Notify(TppCommunicator* aSender, TppOperationType aOperation) override;
 
@@ -113,6 +112,10 @@ public:
   // From another report component also the cache and search settings, the
   // outline settings and its parameter list, which moves here.
   void Transfer(TPersistent* aSource) override;
+  // A new language reaches the bands and the template (not while streaming);
+  // after loading the template's language does.
+  void SetLanguage(TppLanguageType aValue) override;
+  void Loaded() override;
   // Old templates: the orientation before 1270, no outline before 6100.
   void Convert(int32_t aVersionNo) override;
   // Reads what older templates stored; none of it is written.
