@@ -432,3 +432,27 @@ TEST_F(ppReportRoute, TheEnginesPipelineEventsReachTheReportsHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ppReportRoute, DescriptionCachePagesAndTruncation) {
+  EXPECT_EQ(Report->GetDescription(), "Main: No Data Pipeline assigned.");
+
+  const int resets = Report->TestEngine().Resets;
+  Report->SetCachePages(true);
+  EXPECT_TRUE(Report->GetCachePages());
+  EXPECT_TRUE(Report->Modified());
+  EXPECT_EQ(Report->TestEngine().Resets, resets + 1);
+  Report->SetPrinting(true);
+  Report->SetCachePages(false);  // refused while printing
+  Report->SetPrinting(false);
+  EXPECT_TRUE(Report->GetCachePages());
+
+  Report->Print();
+  EXPECT_EQ(Report->Publisher()->GetCachePages(), true);
+  Report->TruncatePages(2);
+  EXPECT_EQ(Report->CacheManager()->CachePageCount(), 1);
+  EXPECT_EQ(Report->AbsolutePageCount(), 2);
+}
+
+}  // namespace
