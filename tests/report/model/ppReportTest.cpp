@@ -456,3 +456,19 @@ TEST_F(ppReportRoute, DescriptionCachePagesAndTruncation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ppReportRoute, AReportWithoutPagesCancelsItsJobForABlankPage) {
+  Report->TestEngine().PageTotal = 0;
+  Report->Print();
+  EXPECT_TRUE(TRouteDevice::Received.empty());
+  EXPECT_TRUE(HeardEvent(ppEventNo(TppEventID::evOnCancel)));
+
+  Events.clear();
+  Report->SetNoDataBehaviors(TppNoDataBehaviors{TppNoDataBehaviorType::ndBlankReport});
+  Report->Print();
+  EXPECT_FALSE(HeardEvent(ppEventNo(TppEventID::evOnCancel)));
+}
+
+}  // namespace
