@@ -98,5 +98,7 @@ IMPLEMENT_CLASSINFO(TTestText, (TClassInfo::Define<TTestText, TTestLabel>("TppTe
                                     .Default(false)
                                     .Property("SaveOrder", &TTestText::GetSaveOrder, &TTestText::SetSaveOrder)))
 IMPLEMENT_CLASSINFO(TTestVariable, (TClassInfo::Define<TTestVariable, TTestLabel>("TppTestVariable")))
-IMPLEMENT_CLASSINFO(TTestStretcher, (TClassInfo::Define<TTestStretcher, TTestLabel>("TppTestStretcher")))
+IMPLEMENT_CLASSINFO(TTestStretcher, (TClassInfo::Define<TTestStretcher, TTestLabel>("TppStretchable")
+                                         .Property("Stretch", &TTestStretcher::Stretch)
+                                         .Default(false)))
 IMPLEMENT_CLASSINFO(TTestDBText, (TClassInfo::Define<TTestDBText, TTestLabel>("TppTestDBText")))

@@ -29,6 +29,7 @@ public:
   explicit TSubReport(TComponent* aOwner) : TTestLabel(aOwner), Child(nullptr) {}
   TppCustomReport* GetChildReport() const override { return const_cast<TTestReport*>(&Child); }
   TTestReport Child;
+  bool ParentPrinterSetup = true;
 };
 
 class CustomReport : public ::testing::Test {
@@ -67,7 +68,8 @@ protected:
 
 }  // namespace
 
-IMPLEMENT_CLASSINFO(TSubReport, (TClassInfo::Define<TSubReport, TTestLabel>("TppSubReport")))
+IMPLEMENT_CLASSINFO(TSubReport, (TClassInfo::Define<TSubReport, TTestLabel>("TppSubReport")
+                                     .Property("ParentPrinterSetup", &TSubReport::ParentPrinterSetup)))
 
 TEST_F(CustomReport, BandsSortByRankAndGroupBandsNestOuterFirst) {
   AddBand<TFooterBand>();
@@ -275,6 +277,34 @@ TEST_F(CustomReport, SubReportsNumberAcrossTheWholeTree) {
   outer->Child.FreeBandsAndGroups();
 }
 
+TEST_F(CustomReport, ChildReportsFollowingTheirParentTakeItsPrinterSetup) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  auto* following = AddComponent<TSubReport>(detail);
+  auto* own = AddComponent<TSubReport>(detail);
+  own->ParentPrinterSetup = false;
+  TppPrinterSetup setup(nullptr);
+  setup.Assign(Report->GetPrinterSetup());
+  setup.SetCopies(3);
+  Report->SetPrinterSetup(&setup);
+  EXPECT_EQ(following->Child.GetPrinterSetup()->GetCopies(), 3);
+  EXPECT_EQ(own->Child.GetPrinterSetup()->GetCopies(), 1);
+}
+
+TEST_F(CustomReport, RenamingADesignedReportRenamesItsPrefixedParts) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  TTestLabel* prefixed = AddComponent(detail);
+  prefixed->SetName("ppReport1Label1");
+  TTestLabel* plain = AddComponent(detail);
+  plain->SetName("Total");
+  Report->SetName("ppInvoice");  // not designed: parts keep their names
+  EXPECT_EQ(prefixed->Name(), "ppReport1Label1");
+  Report->SetName("ppReport1");
+  Report->AddState(ppstDesignShown);
+  Report->SetName("ppInvoice");
+  EXPECT_EQ(prefixed->Name(), "ppInvoiceLabel1");
+  EXPECT_EQ(plain->Name(), "Total");
+}
+
 TEST_F(CustomReport, FindUserNameStaysInsideTheReport) {
   TDetailBand* detail = AddBand<TDetailBand>();
   TTestLabel* label = AddComponent(detail);
@@ -387,39 +417,64 @@ TEST(TppStrUtils, LeftStrCountsCharactersNotBytes) {
 namespace {
 
 // An engine that counts what its report asks of it.
-class TFakeEngine : public TppCacheable, public IppReportEngine {
+class TFakeEngine : public TppCustomEngine {
 public:
-  explicit TFakeEngine(TppCustomReport& aReport) : Report(aReport) {}
-  ~TFakeEngine() override { ++Freed; }
-  TppCacheable* EngineObject() override { return this; }
-  bool IsGenerating() const override { return Generating; }
-  void SetStop(bool aValue) override { Stopped = aValue; }
-  void Reset() override { ++Resets; }
-  bool IsPageOutputNeeded() override { return OutputNeeded; }
-  static IppReportEngine* Make(TppCustomReport& aReport) {
-    Last = new TFakeEngine(aReport);
-    return Last;
+  explicit TFakeEngine(TppCustomReport* aReport) : TppCustomEngine(aReport) { Last = this; }
+  ~TFakeEngine() override {
+    ++Freed;
+    StoppedWhenFreed = Stop();
   }
-  TppCustomReport& Report;
-  bool Generating = false;
+  bool IsPageOutputNeeded() override { return OutputNeeded; }
+  bool GetColumnFooterPrinted() override { return false; }
+  bool GetColumnHeaderPrinted() override { return false; }
+  TppBand* GetCurrentBand() override { return nullptr; }
+  int32_t GetCurrentBandIndex() override { return -1; }
+  int32_t GetPageBottom() override { return 0; }
+  void SetColumnFooterPrinted(bool) override {}
+  void SetColumnHeaderPrinted(bool) override {}
+  bool PageNotCached() override { return true; }
+  void DetachDataPipelines() override {}
+  void StartOfReport() override {}
+  void ProcessPageRequest(TppPageRequest*) override {}
+  void Reset() override { ++Resets; }
+  void SetPageCount(int32_t) override {}
+  void RestorePipelinePositions() override {}
+  void AfterRecordStep() override {}
+  void NextRecord() override {}
+  void SetBusy(bool aValue) { FBusy = aValue; }
   bool OutputNeeded = false;
   int Resets = 0;
   static inline TFakeEngine* Last = nullptr;
-  static inline bool Stopped = false;
   static inline int Freed = 0;
+  static inline bool StoppedWhenFreed = false;
+};
+
+// Sees the engine's page hooks reach the report's own operations.
+class TPagingReport : public TTestReport {
+public:
+  using TTestReport::TTestReport;
+  void EndPage(TObject*) override { ++Ended; }
+  void SendPage(TObject*) override { ++Sent; }
+  int Ended = 0;
+  int Sent = 0;
 };
 
 }  // namespace
 
 TEST(CustomReportEngine, TheReportDrivesTheEngineItOwns) {
   TRegisteredClasses classes;
-  ppSetEngineFactory(&TFakeEngine::Make);
+  TppEngineFactory before =
+      ppSetEngineFactory([](TppCustomReport* aReport) { return std::make_unique<TFakeEngine>(aReport); });
   {
     TComponent form(nullptr);
-    auto* report = new TTestReport(&form);
+    auto* report = new TPagingReport(&form);
     TFakeEngine* engine = TFakeEngine::Last;
     ASSERT_EQ(report->Engine(), engine);
-    EXPECT_EQ(&engine->Report, report);
+    EXPECT_EQ(engine->Report(), report);
+    engine->DoEndPage();
+    engine->DoSendPage();
+    EXPECT_EQ(report->Ended, 1);
+    EXPECT_EQ(report->Sent, 1);
 
     const int resets = engine->Resets;
     report->SetPageLimit(2);
@@ -430,20 +485,19 @@ TEST(CustomReportEngine, TheReportDrivesTheEngineItOwns) {
     EXPECT_EQ(engine->Resets, resets + 1);  // no engine reset while loading
 
     report->AddState(ppstWorkspace);
-    EXPECT_TRUE(engine->HasState(ppstWorkspace));
+    EXPECT_TRUE(engine->TppCacheable::HasState(ppstWorkspace));
     EXPECT_FALSE(report->IsPageOutputNeeded());
     auto* band = new TDetailBand(&form);
     band->SetReport(report);
     EXPECT_FALSE(band->IsPageOutputNeeded());
 
-    engine->Generating = true;
-    TFakeEngine::Stopped = false;
+    engine->SetBusy(true);
     TFakeEngine::Freed = 0;
     delete report;
-    EXPECT_TRUE(TFakeEngine::Stopped);
     EXPECT_EQ(TFakeEngine::Freed, 1);
+    EXPECT_TRUE(TFakeEngine::StoppedWhenFreed);  // freed while generating: told to stop first
   }
-  ppSetEngineFactory(nullptr);
+  ppSetEngineFactory(std::move(before));
 }
 
 namespace {
