@@ -99,13 +99,10 @@ bool TppDrawCommand::IsEqual(const TppDrawCommand& aOther) const {
 TppPage* TppDrawCommand::GetPage() const { return dynamic_cast<TppPage*>(Parent()); }
 
 void TppDrawCommand::SetPage(TppPage* aPage) {
-  TppPage* current = GetPage();
-  if (current == aPage && (aPage || !Parent())) return;
-  if (current)
+  if (aPage)
+    aPage->AddDrawCommand(this);  // leaves any other page first
+  else if (TppPage* current = GetPage())
     current->RemoveDrawCommand(this);
-  else if (Parent())
-    TppRelative::SetParent(nullptr);
-  if (aPage) aPage->AddDrawCommand(this);
 }
 
 void TppDrawCommand::Click() {

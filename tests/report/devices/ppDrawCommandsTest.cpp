@@ -276,3 +276,35 @@ TEST(TppDrawShapeAndImage, AssignCopiesTheirTools) {
 TEST(TppDrawRoutines, MicronsToInches) { EXPECT_FLOAT_EQ(ppMMThousandthsToInches(25400), 1.0f); }
 
 }  // namespace
+
+namespace {
+
+TEST(TppDrawRoutines, RotatedTextLeavesTheCanvasAsItWas) {
+  TBitmap bitmap(200, 200);
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Brush().SetColor(clWhite);
+  canvas.FillRect(Rect(0, 0, 200, 200));
+  canvas.Font().SetName("Courier New");
+  canvas.Font().SetSize(8);
+  TFont font;
+  font.SetName("Arial");
+  font.SetSize(20);
+  font.SetColor(clBlack);
+  ppTextOutRotated(canvas, font, 100, 150, "Total", 90);
+  EXPECT_EQ(canvas.Font().GetName(), "Courier New");
+  EXPECT_EQ(canvas.Font().GetSize(), 8);
+  EXPECT_EQ(canvas.Font().GetOrientation(), 0);
+  EXPECT_EQ(canvas.Brush().GetStyle(), TBrushStyle::bsSolid);
+  // Turned upwards from (100, 150): ink above the start point, none to its right.
+  int inkAbove = 0, inkRight = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      if (canvas.GetPixel(x, y) == clWhite) continue;
+      if (y < 150 && x >= 95 && x < 140) ++inkAbove;
+      if (x > 160) ++inkRight;
+    }
+  EXPECT_GT(inkAbove, 20);
+  EXPECT_EQ(inkRight, 0);
+}
+
+}  // namespace

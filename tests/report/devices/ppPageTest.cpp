@@ -188,6 +188,44 @@ TEST(TppPage, UpdatePendingValuesWithoutADeviceRecomputesEveryPendingCommand) {
   EXPECT_EQ(calc->GetText(), "5");
 }
 
+class TClickTarget : public TComponent {
+public:
+  TClickTarget() : TComponent(nullptr) {}
+  std::vector<TppDrawCommand*> Clicked;
+  void DrawCommandClick(TppDrawCommand* aDrawCommand) { Clicked.push_back(aDrawCommand); }
+};
+
+TEST(TppDrawCommand, AssignCopiesWhatDevicesAndClicksNeedButNotThePage) {
+  TClickTarget component;
+  TppRelative band;
+  TppPage page;
+  TppDrawLine source;
+  source.SetPage(&page);
+  source.SetBand(&band);
+  source.SetDeviceRect(Rect(1, 2, 3, 4));
+  source.SetExpansionKey("sub 1");
+  source.SetTag(7);
+  source.SetRedrawPage(true);
+  source.SetPrintableRect(Rect(6350, 6350, 200000, 270000));
+  source.OnDrawCommandClick = TppDrawCommandClickEvent(&component, &TClickTarget::DrawCommandClick);
+  source.GetBorder()->SetVisible(true);
+
+  TppDrawLine copy;
+  copy.Assign(&source);
+  EXPECT_EQ(copy.GetBand(), &band);
+  EXPECT_EQ(copy.GetDeviceRect(), Rect(1, 2, 3, 4));
+  EXPECT_EQ(copy.GetExpansionKey(), "sub 1");
+  EXPECT_EQ(copy.Tag(), 7);
+  EXPECT_TRUE(copy.GetBorder()->GetVisible());
+  EXPECT_NE(copy.GetBorder(), source.GetBorder());
+  EXPECT_EQ(copy.GetPage(), nullptr);
+  EXPECT_FALSE(copy.GetRedrawPage());
+  EXPECT_EQ(copy.GetPrintableRect(), TRect{});
+  copy.Click();
+  EXPECT_EQ(component.Clicked, std::vector<TppDrawCommand*>{&copy});
+  source.SetPage(nullptr);
+}
+
 // Page requests
 
 void SetPage(TppPage& aPage, int aNo, int aCount, bool aLast) {
