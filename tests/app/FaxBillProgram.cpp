@@ -87,7 +87,8 @@ void TFaxBillProgram::ExecuteSql(const std::string& statements) {
 }
 
 TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& args) const {
-  std::string command = "cd " + Quoted(FFolder.string()) + " && env -u FAXBILL_FAXPOOL XDG_CONFIG_HOME=" +
+  std::string command = "cd " + Quoted(FFolder.string()) +
+                        " && env -u FAXBILL_FAXPOOL -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
                         Quoted((FFolder / "config").string()) + " ./faxbill";
   for (const std::string& arg : args) command += " " + Quoted(arg);
   const fs::path errors = FFolder / "stderr.txt";

@@ -27,7 +27,7 @@ public:
     int ExitCode;
     std::string Errors;
   };
-  // Runs the program with the arguments; no per-user settings apply.
+  // Runs the program with the arguments, without a display; no per-user settings apply.
   TResult Run(const std::vector<std::string>& args) const;
   // The folders and files under the fax pool root, as relative paths.
   std::vector<std::string> PoolEntries() const;

@@ -155,6 +155,18 @@ TEST_F(FaxBill, ConnectionFailureEndsStartUp) {
   EXPECT_TRUE(program.PoolEntries().empty());
 }
 
+TEST_F(FaxBill, WithoutModeTheWindowNeedsADisplay) {
+  // An empty third argument asks for no export; 9 is mode 2, the preview, which
+  // needs the window and makes no folder.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"0", "200010100001"}, {"0", "1", ""}, {"0", "200010100001", "9"}}) {
+    const auto result = program.Run(args);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find("give a MODE"), std::string::npos) << result.Errors;
+    EXPECT_TRUE(program.PoolEntries().empty());
+  }
+}
+
 // The full export needs the report runtime's print chain; until it is built in,
 // the program says it cannot print and these tests wait.
 class FaxBillExport : public FaxBill {
