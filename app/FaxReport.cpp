@@ -19,6 +19,8 @@ public:
   void SetDeviceType(const std::string&) override {}
   void SetTextFileName(const std::string&) override {}
   bool Print() override { throw EPrintError("The report runtime of this build cannot print yet."); }
+  TComponent* DesignedComponent() override { return nullptr; }
+  void SaveTemplate() override {}
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "app/FrmQuillet.h"
 
 #ifdef HAVE_PLATFORM_UI
+#include "platform/core/Exception.h"
+#include "platform/ui/DesignerWindow.h"
 #include "platform/ui/MainFormWindow.h"
 
 namespace {
@@ -36,6 +38,11 @@ int RunQuilletWindow(TFormQuillet& form) {
                          "export without one.\n");
     return 1;
   }
+  form.OnShowDesigner = [&form](const std::string&) {
+    TComponent* report = form.Report().DesignedComponent();
+    if (!report) throw Exception("The designer needs the report runtime, which this build lacks.");
+    ShowDesignerWindow(*report, [&form] { form.Report().SaveTemplate(); });
+  };
   TQuilletModel model(form);
   return RunMainFormWindow(model, form.ExportRequested());
 }
