@@ -90,7 +90,10 @@ TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& ar
   std::string command = "cd " + Quoted(FFolder.string()) +
                         " && env -u FAXBILL_FAXPOOL -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
                         Quoted((FFolder / "config").string()) + " ./faxbill";
-  for (const std::string& arg : args) command += " " + Quoted(arg);
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += Quoted(arg);
+  }
   const fs::path errors = FFolder / "stderr.txt";
   command += " </dev/null >/dev/null 2>" + Quoted(errors.string());
   TResult result;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -129,30 +130,30 @@ TEST_F(FaxBill, ModifiedTemplateIsPreferred) {
   EXPECT_EQ(result.Errors.find("File not found:"), std::string::npos) << result.Errors;
 }
 
-TEST_F(FaxBill, StartUpFailureStopsTheExport) {
-  fs::remove(program.Folder() / "Tovarin.dat");
+// A failed start-up leaves the form's design bill in place: the export that the
+// command line asked for must not print it, and the program fails.
+TEST_F(FaxBill, StartUpFailuresStopTheExport) {
   program.AddDemoTemplate(0, "Fax_0.rtm");
-  const auto result = program.Run({"0", "200010100001", "0"});
-  EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_NE(result.Errors.find("Tovarin.dat"), std::string::npos) << result.Errors;
-  EXPECT_TRUE(program.PoolEntries().empty());
-}
-
-TEST_F(FaxBill, StoreTableFailureStopsTheExport) {
-  program.ExecuteSql("DROP TABLE STORE_CHOISE;");
-  program.AddDemoTemplate(0, "Fax_0.rtm");
-  const auto result = program.Run({"0", "200010100001", "0"});
-  EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_NE(result.Errors.find("STORE_CHOISE"), std::string::npos) << result.Errors;
-  EXPECT_TRUE(program.PoolEntries().empty());
-}
-
-TEST_F(FaxBill, ConnectionFailureEndsStartUp) {
-  fs::remove(program.Folder() / "POSDATA.GDB");
-  const auto result = program.Run({"0", "200010100001", "0"});
-  EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_FALSE(result.Errors.empty());
-  EXPECT_TRUE(program.PoolEntries().empty());
+  program.AddDemoTemplate(1, "Fax_1.rtm");
+  const struct {
+    const char* Name;
+    std::function<void()> Break;
+    const char* Message;
+  } cases[] = {
+      // Each break fails an earlier step than the one before it.
+      {"bill query", [&] { program.ExecuteSql("DROP TABLE INSTORAGE_SUB;"); }, "INSTORAGE_SUB"},
+      {"company file", [&] { fs::remove(program.Folder() / "Tovarin.dat"); }, "Tovarin.dat"},
+      {"store table", [&] { program.ExecuteSql("DROP TABLE STORE_CHOISE;"); }, "STORE_CHOISE"},
+      {"connection", [&] { fs::remove(program.Folder() / "POSDATA.GDB"); }, "POSDATA.GDB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Break();
+    const auto result = program.Run({"1", "200010150001", "0"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find(c.Message), std::string::npos) << result.Errors;
+    EXPECT_TRUE(program.PoolEntries().empty());
+  }
 }
 
 TEST_F(FaxBill, WithoutModeTheWindowNeedsADisplay) {
