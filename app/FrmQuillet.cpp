@@ -145,10 +145,7 @@ TFormQuillet::TFormQuillet(TComponent* owner, TFaxSettings settings)
   ppReport1 = CreateFaxReport(this, ppDBPipeline1);
 }
 
-TFormQuillet::~TFormQuillet() {
-  // The report reads through the pipelines, which the owner frees after it.
-  ppReport1.reset();
-}
+TFormQuillet::~TFormQuillet() = default;
 
 void TFormQuillet::Load() {
   SQLConnection1->Open();
