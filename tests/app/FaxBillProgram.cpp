@@ -82,7 +82,11 @@ void TFaxBillProgram::ExecuteSql(const std::string& statements) {
   const fs::path script = FFolder / "extra.sql";
   std::string database = (FFolder / "POSDATA.GDB").string();
   Write(script, "CONNECT '" + database + "' USER 'SYSDBA';\n" + statements + "\nCOMMIT;\n");
-  if (System("isql-fb -q -b -ch NONE -i " + Quoted(script.string()) + " >/dev/null") != 0)
+  // The lock folder as scripts/make-demo-db and the program's driver choose it.
+  const std::string lockFolder =
+      "if [ -z \"${FIREBIRD_LOCK:-}\" ] && [ -d /tmp/firebird ] && ! { [ -w /tmp/firebird ] && [ -x /tmp/firebird ]; };"
+      " then export FIREBIRD_LOCK=/tmp/firebird-$(id -u); mkdir -p -m 700 \"$FIREBIRD_LOCK\"; fi; ";
+  if (System(lockFolder + "isql-fb -q -b -ch NONE -i " + Quoted(script.string()) + " >/dev/null") != 0)
     throw std::runtime_error("isql-fb failed on " + script.string());
 }
 

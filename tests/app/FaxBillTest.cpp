@@ -196,7 +196,13 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     const fs::path file = program.Pool() / bills[kind][1] / (std::string(bills[kind][0]) + ".txt");
     ASSERT_TRUE(fs::exists(file)) << file;
-    EXPECT_GT(fs::file_size(file), 0u);
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find(bills[kind][0]), std::string::npos);
+    EXPECT_NE(text.find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // 永福生活, the store
+    if (kind == 0) {
+      EXPECT_NE(text.find("\xA5\x7E\xA5\x5B"), std::string::npos);  // TAX_TAG 外加, byte for byte
+      EXPECT_NE(text.find("\xA4\x6A\xA6\x50\xC3\xC2\xAA\x6F"), std::string::npos);  // 大同醬油, a line
+    }
   }
 }
 
