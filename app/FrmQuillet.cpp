@@ -156,6 +156,7 @@ void TFormQuillet::FormCreate(const std::vector<std::string>& args) {
   CreateHeaderDataSet();
   ReadStore();
   ReadCompany();
+  CopyStoreColumns();
   ClientDataSet2->Post();
   ReadCommandLine(args);
   if (RadioGroup1.ItemIndex() >= 0) OpenBill(RadioGroup1.ItemIndex(), Ed_MasterBillid);
@@ -189,6 +190,9 @@ void TFormQuillet::ReadCompany() {
   company.LoadFromFile((FSettings.ProgramFolder / "Tovarin.dat").string());
   company.First();
   ClientDataSet2->FieldByName(HeaderFieldName(CompanyField))->SetAsString(company.Fields(1)->AsString());
+}
+
+void TFormQuillet::CopyStoreColumns() {
   ClientDataSet2->FieldByName(HeaderFieldName(MemoField))->SetAsString("");
   for (int i = 0; i < StoreColumnCount; ++i)
     ClientDataSet2->FieldByName(HeaderFieldName(FirstStoreColumnField + i))
