@@ -123,6 +123,11 @@ TEST_F(FaxBill, MissingFaxPoolRootIsNotCreated) {
   EXPECT_FALSE(fs::exists(program.Folder() / "missing"));
 }
 
+TEST_F(FaxBill, RelativeFaxPoolRootLiesInTheProgramFolder) {
+  program.SetFaxPoolRoot("pool");
+  ExpectFolderWithoutTemplate({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+}
+
 TEST_F(FaxBill, ModifiedTemplateIsPreferred) {
   // Only the modified template exists, so loading succeeds only when it is chosen.
   program.AddDemoTemplate(0, "modify/Fax_0.rtm");
