@@ -24,7 +24,8 @@ std::vector<std::unique_ptr<TppPage>>& Pages() {
 
 TDateTime FixedNow() { return EncodeDate(2026, 12, 26) + EncodeTime(9, 30, 15, 0); }
 
-TTextsFixture::TTextsFixture() : Form(new TComponent(nullptr)) {
+TTextsFixture::TTextsFixture() : Form(new TComponent(nullptr)), FSavedSettings(FormatSettings()) {
+  FormatSettings() = TFormatSettings::ZhTW();
   ppSetClock(&FixedNow);
   ppSetEngineFactory(&TestEngineFactory);
   auto* report = new layout_test::TTestReport(Form);
@@ -43,6 +44,7 @@ TTextsFixture::~TTextsFixture() {
   Pages().clear();
   delete Form;
   ppSetClock(nullptr);
+  FormatSettings() = FSavedSettings;
 }
 
 void TTextsFixture::MakeTable(const std::vector<TFieldDef>& aDefs, const std::vector<std::vector<Variant>>& aRows) {
@@ -66,12 +68,18 @@ void TTextsFixture::Join(TppCustomComponent* aComponent, TppBand* aBand) {
 }
 
 void TTextsFixture::StartRun(bool aFirstPass) {
+  Report->SetPrinting(true);
+  for (TppCustomComponent* c : Components) c->StartOfReport();
+  StartPass(aFirstPass);
+}
+
+void TTextsFixture::StartSecondPass() { StartPass(false); }
+
+void TTextsFixture::StartPass(bool aFirstPass) {
   State = TEngineState{};
   State.FirstPass = aFirstPass;
   State.PrintDateTime = FixedNow();
   SetEngineState(Engine, State);
-  Report->SetPrinting(true);
-  for (TppCustomComponent* c : Components) c->StartOfReport();
   for (TppCustomComponent* c : Components) c->InitForReport();
   Engine->SendEventNotify(Engine, TppEventID::evReportStart, nullptr);
   if (Pipeline) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Variant.h"
 #include "platform/db/DB.h"
 
@@ -57,6 +58,8 @@ protected:
 
   // Starts the run: printing, StartOfReport and InitForReport of each component.
   void StartRun(bool aFirstPass = false);
+  // The second pass of a two-pass run: page numbers and records from the start.
+  void StartSecondPass();
   void EndRun();
   // Opens a page (header band printed), one record of the detail band per
   // call, closes the page (footer band printed) and sends it to the device.
@@ -82,6 +85,10 @@ protected:
   TEngineState State;
   TppPage* Page = nullptr;
   std::vector<TppCustomComponent*> Components;
+
+private:
+  void StartPass(bool aFirstPass);
+  TFormatSettings FSavedSettings;
 };
 
 }  // namespace texts_test
