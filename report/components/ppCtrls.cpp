@@ -11,6 +11,7 @@
 #include "report/components/ppRotatedText.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/model/ppBand.h"
+#include "report/model/ppRegComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppResourceManager.h"
@@ -65,6 +66,10 @@ IMPLEMENT_CLASSINFO(TppLabel,
                          .Stored(false)
                          .Property("Width", &TppPrintable::GetWidth, &TppPrintable::SetWidth)
                          .Stored(false)))
+
+namespace {
+const bool kRegistered = ppRegisterStandardComponent(TppLabel::ClassInfo());
+}  // namespace
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/model/ppBand.h"
+#include "report/model/ppRegComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"
 #include "report/model/ppGroup.h"
@@ -18,6 +19,10 @@ IMPLEMENT_CLASSINFO(TppDBCalc, (TClassInfo::Define<TppDBCalc, TppDBText>("TppDBC
                                     .Default(false)
                                     .Event("OnCalc", &TppDBCalc::OnCalc)
                                     .Event("OnGroupBreak", &TppDBCalc::OnGroupBreak)))
+
+namespace {
+const bool kRegistered = ppRegisterStandardComponent(TppDBCalc::ClassInfo());
+}  // namespace
 
 // TppLookAheadList
 

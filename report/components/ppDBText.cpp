@@ -5,6 +5,7 @@
 #include "platform/core/Exceptions.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppBand.h"
+#include "report/model/ppRegComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"
 #include "report/model/ppExceptions.h"
@@ -54,6 +55,10 @@ IMPLEMENT_CLASSINFO(TppDBText,
                          .Stored(false)
                          .Property("Width", &TppPrintable::GetWidth, &TppPrintable::SetWidth)
                          .Stored(false)))
+
+namespace {
+const bool kRegistered = ppRegisterStandardComponent(TppDBText::ClassInfo());
+}  // namespace
 
 bool ppIsNumericVarType(TVarType aType) {
   switch (aType) {

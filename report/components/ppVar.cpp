@@ -10,6 +10,7 @@
 #include "report/devices/ppDrawCommands.h"
 #include "report/devices/ppPrinterSetup.h"
 #include "report/model/ppBand.h"
+#include "report/model/ppRegComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"
 #include "report/model/ppGroup.h"
@@ -53,6 +54,7 @@ IMPLEMENT_CLASSINFO(TppVariable,
                          .Property("CalcOrder", &TppVariable::GetCalcOrder, &TppVariable::SetCalcOrder)
                          .Default(-1)
                          .Property("CalcComponent", &TppVariable::GetCalcComponent, &TppVariable::SetCalcComponent)
+                         .Stored(&TppVariable::CalcComponentStored)
                          .Property("CalcType", &TppVariable::GetCalcType, &TppVariable::SetCalcType)
                          .Default(TppVarEventType::veTraversal)
                          .Property("DataType", &TppVariable::GetDataType, &TppVariable::SetDataType)
@@ -63,6 +65,7 @@ IMPLEMENT_CLASSINFO(TppVariable,
                          .Event("OnCalc", &TppVariable::OnCalc)
                          .Event("OnReset", &TppVariable::OnReset)
                          .Property("ResetComponent", &TppVariable::GetResetComponent, &TppVariable::SetResetComponent)
+                         .Stored(&TppVariable::ResetComponentStored)
                          .Property("ResetType", &TppVariable::GetResetType, &TppVariable::SetResetType)
                          .Default(TppVarEventType::veReportEnd)
                          PP_TEXT_PROPERTIES(TppVariable)))
@@ -72,6 +75,13 @@ IMPLEMENT_CLASSINFO(TppSystemVariable,
                          .Property("VarType", &TppSystemVariable::GetVarType, &TppSystemVariable::SetVarType)
                          .Default(TppVarType::vtDate)
                          PP_TEXT_PROPERTIES(TppSystemVariable)))
+
+#undef PP_TEXT_PROPERTIES
+
+namespace {
+const bool kRegistered =
+    ppRegisterStandardComponent(TppVariable::ClassInfo()) && ppRegisterStandardComponent(TppSystemVariable::ClassInfo());
+}  // namespace
 
 namespace {
 
@@ -536,6 +546,14 @@ void TppVariable::DefineProperties(TFiler& aFiler) {
       "ResetDataPipelineName", [this](TReader& r) { FResetDataPipelineName = r.ReadString(); },
       [this](TWriter& w) { w.WriteString(FResetComponent->Name()); },
       IsPipelineTiming(FResetType) && FResetComponent);
+}
+
+bool TppVariable::CalcComponentStored() const {
+  return FCalcComponent && IsGroupTiming(FCalcType) && !dynamic_cast<TppDataPipeline*>(FCalcComponent);
+}
+
+bool TppVariable::ResetComponentStored() const {
+  return FResetComponent && IsGroupTiming(FResetType) && !dynamic_cast<TppDataPipeline*>(FResetComponent);
 }
 
 // Look-ahead

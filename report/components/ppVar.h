@@ -108,6 +108,9 @@ public:
   bool RolledBack() const { return FRolledBack; }
   TppLookAheadList* LookAheadList() const { return FLookAheadList.get(); }
   std::string GetLookAheadKey() const;
+  // Templates keep a group given as calc or reset component; pipelines go by name.
+  bool CalcComponentStored() const;
+  bool ResetComponentStored() const;
 
   TNotifyEvent OldOnCalc;
   TppVarCalcEvent OnCalc;
