@@ -1,6 +1,7 @@
 #include "report/model/ppBand.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 
@@ -48,7 +49,15 @@ void InsertAt(std::vector<T*>& aList, int aIndex, T* aItem) {
   aList.insert(aList.begin() + aIndex, aItem);
 }
 
+void WarnToStdErr(const std::string& aMessage) { std::cerr << "Warning: " << aMessage << '\n'; }
+
+std::atomic<TppLayoutWarningFunc> LayoutWarning{&WarnToStdErr};
+
 }  // namespace
+
+void ppSetLayoutWarningFunc(TppLayoutWarningFunc aFunc) { LayoutWarning = aFunc ? aFunc : &WarnToStdErr; }
+
+void ppLayoutWarning(const std::string& aMessage) { LayoutWarning.load()(aMessage); }
 
 bool ppBandRankLess(const TppBandRank& a, const TppBandRank& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
@@ -520,8 +529,8 @@ void TppBand::Convert(int aVersion) {
       if (handler)
         BeforePrint = handler;
       else
-        std::cerr << "Warning: handler " << FLegacyPrintHandlerName << " of " << owner->ClassName()
-                  << " does not fit event BeforePrint of " << Name() << "; ignored\n";
+        ppLayoutWarning("Handler " + FLegacyPrintHandlerName + " of " + owner->ClassName() +
+                        " does not fit event BeforePrint of " + Name() + "; ignored");
     }
   }
   if (aVersion < 2097 && FReport) FmmHeight = ppLegacyScreenPixelsToMM(FmmHeight);

@@ -7,6 +7,7 @@
 #include "platform/core/SysUtils.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppPrinter.h"
+#include "report/engine/ppCustomEngine.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
@@ -68,7 +69,9 @@ const char* BandClassName(int aBandType) {
     case ppbtHeader: return "TppHeaderBand";
     case ppbtTitle: return "TppTitleBand";
     case ppbtColumnHeader: return "TppColumnHeaderBand";
+    case ppbtGroupHeader: return "TppGroupHeaderBand";
     case ppbtDetail: return "TppDetailBand";
+    case ppbtGroupFooter: return "TppGroupFooterBand";
     case ppbtColumnFooter: return "TppColumnFooterBand";
     case ppbtSummary: return "TppSummaryBand";
     case ppbtFooter: return "TppFooterBand";
@@ -109,13 +112,20 @@ TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
   EventMask().Include(TppEventID::evBeforeClose);
   FColumnPositions.OnChange = TNotifyEvent(this, &TppCustomReport::ColumnPositionsChangedHandler);
   if (TppEngineFactory factory = EngineFactory.load()) FEngine = factory(*this);
+  if (FEngine) {
+    // Bound to the virtual operations, so the report's actual class answers.
+    FEngine->OnEndPage = TNotifyEvent(this, &TppCustomReport::EndPage);
+    FEngine->OnSendPage = TNotifyEvent(this, &TppCustomReport::SendPage);
+  }
   GetPrinterSetup()->SetDocumentName(GetUserName());
 }
 
 TppCustomReport::~TppCustomReport() {
   Destroying();
+  ResetCaches();
   if (FDataPipeline) RemoveEventNotify(FDataPipeline);
   SendDesignEvent(kDesignReportDestroyed, kDesignEventGroup, this);
+  StopGeneration();
   FreeBandsAndGroups();
   FreeModules();
   FColumnPositions.OnChange = TNotifyEvent();
@@ -245,7 +255,8 @@ void TppCustomReport::CreateDefaultBands() {
     else
       FDefaultBands |= columnBands;
     for (int code = 0; code <= ppbtPageStyle; ++code)
-      if ((FDefaultBands & (1u << code)) && !GetBand(code)) CreateBand(code);
+      if (code != ppbtGroupHeader && code != ppbtGroupFooter && (FDefaultBands & (1u << code)) && !GetBand(code))
+        CreateBand(code);
   } catch (...) {
     EndUpdate();
     SetModified(true);

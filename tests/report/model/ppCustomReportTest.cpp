@@ -22,6 +22,15 @@ public:
   std::vector<std::string> Asked;
 };
 
+// A sub-report with its child report, under the class name the naming rule looks for.
+class TSubReport : public TTestLabel {
+  DECLARE_CLASSINFO()
+public:
+  explicit TSubReport(TComponent* aOwner) : TTestLabel(aOwner), Child(nullptr) {}
+  TppCustomReport* GetChildReport() const override { return const_cast<TTestReport*>(&Child); }
+  TTestReport Child;
+};
+
 class CustomReport : public ::testing::Test {
 protected:
   CustomReport() : Report(new TTestReport(&Form)) {
@@ -57,6 +66,8 @@ protected:
 };
 
 }  // namespace
+
+IMPLEMENT_CLASSINFO(TSubReport, (TClassInfo::Define<TSubReport, TTestLabel>("TppSubReport")))
 
 TEST_F(CustomReport, BandsSortByRankAndGroupBandsNestOuterFirst) {
   AddBand<TFooterBand>();
@@ -247,6 +258,21 @@ TEST_F(CustomReport, GeneratedUserNamesFillTheFirstGap) {
   // Other classes number on their own.
   EXPECT_EQ(AddComponent<TTestVariable>(detail)->GetUserName(), "TestVariable1");
   EXPECT_EQ(Report->GetUserName(), "Report");
+}
+
+TEST_F(CustomReport, SubReportsNumberAcrossTheWholeTree) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  auto* outer = AddComponent<TSubReport>(detail);
+  EXPECT_EQ(outer->GetUserName(), "SubReport1");
+  outer->Child.Main = Report;
+  auto* childBand = new TDetailBand(&Form);
+  childBand->SetReport(&outer->Child);
+  auto* inner = new TSubReport(&Form);
+  inner->Child.Main = Report;
+  inner->SetBand(childBand);
+  EXPECT_EQ(inner->GetUserName(), "SubReport2");
+  delete inner;
+  outer->Child.FreeBandsAndGroups();
 }
 
 TEST_F(CustomReport, FindUserNameStaysInsideTheReport) {
