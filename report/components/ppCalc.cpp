@@ -34,14 +34,6 @@ IMPLEMENT_CLASSINFO(TppCalc,
                          .Property("WordWrap", &TppPrintable::GetWordWrap, &TppPrintable::SetWordWrap)
                          .Default(false)))
 
-namespace {
-// Old templates still hold calcs: streams only, no designer entry.
-const bool kRegistered = [] {
-  RegisterClass(TppCalc::ClassInfo());
-  return true;
-}();
-}  // namespace
-
 TppCalc::TppCalc(TComponent* aOwner) : TppCustomText(aOwner), AsDateTime(ppNow()) {
   SetDrawCommandClass(&TppDrawCalc::ClassInfo());
   SetCacheRecordSize(32);

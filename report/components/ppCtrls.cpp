@@ -10,8 +10,8 @@
 #include "report/components/ppPlainText.h"
 #include "report/components/ppRotatedText.h"
 #include "report/devices/ppDrawCommands.h"
+#include "report/engine/ppCustomEngine.h"
 #include "report/model/ppBand.h"
-#include "report/model/ppRegComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppResourceManager.h"
@@ -68,10 +68,6 @@ IMPLEMENT_CLASSINFO(TppLabel,
                          .Stored(false)))
 
 namespace {
-const bool kRegistered = ppRegisterStandardComponent(TppLabel::ClassInfo());
-}  // namespace
-
-namespace {
 
 TppContainerLayoutFunc& ContainerLayoutFunc() {
   static TppContainerLayoutFunc func;
@@ -107,6 +103,20 @@ TppClockFunc Clock = nullptr;
 TppClockFunc ppSetClock(TppClockFunc aClock) { return std::exchange(Clock, aClock); }
 
 TDateTime ppNow() { return Clock ? Clock() : Now(); }
+
+TppEngineInfo ppGetEngineInfo(const TppCustomEngine* aEngine) {
+  TppEngineInfo info;
+  if (!aEngine) return info;
+  auto* engine = const_cast<TppCustomEngine*>(aEngine);
+  info.AbsolutePageNo = engine->AbsolutePageNo();
+  info.PageNo = engine->GetPageNo();
+  info.PageCount = engine->GetPageCount();
+  info.CurrentColumn = engine->CurrentColumn();
+  info.ReportBandCount = engine->ReportBandCount();
+  info.FirstPass = engine->HasState(ppesFirstPass);
+  info.PrintDateTime = engine->PrintDateTime();
+  return info;
+}
 
 TppContainerLayoutFunc ppSetContainerLayoutFunc(TppContainerLayoutFunc aFunc) {
   TppContainerLayoutFunc old = std::move(ContainerLayoutFunc());

@@ -8,6 +8,7 @@
 #include "platform/core/Method.h"
 #include "report/model/ppComponent.h"
 
+class TppCustomEngine;
 class TppDrawText;
 class TppGroup;
 
@@ -41,7 +42,7 @@ struct TppEngineInfo {
   bool FirstPass = false;
   TDateTime PrintDateTime = 0;
 };
-TppEngineInfo ppGetEngineInfo(TppCacheable* aEngine);
+TppEngineInfo ppGetEngineInfo(const TppCustomEngine* aEngine);
 
 // The clock of the date and time texts; tests fix it. Without one, Now().
 using TppClockFunc = TDateTime (*)();

@@ -6,7 +6,6 @@
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/model/ppBand.h"
-#include "report/model/ppRegComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"
 #include "report/model/ppGroup.h"
@@ -19,10 +18,6 @@ IMPLEMENT_CLASSINFO(TppDBCalc, (TClassInfo::Define<TppDBCalc, TppDBText>("TppDBC
                                     .Default(false)
                                     .Event("OnCalc", &TppDBCalc::OnCalc)
                                     .Event("OnGroupBreak", &TppDBCalc::OnGroupBreak)))
-
-namespace {
-const bool kRegistered = ppRegisterStandardComponent(TppDBCalc::ClassInfo());
-}  // namespace
 
 // TppLookAheadList
 

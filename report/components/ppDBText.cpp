@@ -5,7 +5,6 @@
 #include "platform/core/Exceptions.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppBand.h"
-#include "report/model/ppRegComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"
 #include "report/model/ppExceptions.h"
@@ -55,10 +54,6 @@ IMPLEMENT_CLASSINFO(TppDBText,
                          .Stored(false)
                          .Property("Width", &TppPrintable::GetWidth, &TppPrintable::SetWidth)
                          .Stored(false)))
-
-namespace {
-const bool kRegistered = ppRegisterStandardComponent(TppDBText::ClassInfo());
-}  // namespace
 
 bool ppIsNumericVarType(TVarType aType) {
   switch (aType) {

@@ -10,7 +10,6 @@
 #include "report/devices/ppDrawCommands.h"
 #include "report/devices/ppPrinterSetup.h"
 #include "report/model/ppBand.h"
-#include "report/model/ppRegComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"
 #include "report/model/ppGroup.h"
@@ -77,11 +76,6 @@ IMPLEMENT_CLASSINFO(TppSystemVariable,
                          PP_TEXT_PROPERTIES(TppSystemVariable)))
 
 #undef PP_TEXT_PROPERTIES
-
-namespace {
-const bool kRegistered =
-    ppRegisterStandardComponent(TppVariable::ClassInfo()) && ppRegisterStandardComponent(TppSystemVariable::ClassInfo());
-}  // namespace
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The engine of the component tests, apart from the report headers.
+// The engine of the component tests: page numbers and pass as the test sets them.
 #include "report/engine/ppCustomEngine.h"
 #include "tests/report/components/TextsFixture.h"
 
@@ -44,13 +44,11 @@ private:
 
 }  // namespace
 
-TppCacheable* CreateTestEngine(TComponent* aOwner, TppCustomReport* aReport) {
-  auto* engine = new TTestEngine(aReport);
-  aOwner->InsertComponent(engine);
-  return engine;
+std::unique_ptr<TppCustomEngine> CreateTestEngine(TppCustomReport* aReport) {
+  return std::make_unique<TTestEngine>(aReport);
 }
 
-void SetEngineState(TppCacheable* aEngine, const TEngineState& aState) {
+void SetEngineState(TppCustomEngine* aEngine, const TEngineState& aState) {
   static_cast<TTestEngine*>(aEngine)->SetState(aState);
 }
 

@@ -13,8 +13,6 @@
 namespace texts_test {
 namespace {
 
-TppCacheable* TestEngineFactory(TppCustomReport& aReport) { return CreateTestEngine(&aReport, &aReport); }
-
 std::vector<std::unique_ptr<TppPage>>& Pages() {
   static std::vector<std::unique_ptr<TppPage>> pages;
   return pages;
@@ -27,9 +25,9 @@ TDateTime FixedNow() { return EncodeDate(2026, 12, 26) + EncodeTime(9, 30, 15, 0
 TTextsFixture::TTextsFixture() : Form(new TComponent(nullptr)), FSavedSettings(FormatSettings()) {
   FormatSettings() = TFormatSettings::ZhTW();
   ppSetClock(&FixedNow);
-  ppSetEngineFactory(&TestEngineFactory);
+  TppEngineFactory previous = ppSetEngineFactory(&CreateTestEngine);
   auto* report = new layout_test::TTestReport(Form);
-  ppSetEngineFactory(nullptr);
+  ppSetEngineFactory(previous);
   Report = report;
   Engine = Report->Engine();
   Header = new layout_test::THeaderBand(Form);

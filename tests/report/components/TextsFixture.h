@@ -4,6 +4,7 @@
 // records and pages the way the band pass does, into a recording device.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "platform/db/DB.h"
 
 class TComponent;
-class TppCacheable;
+class TppCustomEngine;
 class TppCustomReport;
 class TppCustomComponent;
 class TppBand;
@@ -34,8 +35,8 @@ struct TEngineState {
   TDateTime PrintDateTime = 0;
 };
 
-TppCacheable* CreateTestEngine(TComponent* aOwner, TppCustomReport* aReport);
-void SetEngineState(TppCacheable* aEngine, const TEngineState& aState);
+std::unique_ptr<TppCustomEngine> CreateTestEngine(TppCustomReport* aReport);
+void SetEngineState(TppCustomEngine* aEngine, const TEngineState& aState);
 
 // 2026-12-26 09:30:15, the clock of every test here.
 TDateTime FixedNow();
@@ -78,7 +79,7 @@ protected:
   TppBand* Header;
   TppBand* Detail;
   TppBand* Footer;
-  TppCacheable* Engine;
+  TppCustomEngine* Engine;
   TClientDataSet* DataSet = nullptr;
   TppDBPipeline* Pipeline = nullptr;
   TRecordingDevice* Device;

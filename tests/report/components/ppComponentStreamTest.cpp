@@ -4,6 +4,7 @@
 #include "report/components/ppCtrls.h"
 #include "report/components/ppDBCalc.h"
 #include "report/components/ppDBText.h"
+#include "report/components/ppTextsReg.h"
 #include "report/components/ppVar.h"
 #include "tests/report/model/LayoutFixture.h"
 
@@ -14,12 +15,14 @@ namespace {
 class TppComponentStreamTest : public ::testing::Test {
 protected:
   TppComponentStreamTest() {
+    ppRegisterTextComponents();
     Report = new TTestReport(&Root);
     Report->SetName("ppReport1");
     Detail = new TDetailBand(&Root);
     Detail->SetName("ppDetailBand1");
     Detail->SetReport(Report);
   }
+  ~TppComponentStreamTest() override { ppUnRegisterTextComponents(); }
   template <class T>
   T* Add(const std::string& aName) {
     auto* c = new T(&Root);
