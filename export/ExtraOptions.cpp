@@ -48,9 +48,7 @@ void TExtraControlOptions::Assign(const TPersistent* aSource) {
 #define DEFINE_CLASS_INFO_HEAD(T) TClassInfo::Define<T, TExtraControlOptions>(#T)
 #define VISIBLE_AND_ITEMS(T)                                                             \
   .Property("ItemsToExport", &T::GetItemsToExport, &T::SetItemsToExport)                 \
-      .Default(AllExportTypes)                                                           \
-      .Property("Visible", &T::GetVisible, &T::SetVisible)                               \
-      .Default(false)
+      .Property("Visible", &T::GetVisible, &T::SetVisible)
 
 #define HTML_PROPERTIES(T)                                                       \
   .Property("BackLink", &T::BackLink)                                            \

@@ -216,3 +216,43 @@ TEST_F(GraphicDevice, APageFileThatCannotBeSavedIsAFileError) {
     EXPECT_EQ(std::string(e.what()), "File Error: " + PathOf("bill0001.bmp"));
   }
 }
+
+TEST_F(GraphicDevice, OnlyRequestedFinalPagesAreWrittenAndNumberedInOrder) {
+  AddBillPage();
+  AddBillPage().SetFinal(false);  // skipped: not final
+  AddBillPage();
+  AddBillPage();
+  device.GetPageRequest()->SetPageSetting(TppPageSettingType::psPageList);
+  for (const char* page : {"1", "2", "4"}) device.GetPageRequest()->GetPageList()->Add(page);  // not 3
+  Print("bill.bmp");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"bill0001.bmp", "bill0002.bmp"}));
+  EXPECT_EQ(device.GetWriter()->PageCount, 2);
+}
+
+TEST_F(GraphicDevice, FormatsWithoutAWriterRefuseTheJobBeforeMakingAFile) {
+  AddBillPage();
+  const std::vector<std::pair<std::unique_ptr<TExtraDevice>, std::string>> devices = [] {
+    std::vector<std::pair<std::unique_ptr<TExtraDevice>, std::string>> list;
+    list.emplace_back(std::make_unique<TWK1Device>(), "Lotus File");
+    list.emplace_back(std::make_unique<TWQ1Device>(), "Quattro File");
+    list.emplace_back(std::make_unique<TXLSDevice>(), "Excel File");
+    list.emplace_back(std::make_unique<THTMLDevice>(), "HTML File");
+    list.emplace_back(std::make_unique<TXHTMLDevice>(), "XHTML File");
+    list.emplace_back(std::make_unique<TRTFDevice>(), "RTF File");
+    list.emplace_back(std::make_unique<TPDFDevice>(), "PDF File");
+    list.emplace_back(std::make_unique<TPRNDevice>(), "Printer File");
+    return list;
+  }();
+  for (const auto& [exportDevice, description] : devices) {
+    exportDevice->SetFileName(PathOf("out"));
+    exportDevice->SetPublisher(&publisher);
+    try {
+      exportDevice->RequestPages();
+      ADD_FAILURE() << description << " took the job";
+    } catch (const EPrintError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot export to " + description + ": this format is not supported.");
+    }
+    exportDevice->SetPublisher(nullptr);
+  }
+  EXPECT_TRUE(Files().empty());
+}
