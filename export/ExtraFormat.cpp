@@ -230,7 +230,7 @@ void TExtraFormat::DrawShape(TCanvas& aCanvas, const TReportShapeItem& aItem, co
   }
 }
 
-void TExtraFormat::RenderImage(TBitmap& aBitmap, TCanvas& aCanvas, int32_t p, TPixelFormat aFormat, bool aNaturalSize,
+void TExtraFormat::RenderImage(TBitmap* aBitmap, TCanvas& aCanvas, int32_t p, TPixelFormat aFormat, bool aNaturalSize,
                                bool aNaturalRect, bool aAdoptFormat, const TRect& R, TReportImageItem& aItem) {
   TGraphic* graphic = aItem.Picture.GetGraphic();
   if (!graphic) return;
@@ -254,12 +254,12 @@ void TExtraFormat::RenderImage(TBitmap& aBitmap, TCanvas& aCanvas, int32_t p, TP
       P = TRect{(r - e) / 2, (s - q) / 2, (r - e) / 2 + e, (s - q) / 2 + q};
     }
   }
-  if (aAdoptFormat) {
-    aBitmap.SetPixelFormat(temp.GetPixelFormat());
-    aBitmap.SetSize(temp.GetWidth(), temp.GetHeight());
+  if (aAdoptFormat && aBitmap) {
+    aBitmap->SetPixelFormat(temp.GetPixelFormat());
+    aBitmap->SetSize(temp.GetWidth(), temp.GetHeight());
   }
   if (aNaturalSize) {
-    aBitmap.Canvas().Draw(0, 0, *graphic);
+    if (aBitmap) aBitmap->Canvas().Draw(0, 0, *graphic);
     if (e > P.Width() || q > P.Height()) {
       aItem.Top += ScreenPixelsToMicrons(P.Top);
       aItem.Left += ScreenPixelsToMicrons(P.Left);

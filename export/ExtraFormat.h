@@ -55,7 +55,8 @@ public:
 
   static void DrawLine(TCanvas& aCanvas, const TReportLineItem& aItem, const TRect& aRect);
   static void DrawShape(TCanvas& aCanvas, const TReportShapeItem& aItem, const TRect& aRect);
-  static void RenderImage(TBitmap& aBitmap, TCanvas& aCanvas, int32_t aPixelsPerInch, TPixelFormat aFormat,
+  // The output bitmap may be none (a metafile page) unless the picture is drawn at its natural size.
+  static void RenderImage(TBitmap* aBitmap, TCanvas& aCanvas, int32_t aPixelsPerInch, TPixelFormat aFormat,
                           bool aNaturalSize, bool aNaturalRect, bool aAdoptFormat, const TRect& aRect,
                           TReportImageItem& aItem);
   static void RenderTextBitmap(TBitmap& aBitmap, const TReportTextItem& aItem, int32_t aPixelsPerInch,

@@ -98,11 +98,8 @@ void TGraphicFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     switch (item->Kind) {
       case ikImage:
       case ikBarCode:
-        if (FBitmap)
-          RenderImage(*FBitmap, canvas, ppi, FOptions.PixelFormat, false, false, false, rect,
-                      static_cast<TReportImageItem&>(*item));
-        else
-          canvas.StretchDraw(rect, *static_cast<TReportImageItem&>(*item).Picture.GetGraphic());
+        RenderImage(FBitmap.get(), canvas, ppi, FOptions.PixelFormat, false, false, false, rect,
+                    static_cast<TReportImageItem&>(*item));
         break;
       case ikShape: {
         auto& shape = static_cast<TReportShapeItem&>(*item);

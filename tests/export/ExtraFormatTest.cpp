@@ -192,3 +192,20 @@ TEST(ExtraDeviceConversion, APageOfOutlineOrEmptyPicturesMakesNoItem) {
   EXPECT_FALSE(device.ConvertPage(page));
   EXPECT_TRUE(device.GetWriter()->Items.empty());
 }
+
+TEST_F(ExtraFormat, TextBitmapsAreOneBitAndSizedToTheirBox) {
+  TReportTextItem item;
+  item.Font.SetName("Arial");
+  item.Font.SetSize(10);
+  item.Font.SetColor(clRed);
+  item.Text = "Total";
+  TBitmap bitmap;
+  TExtraFormat::RenderTextBitmap(bitmap, item, 192, TRect{5, 5, 125, 45});
+  EXPECT_EQ(bitmap.GetPixelFormat(), TPixelFormat::pf1bit);
+  EXPECT_EQ(bitmap.GetWidth(), 120);
+  EXPECT_EQ(bitmap.GetHeight(), 40);
+  int black = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) black += ColorToRGB(bitmap.Canvas().GetPixel(x, y)) == clBlack;
+  EXPECT_GT(black, 50);  // the text, drawn black whatever the font's colour
+}

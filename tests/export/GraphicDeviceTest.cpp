@@ -36,6 +36,17 @@ protected:
     line->SetLeft(10000), line->SetTop(60000), line->SetWidth(120000), line->SetHeight(5000);
     line->SetLinePosition(TppLinePositionType::lpTop);
     page.AddDrawCommand(line);
+    // A stamp picture stretched into its box, keeping its shape.
+    auto* image = new TppDrawImage();
+    image->SetLeft(100000), image->SetTop(20000), image->SetWidth(30000), image->SetHeight(30000);
+    image->SetStretch(true);
+    image->SetMaintainAspectRatio(true);
+    image->SetCenter(true);
+    TBitmap stamp(20, 10, TPixelFormat::pf24bit);
+    stamp.Canvas().Brush().SetColor(clRed);
+    stamp.Canvas().FillRect(TRect{0, 0, 20, 10});
+    image->GetPicture()->SetGraphic(&stamp);
+    page.AddDrawCommand(image);
     return page;
   }
 
@@ -177,9 +188,11 @@ TEST_F(GraphicDevice, MetafilePagesAreWellFormedEnhancedMetafiles) {
   EXPECT_EQ(at, emf.size());
   EXPECT_EQ(count, u32(52));
   EXPECT_EQ(u32(last), 14u);  // EMR_EOF
-  for (uint32_t type : {43u /* rectangle */, 84u /* text */, 54u /* line */})
+  for (uint32_t type : {43u /* rectangle */, 84u /* text */, 54u /* line */, 81u /* picture */})
     EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
-  if (HaveTool("file")) EXPECT_NE(RunTool("file -b " + Quoted(PathOf("bill0001.emf"))).find("Enhanced Metafile"), std::string::npos);
+  if (HaveTool("file")) {
+    EXPECT_NE(RunTool("file -b " + Quoted(PathOf("bill0001.emf"))).find("Enhanced Metafile"), std::string::npos);
+  }
 }
 
 TEST_F(GraphicDevice, TiffPagesAreOneMultiPageFile) {
