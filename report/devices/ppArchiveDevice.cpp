@@ -67,13 +67,6 @@ void TppArchiveDevice::WriteInteger(int32_t aValue) {
   WriteBytes(bytes, sizeof bytes);
 }
 
-void TppArchiveDevice::ReceivePage(TppPage* aPage) {
-  TppDevice::ReceivePage(aPage);
-  if (!GetPageIsRequested()) return;
-  ShowPageStatus(aPage);
-  if (!GetPageIsSkipped()) WritePage(aPage);
-}
-
 void TppArchiveDevice::WritePage(TppPage* aPage) {
   // Only the last page carries the report's outline.
   if (!aPage->GetLastPage()) {

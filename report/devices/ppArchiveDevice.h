@@ -24,13 +24,12 @@ public:
   void StartJob() override;
   void EndJob() override;
   void CancelJob() override;
-  void ReceivePage(TppPage* aPage) override;
 
   // The temporary page file while a job runs, else empty.
   const std::string& GetPageFileName() const { return FPageFileName; }
 
 protected:
-  virtual void WritePage(TppPage* aPage);
+  void WritePage(TppPage* aPage) override;
 
 private:
   void CreatePageFile();

@@ -68,7 +68,7 @@ TppFileDevice::TppFileDevice(TComponent* aOwner) : TppStreamDevice(aOwner) {}
 
 TppFileDevice::~TppFileDevice() {
   try {
-    if (GetBusy()) TppFileDevice::EndJob();
+    if (GetBusy()) TppStreamDevice::EndJob();
   } catch (...) {
     // A destructor cannot report a failed last write.
   }
@@ -79,7 +79,12 @@ void TppFileDevice::StartJob() {
   ShowPageStatus(nullptr);
 }
 
-void TppFileDevice::EndJob() { TppStreamDevice::EndJob(); }
+void TppFileDevice::ReceivePage(TppPage* aPage) {
+  TppStreamDevice::ReceivePage(aPage);
+  if (!GetPageIsRequested()) return;
+  ShowPageStatus(aPage);
+  if (!GetPageIsSkipped()) WritePage(aPage);
+}
 
 void TppFileDevice::FreeStream() {
   if (!FFileStream) return;

@@ -47,7 +47,9 @@ public:
   ~TppFileDevice() override;
 
   void StartJob() override;
-  void EndJob() override;
+  // The device's own handling; a requested page shows its status and, unless
+  // skipped, is written.
+  void ReceivePage(TppPage* aPage) override;
   TStream* CreateStream() override { return CreateFileStream(); }
   void FreeStream() override;
 
@@ -69,6 +71,8 @@ public:
   bool GetCreateFile() const { return FCreateFile; }
 
 protected:
+  // Writes one requested page that is not skipped; the base writes nothing.
+  virtual void WritePage(TppPage*) {}
   // The status text of a page that is requested.
   std::string PageStatus(const TppPage& aPage) const;
 

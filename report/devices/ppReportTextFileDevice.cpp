@@ -37,6 +37,11 @@ TSize CellFontZeroExtent(TCanvas& aCanvas, int32_t aSize) {
 // other half, so no lone lead or trail byte stays behind.
 void BlankCutCharacters(std::string& aLine, size_t aFrom, size_t aCount) {
   const size_t end = std::min(aLine.size(), aFrom + aCount);
+  // A byte below 0x80 ends a character: then no character crosses that edge.
+  auto endsCharacter = [&](size_t aEdge) {
+    return aEdge == 0 || aEdge >= aLine.size() || static_cast<unsigned char>(aLine[aEdge - 1]) < 0x80;
+  };
+  if (endsCharacter(aFrom) && endsCharacter(end)) return;
   size_t at = 0;
   while (at < aLine.size()) {
     const size_t length = CharLength(aLine, at);
@@ -52,42 +57,25 @@ void BlankCutCharacters(std::string& aLine, size_t aFrom, size_t aCount) {
 
 TppReportTextFileDevice::TppReportTextFileDevice(TComponent* aOwner) : TppFileDevice(aOwner) {}
 
-TppReportTextFileDevice::~TppReportTextFileDevice() = default;
-
 std::string TppReportTextFileDevice::DeviceDescription(int) { return ppLoadStr(12); }
-
-void TppReportTextFileDevice::ReceivePage(TppPage* aPage) {
-  TppDevice::ReceivePage(aPage);
-  if (!GetPageIsRequested()) return;
-  ShowPageStatus(aPage);
-  if (!GetPageIsSkipped()) WritePage(aPage);
-}
 
 void TppReportTextFileDevice::CollectTextItems(TppPage& aPage, TCanvas& aCanvas, std::vector<TTextItem>& aItems) {
   for (int i = 0; i < aPage.DrawCommandCount(); ++i) {
     auto* text = dynamic_cast<TppDrawText*>(aPage.DrawCommands(i));
     if (!text) continue;
     const TStringList* lines = text->GetWrappedText();
+    const TFont* font = text->GetFont();
     if (lines->Count() == 0) {
-      aItems.push_back({text, text->GetTop(), text->GetLeft()});
+      aItems.push_back({text->GetText(), font, text->GetTop(), text->GetLeft(), text->GetWidth(),
+                        text->GetAlignment(), text->GetAutoSize()});
       continue;
     }
-    const int32_t pitch = ScreenPixelsToMicrons(ZeroExtent(aCanvas, *text->GetFont()).cy, ppVertical);
-    for (int line = 0; line < lines->Count(); ++line) {
-      auto item = std::make_unique<TppDrawText>();
+    const int32_t pitch = ScreenPixelsToMicrons(ZeroExtent(aCanvas, *font).cy, ppVertical);
+    for (int line = 0; line < lines->Count(); ++line)
       // Justified texts mark their paragraph ends; the grid has no use for it.
-      item->SetText(TppPlainText::RemoveText(lines->Strings(line), TppTextMarkups::ExplicitLineBreak()));
-      item->SetFont(text->GetFont());
-      item->SetColor(text->GetColor());
-      item->SetLeft(text->GetLeft());
-      item->SetWidth(text->GetWidth());
-      item->SetAlignment(text->GetAlignment());
-      item->SetAutoSize(false);
-      item->SetHeight(pitch);
-      item->SetTop(text->GetTop() + line * pitch);
-      aItems.push_back({item.get(), item->GetTop(), item->GetLeft()});
-      FLineItems.push_back(std::move(item));
-    }
+      aItems.push_back({TppPlainText::RemoveText(lines->Strings(line), TppTextMarkups::ExplicitLineBreak()), font,
+                        text->GetTop() + line * pitch, text->GetLeft(), text->GetWidth(), text->GetAlignment(),
+                        false});
   }
 }
 
@@ -96,7 +84,7 @@ TppReportTextFileDevice::TCell TppReportTextFileDevice::CalcCharacterGrid(const 
   // The cell font follows the width of the first text's font.
   const int32_t w8 = CellFontZeroExtent(aCanvas, 8).cx;
   const int32_t w10 = CellFontZeroExtent(aCanvas, 10).cx;
-  const int32_t wf = ZeroExtent(aCanvas, *aFirst.Text->GetFont()).cx;
+  const int32_t wf = ZeroExtent(aCanvas, *aFirst.Font).cx;
   FFontSize = w8 >= wf ? 8 : wf > w10 ? 12 : 10;
   const TSize zero = CellFontZeroExtent(aCanvas, FFontSize);
   const TCell cell{std::max(1, ScreenPixelsToMicrons(zero.cx, ppHorizontal)),
@@ -108,12 +96,12 @@ TppReportTextFileDevice::TCell TppReportTextFileDevice::CalcCharacterGrid(const 
   return cell;
 }
 
-void TppReportTextFileDevice::PlaceItem(const TTextItem& aItem, const TCell& aCell, std::string& aLine) const {
-  const std::string& text = aItem.Text->GetText();
+void TppReportTextFileDevice::PlaceItem(const TTextItem& aItem, const TCell& aCell, std::string& aLine) {
+  const std::string& text = aItem.Text;
   const int32_t column = aItem.Left / aCell.Width + 1;
-  int32_t width = aItem.Text->GetWidth() / aCell.Width + 1;
-  if (aItem.Text->GetAutoSize() && static_cast<int32_t>(text.size()) >= width) width = static_cast<int32_t>(text.size());
-  const std::string field = ppPadString(text, width, aItem.Text->GetAlignment());
+  int32_t width = aItem.Width / aCell.Width + 1;
+  if (aItem.AutoSize && static_cast<int32_t>(text.size()) >= width) width = static_cast<int32_t>(text.size());
+  const std::string field = ppPadString(text, width, aItem.Alignment);
   if (column < 1) {
     aLine.insert(0, field);
   } else if (static_cast<size_t>(column) > aLine.size() + 1) {
@@ -125,11 +113,12 @@ void TppReportTextFileDevice::PlaceItem(const TTextItem& aItem, const TCell& aCe
   }
 }
 
-void TppReportTextFileDevice::EmitLine(std::string& aLine, int32_t aLineNo, const TppPage& aPage) {
+void TppReportTextFileDevice::EmitLine(std::string& aLine, int32_t aLineNo, const TppPage& aPage,
+                                       std::string& aOutput) const {
   size_t end = aLine.size();
   while (end > 0 && static_cast<unsigned char>(aLine[end - 1]) <= ' ') --end;
-  WriteBytes(aLine.data(), static_cast<int64_t>(end));
-  if (!(aPage.GetLastPage() && aLineNo == FLinesPerPage)) WriteText("\r\n");
+  aOutput.append(aLine, 0, end);
+  if (!(aPage.GetLastPage() && aLineNo == FLinesPerPage)) aOutput += "\r\n";
   aLine.assign(static_cast<size_t>(std::max(0, FCharactersPerLine)), ' ');
 }
 
@@ -145,6 +134,7 @@ void TppReportTextFileDevice::WritePage(TppPage* aPage) {
   });
   const TCell cell = CalcCharacterGrid(*aPage, items.front(), canvas);
 
+  std::string output;  // the page goes out in one write
   int32_t lineNo = 1;
   std::string line(static_cast<size_t>(std::max(0, FCharactersPerLine)), ' ');
   size_t next = 0;
@@ -155,8 +145,9 @@ void TppReportTextFileDevice::WritePage(TppPage* aPage) {
     } else if (row < lineNo) {
       ++next;  // above the paper
     } else {
-      EmitLine(line, lineNo++, *aPage);
+      EmitLine(line, lineNo++, *aPage, output);
     }
   }
-  for (; lineNo <= FLinesPerPage; ++lineNo) EmitLine(line, lineNo, *aPage);
+  for (; lineNo <= FLinesPerPage; ++lineNo) EmitLine(line, lineNo, *aPage, output);
+  WriteText(output);
 }

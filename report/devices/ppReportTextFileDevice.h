@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@ class TppReportTextFileDevice : public TppFileDevice {
   DECLARE_CLASSINFO()
 public:
   explicit TppReportTextFileDevice(TComponent* aOwner = nullptr);
-  ~TppReportTextFileDevice() override;
 
   static std::string DeviceName() { return "ReportTextFile"; }
   std::string GetDeviceName() const override { return DeviceName(); }
@@ -24,7 +22,6 @@ public:
   static std::string DefaultExtFilter() { return "Text files|*.TXT|All files|*.*"; }
   static std::string DeviceDescription(int aLanguageIndex);
 
-  void ReceivePage(TppPage* aPage) override;
 
   // The grid and cell font size of the last page that had text.
   int32_t GetCharactersPerLine() const { return FCharactersPerLine; }
@@ -32,26 +29,29 @@ public:
   int32_t GetFontSize() const { return FFontSize; }
 
 protected:
-  virtual void WritePage(TppPage* aPage);
+  void WritePage(TppPage* aPage) override;
 
 private:
+  // A text of the page or one wrapped line of it.
   struct TTextItem {
-    TppDrawText* Text;
-    int32_t Top, Left;
+    std::string Text;
+    const TFont* Font;
+    int32_t Top, Left, Width;
+    int Alignment;
+    bool AutoSize;
   };
   struct TCell {
     int32_t Width, Height;
   };
 
-  void CollectTextItems(TppPage& aPage, TCanvas& aCanvas, std::vector<TTextItem>& aItems);
+  static void CollectTextItems(TppPage& aPage, TCanvas& aCanvas, std::vector<TTextItem>& aItems);
   TCell CalcCharacterGrid(const TppPage& aPage, const TTextItem& aFirst, TCanvas& aCanvas);
   // The item's text fitted to its field and laid onto the line.
-  void PlaceItem(const TTextItem& aItem, const TCell& aCell, std::string& aLine) const;
-  void EmitLine(std::string& aLine, int32_t aLineNo, const TppPage& aPage);
+  static void PlaceItem(const TTextItem& aItem, const TCell& aCell, std::string& aLine);
+  // Appends the line to the page's output and starts a blank one.
+  void EmitLine(std::string& aLine, int32_t aLineNo, const TppPage& aPage, std::string& aOutput) const;
 
   int32_t FCharactersPerLine = 80;
   int32_t FLinesPerPage = 66;
   int32_t FFontSize = 12;
-  // The texts made of wrapped lines; kept until the device is freed.
-  std::vector<std::unique_ptr<TppDrawText>> FLineItems;
 };

@@ -36,13 +36,6 @@ void TppTextFileDevice::ResetPositions() {
   FValueCount = FRecordCount = 0;
 }
 
-void TppTextFileDevice::ReceivePage(TppPage* aPage) {
-  TppDevice::ReceivePage(aPage);
-  if (!GetPageIsRequested()) return;
-  ShowPageStatus(aPage);
-  if (!GetPageIsSkipped()) WritePage(aPage);
-}
-
 std::string TppTextFileDevice::FormatValue(const TppDrawText& aText) const {
   const std::string& value = aText.GetText();
   switch (FFileType) {

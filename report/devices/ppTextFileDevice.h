@@ -21,7 +21,6 @@ public:
 
   void StartJob() override;
   void EndJob() override;
-  void ReceivePage(TppPage* aPage) override;
 
   TppFileType GetTextFileType() const { return FFileType; }
   void SetTextFileType(TppFileType aValue);  // ignored while busy
@@ -40,7 +39,7 @@ public:
   TppSaveTextEvent OnSaveText;
 
 protected:
-  virtual void WritePage(TppPage* aPage);
+  void WritePage(TppPage* aPage) override;
 
 private:
   void ResetPositions();

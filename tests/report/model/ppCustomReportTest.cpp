@@ -1,0 +1,377 @@
+#include "report/model/ppCustomReport.h"
+
+#include <gtest/gtest.h>
+
+#include "report/devices/ppPrinterSetup.h"
+#include "tests/report/model/LayoutFixture.h"
+
+using namespace layout_test;
+
+namespace {
+
+// A designer that answers every warning as told and keeps what it was asked.
+class TAnsweringDesigner : public TppReportDesigner {
+public:
+  explicit TAnsweringDesigner(bool aAnswer) : Answer(aAnswer) {}
+  TppFormDesigner* GetFormDesigner() override { return nullptr; }
+  bool ConfirmWarning(const std::string& aMessage) override {
+    Asked.push_back(aMessage);
+    return Answer;
+  }
+  bool Answer;
+  std::vector<std::string> Asked;
+};
+
+// A sub-report with its child report, under the class name the naming rule looks for.
+class TSubReport : public TTestLabel {
+  DECLARE_CLASSINFO()
+public:
+  explicit TSubReport(TComponent* aOwner) : TTestLabel(aOwner), Child(nullptr) {}
+  TppCustomReport* GetChildReport() const override { return const_cast<TTestReport*>(&Child); }
+  TTestReport Child;
+};
+
+class CustomReport : public ::testing::Test {
+protected:
+  CustomReport() : Report(new TTestReport(&Form)) {
+    Report->SetName("ppReport1");
+    Report->SetUnits(TppUnitType::utMMThousandths);
+    TppPageDef* def = Report->GetPrinterSetup()->PageDef();
+    def->mmWidth = 210000;
+    def->mmMarginLeft = 10000;
+    def->mmMarginRight = 10000;  // printable width 190000
+  }
+  template <class B>
+  B* AddBand() {
+    auto* band = new B(&Form);
+    band->SetReport(Report);
+    return band;
+  }
+  template <class C = TTestLabel>
+  C* AddComponent(TppBand* aBand, int32_t aLeft = 0) {
+    auto* c = new C(&Form);
+    c->SetBand(aBand);
+    c->SetmmLeft(aLeft);
+    return c;
+  }
+  std::vector<std::string> BandClasses() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < Report->BandCount(); ++i) names.push_back(Report->Bands(i)->ClassName());
+    return names;
+  }
+
+  TRegisteredClasses Classes;
+  TComponent Form{nullptr};
+  TTestReport* Report;
+};
+
+}  // namespace
+
+IMPLEMENT_CLASSINFO(TSubReport, (TClassInfo::Define<TSubReport, TTestLabel>("TppSubReport")))
+
+TEST_F(CustomReport, BandsSortByRankAndGroupBandsNestOuterFirst) {
+  AddBand<TFooterBand>();
+  AddBand<TDetailBand>();
+  AddBand<THeaderBand>();
+  AddBand<TTitleBand>();
+  TppGroup* outer = AddGroup(*Report, &Form);
+  TppGroup* inner = AddGroup(*Report, &Form);
+  Report->SortBands();
+  std::vector<TppBand*> expected = {Report->GetBand(ppbtTitle),          Report->GetBand(ppbtHeader),
+                                    outer->HeaderBand(),                 inner->HeaderBand(),
+                                    Report->GetBand(ppbtDetail),         inner->FooterBand(),
+                                    outer->FooterBand(),                 Report->GetBand(ppbtFooter)};
+  ASSERT_EQ(Report->BandCount(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Report->Bands(i), expected[i]) << i;
+  EXPECT_EQ(Report->GetBand(ppbtGroupHeader, 1), inner->HeaderBand());
+  EXPECT_EQ(Report->GetBand(ppbtGroupFooter, 0), outer->FooterBand());
+  EXPECT_EQ(inner->HeaderBand()->GetSortKey(), "       4       1");
+
+  // Moving the inner group outward re-sorts its bands.
+  Report->SetGroupIndex(inner, 0);
+  EXPECT_EQ(Report->Bands(2), inner->HeaderBand());
+  EXPECT_EQ(Report->Bands(6), inner->FooterBand());
+}
+
+TEST_F(CustomReport, RanksSortByTheirNumbersWhateverTheirWidth) {
+  // As "%8d" text these sort the other way round.
+  const std::vector<std::pair<TppBandRank, TppBandRank>> ordered = {
+      {{6, -10}, {6, -5}},
+      {{99999999, 5}, {100000000}},
+      {{4, 7}, {4, 123456789}},
+      {{5}, {5, 0}},
+  };
+  for (const auto& [low, high] : ordered) {
+    EXPECT_TRUE(ppBandRankLess(low, high));
+    EXPECT_FALSE(ppBandRankLess(high, low));
+    TTestReport report(&Form);
+    auto* b = new TRankBand(&Form, high);
+    auto* a = new TRankBand(&Form, low);
+    b->SetReport(&report);
+    a->SetReport(&report);
+    EXPECT_EQ(report.Bands(0), a);
+    EXPECT_EQ(report.Bands(1), b);
+    report.FreeBandsAndGroups();
+  }
+}
+
+TEST_F(CustomReport, GetBandAnswersNilOutsideItsCodes) {
+  AddBand<THeaderBand>();
+  EXPECT_EQ(Report->GetBand(ppbtGroupHeader, 0), nullptr);
+  EXPECT_EQ(Report->GetBand(ppbtFooter), nullptr);
+  EXPECT_EQ(Report->GetBand(10), nullptr);
+  EXPECT_EQ(Report->GetBand(-1), nullptr);
+  EXPECT_NE(Report->GetBand(ppbtHeader), nullptr);
+}
+
+TEST_F(CustomReport, DefaultBandsFollowColumns) {
+  Report->CreateDefaultBands();
+  EXPECT_EQ(BandClasses(), (std::vector<std::string>{"TTestBand0", "TTestBand4", "TTestBand8"}));
+  Report->CreateDefaultBands();  // a report with bands keeps them
+  EXPECT_EQ(Report->BandCount(), 3);
+
+  TTestReport two(&Form);
+  two.SetColumns(2);
+  two.CreateDefaultBands();
+  std::vector<int> codes;
+  for (int i = 0; i < two.BandCount(); ++i) codes.push_back(two.Bands(i)->GetBandTypeCode());
+  EXPECT_EQ(codes, (std::vector<int>{ppbtHeader, ppbtColumnHeader, ppbtDetail, ppbtColumnFooter, ppbtFooter}));
+  EXPECT_TRUE(two.Modified());
+  EXPECT_EQ(two.Bands(0)->Caption(), "Band 0");
+}
+
+TEST_F(CustomReport, ColumnsWithoutDesignerAddColumnBandsAndAskNothing) {
+  AddBand<TDetailBand>();
+  Report->SetColumns(0);
+  EXPECT_EQ(Report->Columns(), 1);
+  Report->SetColumns(-3);
+  EXPECT_EQ(Report->Columns(), 1);
+  TTestLabel* far = AddComponent(Report->GetBand(ppbtDetail), 150000);
+
+  Report->SetColumns(3);
+  EXPECT_EQ(Report->Columns(), 3);
+  EXPECT_EQ(Report->mmColumnWidth(), 190000 / 3);
+  EXPECT_NE(Report->GetBand(ppbtColumnHeader), nullptr);
+  EXPECT_NE(Report->GetBand(ppbtColumnFooter), nullptr);
+  EXPECT_EQ(Report->GetBand(ppbtDetail)->IndexOfObject(far), 0);  // nothing deleted without a designer
+  EXPECT_EQ(Report->GetBand(ppbtDetail)->GetPrintWidth(), 190000 / 3);
+}
+
+TEST_F(CustomReport, ColumnWidthClampsAndReducesColumns) {
+  AddBand<TDetailBand>();
+  Report->SetColumns(2);
+  Report->SetColumnWidth(80000);
+  EXPECT_EQ(Report->Columns(), 2);
+  EXPECT_EQ(Report->mmColumnWidth(), 80000);
+  Report->SetColumnWidth(100000);
+  EXPECT_EQ(Report->Columns(), 1);
+  Report->SetColumnWidth(500000);
+  EXPECT_EQ(Report->mmColumnWidth(), 190000);
+
+  Report->SetColumns(2);
+  Report->SetColumnWidth(0);
+  EXPECT_EQ(Report->Columns(), 1);
+}
+
+TEST_F(CustomReport, DesignerConfirmsDeletionsAndCancelRestores) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  AddComponent(detail, 120000);
+  auto* anchored = AddComponent(detail, 150000);
+  anchored->SetAnchors({TppAnchorType::atRight, TppAnchorType::atTop});
+
+  TAnsweringDesigner cancel(false);
+  Report->SetReportDesigner(&cancel);
+  Report->SetColumns(2);
+  EXPECT_EQ(cancel.Asked, (std::vector<std::string>{ppLoadStr(292)}));
+  EXPECT_EQ(Report->Columns(), 1);
+  EXPECT_EQ(Report->mmColumnWidth(), 0);
+  EXPECT_EQ(detail->ObjectCount(), 2);
+
+  TAnsweringDesigner ok(true);
+  Report->SetReportDesigner(&ok);
+  Report->SetColumns(2);
+  EXPECT_EQ(Report->Columns(), 2);
+  ASSERT_EQ(detail->ObjectCount(), 1);  // beyond the column width, unless anchored right
+  EXPECT_EQ(detail->Objects(0), anchored);
+  Report->SetReportDesigner(nullptr);
+}
+
+TEST_F(CustomReport, OneColumnAgainAsksBeforeFreeingFilledColumnBands) {
+  AddBand<TDetailBand>();
+  Report->SetColumns(2);
+  AddComponent(Report->GetBand(ppbtColumnHeader));
+  TAnsweringDesigner cancel(false);
+  Report->SetReportDesigner(&cancel);
+  Report->SetColumns(1);
+  EXPECT_EQ(cancel.Asked, (std::vector<std::string>{ppLoadStr(294)}));
+  EXPECT_EQ(Report->Columns(), 2);
+  TAnsweringDesigner ok(true);
+  Report->SetReportDesigner(&ok);
+  Report->SetColumns(1);
+  EXPECT_EQ(Report->Columns(), 1);
+  EXPECT_EQ(Report->GetBand(ppbtColumnHeader), nullptr);
+  EXPECT_EQ(Report->GetBand(ppbtColumnFooter), nullptr);
+  Report->SetReportDesigner(nullptr);
+}
+
+TEST_F(CustomReport, ColumnPositionsShowUnitsAndStoreMicrons) {
+  Report->SetUnits(TppUnitType::utMillimeters);
+  TStringList lines;
+  lines.SetText("10\n95.5\nabc\n");
+  Report->SetColumnPositions(&lines);
+  EXPECT_EQ(Report->StoredColumnPositions().Text(), "10000\r\n95500\r\n0\r\n");
+  TStrings* shown = Report->GetColumnPositions();
+  EXPECT_EQ(shown->Strings(0), "10");
+  EXPECT_EQ(shown->Strings(1), "95.5");
+}
+
+TEST_F(CustomReport, NoDataBehaviorsKeepOneBlankKind) {
+  using N = TppNoDataBehaviorType;
+  const struct {
+    TppNoDataBehaviors Before, Set, After;
+  } cases[] = {
+      {{N::ndBlankPage}, {}, {N::ndBlankPage}},
+      {{N::ndBlankPage}, {N::ndBlankPage, N::ndMessageOnPage}, {N::ndBlankPage}},
+      {{N::ndBlankPage}, {N::ndMessageDialog, N::ndBlankReport}, {N::ndMessageDialog, N::ndBlankReport}},
+      {{N::ndBlankPage}, {N::ndBlankReport, N::ndBlankPage}, {N::ndBlankReport}},
+      {{N::ndBlankReport}, {N::ndBlankPage, N::ndBlankReport}, {N::ndBlankPage}},
+      {{N::ndBlankReport}, {N::ndMessageOnPage}, {N::ndBlankPage}},
+      {{N::ndBlankReport}, {N::ndMessageOnPage, N::ndBlankReport}, {N::ndMessageOnPage, N::ndBlankReport}},
+  };
+  for (const auto& c : cases) {
+    TTestReport report(&Form);
+    report.SetNoDataBehaviors(c.Before);
+    report.SetNoDataBehaviors(c.Set);
+    EXPECT_EQ(report.NoDataBehaviors(), c.After);
+  }
+}
+
+TEST_F(CustomReport, GeneratedUserNamesFillTheFirstGap) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  std::vector<TTestLabel*> labels;
+  for (int i = 0; i < 4; ++i) labels.push_back(AddComponent(detail));
+  EXPECT_EQ(labels[0]->GetUserName(), "TestLabel1");
+  EXPECT_EQ(labels[3]->GetUserName(), "TestLabel4");
+  delete labels[2];
+  EXPECT_EQ(AddComponent(detail)->GetUserName(), "TestLabel3");
+  EXPECT_EQ(AddComponent(detail)->GetUserName(), "TestLabel5");
+  // Other classes number on their own.
+  EXPECT_EQ(AddComponent<TTestVariable>(detail)->GetUserName(), "TestVariable1");
+  EXPECT_EQ(Report->GetUserName(), "Report");
+}
+
+TEST_F(CustomReport, SubReportsNumberAcrossTheWholeTree) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  auto* outer = AddComponent<TSubReport>(detail);
+  EXPECT_EQ(outer->GetUserName(), "SubReport1");
+  outer->Child.Main = Report;
+  auto* childBand = new TDetailBand(&Form);
+  childBand->SetReport(&outer->Child);
+  auto* inner = new TSubReport(&Form);
+  inner->Child.Main = Report;
+  inner->SetBand(childBand);
+  EXPECT_EQ(inner->GetUserName(), "SubReport2");
+  delete inner;
+  outer->Child.FreeBandsAndGroups();
+}
+
+TEST_F(CustomReport, FindUserNameStaysInsideTheReport) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  TTestLabel* label = AddComponent(detail);
+  EXPECT_EQ(Report->FindUserName("testlabel1"), label);
+  EXPECT_EQ(Report->FindUserName("REPORT"), Report);
+
+  TTestReport other(&Form);
+  auto* otherBand = new TDetailBand(&Form);
+  otherBand->SetReport(&other);
+  auto* foreign = new TTestLabel(&Form);
+  foreign->SetBand(otherBand);
+  foreign->SetUserName("Elsewhere");
+  EXPECT_EQ(Report->FindUserName("Elsewhere"), nullptr);
+  other.FreeBandsAndGroups();
+}
+
+TEST_F(CustomReport, UpdateBracketsNestAndHoldModified) {
+  Report->SetModified(false);
+  Report->BeginUpdate();
+  Report->BeginUpdate();
+  EXPECT_TRUE(Report->HasState(ppstReportUpdating));
+  Report->SetModified(true);
+  EXPECT_FALSE(Report->Modified());
+  Report->EndUpdate();
+  EXPECT_TRUE(Report->HasState(ppstReportUpdating));
+  Report->EndUpdate();
+  Report->EndUpdate();  // at 0: nothing
+  EXPECT_FALSE(Report->HasState(ppstReportUpdating));
+  Report->SetModified(true);
+  EXPECT_TRUE(Report->Modified());
+}
+
+TEST_F(CustomReport, FindObjectByNameIsCaseSensitive) {
+  AddBand<THeaderBand>();
+  TDetailBand* detail = AddBand<TDetailBand>();
+  AddComponent(detail);
+  TTestLabel* second = AddComponent(detail);
+  second->SetName("Total");
+  int band = -1, object = -1;
+  EXPECT_TRUE(Report->FindObjectByName("Total", band, object));
+  EXPECT_EQ(band, 1);
+  EXPECT_EQ(object, 1);
+  EXPECT_FALSE(Report->FindObjectByName("total", band, object));
+  EXPECT_EQ(band, 0);
+  EXPECT_EQ(object, 0);
+}
+
+TEST_F(CustomReport, LayoutStreamsInBothFormsAndReadsBackEqual) {
+  Report->SetColumns(2);
+  Report->SetPageLimit(3);
+  Report->SetPassSetting(TppPassSettingType::psTwoPass);
+  Report->SetNoDataBehaviors({TppNoDataBehaviorType::ndMessageDialog, TppNoDataBehaviorType::ndBlankReport});
+  THeaderBand* header = AddBand<THeaderBand>();
+  TDetailBand* detail = AddBand<TDetailBand>();
+  header->SetmmHeight(20000);
+  header->SetSave(true);
+  TppGroup* group = AddGroup(*Report, &Form);
+  group->HeaderBand()->SetmmHeight(7000);
+  auto* text = AddComponent<TTestText>(detail, 1000);
+  text->SetCaption("\xB3\x5C\xA5\x5C");  // Big5 with trail byte 0x5C
+  text->SetSave(true);
+  auto* second = AddComponent<TTestText>(detail, 2000);
+  second->SetSave(true);
+  second->SetSaveOrder(0);
+  auto* inGroup = AddComponent(group->HeaderBand(), 3000);
+  inGroup->SetAnchors({TppAnchorType::atLeft, TppAnchorType::atBottom});
+  inGroup->SetmmBounds(3000, 1500, 40000, 5000);
+  TStringList positions;
+  positions.SetText("10000\n100000\n");
+  Report->SetColumnPositions(&positions);
+
+  const std::string binary = WriteReport(Form, *Report);
+  for (const std::string& stream : {binary, TextToBinary(BinaryToText(binary))}) {
+    TComponent form(nullptr);
+    TppCustomReport* read = ReadReport(form, stream);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(WriteReport(form, *read), binary);
+    EXPECT_EQ(read->Columns(), 2);
+    EXPECT_EQ(read->mmColumnWidth(), 95000);
+    EXPECT_EQ(read->PageLimit(), 3);
+    EXPECT_EQ(read->PassSetting(), TppPassSettingType::psTwoPass);
+    ASSERT_EQ(read->GroupCount(), 1);
+    ASSERT_EQ(read->BandCount(), 4);  // no column bands: the report had none when it got its columns
+    TppBand* readDetail = read->GetBand(ppbtDetail);
+    ASSERT_EQ(readDetail->ObjectCount(), 2);
+    EXPECT_EQ(readDetail->Objects(0)->CaptionValue(), text->CaptionValue());
+    ASSERT_EQ(readDetail->SaveCount(), 2);
+    EXPECT_EQ(readDetail->Saves(0)->Name(), second->Name());  // the stored save order wins
+    TppBand* readGroupHeader = read->GetBand(ppbtGroupHeader, 0);
+    EXPECT_EQ(readGroupHeader->mmHeight(), 7000);
+    ASSERT_EQ(readGroupHeader->ObjectCount(), 1);
+    TppComponent* readInGroup = readGroupHeader->Objects(0);
+    EXPECT_EQ(readInGroup->BandType(), ppbtGroupHeader);
+    EXPECT_EQ(readInGroup->GroupNo(), 0);
+    EXPECT_EQ(readInGroup->mmTop(), 1500);
+    EXPECT_EQ(readInGroup->GetUserName(), inGroup->GetUserName());
+    EXPECT_EQ(read->StoredColumnPositions().Text(), "10000\r\n100000\r\n");
+  }
+  EXPECT_NE(BinaryToText(binary).find("mmColumnWidth = 95000"), std::string::npos);
+}
