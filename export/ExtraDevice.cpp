@@ -129,11 +129,12 @@ void TExtraDevice::StartJob() {
 }
 
 void TExtraDevice::ReceivePage(TppPage* aPage) {
-  TppFileDevice::ReceivePage(aPage);
   FCurrentPage = aPage;
-  if (!GetPageIsRequested()) return;
-  ShowPageStatus(aPage);
-  if (GetPageIsSkipped() || !ConvertPage(*aPage)) return;
+  TppFileDevice::ReceivePage(aPage);
+}
+
+void TExtraDevice::WritePage(TppPage* aPage) {
+  if (!ConvertPage(*aPage)) return;
   FillPageInfo(*aPage);
   FWriter->StartPage();
   FWriter->EndPage();

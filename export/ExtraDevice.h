@@ -24,6 +24,8 @@ public:
   TppPage* GetCurrentPage() const { return FCurrentPage; }
 
 protected:
+  // Converts the page and has the writer write it; a page without items writes nothing.
+  void WritePage(TppPage* aPage) override;
   void SetWriter(std::unique_ptr<TExtraFormat> aWriter) { FWriter = std::move(aWriter); }
   // EndJob that removes the device's own file when the writer wrote its pages elsewhere.
   void EndJobRemovingEmptyFile();
