@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "export/GraphicFormat.h"
+#include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
@@ -38,9 +39,7 @@ uint8_t AlignmentOf(TppTextAlignment aAlignment) {
 
 // A single check-mark character of a Wingdings face draws a check box.
 bool IsCheckBox(const TppDrawText& aText) {
-  std::string face = aText.GetFont()->GetName().substr(0, 9);
-  for (char& c : face) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (face != "WINGDINGS" || aText.GetText().size() != 1) return false;
+  if (UpperCase(aText.GetFont()->GetName().substr(0, 9)) != "WINGDINGS" || aText.GetText().size() != 1) return false;
   const auto code = static_cast<unsigned char>(aText.GetText()[0]);
   return code == 168 || (code >= 251 && code <= 254);
 }

@@ -23,17 +23,6 @@ bool RowBefore(const TReportItem* a, const TReportItem* b) {
 
 int32_t Trunc(long double aValue) { return static_cast<int32_t>(std::truncl(aValue)); }
 
-std::string Number4(int aNumber) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", aNumber);
-  return text;
-}
-
-std::string FolderOf(const std::string& aFileName) {
-  const size_t slash = aFileName.rfind('/');
-  return slash == std::string::npos ? std::string() : aFileName.substr(0, slash + 1);
-}
-
 }  // namespace
 
 TExtraFormat::TExtraFormat() = default;
@@ -292,14 +281,14 @@ void TExtraFormat::RenderTextBitmap(TBitmap& aBitmap, const TReportTextItem& aIt
 std::string TExtraFormat::SaveImageFile(TBitmap& aBitmap, bool aUseTextFileName) {
   std::string name = aUseTextFileName
                          ? NumberedFileName(std::filesystem::path(FileName).replace_extension(".JPG").string(), ImageCount, false)
-                         : "IMG" + Number4(ImageCount) + ".JPG";
+                         : NumberedFileName("IMG.JPG", ImageCount, false);
   TJPEGImage jpeg;
   jpeg.Assign(&aBitmap);
   const int found = FindImage(jpeg, name, false);
   if (found >= 0) return ImageCRCs[static_cast<size_t>(found)].FileName;
   ++ImageCount;
   try {
-    jpeg.SaveToFile(FolderOf(FileName) + name);
+    jpeg.SaveToFile(FileFolder(FileName) + name);
   } catch (const std::exception&) {
     throw Exception("File Error: " + name);
   }

@@ -157,16 +157,24 @@ int IndexOfExact(const TStrings& aList, const std::string& aText) {
   return -1;
 }
 
-std::string NumberedFileName(const std::string& aFileName, int aNumber, bool aWithFolder) {
-  // '/' and '.' lie below every trail byte of the double-byte code page.
+// '/' and '.' lie below every trail byte of the double-byte code page.
+std::string FileFolder(const std::string& aFileName) {
   const size_t slash = aFileName.rfind('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = aFileName.rfind('.');
-  if (dot == std::string::npos || dot < nameStart) dot = aFileName.size();
+  return slash == std::string::npos ? std::string() : aFileName.substr(0, slash + 1);
+}
+
+std::string FileExtension(const std::string& aFileName) {
+  const size_t dot = aFileName.rfind('.');
+  if (dot == std::string::npos || dot < FileFolder(aFileName).size()) return std::string();
+  return aFileName.substr(dot);
+}
+
+std::string NumberedFileName(const std::string& aFileName, int aNumber, bool aWithFolder) {
+  const std::string folder = FileFolder(aFileName), extension = FileExtension(aFileName);
   char number[16];
   std::snprintf(number, sizeof number, "%04d", aNumber);
-  return (aWithFolder ? aFileName.substr(0, nameStart) : std::string()) +
-         aFileName.substr(nameStart, dot - nameStart) + number + aFileName.substr(dot);
+  return (aWithFolder ? folder : std::string()) +
+         aFileName.substr(folder.size(), aFileName.size() - folder.size() - extension.size()) + number + extension;
 }
 
 void StripPrefix(const std::string& s, const std::string& aPrefix, std::string& aTarget) {

@@ -40,6 +40,9 @@ std::string FloatToPDF(double aValue);
 
 std::string ReplaceEvery(const std::string& aText, const std::string& aOld, const std::string& aNew);
 int IndexOfExact(const TStrings& aList, const std::string& aText);
+// The folder of a file name with its closing slash, and the extension with its dot (each empty when absent).
+std::string FileFolder(const std::string& aFileName);
+std::string FileExtension(const std::string& aFileName);
 // Base name + number formatted "0000" + extension, with the folder when asked.
 std::string NumberedFileName(const std::string& aFileName, int aNumber, bool aWithFolder);
 void StripPrefix(const std::string& aText, const std::string& aPrefix, std::string& aTarget);

@@ -6,28 +6,10 @@
 #include "export/EnhMetafileFile.h"
 #include "export/ExtraUtils.h"
 #include "platform/core/Exception.h"
+#include "platform/core/SysUtils.h"
 #include "platform/graphics/Jpeg.h"
 
 namespace {
-
-std::string UpperCase(std::string aText) {
-  for (char& c : aText)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return aText;
-}
-
-// The extension with its dot; empty when the name has none.
-std::string ExtensionOf(const std::string& aFileName) {
-  const size_t slash = aFileName.rfind('/');
-  const size_t dot = aFileName.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return aFileName.substr(dot);
-}
-
-std::string FolderOf(const std::string& aFileName) {
-  const size_t slash = aFileName.rfind('/');
-  return slash == std::string::npos ? std::string() : aFileName.substr(0, slash + 1);
-}
 
 // The wrapped lines, each ended by CR LF, without the justification marker.
 std::string WrappedLines(const TStrings& aLines) {
@@ -46,7 +28,7 @@ void TGraphicFormat::StartDocument() {
   TExtraFormat::StartDocument();
   FOptions.AssignFrom(GlobalOptions.Graphic.get());
   ItemsToExport = FOptions.ItemsToExport;
-  FExtension = UpperCase(ExtensionOf(FileName));
+  FExtension = UpperCase(FileExtension(FileName));
   if (FExtension == ".TIF" || FExtension == ".TIFF")
     OutputKind = itTIFF;
   else if (FExtension == ".JPG" || FExtension == ".JPEG")
@@ -142,10 +124,8 @@ void TGraphicFormat::DrawText(TCanvas& aCanvas, TReportTextItem& aItem, TRect aR
 }
 
 std::string TGraphicFormat::PageFileName() const {
-  if (FOptions.UseTextFileName) return NumberedFileName(FileName, PageCount, true);
-  char number[16];
-  std::snprintf(number, sizeof number, "%04d", PageCount);
-  return FolderOf(FileName) + "IMG" + number + FExtension;
+  return NumberedFileName(FOptions.UseTextFileName ? FileName : FileFolder(FileName) + "IMG" + FExtension, PageCount,
+                          true);
 }
 
 void TGraphicFormat::EndPage() {
