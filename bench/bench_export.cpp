@@ -74,9 +74,9 @@ void Export(benchmark::State& state, const std::string& aName) {
     device.RequestPages();
   }
   state.SetItemsProcessed(state.iterations() * kPages);
-  state.counters["ms_per_page"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * kPages) / 1000, benchmark::Counter::kIsRate |
-                                                                                    benchmark::Counter::kInvert);
+  // Shown as the time one page takes.
+  state.counters["per_page"] = benchmark::Counter(static_cast<double>(state.iterations() * kPages),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   std::filesystem::remove_all(folder);
 }
 

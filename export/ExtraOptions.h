@@ -103,10 +103,6 @@ public:
   void SetItemsToExport(TReportExportTypes aValue) { FItemsToExport = aValue; }
   void Assign(const TPersistent* aSource) override;
 
-protected:
-  // Visible is stored without registering or unregistering a device.
-  void StoreVisible(bool aValue) { FVisible = aValue; }
-
 private:
   bool FVisible = false;
   TReportExportTypes FItemsToExport = AllExportTypes;
@@ -214,9 +210,6 @@ class TPDFFormatOptions : public TExtraFormatOptions, public TPDFSettingsValues 
 public:
   void AssignFrom(const TObject* aSource) override;
   TStringList FontsToEmbed;
-  // No section setting and never copied.
-  bool UseCompression = true;
-  bool UseEncryption = false;
 };
 class TPDFDeviceOptions : public TPDFFormatOptions {
 public:
