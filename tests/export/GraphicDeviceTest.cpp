@@ -269,3 +269,28 @@ TEST_F(GraphicDevice, FormatsWithoutAWriterRefuseTheJobBeforeMakingAFile) {
   }
   EXPECT_TRUE(Files().empty());
 }
+
+TEST_F(GraphicDevice, BitmapDepthFollowsPixelFormatAndGrayScale) {
+  struct Case {
+    TPixelFormat format;
+    bool grayScale;
+    uint16_t bits;
+  } cases[] = {
+      {TPixelFormat::pf1bit, false, 1},
+      {TPixelFormat::pf4bit, false, 4},
+      {TPixelFormat::pf8bit, true, 24},  // grey only changes JPEG and TIFF output
+      {TPixelFormat::pf24bit, false, 24},
+  };
+  AddBillPage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    options.GetGraphic()->PixelFormat = c.format;
+    options.GetGraphic()->GrayScale = c.grayScale;
+    Print("bill.bmp");
+    const std::string bmp = ReadFileBytes(PathOf("bill0001.bmp"));
+    ASSERT_GT(bmp.size(), 30u);
+    uint16_t bits;
+    std::memcpy(&bits, &bmp[28], 2);
+    EXPECT_EQ(bits, c.bits);
+  }
+}
