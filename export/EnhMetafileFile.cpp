@@ -228,9 +228,7 @@ private:
     // Advances of the characters as the recording canvas measured them.
     TCanvas measure;
     measure.SelectLogFont(&r.Font);
-    const std::u32string chars = ToUTF32(aText);
-    for (size_t i = 0; i < text.size(); ++i)
-      W.I32(i < chars.size() ? measure.TextWidth(FromUTF16(text.substr(i, 1))) : 0);
+    for (size_t i = 0; i < text.size(); ++i) W.I32(measure.TextWidth(FromUTF16(text.substr(i, 1))));
     W.End();
   }
 
