@@ -1,10 +1,11 @@
 #include "report/engine/ppCustomEngine.h"
 
+#include <utility>
+
 #include "report/devices/ppPage.h"
-#include "report/model/ppCustomReport.h"
 
 // Reset is the generator's: its constructor calls it once the object is whole.
-TppCustomEngine::TppCustomEngine(TppCustomReport* aReport) : TppCacheable(aReport), FReport(aReport) {
+TppCustomEngine::TppCustomEngine(TppCustomReport* aReport) : TppCacheable(nullptr), FReport(aReport) {
   FPage = std::make_unique<TppPage>(nullptr);
 }
 
@@ -50,6 +51,24 @@ void TppCustomEngine::DoResetCache() {
 
 void TppCustomEngine::DoSaveCache() {
   if (OnSaveCache) OnSaveCache(this);
+}
+
+namespace {
+
+TppEngineFactory& EngineFactory() {
+  static TppEngineFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+TppEngineFactory ppSetEngineFactory(TppEngineFactory aFactory) {
+  return std::exchange(EngineFactory(), std::move(aFactory));
+}
+
+std::unique_ptr<TppCustomEngine> ppCreateEngine(TppCustomReport* aReport) {
+  const TppEngineFactory& factory = EngineFactory();
+  return factory ? factory(aReport) : nullptr;
 }
 
 IMPLEMENT_CLASSINFO(TppCustomEngine, (TClassInfo::Define<TppCustomEngine, TppCacheable>("TppCustomEngine")))

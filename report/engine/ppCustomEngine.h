@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/core/DateTime.h"
@@ -37,12 +38,11 @@ struct TppPrintPosition {
 // The interface between a report and its page generator: the page being
 // filled, page numbers, state word, printing sections, print position, the
 // stop flag, and the hooks through which the report takes part in page
-// production. The report owns its engine; the engine owns its page.
+// production. The report frees its engine; the engine owns its page.
 class TppCustomEngine : public TppCacheable {
   DECLARE_CLASSINFO()
 public:
-  // Owned by the report. The generator calls its Reset at the end of its own
-  // constructor.
+  // The generator calls its Reset at the end of its own constructor.
   explicit TppCustomEngine(TppCustomReport* aReport);
   ~TppCustomEngine() override;
 
@@ -147,3 +147,10 @@ private:
   bool FStop = false;
 };
 
+// The engine a report creates in its constructor. The generator installs its
+// class at start-up; tests put a small engine of their own in its place.
+using TppEngineFactory = std::function<std::unique_ptr<TppCustomEngine>(TppCustomReport* aReport)>;
+// Installs the factory and answers the one it replaced.
+TppEngineFactory ppSetEngineFactory(TppEngineFactory aFactory);
+// A new engine for the report, none while no factory is installed.
+std::unique_ptr<TppCustomEngine> ppCreateEngine(TppCustomReport* aReport);

@@ -9,6 +9,7 @@
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/devices/ppPrinter.h"
+#include "report/engine/ppClasUt.h"
 #include "report/model/ppGroup.h"
 
 IMPLEMENT_CLASSINFO(TppBand, (TClassInfo::Define<TppBand, TppCacheable>("TppBand")
@@ -163,7 +164,7 @@ void TppBand::AddObject(TObject* aObject) {
   if (component->IsSavedText()) AddSave(component);
   if (component->IsVariable()) AddVariable(component);
   if (IsReadingOrLoading()) return;
-  if (component->IsStretching() && FPrintHeight == TppPrintHeightType::phStatic)
+  if (ppStretches(component) && FPrintHeight == TppPrintHeightType::phStatic)
     SetPrintHeight(TppPrintHeightType::phDynamic);
   if (component->GetUserName().empty()) {
     std::string name;
@@ -229,7 +230,7 @@ bool TppBand::FindObjectByName(const std::string& aName, int& aIndex) const {
 
 void TppBand::GetSubReports(std::vector<TppComponent*>& aList) const {
   for (TppComponent* c : FObjects)
-    if (ppInheritsFromName(c, "TppSubReport")) aList.push_back(c);
+    if (ppIsClass(c, "TppSubReport")) aList.push_back(c);
 }
 
 void TppBand::RenameDataField(TppDataPipeline* aPipeline, const std::string& aOldName, const std::string& aNewName) {
@@ -279,7 +280,7 @@ void TppBand::ResetData() {
 void TppBand::MoveInList(std::vector<TppComponent*>& aList, TppComponent* aItem, int aIndex) {
   if (IndexIn(aList, aItem) < 0) return;
   EraseFrom(aList, aItem);
-  InsertAt(aList, std::min(std::max(aIndex, 0), static_cast<int>(aList.size())), aItem);
+  InsertAt(aList, aIndex, aItem);
 }
 
 int TppBand::IndexOfSave(const TppComponent* aText) const { return IndexIn(FSaves, aText); }

@@ -8,6 +8,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/DateTime.h"
 #include "report/devices/ppPage.h"
+#include "report/engine/ppCustomEngine.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppProducer.h"
@@ -22,6 +23,15 @@ class TppGroup;
 PUBLISHED_ENUM(TppNoDataBehaviorType, ndMessageDialog, ndMessageOnPage, ndBlankPage, ndBlankReport);
 using TppNoDataBehaviors = TSet<TppNoDataBehaviorType>;
 
+// Small helpers of the report classes (the outline uses them).
+struct TppMath {
+  static int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+};
+struct TppStrUtils {
+  // The first aCount characters: a double-byte character is never cut.
+  static std::string LeftStr(const std::string& aText, int aCount);
+};
+
 // What a report asks of the end-user designer attached to it. Warnings that
 // need an answer are put to the designer only: a report without one never
 // waits for a user.
@@ -35,13 +45,10 @@ public:
   virtual void ReportChanged(TppCustomReport*) {}
 };
 
-// The maker of a report's engine, installed by the engine unit (tests install
-// small engines of their own): it creates the engine with the report as owner,
-// so the report frees it. The report binds the engine's end-of-page and
-// send-page hooks to its EndPage and SendPage. Without one a report has no
-// engine.
-using TppEngineFactory = TppCustomEngine* (*)(TppCustomReport& aReport);
-void ppSetEngineFactory(TppEngineFactory aFactory);
+// The maker of a report's template object, installed by the template unit;
+// the report owns what it makes and publishes it as "Template".
+using TppTemplateFactory = TPersistent* (*)(TppCustomReport& aReport);
+void ppSetTemplateFactory(TppTemplateFactory aFactory);
 
 // The report layout: the producer that owns the bands (kept sorted by rank),
 // the groups, the column layout, the main data pipeline and the engine. The
@@ -143,7 +150,11 @@ public:
   void SetParentReport(TppCustomReport* aReport);
   bool PrintingAsSubReport() const { return FPrintingAsSubReport; }
   void SetPrintingAsSubReport(bool aValue) { FPrintingAsSubReport = aValue; }
-  TppCustomEngine* Engine() const { return FEngine; }
+  // Made by the engine factory (none without one), bound to EndPage and SendPage.
+  TppCustomEngine* Engine() const { return FEngine.get(); }
+  TPersistent* GetTemplate() const { return FTemplate.get(); }
+  // Assigns into the owned template.
+  void SetTemplate(TPersistent* aValue);
   void ClearNotify();
 
   // Modules (the code module among them); the report owns them.
@@ -240,6 +251,7 @@ protected:
   // False when the main report's publisher holds only screen devices or none.
   bool FinishesOnEndJob() const override;
   bool IsReadingOrLoading() const;
+  bool HasTemplate() const { return FTemplate != nullptr; }
   TppPrinter* PrinterForUnits() const;
 
 private:
@@ -259,7 +271,8 @@ private:
   TppDataPipeline* FDataPipeline = nullptr;
   std::string FDataPipelineName;
   uint16_t FDefaultBands = (1u << ppbtHeader) | (1u << ppbtDetail) | (1u << ppbtFooter);
-  TppCustomEngine* FEngine = nullptr;
+  std::unique_ptr<TppCustomEngine> FEngine;
+  std::unique_ptr<TPersistent> FTemplate;
   std::vector<TppCacheManager*> FCacheManagers;
   TStringList FStoredColumnPositions;
   std::vector<TppGroup*> FGroups;

@@ -153,7 +153,7 @@ void TppCustomReport::ResetCaches() {
 
 void TppCustomReport::CollectCacheables(std::vector<TppCacheable*>& aList) {
   std::vector<TppCustomReport*> children;
-  if (FEngine) aList.push_back(FEngine);
+  if (FEngine) aList.push_back(FEngine.get());
   for (TppGroup* group : FGroups) aList.push_back(group);
   for (TppBand* band : FBands) {
     aList.push_back(band);

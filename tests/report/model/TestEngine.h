@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/Exception.h"
@@ -16,7 +17,9 @@
 class TTestEngine : public TppCustomEngine {
 public:
   explicit TTestEngine(TppCustomReport* aReport) : TppCustomEngine(aReport) { Reset(); }
-  static TppCustomEngine* Create(TppCustomReport& aReport) { return new TTestEngine(&aReport); }
+  static std::unique_ptr<TppCustomEngine> Create(TppCustomReport* aReport) {
+    return std::make_unique<TTestEngine>(aReport);
+  }
 
   int PageTotal = 3;
   int FailOnPage = 0;                // raise while generating that page
