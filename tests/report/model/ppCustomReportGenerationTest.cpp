@@ -235,6 +235,15 @@ TEST_F(ppCustomReportGeneration, StartAndEndOfAJobReachTheChildReportsOfSubRepor
   Report->CollectCacheables(cacheables);
   EXPECT_EQ(cacheables, (std::vector<TppCacheable*>{Report->Engine(), group, band, label, sub, child.Engine()}));
   child.RemoveEventNotify(&childListener);
+
+  auto* childBand = new TDetailBand(&Form);
+  childBand->SetReport(&child);
+  auto* inner = new TppSubReport(&Form);
+  inner->SetBand(childBand);
+  TTestReport grandchild(&Form);
+  inner->Child = &grandchild;
+  EXPECT_EQ(Report->GetChildReports(false), (std::vector<TppCustomReport*>{&child}));
+  EXPECT_EQ(Report->GetChildReports(true), (std::vector<TppCustomReport*>{&child, &grandchild}));
 }
 
 }  // namespace
