@@ -205,8 +205,10 @@ void ppReplaceFile(const std::string& aFileName, TMemoryStream& aData) {
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = folder / ("." + target.filename().string() + "." + std::to_string(getpid()) + "." +
-                     std::to_string(counter++) + ".tmp");
+    std::string name = target.filename().string();
+    name.insert(0, 1, '.');
+    name.append(Format(".%d.%u.tmp", {static_cast<int>(getpid()), counter++}));
+    temp = folder / name;
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
