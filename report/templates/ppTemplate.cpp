@@ -50,9 +50,29 @@ IMPLEMENT_CLASSINFO(TppTemplate,
 
 // --- database settings
 
+class TppTemplateDBSettings::TPipelineWatch : public TComponent {
+public:
+  explicit TPipelineWatch(TppTemplateDBSettings& aSettings) : TComponent(nullptr), FSettings(aSettings) {}
+  void Notification(TComponent* aComponent, TOperation aOperation) override {
+    TComponent::Notification(aComponent, aOperation);
+    if (aOperation == TOperation::opRemove && aComponent && aComponent == FSettings.FDataPipeline)
+      FSettings.FDataPipeline = nullptr;
+  }
+
+private:
+  TppTemplateDBSettings& FSettings;
+};
+
+TppTemplateDBSettings::TppTemplateDBSettings() : FWatch(std::make_unique<TPipelineWatch>(*this)) {}
+
+TppTemplateDBSettings::~TppTemplateDBSettings() = default;
+
 void TppTemplateDBSettings::SetDataPipeline(TppDataPipeline* aValue) {
   if (OnPipelineChanging) OnPipelineChanging(aValue);
+  if (FDataPipeline == aValue) return;
+  if (FDataPipeline) FWatch->RemoveFreeNotification(FDataPipeline);
   FDataPipeline = aValue;
+  if (FDataPipeline) FWatch->FreeNotification(FDataPipeline);
 }
 
 void TppTemplateDBSettings::SetName(const std::string& aValue) {

@@ -383,6 +383,14 @@ TEST_F(ppTemplateTest, LocateRecordEventsDecideAndTheSecondaryAnswerCounts) {
   EXPECT_TRUE(tpl->LocateRecord());
 }
 
+TEST_F(ppTemplateTest, FreedPipelineLeavesNoDanglingSetting) {
+  TTemplateTable table = MakeTemplateTable(form, TFieldType::ftBlob);
+  PointAt(*tpl, table.Pipe, "Fax");
+  delete table.Pipe;
+  EXPECT_EQ(tpl->DatabaseSettings()->DataPipeline(), nullptr);
+  EXPECT_THROW(tpl->Load(), ETemplateLoadError);
+}
+
 TEST_F(ppTemplateTest, TemplateFieldOfAnotherTypeIsRefused) {
   TTemplateTable table = MakeTemplateTable(form, TFieldType::ftInteger);
   PointAt(*tpl, table.Pipe, "Fax");
