@@ -1,6 +1,7 @@
 #include "report/model/ppBand.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 
@@ -8,6 +9,7 @@
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/devices/ppPrinter.h"
+#include "report/engine/ppClasUt.h"
 #include "report/model/ppGroup.h"
 
 IMPLEMENT_CLASSINFO(TppBand, (TClassInfo::Define<TppBand, TppCacheable>("TppBand")
@@ -48,7 +50,15 @@ void InsertAt(std::vector<T*>& aList, int aIndex, T* aItem) {
   aList.insert(aList.begin() + aIndex, aItem);
 }
 
+void WarnToStdErr(const std::string& aMessage) { std::cerr << "Warning: " << aMessage << '\n'; }
+
+std::atomic<TppLayoutWarningFunc> LayoutWarning{&WarnToStdErr};
+
 }  // namespace
+
+void ppSetLayoutWarningFunc(TppLayoutWarningFunc aFunc) { LayoutWarning = aFunc ? aFunc : &WarnToStdErr; }
+
+void ppLayoutWarning(const std::string& aMessage) { LayoutWarning.load()(aMessage); }
 
 bool ppBandRankLess(const TppBandRank& a, const TppBandRank& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
@@ -154,7 +164,7 @@ void TppBand::AddObject(TObject* aObject) {
   if (component->IsSavedText()) AddSave(component);
   if (component->IsVariable()) AddVariable(component);
   if (IsReadingOrLoading()) return;
-  if (component->IsStretching() && FPrintHeight == TppPrintHeightType::phStatic)
+  if (ppStretches(component) && FPrintHeight == TppPrintHeightType::phStatic)
     SetPrintHeight(TppPrintHeightType::phDynamic);
   if (component->GetUserName().empty()) {
     std::string name;
@@ -220,7 +230,7 @@ bool TppBand::FindObjectByName(const std::string& aName, int& aIndex) const {
 
 void TppBand::GetSubReports(std::vector<TppComponent*>& aList) const {
   for (TppComponent* c : FObjects)
-    if (ppInheritsFromName(c, "TppSubReport")) aList.push_back(c);
+    if (ppIsClass(c, "TppSubReport")) aList.push_back(c);
 }
 
 void TppBand::RenameDataField(TppDataPipeline* aPipeline, const std::string& aOldName, const std::string& aNewName) {
@@ -270,7 +280,7 @@ void TppBand::ResetData() {
 void TppBand::MoveInList(std::vector<TppComponent*>& aList, TppComponent* aItem, int aIndex) {
   if (IndexIn(aList, aItem) < 0) return;
   EraseFrom(aList, aItem);
-  InsertAt(aList, std::min(std::max(aIndex, 0), static_cast<int>(aList.size())), aItem);
+  InsertAt(aList, aIndex, aItem);
 }
 
 int TppBand::IndexOfSave(const TppComponent* aText) const { return IndexIn(FSaves, aText); }
@@ -520,8 +530,8 @@ void TppBand::Convert(int aVersion) {
       if (handler)
         BeforePrint = handler;
       else
-        std::cerr << "Warning: handler " << FLegacyPrintHandlerName << " of " << owner->ClassName()
-                  << " does not fit event BeforePrint of " << Name() << "; ignored\n";
+        ppLayoutWarning("Handler " + FLegacyPrintHandlerName + " of " + owner->ClassName() +
+                        " does not fit event BeforePrint of " + Name() + "; ignored");
     }
   }
   if (aVersion < 2097 && FReport) FmmHeight = ppLegacyScreenPixelsToMM(FmmHeight);

@@ -30,6 +30,12 @@ inline constexpr int ppbtSummary = 7;
 inline constexpr int ppbtFooter = 8;
 inline constexpr int ppbtPageStyle = 9;
 
+// Where the layout's load-time warnings go (a legacy handler name that does
+// not fit its event); by default to the standard error stream.
+using TppLayoutWarningFunc = void (*)(const std::string& aMessage);
+void ppSetLayoutWarningFunc(TppLayoutWarningFunc aFunc);
+void ppLayoutWarning(const std::string& aMessage);
+
 // The numbers a band's rank is made of, most significant first.
 using TppBandRank = std::vector<int32_t>;
 // Orders ranks by their numbers, shorter first on a tie: "%8d" texts sort

@@ -7,6 +7,7 @@
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/devices/ppPrinter.h"
+#include "report/engine/ppClasUt.h"
 #include "report/model/ppGroup.h"
 
 IMPLEMENT_CLASSINFO(TppComponent, (TClassInfo::Define<TppComponent, TppPrintable>("TppComponent")
@@ -16,13 +17,6 @@ namespace {
 constexpr int kDesignEventGroup = 5050;
 constexpr int kDesignComponentDestroyed = 1128;
 }  // namespace
-
-bool ppInheritsFromName(const TObject* aObject, std::string_view aClassName) {
-  if (!aObject) return false;
-  for (const TClassInfo* c = &aObject->ClassType(); c; c = c->Parent())
-    if (c->ClassName() == aClassName) return true;
-  return false;
-}
 
 TppComponent::TppComponent(TComponent* aOwner) : TppPrintable(aOwner) {}
 
@@ -65,7 +59,7 @@ void TppComponent::SetBand(TppBand* aBand) {
 }
 
 void TppComponent::SetRegion(TppComponent* aRegion) {
-  if (aRegion && !ppInheritsFromName(aRegion, "TppRegion")) return;
+  if (aRegion && !ppIsClass(aRegion, "TppRegion")) return;
   BeforePropertyChange("Region");
   if (FRegion) FRegion->RegionRemoveObject(this);
   FRegion = aRegion;
@@ -334,7 +328,7 @@ void TppComponent::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
 void TppComponent::ReadState(TReader& aReader) {
   if (auto* band = dynamic_cast<TppBand*>(aReader.Parent()))
     SetBand(band);
-  else if (ppInheritsFromName(aReader.Parent(), "TppRegion"))
+  else if (ppIsClass(aReader.Parent(), "TppRegion"))
     SetRegion(static_cast<TppComponent*>(aReader.Parent()));
   TppPrintable::ReadState(aReader);
 }

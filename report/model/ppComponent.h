@@ -11,10 +11,6 @@ class TppGroup;
 PUBLISHED_ENUM(TppAnchorType, atLeft, atTop, atRight, atBottom);
 using TppAnchors = TSet<TppAnchorType>;
 
-// True when the object's class, or one of its ancestors, has that name.
-// Lets the model ask about classes of later layers without linking them.
-bool ppInheritsFromName(const TObject* aObject, std::string_view aClassName);
-
 // The printable of a report layout: a member of one band and optionally of a
 // region inside it, anchored to the edges of that parent, following its
 // band's data pipeline unless told otherwise, and reset by a group's break.
@@ -50,15 +46,13 @@ public:
   virtual TRect RegionPrevBounds() const { return TRect{}; }
 
   // What a band asks of the classes it keeps side lists for (texts saved to
-  // text files, variables) and of stretching components; the text, variable
-  // and stretchable classes answer them.
+  // text files, variables); the text and variable classes answer them.
   virtual bool IsSavedText() const { return false; }
   virtual bool IsVariable() const { return false; }
   // SaveOrder (texts) and CalcOrder (variables) as the stream held them, -1
   // when none was read.
   virtual int StoredSaveOrder() const { return -1; }
   virtual int StoredCalcOrder() const { return -1; }
-  virtual bool IsStretching() const { return false; }
   // The child report of a sub-report; none for other components.
   virtual TppCustomReport* GetChildReport() const { return nullptr; }
 

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/TypInfo.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppPrinter.h"
+#include "report/engine/ppClasUt.h"
+#include "report/engine/ppCustomEngine.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
+#include "report/templates/ppTemplate.h"
 
 IMPLEMENT_CLASSINFO(TppCustomReport,
                     (TClassInfo::Define<TppCustomReport, TppProducer>("TppCustomReport")
@@ -32,6 +37,7 @@ IMPLEMENT_CLASSINFO(TppCustomReport,
                          .Event("OnEndSecondPass", &TppCustomReport::OnEndSecondPass)
                          .Event("OnNoData", &TppCustomReport::OnNoData)
                          .Event("OnPrintingComplete", &TppCustomReport::OnPrintingComplete)
+                         .Event("OnSaveText", &TppProducer::OnSaveText)
                          .Event("OnStartColumn", &TppCustomReport::OnStartColumn)
                          .Event("OnStartFirstPass", &TppCustomReport::OnStartFirstPass)
                          .Event("OnStartPage", &TppCustomReport::OnStartPage)
@@ -43,6 +49,8 @@ IMPLEMENT_CLASSINFO(TppCustomReport,
                          .Property("PrinterSetup", &TppProducer::GetPrinterSetup, &TppProducer::SetPrinterSetup)
                          .Property("SaveAsTemplate", &TppCustomReport::SaveAsTemplate)
                          .Default(false)
+                         .Property("Template", &TppCustomReport::GetTemplate, &TppCustomReport::SetTemplate)
+                         .Stored(&TppCustomReport::HasTemplate)
                          .Property("Units", &TppCustomReport::Units, &TppCustomReport::SetUnits)
                          .Default(TppUnitType::utInches)))
 
@@ -60,7 +68,7 @@ constexpr int kDesignUpdateBegins = 1148;
 constexpr int kDesignUpdateEnds = 1149;
 constexpr int kDesignBandsReordered = 1153;
 
-std::atomic<TppEngineFactory> EngineFactory{nullptr};
+std::atomic<TppTemplateFactory> TemplateFactory{nullptr};
 
 // The classes of the band type codes; group bands come with their groups.
 const char* BandClassName(int aBandType) {
@@ -68,26 +76,15 @@ const char* BandClassName(int aBandType) {
     case ppbtHeader: return "TppHeaderBand";
     case ppbtTitle: return "TppTitleBand";
     case ppbtColumnHeader: return "TppColumnHeaderBand";
+    case ppbtGroupHeader: return "TppGroupHeaderBand";
     case ppbtDetail: return "TppDetailBand";
+    case ppbtGroupFooter: return "TppGroupFooterBand";
     case ppbtColumnFooter: return "TppColumnFooterBand";
     case ppbtSummary: return "TppSummaryBand";
     case ppbtFooter: return "TppFooterBand";
     case ppbtPageStyle: return "TppPageStyle";
     default: return nullptr;
   }
-}
-
-// The number after the prefix of a generated user name, 0 when there is none.
-int UserNameNumber(const std::string& aPrefix, const std::string& aUserName) {
-  if (aUserName.size() <= aPrefix.size() || aUserName.compare(0, aPrefix.size(), aPrefix) != 0) return 0;
-  int64_t n = 0;
-  for (size_t i = aPrefix.size(); i < aUserName.size(); ++i) {
-    const char c = aUserName[i];
-    if (c < '0' || c > '9') return 0;
-    n = n * 10 + (c - '0');
-    if (n > INT32_MAX) return 0;
-  }
-  return static_cast<int>(n);
 }
 
 void CollectSubReports(const TppCustomReport& aReport, std::vector<TppComponent*>& aList) {
@@ -103,22 +100,38 @@ void CollectSubReports(const TppCustomReport& aReport, std::vector<TppComponent*
 
 }  // namespace
 
-void ppSetEngineFactory(TppEngineFactory aFactory) { EngineFactory = aFactory; }
+void ppSetTemplateFactory(TppTemplateFactory aFactory) { TemplateFactory = aFactory; }
+
+std::string TppStrUtils::LeftStr(const std::string& aText, int aCount) {
+  size_t end = 0;
+  for (int i = 0; i < aCount && end < aText.size(); ++i) end = NextCharIndex(aText, end);
+  return aText.substr(0, end);
+}
 
 TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
   EventMask().Include(TppEventID::evBeforeClose);
   FColumnPositions.OnChange = TNotifyEvent(this, &TppCustomReport::ColumnPositionsChangedHandler);
-  if (TppEngineFactory factory = EngineFactory.load()) FEngine = factory(*this);
+  if (TppTemplateFactory factory = TemplateFactory.load()) FTemplate.reset(factory(*this));
+  FEngine = ppCreateEngine(this);
+  if (FEngine) {
+    // Bound to the virtual operations, so the report's actual class answers.
+    FEngine->OnEndPage = TNotifyEvent(this, &TppCustomReport::EndPage);
+    FEngine->OnSendPage = TNotifyEvent(this, &TppCustomReport::SendPage);
+  }
   GetPrinterSetup()->SetDocumentName(GetUserName());
 }
 
 TppCustomReport::~TppCustomReport() {
   Destroying();
+  ResetCaches();
   if (FDataPipeline) RemoveEventNotify(FDataPipeline);
   SendDesignEvent(kDesignReportDestroyed, kDesignEventGroup, this);
+  StopGeneration();
   FreeBandsAndGroups();
   FreeModules();
   FColumnPositions.OnChange = TNotifyEvent();
+  FEngine.reset();
+  FTemplate.reset();
 }
 
 bool TppCustomReport::IsReadingOrLoading() const {
@@ -245,7 +258,8 @@ void TppCustomReport::CreateDefaultBands() {
     else
       FDefaultBands |= columnBands;
     for (int code = 0; code <= ppbtPageStyle; ++code)
-      if ((FDefaultBands & (1u << code)) && !GetBand(code)) CreateBand(code);
+      if (code != ppbtGroupHeader && code != ppbtGroupFooter && (FDefaultBands & (1u << code)) && !GetBand(code))
+        CreateBand(code);
   } catch (...) {
     EndUpdate();
     SetModified(true);
@@ -505,8 +519,13 @@ void TppCustomReport::LayoutChanged() {
 void TppCustomReport::SetReportDesigner(TppReportDesigner* aDesigner) {
   if (aDesigner == FReportDesigner) return;
   const bool isMain = GetMainReport() == this;
+  const bool loadTemplate = InState(TComponentStateItem::csDesigning) && SaveAsTemplate &&
+                            !HasState(ppstTemplateLoading) && isMain;
   if (isMain) SendDesignEvent(kDesignDesignerDetached, kDesignEventGroup, this);
   FReportDesigner = aDesigner;
+  if (loadTemplate && aDesigner) {
+    if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->Load();
+  }
   SetDesigner(aDesigner ? aDesigner->GetFormDesigner() : nullptr);
   if (isMain) SendDesignEvent(kDesignDesignerAttached, kDesignEventGroup, this);
   std::vector<TppComponent*> subReports;
@@ -547,6 +566,10 @@ void TppCustomReport::SetName(const std::string& aName) {
   SendDesignEvent(kDesignNameChanged, kDesignEventGroup, this);
 }
 
+void TppCustomReport::SetTemplate(TPersistent* aValue) {
+  if (FTemplate && aValue) FTemplate->Assign(aValue);
+}
+
 void TppCustomReport::ClearNotify() { SendNotify(this, TppOperationType::opReportCleared); }
 
 // --- naming -----------------------------------------------------------------
@@ -571,7 +594,7 @@ TppCommunicator* TppCustomReport::FindUserName(const std::string& aName) const {
 void TppCustomReport::CollectUserNameNumbers(const TppCommunicator* aObject, const std::string& aBase,
                                              std::vector<int>& aNumbers) const {
   std::vector<TppComponent*> candidates;
-  if (ppInheritsFromName(aObject, "TppSubReport")) {
+  if (ppIsClass(aObject, "TppSubReport")) {
     const TppCustomReport* main = GetMainReport() ? GetMainReport() : this;
     CollectSubReports(*main, candidates);
   } else {
@@ -581,7 +604,7 @@ void TppCustomReport::CollectUserNameNumbers(const TppCommunicator* aObject, con
   }
   for (TppComponent* c : candidates) {
     if (c == aObject) continue;
-    if (int n = UserNameNumber(aBase, c->GetUserName()); n > 0) aNumbers.push_back(n);
+    if (int n = 0; ppUserNameNumber(aBase, c, n)) aNumbers.push_back(n);
   }
 }
 
@@ -610,6 +633,7 @@ void TppCustomReport::ChangeOwner(TComponent* aNewOwner) {
   for (TppGroup* group : FGroups) group->ChangeOwner(aNewOwner);
   for (TppBand* band : FBands) band->ChangeOwner(aNewOwner);
   for (TppCommunicator* module : FModules) module->ChangeOwner(aNewOwner);
+  if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->SetRoot(aNewOwner);
 }
 
 void TppCustomReport::AddState(TppStateBits aBits) {
@@ -631,6 +655,7 @@ void TppCustomReport::RemoveState(TppStateBits aBits) {
 void TppCustomReport::LanguageChanged() {
   TppProducer::LanguageChanged();
   for (TppBand* band : FBands) band->LanguageChanged();
+  if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->LanguageIndex = LanguageIndex();
   SendDesignEvent(kDesignLanguageChanged, kDesignEventGroup, this);
   SendNotify(this, TppOperationType::opLanguageChanged);
 }
@@ -638,6 +663,14 @@ void TppCustomReport::LanguageChanged() {
 void TppCustomReport::PrinterSetupChanged() {
   TppProducer::PrinterSetupChanged();
   GetPrinterSetup()->SetUnits(FUnits);
+  // Child reports of sub-reports that follow this report's paper take it.
+  std::vector<TppComponent*> subReports;
+  for (TppBand* band : FBands) band->GetSubReports(subReports);
+  for (TppComponent* sub : subReports) {
+    TppCustomReport* child = sub->GetChildReport();
+    if (child && IsPublishedProp(sub, "ParentPrinterSetup") && GetOrdProp(sub, "ParentPrinterSetup") != 0)
+      child->SetPrinterSetup(GetPrinterSetup());
+  }
 }
 
 void TppCustomReport::PageDefChanged() {
@@ -656,7 +689,7 @@ void TppCustomReport::GetChildren(const TGetChildProc& aProc, TComponent*) {
   for (TppBand* band : FBands)
     if (!band->GetGroup()) aProc(band);
   for (TppGroup* group : FGroups) aProc(group);
-  const bool streamAll = InState(TComponentStateItem::csDesigning) || !ppInheritsFromName(this, "TppReport");
+  const bool streamAll = InState(TComponentStateItem::csDesigning) || !ppIsClass(this, "TppReport");
   for (TppCommunicator* module : FModules)
     if (streamAll || !module->HasState(ppstModuleEmpty)) aProc(module);
 }

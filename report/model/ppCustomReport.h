@@ -6,17 +6,31 @@
 
 #include "platform/core/Set.h"
 #include "platform/core/StringList.h"
+#include "platform/core/DateTime.h"
 #include "report/devices/ppPage.h"
+#include "report/engine/ppCustomEngine.h"
 #include "report/model/ppBand.h"
+#include "report/model/ppCache.h"
 #include "report/model/ppProducer.h"
 
+class Exception;
 class TppComponent;
+class TppCustomEngine;
 class TppCustomReport;
 class TppDataPipeline;
 class TppGroup;
 
 PUBLISHED_ENUM(TppNoDataBehaviorType, ndMessageDialog, ndMessageOnPage, ndBlankPage, ndBlankReport);
 using TppNoDataBehaviors = TSet<TppNoDataBehaviorType>;
+
+// Small helpers of the report classes (the outline uses them).
+struct TppMath {
+  static int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+};
+struct TppStrUtils {
+  // The first aCount characters: a double-byte character is never cut.
+  static std::string LeftStr(const std::string& aText, int aCount);
+};
 
 // What a report asks of the end-user designer attached to it. Warnings that
 // need an answer are put to the designer only: a report without one never
@@ -31,17 +45,15 @@ public:
   virtual void ReportChanged(TppCustomReport*) {}
 };
 
-// The maker of a report's engine, installed by the engine unit: it creates
-// the engine with the report as owner (so the report frees it) and binds the
-// engine's end-of-page and send-page hooks to the report's EndPage and
-// SendPage. Without one a report has no engine.
-using TppEngineFactory = TppCacheable* (*)(TppCustomReport& aReport);
-void ppSetEngineFactory(TppEngineFactory aFactory);
+// The maker of a report's template object, installed by the template unit;
+// the report owns what it makes and publishes it as "Template".
+using TppTemplateFactory = TPersistent* (*)(TppCustomReport& aReport);
+void ppSetTemplateFactory(TppTemplateFactory aFactory);
 
 // The report layout: the producer that owns the bands (kept sorted by rank),
 // the groups, the column layout, the main data pipeline and the engine. The
 // report component and the child report of a sub-report derive from it.
-class TppCustomReport : public TppProducer {
+class TppCustomReport : public TppProducer, public IppCacheReport {
   DECLARE_CLASSINFO()
 public:
   explicit TppCustomReport(TComponent* aOwner = nullptr);
@@ -51,7 +63,9 @@ public:
   virtual void BeforeChildTemplateLoad() {}
   virtual void SetModified(bool aValue);
   virtual void LayoutChanged();
-  virtual void EndPage(TObject*) {}
+  // The engine's end-of-page hook: OnEndPage and event 17, then the page limit.
+  virtual void EndPage(TObject* aSender);
+  // The engine's send-page hook; the report component hands the page on.
   virtual void SendPage(TObject*) {}
   virtual std::string GetDescription() const = 0;
   virtual TppCustomReport* GetMainReport() const = 0;
@@ -61,10 +75,16 @@ public:
   virtual void StartOfReport();
   virtual void ResetData();
   // The class of a band type code: the one registered for streams under the
-  // code's class name (TppHeaderBand ...); none for group bands.
+  // code's class name (TppHeaderBand, TppGroupHeaderBand ...).
   virtual const TClassInfo* GetBandClass(int aBandType) const;
-  // Whether the current page must be drawn; the engine decides (True without one).
-  virtual bool IsPageOutputNeeded() const { return true; }
+  // Whether the current page must be drawn: the main report's engine decides.
+  virtual bool IsPageOutputNeeded() const;
+  // The engine's state word, of this report's engine (a child report's also
+  // reaches its parent's).
+  virtual void AddEngineState(uint16_t aBits);
+  virtual void RemoveEngineState(uint16_t aBits);
+  // The report's bands before a job; the banded report creates what is missing.
+  virtual void EnsureBands() {}
 
   // Bands and groups.
   int BandCount() const { return static_cast<int>(FBands.size()); }
@@ -130,7 +150,11 @@ public:
   void SetParentReport(TppCustomReport* aReport);
   bool PrintingAsSubReport() const { return FPrintingAsSubReport; }
   void SetPrintingAsSubReport(bool aValue) { FPrintingAsSubReport = aValue; }
-  TppCacheable* Engine() const { return FEngine; }
+  // Made by the engine factory (none without one), bound to EndPage and SendPage.
+  TppCustomEngine* Engine() const { return FEngine.get(); }
+  TPersistent* GetTemplate() const { return FTemplate.get(); }
+  // Assigns into the owned template.
+  void SetTemplate(TPersistent* aValue);
   void ClearNotify();
 
   // Modules (the code module among them); the report owns them.
@@ -154,6 +178,57 @@ public:
   TEvent<void(TObject* Sender, TObject* aDialog, bool& aShowDialog, TObject* aDrawCommand, bool& aAddDrawCommand)>
       OnNoData;
 
+  // Generation services: the engine fires the report's events through these,
+  // each the published handler first, then the numbered event.
+  void DoOnStartFirstPass();
+  void DoOnEndFirstPass();
+  void DoOnStartSecondPass();
+  void DoOnEndSecondPass();
+  void DoOnStartPage();
+  void DoOnEndPage();
+  void DoOnStartColumn();
+  void DoOnEndColumn();
+  void NotifyGenerationStart();
+  // OnNoData, then event 87 whose script handlers may change the two flags.
+  void DoOnNoData(TObject* aDialog, bool& aShowDialog, TObject* aDrawCommand, bool& aAddDrawCommand);
+  // Every band's EndOfPage; the engine calls it before the page's footer bands.
+  void NotifyBandsEndOfPage();
+  // The data counts as exhausted; group footers and summary still print.
+  void Stop();
+  // As Stop, and the current page becomes the last.
+  void PageLimitReached();
+  int32_t AbsolutePageNo() const;
+  int32_t AbsolutePageCount() const;
+  int32_t PageNo() const;
+  int32_t PageCount() const;
+  int32_t CurrentColumn() const;
+  bool DonePrinting() const;
+  bool FirstPass() const;
+  bool SecondPass() const;
+  int32_t PageBandCount() const;
+  int32_t ReportBandCount() const;
+  TDateTime PrintDateTime() const;
+
+  // Page caches working for this report.
+  void AddCacheManager(TppCacheManager* aManager) override;
+  void RemoveCacheManager(TppCacheManager* aManager) override;
+  // The parent's first, then every manager drops all its pages.
+  void ResetCaches();
+  // The engine, the groups, band by band the band and its components, then
+  // the same for the child report of every sub-report met on the way.
+  void CollectCacheables(std::vector<TppCacheable*>& aList) override;
+  void StopGeneration() override;
+
+  // Stops the engine when it is generating and raises the generation error:
+  // "Cannot generate report.", an empty line, the cause's message.
+  using TppProducer::AbortOnError;
+  [[noreturn]] void AbortOnError(const Exception& aCause);
+  void NotifyReportStart() override;
+  void EnterPrinting() override;
+  void NotifyReportEnd() override;
+  // Also resets the engine, unless reading, loading or producing.
+  void Reset() override;
+
   // Overrides.
   std::string GetUserName() const override { return "Report"; }
   void ChangeOwner(TComponent* aNewOwner) override;
@@ -173,7 +248,10 @@ public:
   void Loaded() override;
 
 protected:
+  // False when the main report's publisher holds only screen devices or none.
+  bool FinishesOnEndJob() const override;
   bool IsReadingOrLoading() const;
+  bool HasTemplate() const { return FTemplate != nullptr; }
   TppPrinter* PrinterForUnits() const;
 
 private:
@@ -193,7 +271,9 @@ private:
   TppDataPipeline* FDataPipeline = nullptr;
   std::string FDataPipelineName;
   uint16_t FDefaultBands = (1u << ppbtHeader) | (1u << ppbtDetail) | (1u << ppbtFooter);
-  TppCacheable* FEngine = nullptr;
+  std::unique_ptr<TppCustomEngine> FEngine;
+  std::unique_ptr<TPersistent> FTemplate;
+  std::vector<TppCacheManager*> FCacheManagers;
   TStringList FStoredColumnPositions;
   std::vector<TppGroup*> FGroups;
   bool FModified = false;

@@ -329,24 +329,25 @@ float TppPrintable::GetTop() const { return MMThousandthsToUnits(FmmTop, FUnits,
 float TppPrintable::GetWidth() const { return MMThousandthsToUnits(FmmWidth, FUnits, ppHorizontal); }
 float TppPrintable::GetHeight() const { return MMThousandthsToUnits(FmmHeight, FUnits, ppVertical); }
 
-void TppPrintable::SetFloatBound(float aValue, int aDirection, void (TppPrintable::*aSetter)(int32_t)) {
+void TppPrintable::SetFloatBound(float aValue, int aDirection, int32_t TppPrintable::*aField,
+                                 void (TppPrintable::*aSetter)(int32_t)) {
   // Templates of old versions stored these floats in their own units; they
   // are kept as they are until ConvertFromVersion.
   if (InState(TComponentStateItem::csReading)) {
-    int32_t raw = static_cast<int32_t>(std::trunc(aValue));
-    if (aSetter == &TppPrintable::SetmmLeft) FmmLeft = raw;
-    else if (aSetter == &TppPrintable::SetmmTop) FmmTop = raw;
-    else if (aSetter == &TppPrintable::SetmmWidth) FmmWidth = raw;
-    else FmmHeight = raw;
+    this->*aField = static_cast<int32_t>(std::trunc(aValue));
     return;
   }
   (this->*aSetter)(UnitsToMMThousandths(aValue, FUnits, aDirection));
 }
 
-void TppPrintable::SetLeft(float aValue) { SetFloatBound(aValue, ppHorizontal, &TppPrintable::SetmmLeft); }
-void TppPrintable::SetTop(float aValue) { SetFloatBound(aValue, ppVertical, &TppPrintable::SetmmTop); }
-void TppPrintable::SetWidth(float aValue) { SetFloatBound(aValue, ppHorizontal, &TppPrintable::SetmmWidth); }
-void TppPrintable::SetHeight(float aValue) { SetFloatBound(aValue, ppVertical, &TppPrintable::SetmmHeight); }
+void TppPrintable::SetLeft(float aValue) { SetFloatBound(aValue, ppHorizontal, &TppPrintable::FmmLeft, &TppPrintable::SetmmLeft); }
+void TppPrintable::SetTop(float aValue) { SetFloatBound(aValue, ppVertical, &TppPrintable::FmmTop, &TppPrintable::SetmmTop); }
+void TppPrintable::SetWidth(float aValue) {
+  SetFloatBound(aValue, ppHorizontal, &TppPrintable::FmmWidth, &TppPrintable::SetmmWidth);
+}
+void TppPrintable::SetHeight(float aValue) {
+  SetFloatBound(aValue, ppVertical, &TppPrintable::FmmHeight, &TppPrintable::SetmmHeight);
+}
 
 namespace {
 int32_t ToScreen(int32_t aValue, int aDirection) {
@@ -483,8 +484,6 @@ void TppPrintable::DoOnPrint() {
 
 // --- streaming --------------------------------------------------------------
 
-void TppPrintable::ReadmmValue(TReader& aReader, int32_t& aField) { aField = ppReadIntegerOrFloat(aReader); }
-
 void TppPrintable::DefineProperties(TFiler& aFiler) {
   TppCacheable::DefineProperties(aFiler);
   aFiler.DefineProperty(
@@ -501,7 +500,7 @@ void TppPrintable::DefineProperties(TFiler& aFiler) {
   for (const TMM& b : kBounds) {
     int32_t TppPrintable::*field = b.Field;
     aFiler.DefineProperty(
-        b.Name, [this, field](TReader& r) { ReadmmValue(r, this->*field); },
+        b.Name, [this, field](TReader& r) { this->*field = ppReadIntegerOrFloat(r); },
         [this, field](TWriter& w) { w.WriteInteger(this->*field); }, true);
   }
   // Properties of old templates, read and never written again.

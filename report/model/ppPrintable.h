@@ -213,8 +213,8 @@ protected:
 
 private:
   const TObject* PrinterFor(TppUnitType aUnits) const;
-  void ReadmmValue(TReader& aReader, int32_t& aField);
-  void SetFloatBound(float aValue, int aDirection, void (TppPrintable::*aSetter)(int32_t));
+  void SetFloatBound(float aValue, int aDirection, int32_t TppPrintable::*aField,
+                     void (TppPrintable::*aSetter)(int32_t));
 
   int32_t FmmLeft = 0;
   int32_t FmmTop = 0;

@@ -149,14 +149,3 @@ TEST(TppCustomEngine, PrintPositionAndStop) {
   EXPECT_TRUE(engine.InheritsFrom(TppCacheable::ClassInfo()));
   EXPECT_FALSE(TppCustomEngine::ClassInfo().CanCreate());
 }
-
-TEST(TppCustomEngine, FactoryMakesTheEnginesOfReportsAndCanBeReplaced) {
-  auto* report = reinterpret_cast<TppCustomReport*>(0x1000);  // only passed through
-  TppEngineFactory before = ppSetEngineFactory(nullptr);
-  EXPECT_EQ(ppCreateEngine(report), nullptr);
-  ppSetEngineFactory([](TppCustomReport* aReport) { return std::make_unique<TBareEngine>(aReport); });
-  std::unique_ptr<TppCustomEngine> engine = ppCreateEngine(report);
-  ASSERT_NE(engine, nullptr);
-  EXPECT_EQ(engine->Report(), report);
-  EXPECT_NE(ppSetEngineFactory(std::move(before)), nullptr);
-}

@@ -15,24 +15,31 @@ const TClassInfo* TTestReport::GetBandClass(int aBandType) const {
   }
 }
 
+namespace {
+
+const TClassInfo* const* RegisteredClasses(size_t& aCount) {
+  static const TClassInfo* const classes[] = {
+      &TTestReport::ClassInfo(),      &THeaderBand::ClassInfo(),       &TTitleBand::ClassInfo(),
+      &TColumnHeaderBand::ClassInfo(), &TDetailBand::ClassInfo(),       &TColumnFooterBand::ClassInfo(),
+      &TSummaryBand::ClassInfo(),     &TFooterBand::ClassInfo(),       &TGroupHeaderBand::ClassInfo(),
+      &TGroupFooterBand::ClassInfo(), &TTestLabel::ClassInfo(),        &TTestText::ClassInfo(),
+      &TTestVariable::ClassInfo(),    &TTestStretcher::ClassInfo(),    &TTestDBText::ClassInfo()};
+  aCount = std::size(classes);
+  return classes;
+}
+
+}  // namespace
+
 TRegisteredClasses::TRegisteredClasses() {
-  for (const TClassInfo* c : {&TTestReport::ClassInfo(), &THeaderBand::ClassInfo(), &TTitleBand::ClassInfo(),
-                              &TColumnHeaderBand::ClassInfo(), &TDetailBand::ClassInfo(),
-                              &TColumnFooterBand::ClassInfo(), &TSummaryBand::ClassInfo(), &TFooterBand::ClassInfo(),
-                              &TGroupHeaderBand::ClassInfo(), &TGroupFooterBand::ClassInfo(), &TTestLabel::ClassInfo(),
-                              &TTestText::ClassInfo(), &TTestVariable::ClassInfo(), &TTestStretcher::ClassInfo(),
-                              &TTestDBText::ClassInfo()})
-    RegisterClass(*c);
+  size_t count = 0;
+  const TClassInfo* const* classes = RegisteredClasses(count);
+  for (size_t i = 0; i < count; ++i) RegisterClass(*classes[i]);
 }
 
 TRegisteredClasses::~TRegisteredClasses() {
-  for (const TClassInfo* c : {&TTestReport::ClassInfo(), &THeaderBand::ClassInfo(), &TTitleBand::ClassInfo(),
-                              &TColumnHeaderBand::ClassInfo(), &TDetailBand::ClassInfo(),
-                              &TColumnFooterBand::ClassInfo(), &TSummaryBand::ClassInfo(), &TFooterBand::ClassInfo(),
-                              &TGroupHeaderBand::ClassInfo(), &TGroupFooterBand::ClassInfo(), &TTestLabel::ClassInfo(),
-                              &TTestText::ClassInfo(), &TTestVariable::ClassInfo(), &TTestStretcher::ClassInfo(),
-                              &TTestDBText::ClassInfo()})
-    UnRegisterClass(*c);
+  size_t count = 0;
+  const TClassInfo* const* classes = RegisteredClasses(count);
+  for (size_t i = 0; i < count; ++i) UnRegisterClass(*classes[i]);
 }
 
 std::string WriteReport(TComponent& aRoot, TppCustomReport& aReport) {
@@ -91,5 +98,7 @@ IMPLEMENT_CLASSINFO(TTestText, (TClassInfo::Define<TTestText, TTestLabel>("TppTe
                                     .Default(false)
                                     .Property("SaveOrder", &TTestText::GetSaveOrder, &TTestText::SetSaveOrder)))
 IMPLEMENT_CLASSINFO(TTestVariable, (TClassInfo::Define<TTestVariable, TTestLabel>("TppTestVariable")))
-IMPLEMENT_CLASSINFO(TTestStretcher, (TClassInfo::Define<TTestStretcher, TTestLabel>("TppTestStretcher")))
+IMPLEMENT_CLASSINFO(TTestStretcher, (TClassInfo::Define<TTestStretcher, TTestLabel>("TppStretchable")
+                                         .Property("Stretch", &TTestStretcher::Stretch)
+                                         .Default(false)))
 IMPLEMENT_CLASSINFO(TTestDBText, (TClassInfo::Define<TTestDBText, TTestLabel>("TppTestDBText")))

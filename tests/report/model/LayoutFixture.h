@@ -174,12 +174,12 @@ public:
   bool IsVariable() const override { return true; }
 };
 
-// A component that grows with its content.
+// A component that grows with its content (a stretchable by class name).
 class TTestStretcher : public TTestLabel {
   DECLARE_CLASSINFO()
 public:
   explicit TTestStretcher(TComponent* aOwner = nullptr) : TTestLabel(aOwner) {}
-  bool IsStretching() const override { return true; }
+  bool Stretch = true;
 };
 
 // A data-aware component bound to a field.

@@ -22,6 +22,16 @@ public:
   std::vector<std::string> Asked;
 };
 
+// A sub-report with its child report, under the class name the naming rule looks for.
+class TSubReport : public TTestLabel {
+  DECLARE_CLASSINFO()
+public:
+  explicit TSubReport(TComponent* aOwner) : TTestLabel(aOwner), Child(nullptr) {}
+  TppCustomReport* GetChildReport() const override { return const_cast<TTestReport*>(&Child); }
+  TTestReport Child;
+  bool ParentPrinterSetup = true;
+};
+
 class CustomReport : public ::testing::Test {
 protected:
   CustomReport() : Report(new TTestReport(&Form)) {
@@ -57,6 +67,9 @@ protected:
 };
 
 }  // namespace
+
+IMPLEMENT_CLASSINFO(TSubReport, (TClassInfo::Define<TSubReport, TTestLabel>("TppSubReport")
+                                     .Property("ParentPrinterSetup", &TSubReport::ParentPrinterSetup)))
 
 TEST_F(CustomReport, BandsSortByRankAndGroupBandsNestOuterFirst) {
   AddBand<TFooterBand>();
@@ -249,6 +262,49 @@ TEST_F(CustomReport, GeneratedUserNamesFillTheFirstGap) {
   EXPECT_EQ(Report->GetUserName(), "Report");
 }
 
+TEST_F(CustomReport, SubReportsNumberAcrossTheWholeTree) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  auto* outer = AddComponent<TSubReport>(detail);
+  EXPECT_EQ(outer->GetUserName(), "SubReport1");
+  outer->Child.Main = Report;
+  auto* childBand = new TDetailBand(&Form);
+  childBand->SetReport(&outer->Child);
+  auto* inner = new TSubReport(&Form);
+  inner->Child.Main = Report;
+  inner->SetBand(childBand);
+  EXPECT_EQ(inner->GetUserName(), "SubReport2");
+  delete inner;
+  outer->Child.FreeBandsAndGroups();
+}
+
+TEST_F(CustomReport, ChildReportsFollowingTheirParentTakeItsPrinterSetup) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  auto* following = AddComponent<TSubReport>(detail);
+  auto* own = AddComponent<TSubReport>(detail);
+  own->ParentPrinterSetup = false;
+  TppPrinterSetup setup(nullptr);
+  setup.Assign(Report->GetPrinterSetup());
+  setup.SetCopies(3);
+  Report->SetPrinterSetup(&setup);
+  EXPECT_EQ(following->Child.GetPrinterSetup()->GetCopies(), 3);
+  EXPECT_EQ(own->Child.GetPrinterSetup()->GetCopies(), 1);
+}
+
+TEST_F(CustomReport, RenamingADesignedReportRenamesItsPrefixedParts) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  TTestLabel* prefixed = AddComponent(detail);
+  prefixed->SetName("ppReport1Label1");
+  TTestLabel* plain = AddComponent(detail);
+  plain->SetName("Total");
+  Report->SetName("ppInvoice");  // not designed: parts keep their names
+  EXPECT_EQ(prefixed->Name(), "ppReport1Label1");
+  Report->SetName("ppReport1");
+  Report->AddState(ppstDesignShown);
+  Report->SetName("ppInvoice");
+  EXPECT_EQ(prefixed->Name(), "ppInvoiceLabel1");
+  EXPECT_EQ(plain->Name(), "Total");
+}
+
 TEST_F(CustomReport, FindUserNameStaysInsideTheReport) {
   TDetailBand* detail = AddBand<TDetailBand>();
   TTestLabel* label = AddComponent(detail);
@@ -348,4 +404,136 @@ TEST_F(CustomReport, LayoutStreamsInBothFormsAndReadsBackEqual) {
     EXPECT_EQ(read->StoredColumnPositions().Text(), "10000\r\n100000\r\n");
   }
   EXPECT_NE(BinaryToText(binary).find("mmColumnWidth = 95000"), std::string::npos);
+}
+
+TEST(TppStrUtils, LeftStrCountsCharactersNotBytes) {
+  const std::string big5 = "A\xB3\x5C\xA5\x5C" "B";  // A, two Big5 characters with trail byte 0x5C, B
+  EXPECT_EQ(TppStrUtils::LeftStr(big5, 2), "A\xB3\x5C");
+  EXPECT_EQ(TppStrUtils::LeftStr(big5, 9), big5);
+  EXPECT_EQ(TppStrUtils::LeftStr(big5, 0), "");
+  EXPECT_EQ(TppMath::Max(-3, 2), 2);
+}
+
+namespace {
+
+// An engine that counts what its report asks of it.
+class TFakeEngine : public TppCustomEngine {
+public:
+  explicit TFakeEngine(TppCustomReport* aReport) : TppCustomEngine(aReport) { Last = this; }
+  ~TFakeEngine() override {
+    ++Freed;
+    StoppedWhenFreed = Stop();
+  }
+  bool IsPageOutputNeeded() override { return OutputNeeded; }
+  bool GetColumnFooterPrinted() override { return false; }
+  bool GetColumnHeaderPrinted() override { return false; }
+  TppBand* GetCurrentBand() override { return nullptr; }
+  int32_t GetCurrentBandIndex() override { return -1; }
+  int32_t GetPageBottom() override { return 0; }
+  void SetColumnFooterPrinted(bool) override {}
+  void SetColumnHeaderPrinted(bool) override {}
+  bool PageNotCached() override { return true; }
+  void DetachDataPipelines() override {}
+  void StartOfReport() override {}
+  void ProcessPageRequest(TppPageRequest*) override {}
+  void Reset() override { ++Resets; }
+  void SetPageCount(int32_t) override {}
+  void RestorePipelinePositions() override {}
+  void AfterRecordStep() override {}
+  void NextRecord() override {}
+  void SetBusy(bool aValue) { FBusy = aValue; }
+  bool OutputNeeded = false;
+  int Resets = 0;
+  static inline TFakeEngine* Last = nullptr;
+  static inline int Freed = 0;
+  static inline bool StoppedWhenFreed = false;
+};
+
+// Sees the engine's page hooks reach the report's own operations.
+class TPagingReport : public TTestReport {
+public:
+  using TTestReport::TTestReport;
+  void EndPage(TObject*) override { ++Ended; }
+  void SendPage(TObject*) override { ++Sent; }
+  int Ended = 0;
+  int Sent = 0;
+};
+
+}  // namespace
+
+TEST(CustomReportEngine, TheReportDrivesTheEngineItOwns) {
+  TRegisteredClasses classes;
+  TppEngineFactory before =
+      ppSetEngineFactory([](TppCustomReport* aReport) { return std::make_unique<TFakeEngine>(aReport); });
+  {
+    TComponent form(nullptr);
+    auto* report = new TPagingReport(&form);
+    TFakeEngine* engine = TFakeEngine::Last;
+    ASSERT_EQ(report->Engine(), engine);
+    EXPECT_EQ(engine->Report(), report);
+    engine->DoEndPage();
+    engine->DoSendPage();
+    EXPECT_EQ(report->Ended, 1);
+    EXPECT_EQ(report->Sent, 1);
+
+    const int resets = engine->Resets;
+    report->SetPageLimit(2);
+    EXPECT_EQ(engine->Resets, resets + 1);
+    report->SetState(TComponentStateItem::csLoading, true);
+    report->SetPageLimit(3);
+    report->SetState(TComponentStateItem::csLoading, false);
+    EXPECT_EQ(engine->Resets, resets + 1);  // no engine reset while loading
+
+    report->AddState(ppstWorkspace);
+    EXPECT_TRUE(engine->TppCacheable::HasState(ppstWorkspace));
+    EXPECT_FALSE(report->IsPageOutputNeeded());
+    auto* band = new TDetailBand(&form);
+    band->SetReport(report);
+    EXPECT_FALSE(band->IsPageOutputNeeded());
+
+    engine->SetBusy(true);
+    TFakeEngine::Freed = 0;
+    delete report;
+    EXPECT_EQ(TFakeEngine::Freed, 1);
+    EXPECT_TRUE(TFakeEngine::StoppedWhenFreed);  // freed while generating: told to stop first
+  }
+  ppSetEngineFactory(std::move(before));
+}
+
+namespace {
+
+// A template object that remembers the file format its report is saved in.
+class TFakeTemplate : public TPersistent {
+  DECLARE_CLASSINFO()
+public:
+  void Assign(const TPersistent* aSource) override {
+    if (auto* other = dynamic_cast<const TFakeTemplate*>(aSource)) Format = other->Format;
+  }
+  static TPersistent* Make(TppCustomReport&) { return new TFakeTemplate; }
+  std::string Format = "ftBinary";
+};
+
+}  // namespace
+
+IMPLEMENT_CLASSINFO(TFakeTemplate, (TClassInfo::Define<TFakeTemplate, TPersistent>("TFakeTemplate")
+                                        .Property("Format", &TFakeTemplate::Format)))
+
+TEST(CustomReportTemplate, TheOwnedTemplateStreamsWithTheReport) {
+  TRegisteredClasses classes;
+  ppSetTemplateFactory(&TFakeTemplate::Make);
+  {
+    TComponent form(nullptr);
+    auto* report = new TTestReport(&form);
+    report->SetName("ppReport1");
+    TFakeTemplate source;
+    source.Format = "ftASCII";
+    report->SetTemplate(&source);
+    const std::string binary = WriteReport(form, *report);
+    EXPECT_NE(BinaryToText(binary).find("Template.Format = 'ftASCII'"), std::string::npos);
+    TComponent other(nullptr);
+    TppCustomReport* read = ReadReport(other, binary);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(static_cast<TFakeTemplate*>(read->GetTemplate())->Format, "ftASCII");
+  }
+  ppSetTemplateFactory(nullptr);
 }

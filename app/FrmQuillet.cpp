@@ -1,0 +1,287 @@
+#include "app/FrmQuillet.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/FaxPath.h"
+#include "platform/core/DateFormat.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/SysUtils.h"
+#include "platform/db/DBClient.h"
+#include "platform/db/Params.h"
+#include "platform/db/Provider.h"
+#include "platform/db/SqlExpr.h"
+#include "report/data/ppDBPipe.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The bill the form shows until the command line chooses one (and for kind -1):
+// read with the purchase-order query, so that it has every column a template uses.
+constexpr const char* DesignBillNumber = "200010100001";
+
+struct TBillTables {
+  const char* Master;
+  const char* Line;
+  const char* Key;
+  bool TaxTag;
+};
+
+constexpr TBillTables BillTables[4] = {
+    {"BUYBILL_MASTER", "BUYBILL_SUB", "MASTERBILLID", true},
+    {"INSTORAGE_MASTER", "INSTORAGE_SUB", "MASTERBILLID", false},
+    {"INSTORAGEBK_MASTER", "INSTORAGEBK_SUB", "MASTERBILLID", false},
+    {"BUYBILLU_MASTER", "BUYBILLU_SUB", "SECBILLID", true},
+};
+
+// TAX_TAG by TAX_KIND 0 to 3 in Big5: "外加", "內含", "免稅", "零稅".
+constexpr const char* TaxTags[4] = {"\xA5\x7E\xA5\x5B", "\xA4\xBA\xA7\x74", "\xA7\x4B\xB5\x7C", "\xB9\x73\xB5\x7C"};
+
+constexpr int HeaderFieldCount = 26;
+constexpr int StoreNameField = 11;
+constexpr int CompanyField = 12;
+constexpr int MemoField = 13;
+constexpr int FirstStoreColumnField = 14;
+constexpr int FirstStoreColumn = 6;
+constexpr int StoreColumnCount = 11;
+
+std::string HeaderFieldName(int number) { return "Field" + std::to_string(number); }
+
+int ArgumentAsInteger(const std::vector<std::string>& args, size_t index) {
+  return index < args.size() ? StrToIntDef(args[index], 0) : 0;
+}
+
+}  // namespace
+
+std::string BillQuery(int kind) {
+  const TBillTables& t = BillTables[kind];
+  const std::string key = t.Key;
+  std::string sql =
+      "select b.V_QTY + b.V_GIVE_QTY as V_QTY2, a.*, b.*, b.QTY * D.PSALE_PRICE as t_price, c.*, D.PSALE_PRICE, "
+      "(b.B_PRICE - b.V_PRICE) * b.QTY as U_DISCOUNT, E.STOCK_NAME";
+  if (t.TaxTag) {
+    sql += ", case a.TAX_KIND";
+    for (int i = 0; i < 4; ++i) sql += " when '" + std::to_string(i) + "' then '" + TaxTags[i] + "'";
+    sql += " else null end as TAX_TAG";
+  }
+  sql += std::string(" from ") + t.Master + " a inner join " + t.Line + " b on a." + key + " = b." + key +
+         " left outer join PROVIDER c on a.PROVIDER_ID = c.PROVIDER_ID"
+         " left outer join PRODUCT D on b.PROD_ID = D.PROD_ID"
+         " left outer join STOCK_ITEM E on a.STOCK_ID = E.STOCK_ID"
+         " where a." + key + " = :BILLID order by b.KEYINTIME";
+  return sql;
+}
+
+void TRadioChoice::SetItemIndex(int value) {
+  FItemIndex = std::clamp(value, -1, static_cast<int>(FItems.size()) - 1);
+}
+
+TFormQuillet::TFormQuillet(TComponent* owner, TFaxSettings settings)
+    : TComponent(owner),
+      // "採購", "進貨", "進退", "聯採"
+      RadioGroup1({"\xB1\xC4\xC1\xCA", "\xB6\x69\xB3\x66", "\xB6\x69\xB0\x68", "\xC1\x70\xB1\xC4"}, 0),
+      RadioGroup2({"TextFile", "Bmp", "Preview"}, 0),
+      Ed_MasterBillid(DesignBillNumber),
+      FSettings(std::move(settings)) {
+  SetName("FormQuillet");
+  SQLConnection1 = new TSQLConnection(this);
+  SQLConnection1->SetName("SQLConnection1");
+  SQLConnection1->SetConnectionName("Orvane");
+  SQLConnection1->SetDriverName("Interbase");
+  SQLConnection1->SetGetDriverFunc("getSQLDriverINTERBASE");
+  SQLConnection1->SetLibraryName("dbexpint.dll");
+  SQLConnection1->SetVendorLib("gds32.dll");
+  SQLConnection1->SetLoadParamsOnConnect(true);
+  SQLConnection1->SetLoginPrompt(false);
+  // Design values; the connections file replaces them when the connection opens.
+  // No password is stored with the program.
+  for (const char* line : {"DriverName=Interbase", "Database=localhost:POSDATA.GDB", "RoleName=RoleName",
+                           "User_Name=SYSDBA", "ServerCharSet=", "SQLDialect=3", "BlobSize=-1",
+                           "CommitRetain=False", "WaitOnLocks=True", "ErrorResourceFile=", "LocaleCode=0000",
+                           "Interbase TransIsolation=ReadCommited", "Trim Char=False"})
+    SQLConnection1->Params().Add(line);
+
+  SQLDataSet1 = new TSQLDataSet(this);
+  SQLDataSet1->SetName("SQLDataSet1");
+  SQLDataSet1->SetSQLConnection(SQLConnection1);
+  SQLDataSet1->SetMaxBlobSize(-1);
+  SQLDataSet1->SetCommandText(BillQuery(0));
+  SQLDataSet1->ParamByName("BILLID").SetAsString(DesignBillNumber);
+
+  DataSetProvider1 = new TDataSetProvider(this);
+  DataSetProvider1->SetName("DataSetProvider1");
+  DataSetProvider1->SetDataSet(SQLDataSet1);
+  DataSetProvider1->SetOptions(TProviderOptions{TProviderOption::poAllowCommandText});
+
+  ClientDataSet1 = new TClientDataSet(this);
+  ClientDataSet1->SetName("ClientDataSet1");
+  ClientDataSet1->SetProviderName("DataSetProvider1");
+  DataSource1 = new TDataSource(this);
+  DataSource1->SetName("DataSource1");
+  DataSource1->SetDataSet(ClientDataSet1);
+  ppDBPipeline1 = new TppDBPipeline(this);
+  ppDBPipeline1->SetName("ppDBPipeline1");
+  ppDBPipeline1->SetUserName("DBPipeline1");
+  ppDBPipeline1->SetDataSource(DataSource1);
+
+  ClientDataSet2 = new TClientDataSet(this);
+  ClientDataSet2->SetName("ClientDataSet2");
+  DataSource2 = new TDataSource(this);
+  DataSource2->SetName("DataSource2");
+  DataSource2->SetDataSet(ClientDataSet2);
+  ppDBPipeline2 = new TppDBPipeline(this);
+  ppDBPipeline2->SetName("ppDBPipeline2");
+  ppDBPipeline2->SetUserName("DBPipeline2");
+  ppDBPipeline2->SetDataSource(DataSource2);
+
+  SQLQuery1 = new TSQLQuery(this);
+  SQLQuery1->SetName("SQLQuery1");
+  SQLQuery1->SetSQLConnection(SQLConnection1);
+  SQLQuery1->SetMaxBlobSize(-1);
+
+  ppReport1 = CreateFaxReport(this, ppDBPipeline1);
+}
+
+TFormQuillet::~TFormQuillet() = default;
+
+void TFormQuillet::Load() {
+  SQLConnection1->Open();
+  ClientDataSet1->Open();
+}
+
+void TFormQuillet::FormCreate(const std::vector<std::string>& args) {
+  CreateHeaderDataSet();
+  ReadStore();
+  ReadCompany();
+  CopyStoreColumns();
+  ClientDataSet2->Post();
+  ReadCommandLine(args);
+  if (RadioGroup1.ItemIndex() >= 0) OpenBill(RadioGroup1.ItemIndex(), Ed_MasterBillid);
+  Ed_FaxNum = ClientDataSet1->FieldByName("PROVIDER_FAX")->AsString();
+}
+
+void TFormQuillet::CreateHeaderDataSet() {
+  ClientDataSet2->Close();
+  if (ClientDataSet2->FieldDefs().Count() == 0) {
+    for (int i = 0; i < HeaderFieldCount; ++i) {
+      if (i == MemoField)
+        ClientDataSet2->FieldDefs().Add(HeaderFieldName(i), TFieldType::ftMemo);
+      else
+        ClientDataSet2->FieldDefs().Add(HeaderFieldName(i), TFieldType::ftString, 50);
+    }
+  }
+  ClientDataSet2->CreateDataSet();
+  ClientDataSet2->Append();
+}
+
+void TFormQuillet::ReadStore() {
+  SQLQuery1->Close();
+  SQLQuery1->SQL().SetText("select * from store_choise");
+  SQLQuery1->Open();
+  ClientDataSet2->FieldByName(HeaderFieldName(StoreNameField))
+      ->SetAsString(SQLQuery1->FieldByName("STORE_NAME")->AsString());
+}
+
+void TFormQuillet::ReadCompany() {
+  TClientDataSet company(nullptr);
+  company.LoadFromFile((FSettings.ProgramFolder / "Tovarin.dat").string());
+  company.First();
+  ClientDataSet2->FieldByName(HeaderFieldName(CompanyField))->SetAsString(company.Fields(1)->AsString());
+}
+
+void TFormQuillet::CopyStoreColumns() {
+  ClientDataSet2->FieldByName(HeaderFieldName(MemoField))->SetAsString("");
+  for (int i = 0; i < StoreColumnCount; ++i)
+    ClientDataSet2->FieldByName(HeaderFieldName(FirstStoreColumnField + i))
+        ->SetAsString(SQLQuery1->Fields(FirstStoreColumn + i)->AsString());
+}
+
+void TFormQuillet::ReadCommandLine(const std::vector<std::string>& args) {
+  RadioGroup1.SetItemIndex(ArgumentAsInteger(args, 0));
+  Ed_MasterBillid = args.size() > 1 ? args[1] : std::string();
+  RadioGroup2.SetItemIndex(ArgumentAsInteger(args, 2));
+  FExportRequested = args.size() > 2 && !args[2].empty();
+}
+
+void TFormQuillet::OpenBill(int kind, const std::string& billNumber) {
+  // The client dataset takes its statement through the provider, the bill
+  // number bound as the statement's one parameter.
+  TParams params;
+  params.CreateParam(TFieldType::ftString, "BILLID").SetAsString(billNumber);
+  ClientDataSet1->Close();
+  ClientDataSet1->SetData(DataSetProvider1->GetRecords(BillQuery(kind), params));
+}
+
+std::string TFormQuillet::FaxNumber() const {
+  std::string fax = Trim(ClientDataSet1->FieldByName("ORDER_FAX")->AsString());
+  if (fax.empty()) fax = Trim(ClientDataSet1->FieldByName("PROVIDER_FAX")->AsString());
+  return fax;
+}
+
+TDateTime TFormQuillet::BillDate() const {
+  TDateTime date;
+  if (TryStrToDate(ClientDataSet1->FieldByName("BILL_DATE")->AsString(), date, FormatSettings())) return date;
+  return Now();
+}
+
+std::string TFormQuillet::OutputFolder() const {
+  std::string root = FSettings.FaxPoolRoot.string();
+  if (!root.empty() && root.back() != '/') root += '/';
+  return root + FaxNumber() + "_" + FormatDateTime("yyyymmdd", BillDate()) + "/";
+}
+
+std::string TFormQuillet::TemplateFileName() const {
+  const std::string name = "Fax_" + std::to_string(RadioGroup1.ItemIndex()) + ".rtm";
+  const fs::path modified = FSettings.TemplateFolder / "modify" / name;
+  if (fs::exists(modified)) return modified.string();
+  return (FSettings.TemplateFolder / name).string();
+}
+
+void TFormQuillet::CreateOutputFolder(const std::string& folder) const {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return;
+  if (!fs::create_directory(folder, error) || error) throw Exception("Cannot create " + folder);
+}
+
+void TFormQuillet::SpeedButton1Click() {
+  const std::string fax = FaxNumber();
+  const std::string folder = OutputFolder();
+  for (const std::string& value : {fax, Ed_MasterBillid})
+    if (!IsPathComponent(value)) throw Exception("'" + value + "' cannot be used in a file name.");
+  const int mode = RadioGroup2.ItemIndex();
+  if (mode != 2) CreateOutputFolder(folder);
+  ppReport1->LoadTemplate(TemplateFileName());
+  ppReport1->SetAllowPrintToFile(true);
+  ppReport1->SetShowPrintDialog(false);
+  switch (mode) {
+    case 0:
+      ppReport1->SetDeviceType("ReportTextFile");
+      ppReport1->SetTextFileName(folder + Ed_MasterBillid + ".txt");
+      break;
+    case 1:
+      ppReport1->SetDeviceType("GraphicFile");
+      ppReport1->SetTextFileName(folder + Ed_MasterBillid + ".bmp");
+      break;
+    case 2:
+      ppReport1->SetDeviceType("Screen");
+      break;
+    default:
+      break;  // the template's own device and file name
+  }
+  FPrinted = ppReport1->Print();
+  Close();
+}
+
+void TFormQuillet::SpeedButton2Click() {
+  const std::string file = TemplateFileName();
+  ppReport1->LoadTemplate(file);
+  if (OnShowDesigner) OnShowDesigner(file);
+}
+
+void TFormQuillet::Close() {
+  FClosed = true;
+  if (OnClose) OnClose();
+}

@@ -1,0 +1,111 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FaxReport.h"
+#include "app/FaxSettings.h"
+#include "platform/core/Component.h"
+#include "platform/core/DateTime.h"
+
+class TClientDataSet;
+class TDataSetProvider;
+class TDataSource;
+class TSQLConnection;
+class TSQLDataSet;
+class TSQLQuery;
+class TppDBPipeline;
+
+// A radio group's choice: setting an index outside the items clamps it to -1 or
+// to the last item.
+class TRadioChoice {
+public:
+  TRadioChoice(std::vector<std::string> items, int itemIndex) : FItems(std::move(items)), FItemIndex(itemIndex) {}
+  const std::vector<std::string>& Items() const { return FItems; }
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int value);
+
+private:
+  std::vector<std::string> FItems;
+  int FItemIndex;
+};
+
+// The main form's logic, apart from its window so that an export runs without a
+// display: the database components, the bill and header datasets, the two
+// pipelines and the report, and the values of the form's controls.
+//
+// Start-up: Load (the connection and the design query), then FormCreate (header
+// record, command line, bill query, fax number), then FormShow. The export
+// (SpeedButton1Click) closes the form when it returns normally.
+class TFormQuillet : public TComponent {
+public:
+  TFormQuillet(TComponent* owner, TFaxSettings settings);
+  ~TFormQuillet() override;
+
+  // Opens SQLConnection1 and ClientDataSet1 with the design query.
+  void Load();
+  // Builds the header record, reads the command line (the arguments after the
+  // program name) and the bill of its kind and number, and shows the fax number.
+  void FormCreate(const std::vector<std::string>& args);
+  // Whether the command line asked for an export (a third argument, not empty).
+  bool ExportRequested() const { return FExportRequested; }
+
+  // The export: the bill into the fax pool by kind, number and mode; then Close.
+  void SpeedButton1Click();
+  // The designer: loads the template of the chosen kind and shows the designer.
+  void SpeedButton2Click();
+
+  // Controls of the window.
+  TRadioChoice RadioGroup1;  // bill kind
+  TRadioChoice RadioGroup2;  // output mode
+  std::string Ed_MasterBillid;
+  std::string Ed_FaxNum;
+
+  // Whether the last Print produced output; false when it returned without.
+  bool Printed() const { return FPrinted; }
+  void Close();
+  bool Closed() const { return FClosed; }
+  // Called by Close, so that the window closes with the form.
+  std::function<void()> OnClose;
+  // Shows the designer on the report once the template is loaded.
+  std::function<void(const std::string& templateFile)> OnShowDesigner;
+
+  // Parts of the export, each from the bill dataset's current row and the controls.
+  std::string FaxNumber() const;
+  TDateTime BillDate() const;
+  std::string OutputFolder() const;
+  std::string TemplateFileName() const;
+
+  TClientDataSet* BillDataSet() const { return ClientDataSet1; }
+  TClientDataSet* HeaderDataSet() const { return ClientDataSet2; }
+  TFaxReport& Report() const { return *ppReport1; }
+
+private:
+  void CreateHeaderDataSet();
+  void ReadStore();
+  void ReadCompany();
+  void CopyStoreColumns();
+  void ReadCommandLine(const std::vector<std::string>& args);
+  void OpenBill(int kind, const std::string& billNumber);
+  void CreateOutputFolder(const std::string& folder) const;
+
+  TFaxSettings FSettings;
+  TSQLConnection* SQLConnection1;
+  TSQLDataSet* SQLDataSet1;
+  TDataSetProvider* DataSetProvider1;
+  TClientDataSet* ClientDataSet1;
+  TDataSource* DataSource1;
+  TppDBPipeline* ppDBPipeline1;
+  TClientDataSet* ClientDataSet2;
+  TDataSource* DataSource2;
+  TppDBPipeline* ppDBPipeline2;
+  TSQLQuery* SQLQuery1;
+  std::unique_ptr<TFaxReport> ppReport1;
+  bool FExportRequested = false;
+  bool FPrinted = false;
+  bool FClosed = false;
+};
+
+// The bill query of a bill kind (0 to 3), its one parameter the bill number.
+std::string BillQuery(int kind);
