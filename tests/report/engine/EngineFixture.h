@@ -61,26 +61,28 @@ private:
 };
 ENGINE_TEST_CLASSINFO(TTestBand, TppCustomBand, "TTestBand")
 
-class TTestTitleBand : public TTestBand {
-  DECLARE_CLASSINFO()
-public:
-  explicit TTestTitleBand(TComponent* aOwner) : TTestBand(aOwner, ppbkTitle, 1) {}
-};
-ENGINE_TEST_CLASSINFO(TTestTitleBand, TTestBand, "TppTitleBand")
+// Title, page header and summary: the band pass alone, under the names of
+// their classes.
+inline std::string KindBandName(uint16_t aKind) {
+  return aKind == ppbkTitle ? "TppTitleBand" : aKind == ppbkHeader ? "TppHeaderBand" : "TppSummaryBand";
+}
 
-class TTestHeaderBand : public TTestBand {
+template <uint16_t Kind, int32_t Rank>
+class TKindBand : public TTestBand {
   DECLARE_CLASSINFO()
 public:
-  explicit TTestHeaderBand(TComponent* aOwner) : TTestBand(aOwner, ppbkHeader, 2) {}
+  explicit TKindBand(TComponent* aOwner) : TTestBand(aOwner, Kind, Rank) {}
 };
-ENGINE_TEST_CLASSINFO(TTestHeaderBand, TTestBand, "TppHeaderBand")
 
-class TTestSummaryBand : public TTestBand {
-  DECLARE_CLASSINFO()
-public:
-  explicit TTestSummaryBand(TComponent* aOwner) : TTestBand(aOwner, ppbkSummary, 9) {}
-};
-ENGINE_TEST_CLASSINFO(TTestSummaryBand, TTestBand, "TppSummaryBand")
+template <uint16_t Kind, int32_t Rank>
+const TClassInfo& TKindBand<Kind, Rank>::ClassInfo() {
+  static const auto holder = TClassInfo::Define<TKindBand<Kind, Rank>, TTestBand>(KindBandName(Kind));
+  return holder.Info();
+}
+
+using TTestTitleBand = TKindBand<ppbkTitle, 1>;
+using TTestHeaderBand = TKindBand<ppbkHeader, 2>;
+using TTestSummaryBand = TKindBand<ppbkSummary, 9>;
 
 // The page footer sits at the bottom of the page, below the body's page bottom.
 class TTestFooterBand : public TTestBand {
