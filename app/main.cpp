@@ -8,6 +8,7 @@
 #include "app/QuilletWindow.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
+#include "report/devices/ppFileDevice.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed,
@@ -45,6 +46,8 @@ int ExportNow(TFormQuillet& form) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool exportRequested = args.size() > 2 && !args[2].empty();
+  // The devices the program prints to ("ReportTextFile" among them).
+  ppRegisterFileDevices();
   TFormQuillet form(nullptr, TFaxSettings::Load());
   if (!Run([&] { form.Load(); })) return ExitFailed;
   // A failed start-up leaves design values in the form: an export asked for on
