@@ -82,9 +82,10 @@ TEST_F(FaxBill, FaxNumberAndDateFallBacks) {
   // A blank order fax and no supplier fax: "_" and the date.
   ExpectFolderWithoutTemplate({"0", "200010120003", "0"}, "_20001012", "Fax_0.rtm");
   // No bill date: today.
-  ExpectFolderWithoutTemplate({"0", "NODATE1", "0"}, "09-5555-6666_" + Today(), "Fax_0.rtm");
+  const std::string today = Today();
+  ExpectFolderWithoutTemplate({"0", "NODATE1", "0"}, "09-5555-6666_" + today, "Fax_0.rtm");
   // No such bill: no rows, so neither fax nor date.
-  ExpectFolderWithoutTemplate({"0", "none", "0"}, "_" + Today(), "Fax_0.rtm");
+  ExpectFolderWithoutTemplate({"0", "none", "0"}, "_" + today, "Fax_0.rtm");
 }
 
 TEST_F(FaxBill, BillNumberIsBoundUnchanged) {
