@@ -234,20 +234,19 @@ void TppPageStyle::SetValidPages(const std::string& aValue) {
 
 TppGroupBand::TppGroupBand(TComponent* aOwner) : TppBand(aOwner) { SetmmHeight(0); }
 
+// The group holds the link between the two: it tells the band when it goes.
 TppGroupBand::~TppGroupBand() {
-  if (FGroup) RemoveReference(FGroup);
+  if (!FGroup) return;
+  if (FGroup->HeaderBand() == this) FGroup->SetHeaderBand(nullptr);
+  if (FGroup->FooterBand() == this) FGroup->SetFooterBand(nullptr);
   FGroup = nullptr;
 }
 
 void TppGroupBand::SetGroup(TppGroup* aGroup) {
   if (aGroup == FGroup) return;
-  if (FGroup) {
-    AttachTo(FGroup, nullptr);
-    RemoveReference(FGroup);
-  }
+  if (FGroup) AttachTo(FGroup, nullptr);
   FGroup = aGroup;
   if (!FGroup) return;
-  AddReference(FGroup);
   AttachTo(FGroup, this);
   SetCaption(ppLoadStr(CaptionNumber()));
   UpdateCaption();
