@@ -19,6 +19,10 @@ public:
   // Generates the pages to the device; false when printing returned without
   // output (no device registered under the report's device name).
   virtual bool Print() = 0;
+  // The report component the designer edits (none while the runtime lacks
+  // one), and saving it back into the loaded template file.
+  virtual TComponent* DesignedComponent() = 0;
+  virtual void SaveTemplate() = 0;
 };
 
 // The report of the main form, fed by its main pipeline.

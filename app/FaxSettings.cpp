@@ -12,7 +12,10 @@ TFaxSettings TFaxSettings::Load(const std::filesystem::path& programFolder) {
   TFaxSettings settings;
   settings.ProgramFolder = programFolder;
   const char* root = std::getenv("FAXBILL_FAXPOOL");
-  settings.FaxPoolRoot = root && *root ? std::string(root) : ini.ReadString("FaxPool", "Root", DefaultFaxPoolRoot);
+  // A relative root in the settings file lies in the program's folder.
+  settings.FaxPoolRoot =
+      root && *root ? std::filesystem::path(root)
+                    : programFolder / std::filesystem::path(ini.ReadString("FaxPool", "Root", DefaultFaxPoolRoot));
   settings.TemplateFolder = programFolder / ini.ReadString("Templates", "Folder", "rtm");
   return settings;
 }

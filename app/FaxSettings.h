@@ -4,8 +4,9 @@
 
 // Where the program finds its files and puts its output. The settings file
 // "faxbill.ini" in the program's folder may name other places:
-//   [FaxPool] Root=      the fax pool root (default /var/spool/faxpool/doc/);
-//                        the environment variable FAXBILL_FAXPOOL overrides it
+//   [FaxPool] Root=      the fax pool root (default /var/spool/faxpool/doc/; a
+//                        relative one in the program's folder); the environment
+//                        variable FAXBILL_FAXPOOL overrides it
 //   [Templates] Folder=  the template folder (default "rtm"; relative to the program's folder)
 struct TFaxSettings {
   std::filesystem::path ProgramFolder;

@@ -19,10 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The form's stored design query: one purchase order with its lines.
-constexpr const char* DesignQuery =
-    "select * from BUYBILL_MASTER a inner join BUYBILL_SUB b on a.MASTERBILLID = b.MASTERBILLID "
-    "where a.MASTERBILLID = '200010100001'";
+// The bill the form shows until the command line chooses one (and for kind -1):
+// read with the purchase-order query, so that it has every column a template uses.
+constexpr const char* DesignBillNumber = "200010100001";
 
 struct TBillTables {
   const char* Master;
@@ -85,7 +84,7 @@ TFormQuillet::TFormQuillet(TComponent* owner, TFaxSettings settings)
       // "採購", "進貨", "進退", "聯採"
       RadioGroup1({"\xB1\xC4\xC1\xCA", "\xB6\x69\xB3\x66", "\xB6\x69\xB0\x68", "\xC1\x70\xB1\xC4"}, 0),
       RadioGroup2({"TextFile", "Bmp", "Preview"}, 0),
-      Ed_MasterBillid("200010100001"),
+      Ed_MasterBillid(DesignBillNumber),
       FSettings(std::move(settings)) {
   SetName("FormQuillet");
   SQLConnection1 = new TSQLConnection(this);
@@ -109,7 +108,8 @@ TFormQuillet::TFormQuillet(TComponent* owner, TFaxSettings settings)
   SQLDataSet1->SetName("SQLDataSet1");
   SQLDataSet1->SetSQLConnection(SQLConnection1);
   SQLDataSet1->SetMaxBlobSize(-1);
-  SQLDataSet1->SetCommandText(DesignQuery);
+  SQLDataSet1->SetCommandText(BillQuery(0));
+  SQLDataSet1->ParamByName("BILLID").SetAsString(DesignBillNumber);
 
   DataSetProvider1 = new TDataSetProvider(this);
   DataSetProvider1->SetName("DataSetProvider1");
@@ -145,10 +145,7 @@ TFormQuillet::TFormQuillet(TComponent* owner, TFaxSettings settings)
   ppReport1 = CreateFaxReport(this, ppDBPipeline1);
 }
 
-TFormQuillet::~TFormQuillet() {
-  // The report reads through the pipelines, which the owner frees after it.
-  ppReport1.reset();
-}
+TFormQuillet::~TFormQuillet() = default;
 
 void TFormQuillet::Load() {
   SQLConnection1->Open();
@@ -159,6 +156,7 @@ void TFormQuillet::FormCreate(const std::vector<std::string>& args) {
   CreateHeaderDataSet();
   ReadStore();
   ReadCompany();
+  CopyStoreColumns();
   ClientDataSet2->Post();
   ReadCommandLine(args);
   if (RadioGroup1.ItemIndex() >= 0) OpenBill(RadioGroup1.ItemIndex(), Ed_MasterBillid);
@@ -192,6 +190,9 @@ void TFormQuillet::ReadCompany() {
   company.LoadFromFile((FSettings.ProgramFolder / "Tovarin.dat").string());
   company.First();
   ClientDataSet2->FieldByName(HeaderFieldName(CompanyField))->SetAsString(company.Fields(1)->AsString());
+}
+
+void TFormQuillet::CopyStoreColumns() {
   ClientDataSet2->FieldByName(HeaderFieldName(MemoField))->SetAsString("");
   for (int i = 0; i < StoreColumnCount; ++i)
     ClientDataSet2->FieldByName(HeaderFieldName(FirstStoreColumnField + i))

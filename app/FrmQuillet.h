@@ -85,6 +85,7 @@ private:
   void CreateHeaderDataSet();
   void ReadStore();
   void ReadCompany();
+  void CopyStoreColumns();
   void ReadCommandLine(const std::vector<std::string>& args);
   void OpenBill(int kind, const std::string& billNumber);
   void CreateOutputFolder(const std::string& folder) const;

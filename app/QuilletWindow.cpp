@@ -4,7 +4,49 @@
 
 #include "app/FrmQuillet.h"
 
-#ifndef HAVE_PLATFORM_UI
+#ifdef HAVE_PLATFORM_UI
+#include "platform/core/Exception.h"
+#include "platform/ui/DesignerWindow.h"
+#include "platform/ui/MainFormWindow.h"
+
+namespace {
+
+// The window's view of the form.
+class TQuilletModel : public TMainFormModel {
+public:
+  explicit TQuilletModel(TFormQuillet& form) : FForm(form) {}
+  int Kind() const override { return FForm.RadioGroup1.ItemIndex(); }
+  void SetKind(int value) override { FForm.RadioGroup1.SetItemIndex(value); }
+  std::string BillNumber() const override { return FForm.Ed_MasterBillid; }
+  void SetBillNumber(const std::string& value) override { FForm.Ed_MasterBillid = value; }
+  int Mode() const override { return FForm.RadioGroup2.ItemIndex(); }
+  void SetMode(int value) override { FForm.RadioGroup2.SetItemIndex(value); }
+  std::string FaxNumber() const override { return FForm.Ed_FaxNum; }
+  void Export() override { FForm.SpeedButton1Click(); }
+  void Design() override { FForm.SpeedButton2Click(); }
+  bool Closed() const override { return FForm.Closed(); }
+
+private:
+  TFormQuillet& FForm;
+};
+
+}  // namespace
+
+int RunQuilletWindow(TFormQuillet& form) {
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr, "faxbill: no display for the window (DISPLAY is not set); give a MODE (0, 1 or -1) to "
+                         "export without one.\n");
+    return 1;
+  }
+  form.OnShowDesigner = [&form](const std::string&) {
+    TComponent* report = form.Report().DesignedComponent();
+    if (!report) throw Exception("The designer needs the report runtime, which this build lacks.");
+    ShowDesignerWindow(*report, [&form] { form.Report().SaveTemplate(); });
+  };
+  TQuilletModel model(form);
+  return RunMainFormWindow(model, form.ExportRequested());
+}
+#else
 int RunQuilletWindow(TFormQuillet&) {
   std::fprintf(stderr, "faxbill: this build has no window; give a MODE (0, 1 or -1) to export without one.\n");
   return 1;

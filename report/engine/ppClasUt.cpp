@@ -2,14 +2,7 @@
 
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "report/model/ppCommunicator.h"
-
-bool ppIsClass(const TObject* aObject, std::string_view aClassName) {
-  if (!aObject) return false;
-  for (const TClassInfo* c = &aObject->ClassType(); c; c = c->Parent())
-    if (c->ClassName() == aClassName) return true;
-  return false;
-}
+#include "report/model/ppComponent.h"
 
 bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommunicator, int& aNumber) {
   aNumber = 0;
@@ -20,12 +13,7 @@ bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommun
   return aNumber > 0;
 }
 
-bool ppIsStretchable(const TObject* aComponent) { return ppIsClass(aComponent, "TppStretchable"); }
-
-bool ppStretches(const TObject* aComponent) {
-  return ppIsStretchable(aComponent) && IsPublishedProp(aComponent, "Stretch") &&
-         GetOrdProp(aComponent, "Stretch") != 0;
-}
+bool ppIsStretchable(const TObject* aComponent) { return ppInheritsFromName(aComponent, "TppStretchable"); }
 
 TObject* ppShiftRelativeTo(const TObject* aComponent) {
   if (!ppIsStretchable(aComponent) || !IsPublishedProp(aComponent, "ShiftRelativeTo")) return nullptr;
@@ -33,11 +21,11 @@ TObject* ppShiftRelativeTo(const TObject* aComponent) {
 }
 
 bool ppIsSectionSubReport(const TObject* aComponent) {
-  return ppIsClass(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "PrintBehavior") &&
+  return ppInheritsFromName(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "PrintBehavior") &&
          GetEnumProp(aComponent, "PrintBehavior") == "pbSection";
 }
 
 bool ppSubReportResetsPageNo(const TObject* aComponent) {
-  return ppIsClass(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "ResetPageNo") &&
+  return ppInheritsFromName(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "ResetPageNo") &&
          GetOrdProp(aComponent, "ResetPageNo") != 0;
 }

@@ -1,6 +1,7 @@
 #include "report/model/ppReport.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Filer.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
 #include "report/data/ppASField.h"
@@ -162,7 +163,7 @@ void TppReport::FreeAutoSearchDialog() {
 
 void TppReport::AutoSearchDialogClose(TObject*) { DoOnAutoSearchDialogClose(); }
 
-void TppReport::PageRequest(TObject* aSender, TppPageRequest* aPageRequest) {
+void TppReport::PageRequest(TObject*, TppPageRequest* aPageRequest) {
   DoOnPageRequest(aPageRequest);
   TppCustomEngine* engine = Engine();
   SetPrinting(true);
@@ -209,7 +210,6 @@ void TppReport::Cancel() {
   Engine()->SetStop(true);
 }
 
-void TppReport::Reset() { TppBandedReport::Reset(); }
 
 // Handler firers.
 
@@ -267,14 +267,22 @@ void TppReport::EngineCachedPageCount(TObject*, int& aCount) { aCount = FCacheMa
 
 // Search fields.
 
+// Owned where the report's other objects are, so that its name is unique
+// among them.
+TppAutoSearchField* TppReport::NewAutoSearchField() {
+  auto* field = new TppAutoSearchField(nullptr);
+  std::string name;
+  GetUniqueChildName(field, name);
+  field->SetName(name);
+  (Owner() ? Owner() : this)->InsertComponent(field);
+  return field;
+}
+
 TppAutoSearchField* TppReport::CreateAutoSearchCriteria(const std::string& aDataPipelineName,
                                                         const std::string& aFieldName,
                                                         TppSearchOperatorType aOperator,
                                                         const std::string& aExpression, bool aMandatory) {
-  auto* field = new TppAutoSearchField(this);
-  std::string name;
-  GetUniqueChildName(field, name);
-  field->SetName(name);
+  TppAutoSearchField* field = NewAutoSearchField();
   field->SetDataPipelineName(aDataPipelineName);
   field->SetFieldName(aFieldName);
   field->SetSearchOperator(aOperator);
@@ -289,10 +297,7 @@ TppAutoSearchField* TppReport::CreateAutoSearchField(const std::string& aTableNa
                                                      const std::string& aFieldAlias, TppDataType aDataType,
                                                      TppSearchOperatorType aOperator,
                                                      const std::string& aExpression, bool aMandatory) {
-  auto* field = new TppAutoSearchField(this);
-  std::string name;
-  GetUniqueChildName(field, name);
-  field->SetName(name);
+  TppAutoSearchField* field = NewAutoSearchField();
   field->SetTableName(aTableName);
   field->SetFieldName(aFieldName);
   field->SetFieldAlias(aFieldAlias);
@@ -452,6 +457,70 @@ void TppReport::StartOfReport() {
   }
 }
 
+void TppReport::Transfer(TPersistent* aSource) {
+  TppBandedReport::Transfer(aSource);
+  auto* source = dynamic_cast<TppReport*>(aSource);
+  if (!source) return;
+  FCacheManager->Reset();
+  FCachePages = source->FCachePages;
+  SetShowAutoSearchDialog(source->GetShowAutoSearchDialog());
+  FLegacyDataSourceName = source->FLegacyDataSourceName;
+  FOutlineSettings->Assign(source->FOutlineSettings.get());
+  if (TppParameterList* parameters = source->FParameters) {
+    parameters->SetParent(this);
+    if (parameters->Owner() != Owner()) parameters->ChangeOwner(Owner());
+  }
+}
+
+void TppReport::SetLanguage(TppLanguageType aValue) {
+  const TppLanguageType old = GetLanguage();
+  TppBandedReport::SetLanguage(aValue);
+  if (!IsReadingOrLoading() && GetLanguage() != old) LanguageChanged();
+}
+
+void TppReport::Loaded() {
+  TppBandedReport::Loaded();
+  LanguageChanged();
+}
+
+// Old templates.
+
+void TppReport::Convert(int32_t aVersionNo) {
+  TppBandedReport::Convert(aVersionNo);
+  if (aVersionNo < 1270)
+    GetPrinterSetup()->SetOrientation(SameText(FLegacyOrientation, "poLandscape") ? TPrinterOrientation::poLandscape
+                                                                                   : TPrinterOrientation::poPortrait);
+  if (aVersionNo < 6100) FOutlineSettings->SetEnabled(false);
+}
+
+void TppReport::DefineProperties(TFiler& aFiler) {
+  TppBandedReport::DefineProperties(aFiler);
+  auto ignore = [](auto read) { return [read](TReader& r) { (void)(r.*read)(); }; };
+  aFiler.DefineProperty("AllowPrintCancel", ignore(&TReader::ReadBoolean), nullptr, false);
+  aFiler.DefineProperty("DataSource", [this](TReader& r) { FLegacyDataSourceName = r.ReadIdent(); }, nullptr, false);
+  aFiler.DefineProperty("Orientation", [this](TReader& r) { FLegacyOrientation = r.ReadIdent(); }, nullptr, false);
+  aFiler.DefineProperty("NoDataPages", [this](TReader& r) { SetPageLimit(r.ReadInteger()); }, nullptr, false);
+  aFiler.DefineProperty("PreviewPages", ignore(&TReader::ReadInteger), nullptr, false);
+  aFiler.DefineProperty(
+      "RowSpacing", [this](TReader& r) { FLegacyRowSpacing = static_cast<double>(r.ReadFloat()); }, nullptr, false);
+  aFiler.DefineProperty("SuppressFormFeed", ignore(&TReader::ReadBoolean), nullptr, false);
+  aFiler.DefineProperty("Viewer", ignore(&TReader::ReadIdent), nullptr, false);
+  aFiler.DefineProperty("OnAutoSearchDialogCreate", [this](TReader& r) { ReadAutoSearchDialogCreate(r); }, nullptr,
+                        false);
+}
+
+// The root's published method of that name, else the one the reader's hook supplies.
+void TppReport::ReadAutoSearchDialogCreate(TReader& aReader) {
+  const std::string name = aReader.ReadIdent();
+  TMethod method = ppMethodForName(aReader.Root(), name);
+  if (!method.Assigned() && aReader.OnFindMethod) {
+    bool error = true;
+    aReader.OnFindMethod(aReader, name, method, error);
+    if (error) method = TMethod();
+  }
+  BeforeAutoSearchDialogCreate = TNotifyEvent::FromMethod(method);
+}
+
 IMPLEMENT_CLASSINFO(TppBandedReport, (TClassInfo::Define<TppBandedReport, TppCustomReport>("TppBandedReport")))
 
 IMPLEMENT_CLASSINFO(TppReport,
@@ -470,12 +539,61 @@ IMPLEMENT_CLASSINFO(TppReport,
                                    &TppProducer::SetShowAutoSearchDialog)
                          .Default(false)))
 
+
+// Child report.
+
+TppCustomReport* TppChildReport::GetMainReport() const {
+  return ParentReport() ? ParentReport()->GetMainReport() : nullptr;
+}
+
+std::string TppChildReport::GetDeviceStatus() const {
+  auto* main = dynamic_cast<TppReport*>(GetMainReport());
+  return main ? main->GetDeviceStatus() : std::string();
+}
+
+void TppChildReport::NotifyDevices(const std::string& aText) {
+  if (auto* main = dynamic_cast<TppReport*>(GetMainReport())) main->NotifyDevices(aText);
+}
+
+void TppChildReport::Reset() {
+  if (TppCustomReport* main = GetMainReport()) main->Reset();
+}
+
+void TppChildReport::Cancel() {
+  TppBandedReport::Cancel();
+  if (Engine()) Engine()->SetStop(true);
+  if (ParentReport() && !ParentReport()->InheritsFrom(TppReport::ClassInfo())) ParentReport()->Cancel();
+}
+
+void TppChildReport::AddEngineState(uint16_t aBits) {
+  TppBandedReport::AddEngineState(aBits);
+  if (ParentReport()) ParentReport()->AddEngineState(aBits);
+}
+
+void TppChildReport::RemoveEngineState(uint16_t aBits) {
+  TppBandedReport::RemoveEngineState(aBits);
+  if (ParentReport()) ParentReport()->RemoveEngineState(aBits);
+}
+
+void TppChildReport::SetModified(bool aValue) {
+  TppBandedReport::SetModified(aValue);
+  if (!SaveAsTemplate && ParentReport()) ParentReport()->SetModified(aValue);
+}
+
+IMPLEMENT_CLASSINFO(TppChildReport, (TClassInfo::Define<TppChildReport, TppBandedReport>("TppChildReport")))
+
 namespace {
 
 // Streams create reports by class name.
 struct TppReportUnit {
-  TppReportUnit() { RegisterClass(TppReport::ClassInfo()); }
-  ~TppReportUnit() { UnRegisterClass(TppReport::ClassInfo()); }
+  TppReportUnit() {
+    RegisterClass(TppChildReport::ClassInfo());
+    RegisterClass(TppReport::ClassInfo());
+  }
+  ~TppReportUnit() {
+    UnRegisterClass(TppReport::ClassInfo());
+    UnRegisterClass(TppChildReport::ClassInfo());
+  }
 } ppReportUnit;
 
 }  // namespace

@@ -60,7 +60,6 @@ public:
   void PrintJob() override;
   void SendPage(TObject* aSender) override;
   void Cancel() override;
-  void Reset() override;
   void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
   void Notify(TppCommunicator* aSender, TppOperationType aOperation) override;
 
@@ -110,6 +109,21 @@ public:
   void TruncatePages(int aPageCount);
   void StartOfReport() override;
 
+  // From another report component also the cache and search settings, the
+  // outline settings and its parameter list, which moves here.
+  void Transfer(TPersistent* aSource) override;
+  // A new language reaches the bands and the template (not while streaming);
+  // after loading the template's language does.
+  void SetLanguage(TppLanguageType aValue) override;
+  void Loaded() override;
+  // Old templates: the orientation before 1270, no outline before 6100.
+  void Convert(int32_t aVersionNo) override;
+  // Reads what older templates stored; none of it is written.
+  void DefineProperties(TFiler& aFiler) override;
+  // As old templates stored them.
+  const std::string& LegacyDataSourceName() const { return FLegacyDataSourceName; }
+  double LegacyRowSpacing() const { return FLegacyRowSpacing; }
+
   TNotifyEvent AfterAutoSearchDialogCreate;
   TNotifyEvent BeforeAutoSearchDialogCreate;
   TNotifyEvent AfterOpenDataPipelines;
@@ -129,6 +143,8 @@ protected:
 private:
   bool AutoSearchStep();
   void FreeAutoSearchDialog();
+  TppAutoSearchField* NewAutoSearchField();
+  void ReadAutoSearchDialogCreate(TReader& aReader);
   void FileAutoSearchField(TppAutoSearchField* aField);
   // Engine hooks.
   void EngineResetCache(TObject* aSender);
@@ -144,4 +160,31 @@ private:
   bool FInSearchStep = false;
   std::unique_ptr<TppOutlineReportSettings> FOutlineSettings;
   TppParameterList* FParameters = nullptr;
+  std::string FLegacyDataSourceName;
+  std::string FLegacyOrientation;
+  double FLegacyRowSpacing = 0;
+};
+
+// The report that a sub-report holds inside a band of its parent report: it
+// forwards the job-wide operations to the report it belongs to.
+class TppChildReport : public TppBandedReport {
+  DECLARE_CLASSINFO()
+public:
+  using TppBandedReport::TppBandedReport;
+
+  // The parent report's main report; none outside a parent report.
+  TppCustomReport* GetMainReport() const override;
+  std::string GetDescription() const override { return ""; }
+  // Forwarded to the main report; empty and nothing without one.
+  std::string GetDeviceStatus() const;
+  void NotifyDevices(const std::string& aText);
+  // Only the main report resets.
+  void Reset() override;
+  // Stops its own engine; a parent that is no report component is cancelled too.
+  void Cancel() override;
+  // Its own engine and the parent report's.
+  void AddEngineState(uint16_t aBits) override;
+  void RemoveEngineState(uint16_t aBits) override;
+  // Its own, and unless saved as a template of its own, the parent report's.
+  void SetModified(bool aValue) override;
 };

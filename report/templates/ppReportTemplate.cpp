@@ -3,9 +3,8 @@
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
 #include "report/data/ppDataPipeline.h"
-#include "platform/core/TypInfo.h"
 #include "report/model/ppCustomReport.h"
-#include "report/model/ppCustomReportTransfer.h"
+#include "report/model/ppCustomReportBinding.h"
 #include "report/model/ppExceptions.h"
 
 IMPLEMENT_CLASSINFO(TppReportTemplate, (TClassInfo::Define<TppReportTemplate, TppTemplate>("TppReportTemplate")))
@@ -21,12 +20,11 @@ constexpr int kDesignNewEnds = 1155;
 constexpr int kDesignSaveStarts = 1156;
 
 // Every report is created with a report template.
-const bool installed = (ppSetTemplateFactory([](TppCustomReport& aReport) -> TPersistent* {
-                          return new TppReportTemplate(&aReport);
-                        }),
-                        true);
+const bool installed = (ppSetTemplateFactory(&ppCreateReportTemplate), true);
 
 }  // namespace
+
+TPersistent* ppCreateReportTemplate(TppCustomReport& aReport) { return new TppReportTemplate(&aReport); }
 
 TppReportTemplate::TppReportTemplate(TppCustomReport* aReport) : TppTemplate(aReport), FReport(aReport) {
   (void)installed;
@@ -160,11 +158,10 @@ void TppReportTemplate::New() {
       FReport->CreateDefaultBands();
       detail = FReport->GetBand(ppbtDetail);
     }
-    // The detail band's own pipeline, where its class publishes one.
-    TObject* pipeline = detail && IsPublishedProp(detail, "DataPipeline") ? GetObjectProp(detail, "DataPipeline") : nullptr;
+    TppDataPipeline* pipeline = detail ? ppBandOwnDataPipeline(*detail) : nullptr;
     FReport->FreeBandsAndGroups();
     FReport->CreateDefaultBands();
-    if (TppBand* fresh = FReport->GetBand(ppbtDetail); fresh && pipeline) SetObjectProp(fresh, "DataPipeline", pipeline);
+    if (TppBand* fresh = FReport->GetBand(ppbtDetail); fresh && pipeline) ppSetBandOwnDataPipeline(*fresh, pipeline);
     SetDescription("");
   }
   TppTemplate::New();

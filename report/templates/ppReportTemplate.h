@@ -39,5 +39,8 @@ private:
   TppCustomReport* FNewReport = nullptr;
 };
 
+// The report template factory the template unit installs at start-up.
+TPersistent* ppCreateReportTemplate(TppCustomReport& aReport);
+
 // The message of a load attempted while the report prints.
 inline constexpr const char* ppSLoadWhilePrinting = "Cannot load a template while the report is printing.";

@@ -8,6 +8,7 @@
 
 #include "platform/core/Application.h"
 #include "report/data/ppASField.h"
+#include "report/data/ppParameter.h"
 #include "report/devices/ppPublisher.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppForms.h"
@@ -253,6 +254,221 @@ TEST_F(ppReportRoute, PagesAreCheckpointedInThePageCache) {
   // The state before page 1 is saved when the run starts, each page's when it ends.
   EXPECT_EQ(cached, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(Report->CacheManager()->CachePageCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ppReportRoute, AChildReportForwardsJobWideOperationsToItsParent) {
+  TppChildReport child(&Form);
+  EXPECT_EQ(child.GetMainReport(), nullptr);
+  child.SetParentReport(Report);
+  EXPECT_EQ(child.GetMainReport(), Report);
+
+  auto& childEngine = *static_cast<TTestEngine*>(child.Engine());
+  child.AddEngineState(ppesSecondPass);
+  EXPECT_TRUE(childEngine.HasState(ppesSecondPass));
+  EXPECT_TRUE(Report->SecondPass());
+  child.RemoveEngineState(ppesSecondPass);
+  EXPECT_FALSE(Report->SecondPass());
+
+  const int parentResets = Report->TestEngine().Resets;
+  const int childResets = childEngine.Resets;
+  child.Reset();
+  EXPECT_EQ(Report->TestEngine().Resets, parentResets + 1);
+  EXPECT_EQ(childEngine.Resets, childResets);
+
+  child.SetModified(true);
+  EXPECT_TRUE(Report->Modified());
+  Report->SetModified(false);
+  child.SaveAsTemplate = true;
+  child.SetModified(true);
+  EXPECT_FALSE(Report->Modified());
+
+  Report->NotifyDevices("Printing page 2");
+  EXPECT_EQ(child.GetDeviceStatus(), Report->GetDeviceStatus());
+
+  child.Cancel();
+  EXPECT_TRUE(child.Cancelled());
+  EXPECT_FALSE(Report->Cancelled());
+  child.SetParentReport(nullptr);
+}
+
+TEST_F(ppReportRoute, SearchFieldsAreFiledByTheReportAndFoundByName) {
+  TppAutoSearchField* amount =
+      Report->CreateAutoSearchCriteria("Orders", "Amount", TppSearchOperatorType::soGreaterThan, "100", true);
+  TppAutoSearchField* city = Report->CreateAutoSearchField("Customer", "City", "City", TppDataType::dtString,
+                                                           TppSearchOperatorType::soEqual, "", false);
+  EXPECT_EQ(Report->AutoSearchFieldCount(), 2);
+  EXPECT_EQ(Report->IndexOfChild(city), 1);
+  EXPECT_EQ(Report->AutoSearchCriteriaByName("ORDERS", "amount"), amount);
+  EXPECT_EQ(Report->AutoSearchCriteriaByName("Orders", "City"), nullptr);
+  EXPECT_TRUE(HeardEvent(66));
+  EXPECT_EQ(city->TableName(), "Customer");
+
+  TStringList lines;
+  Report->GetAutoSearchDescriptionLines(lines);
+  EXPECT_EQ(lines.Count(), 1);  // a field without a search value adds no line
+
+  delete amount;
+  EXPECT_EQ(Report->AutoSearchFieldCount(), 1);
+  Report->FreeAutoSearchFields();
+  EXPECT_EQ(Report->AutoSearchFieldCount(), 0);
+}
+
+TEST_F(ppReportRoute, ParametersAreMadeOnFirstUseAndCopiedOnAssignment) {
+  TppParameterList* parameters = Report->GetParameters();
+  ASSERT_NE(parameters, nullptr);
+  EXPECT_EQ(Report->GetParameters(), parameters);
+  EXPECT_EQ(parameters->Parent(), Report);
+  EXPECT_EQ(Report->IndexOfChild(parameters), 0);
+
+  TppParameterList source(nullptr);
+  source.Add("Year", TppDataType::dtInteger, Variant(2026));
+  Report->SetParameters(&source);
+  EXPECT_EQ(Report->GetParameters(), parameters);
+  EXPECT_TRUE(parameters->InList("Year"));
+
+  delete parameters;
+  EXPECT_NE(Report->GetParameters(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A form whose handler an old template names.
+class TLegacyForm : public TComponent {
+  DECLARE_CLASSINFO()
+public:
+  using TComponent::TComponent;
+  void SearchDialogCreate(TObject*) { ++Calls; }
+  int Calls = 0;
+};
+
+}  // namespace
+
+IMPLEMENT_CLASSINFO(TLegacyForm, (TClassInfo::Define<TLegacyForm, TComponent>("TLegacyForm")
+                                      .Handler("SearchDialogCreate", &TLegacyForm::SearchDialogCreate)))
+
+namespace {
+
+TEST_F(ppReportRoute, OldTemplatesConvertTheirOrientationOutlineAndLegacyProperties) {
+  RegisterClass(TRouteReport::ClassInfo());
+  struct TCase {
+    const char* Version;
+    const char* Orientation;
+    TPrinterOrientation Expected;
+    bool Outline;
+  };
+  const TCase cases[] = {
+      {"1.0", "poLandscape", TPrinterOrientation::poLandscape, false},
+      {"1.0", "poPortrait", TPrinterOrientation::poPortrait, false},
+      {"5.0", "poLandscape", TPrinterOrientation::poPortrait, false},
+      {"7.0", "poLandscape", TPrinterOrientation::poPortrait, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Version);
+    TLegacyForm form(nullptr);
+    const std::string text = std::string("object Report1: TRouteReport\n") + "  Version = '" + c.Version + "'\n" +
+                             "  Orientation = " + c.Orientation + "\n" +
+                             "  AllowPrintCancel = True\n  DataSource = dsOrders\n  NoDataPages = 2\n"
+                             "  OnAutoSearchDialogCreate = SearchDialogCreate\n"
+                             "  PreviewPages = 4\n  RowSpacing = 1.5\n  SuppressFormFeed = True\n  Viewer = ppViewer1\n"
+                             "end\n";
+    auto* read = dynamic_cast<TppReport*>(ReadReport(form, TextToBinary(text)));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetPrinterSetup()->GetOrientation(), c.Expected);
+    EXPECT_EQ(read->GetOutlineSettings()->GetEnabled(), c.Outline);
+    EXPECT_EQ(read->PageLimit(), 2);
+    EXPECT_EQ(read->LegacyDataSourceName(), "dsOrders");
+    EXPECT_DOUBLE_EQ(read->LegacyRowSpacing(), 1.5);
+    ASSERT_TRUE(read->BeforeAutoSearchDialogCreate.Assigned());
+    read->BeforeAutoSearchDialogCreate(read);
+    EXPECT_EQ(form.Calls, 1);
+  }
+  UnRegisterClass(TRouteReport::ClassInfo());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ppReportRoute, TransferTakesTheSourcesSettingsAndParameterList) {
+  TComponent otherForm(nullptr);
+  TRouteReport source(&otherForm);
+  source.SetCachePages(true);
+  source.SetShowAutoSearchDialog(true);
+  source.GetOutlineSettings()->SetEnabled(false);
+  TppParameterList* parameters = source.GetParameters();
+  parameters->Add("Year", TppDataType::dtInteger, Variant(2026));
+
+  Report->Transfer(&source);
+  EXPECT_TRUE(Report->GetCachePages());
+  EXPECT_TRUE(Report->GetShowAutoSearchDialog());
+  EXPECT_FALSE(Report->GetOutlineSettings()->GetEnabled());
+  EXPECT_EQ(Report->GetParameters(), parameters);
+  EXPECT_EQ(parameters->Parent(), Report);
+  EXPECT_EQ(parameters->Owner(), &Form);
+  EXPECT_EQ(source.IndexOfChild(parameters), -1);
+}
+
+TEST_F(ppReportRoute, TheEnginesPipelineEventsReachTheReportsHandlers) {
+  std::vector<std::string> log;
+  struct TProbe : TObject {
+    std::vector<std::string>* Log;
+    void Before(TObject*) { Log->push_back("before"); }
+    void After(TObject*) { Log->push_back("after"); }
+  } probe;
+  probe.Log = &log;
+  Report->BeforeOpenDataPipelines = TNotifyEvent(&probe, &TProbe::Before);
+  Report->AfterOpenDataPipelines = TNotifyEvent(&probe, &TProbe::After);
+  TTestEngine& engine = Report->TestEngine();
+  engine.SendEventNotify(&engine, TppEventID::evBeforeOpenDataPipelines, nullptr);
+  engine.SendEventNotify(&engine, TppEventID::evAfterOpenDataPipelines, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"before", "after"}));
+  EXPECT_EQ(FirstOf({134, 135}), (std::vector<int>{134, 135}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ppReportRoute, DescriptionCachePagesAndTruncation) {
+  EXPECT_EQ(Report->GetDescription(), "Main: No Data Pipeline assigned.");
+
+  const int resets = Report->TestEngine().Resets;
+  Report->SetCachePages(true);
+  EXPECT_TRUE(Report->GetCachePages());
+  EXPECT_TRUE(Report->Modified());
+  EXPECT_EQ(Report->TestEngine().Resets, resets + 1);
+  Report->SetPrinting(true);
+  Report->SetCachePages(false);  // refused while printing
+  Report->SetPrinting(false);
+  EXPECT_TRUE(Report->GetCachePages());
+
+  Report->Print();
+  EXPECT_EQ(Report->Publisher()->GetCachePages(), true);
+  Report->TruncatePages(2);
+  EXPECT_EQ(Report->CacheManager()->CachePageCount(), 1);
+  EXPECT_EQ(Report->AbsolutePageCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ppReportRoute, AReportWithoutPagesCancelsItsJobForABlankPage) {
+  Report->TestEngine().PageTotal = 0;
+  Report->Print();
+  EXPECT_TRUE(TRouteDevice::Received.empty());
+  EXPECT_TRUE(HeardEvent(ppEventNo(TppEventID::evOnCancel)));
+
+  Events.clear();
+  Report->SetNoDataBehaviors(TppNoDataBehaviors{TppNoDataBehaviorType::ndBlankReport});
+  Report->Print();
+  EXPECT_FALSE(HeardEvent(ppEventNo(TppEventID::evOnCancel)));
 }
 
 }  // namespace

@@ -8,11 +8,17 @@
 #include "report/data/ppDBPipe.h"
 #include "report/model/ppExceptions.h"
 #include "tests/report/model/LayoutFixture.h"
+#include "tests/support/TestData.h"
 
 namespace fs = std::filesystem;
 using namespace layout_test;
 
 namespace {
+
+// Other tests may have put another factory in place.
+struct TTemplateFactory {
+  TTemplateFactory() { ppSetTemplateFactory(&ppCreateReportTemplate); }
+};
 
 // A form with a report of the default bands, a label and a data text bound to
 // the form's pipeline "ppCustomer".
@@ -59,6 +65,7 @@ protected:
   }
   void TearDown() override { fs::remove(file); }
 
+  TTemplateFactory factory;
   TRegisteredClasses classes;
   std::string file;
   TReportForm source{"from the template"};
@@ -115,9 +122,23 @@ INSTANTIATE_TEST_SUITE_P(Forms, ppReportTemplateTest,
 
 class ppReportTemplateStateTest : public ::testing::Test {
 protected:
+  TTemplateFactory factory;
   TRegisteredClasses classes;
   TReportForm live{"live"};
 };
+
+TEST_F(ppReportTemplateStateTest, HandWrittenTextReportLoads) {
+  TppReportTemplate& tpl = live.Template();
+  tpl.SetFileName(TestDataPath("templates/report.txt").string());
+  tpl.LoadFromFile();
+  EXPECT_EQ(live.Report->Units(), TppUnitType::utMillimeters);
+  ASSERT_EQ(live.Report->BandCount(), 3);
+  ASSERT_NE(live.Detail(), nullptr);
+  EXPECT_EQ(Captions(*live.Detail()), (std::vector<std::string>{"Hand made", ""}));
+  EXPECT_EQ(live.Detail()->Objects(0)->mmLeft(), 2000);
+  EXPECT_EQ(live.Detail()->Objects(1)->DataPipeline(), live.Pipeline);
+  EXPECT_EQ(tpl.Format(), TppFormatType::ftBinary);
+}
 
 TEST_F(ppReportTemplateStateTest, LoadWhilePrintingRaisesAndChangesNothing) {
   live.Report->SetPrinting(true);

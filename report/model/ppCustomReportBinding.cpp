@@ -1,6 +1,10 @@
-#include "report/model/ppCustomReportTransfer.h"
+#include "report/model/ppCustomReportBinding.h"
 
+#include <algorithm>
+
+#include "platform/core/TypInfo.h"
 #include "report/data/ppCustomDataPipeline.h"
+#include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
 
@@ -89,4 +93,52 @@ void ppResolveReportPipelines(TppCustomReport& aReport) {
   if (!aReport.DataPipeline() && !aReport.DataPipelineName().empty())
     aReport.SetDataPipeline(list.GetDataPipelineForName(aReport.DataPipelineName()));
   for (int i = 0; i < aReport.BandCount(); ++i) aReport.Bands(i)->ResolveDataPipelines(list);
+}
+
+TppDataPipeline* ppBandOwnDataPipeline(const TppBand& aBand) {
+  if (!IsPublishedProp(&aBand, "DataPipeline")) return nullptr;
+  return dynamic_cast<TppDataPipeline*>(GetObjectProp(&aBand, "DataPipeline"));
+}
+
+void ppSetBandOwnDataPipeline(TppBand& aBand, TppDataPipeline* aPipeline) {
+  if (IsPublishedProp(&aBand, "DataPipeline")) SetObjectProp(&aBand, "DataPipeline", aPipeline);
+}
+
+void ppReassignDataPipeline(TppCustomReport& aReport, TppDataPipeline* aNew, TppDataPipeline* aOld) {
+  for (int b = 0; b < aReport.BandCount(); ++b) {
+    TppBand& band = *aReport.Bands(b);
+    if (band.GetBandTypeCode() == ppbtDetail && ppBandOwnDataPipeline(band)) continue;
+    for (int i = 0; i < band.ObjectCount(); ++i) {
+      TppComponent& component = *band.Objects(i);
+      if (!component.IsDataAware() || !component.ParentDataPipeline()) continue;
+      if (component.DataPipeline()) {
+        if (component.DataPipeline() == aOld) component.SetDataPipeline(aNew);
+      } else if (aNew &&
+                 (component.GetDataField().empty() || aNew->IndexOfFieldName(component.GetDataField()) >= 0)) {
+        component.SetDataPipeline(aNew);
+      }
+    }
+  }
+}
+
+void ppRebindDataPipelines(TppCustomReport& aReport, TppDataPipeline* aPipeline, const std::string& aName) {
+  if (aReport.DataPipeline() && aReport.DataPipeline()->GetUserName() == aName) aReport.SetDataPipeline(aPipeline);
+  for (int b = 0; b < aReport.BandCount(); ++b) aReport.Bands(b)->RebindDataPipelines(aPipeline, aName);
+}
+
+void ppRenameDataField(TppCustomReport& aReport, TppDataPipeline* aPipeline, const std::string& aOldName,
+                       const std::string& aNewName) {
+  for (int b = 0; b < aReport.BandCount(); ++b) aReport.Bands(b)->RenameDataField(aPipeline, aOldName, aNewName);
+}
+
+void ppGetReportDataPipelines(const TppCustomReport& aReport, std::vector<TppDataPipeline*>& aList) {
+  const auto add = [&aList](TppDataPipeline* aPipeline) {
+    if (aPipeline && std::find(aList.begin(), aList.end(), aPipeline) == aList.end()) aList.push_back(aPipeline);
+  };
+  add(aReport.DataPipeline());
+  if (TppBand* detail = aReport.GetBand(ppbtDetail)) add(ppBandOwnDataPipeline(*detail));
+  for (int b = 0; b < aReport.BandCount(); ++b) {
+    const TppBand& band = *aReport.Bands(b);
+    for (int i = 0; i < band.ObjectCount(); ++i) band.Objects(i)->GetDataPipelines(aList);
+  }
 }

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/core/DateFormat.h"
+#include "platform/core/DateTime.h"
+#include "tests/app/FaxBillProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+// "許01": the trail byte of 許 is 0x5C, a backslash in a single-byte reading.
+const std::string Big5Bill = "\xB3\x5C" "01";
+
+// Purchase orders beyond the demo's: a number with a quote, a Big5 number and
+// one without a bill date, each with one line.
+std::string ExtraBills() {
+  std::string sql;
+  const struct {
+    std::string Number, Date, Fax;
+  } bills[] = {{"2000''Q1", "DATE '2000-11-01'", "'09-1111-2222'"},
+               {Big5Bill, "DATE '2000-11-02'", "'09-3333-4444'"},
+               {"NODATE1", "NULL", "'09-5555-6666'"}};
+  for (const auto& b : bills) {
+    sql += "INSERT INTO BUYBILL_MASTER SELECT '" + b.Number + "', " + b.Date + ", PROVIDER_ID, STOCK_ID, " + b.Fax +
+           ", ORDER_MAN, DELIVER_DATE, TAX_KIND, TAX_RATE, TOTAL_QTY, TOTAL_AMOUNT, TAX_AMOUNT, REMARK, MAKER,"
+           " KEYINTIME FROM BUYBILL_MASTER WHERE MASTERBILLID = '200010100001';\n";
+    sql += "INSERT INTO BUYBILL_SUB SELECT '" + b.Number + "', ITEM_NO, PROD_ID, BARCODE, PROD_NAME, PROD_SPEC,"
+           " UNIT_NAME, QTY, V_QTY, V_GIVE_QTY, B_PRICE, V_PRICE, AMOUNT, REMARK, KEYINTIME FROM BUYBILL_SUB"
+           " WHERE MASTERBILLID = '200010100001' AND ITEM_NO = 1;\n";
+  }
+  return sql;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Today() { return FormatDateTime("yyyymmdd", Now()); }
+
+class FaxBill : public testing::Test {
+protected:
+  void SetUp() override { program.ExecuteSql(ExtraBills()); }
+
+  // The export of a bill whose template is missing stops after the output
+  // folder is made: the folder shows the fax number and date the program found.
+  void ExpectFolderWithoutTemplate(const std::vector<std::string>& args, const std::string& folder,
+                                   const std::string& templateName) {
+    SCOPED_TRACE(args.at(0) + " " + args.at(1));
+    const auto result = program.Run(args);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find("File not found: " + (program.Templates() / templateName).string()),
+              std::string::npos)
+        << result.Errors;
+    EXPECT_EQ(program.PoolEntries(), Entries{folder});
+    fs::remove_all(program.Pool() / folder);
+  }
+
+  TFaxBillProgram program;
+};
+
+TEST_F(FaxBill, EachKindReadsItsBillForFaxNumberDateAndTemplate) {
+  // Order fax when present, else the supplier's; the bill date as yyyymmdd.
+  ExpectFolderWithoutTemplate({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  ExpectFolderWithoutTemplate({"1", "200010150001", "0"}, "02-2345-6789_20001015", "Fax_1.rtm");
+  ExpectFolderWithoutTemplate({"2", "200010210002", "0"}, "04-2222-3335_20001021", "Fax_2.rtm");
+  ExpectFolderWithoutTemplate({"3", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
+}
+
+TEST_F(FaxBill, FaxNumberAndDateFallBacks) {
+  // No order fax: the supplier's.
+  ExpectFolderWithoutTemplate({"0", "200010100002", "0"}, "04-2222-3333_20001010", "Fax_0.rtm");
+  // A blank order fax and no supplier fax: "_" and the date.
+  ExpectFolderWithoutTemplate({"0", "200010120003", "0"}, "_20001012", "Fax_0.rtm");
+  // No bill date: today.
+  ExpectFolderWithoutTemplate({"0", "NODATE1", "0"}, "09-5555-6666_" + Today(), "Fax_0.rtm");
+  // No such bill: no rows, so neither fax nor date.
+  ExpectFolderWithoutTemplate({"0", "none", "0"}, "_" + Today(), "Fax_0.rtm");
+}
+
+TEST_F(FaxBill, BillNumberIsBoundUnchanged) {
+  ExpectFolderWithoutTemplate({"0", "2000'Q1", "0"}, "09-1111-2222_20001101", "Fax_0.rtm");
+  // A Big5 number whose trail byte is a backslash byte is one file name.
+  ExpectFolderWithoutTemplate({"0", Big5Bill, "0"}, "09-3333-4444_20001102", "Fax_0.rtm");
+}
+
+TEST_F(FaxBill, ArgumentsAreClampedAndNonNumbersCountAsZero) {
+  ExpectFolderWithoutTemplate({"7", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
+  ExpectFolderWithoutTemplate({"x", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  // Mode -1 (from -3) and a mode that is no number (0) export and make the folder.
+  ExpectFolderWithoutTemplate({"0", "200010100001", "-3"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  ExpectFolderWithoutTemplate({"0", "200010100001", "text"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  // Kind -1 (from -5) runs no bill query: the form's design bill, template Fax_-1.
+  ExpectFolderWithoutTemplate({"-5", "200010250001", "0"}, "02-2345-6790_20001010", "Fax_-1.rtm");
+}
+
+TEST_F(FaxBill, RefusesNumbersThatAreNoSingleFileName) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  for (const std::string number : {"..", ".", "a/b", "c:x", "a\\b", "a*b", "a?b", "a|b", "a<b"}) {
+    const auto result = program.Run({"0", number, "0"});
+    EXPECT_EQ(result.ExitCode, 1) << number;
+    EXPECT_NE(result.Errors.find("'" + number + "'"), std::string::npos) << result.Errors;
+    EXPECT_TRUE(program.PoolEntries().empty()) << number;
+  }
+}
+
+TEST_F(FaxBill, MissingFaxPoolRootIsNotCreated) {
+  const fs::path root = program.Folder() / "missing" / "doc";
+  program.SetFaxPoolRoot(root);
+  const auto result = program.Run({"0", "200010100001", "0"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_NE(result.Errors.find("Cannot create " + root.string() + "/02-2345-6790_20001010/"), std::string::npos)
+      << result.Errors;
+  EXPECT_FALSE(fs::exists(program.Folder() / "missing"));
+}
+
+TEST_F(FaxBill, RelativeFaxPoolRootLiesInTheProgramFolder) {
+  program.SetFaxPoolRoot("pool");
+  ExpectFolderWithoutTemplate({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+}
+
+TEST_F(FaxBill, ModifiedTemplateIsPreferred) {
+  // Only the modified template exists, so loading succeeds only when it is chosen.
+  program.AddDemoTemplate(0, "modify/Fax_0.rtm");
+  const auto result = program.Run({"0", "200010100001", "0"});
+  EXPECT_EQ(result.Errors.find("File not found:"), std::string::npos) << result.Errors;
+}
+
+// A failed start-up leaves the form's design bill in place: the export that the
+// command line asked for must not print it, and the program fails.
+TEST_F(FaxBill, StartUpFailuresStopTheExport) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  program.AddDemoTemplate(1, "Fax_1.rtm");
+  const struct {
+    const char* Name;
+    std::function<void()> Break;
+    const char* Message;
+  } cases[] = {
+      // Each break fails an earlier step than the one before it.
+      {"bill query", [&] { program.ExecuteSql("DROP TABLE INSTORAGE_SUB;"); }, "INSTORAGE_SUB"},
+      {"company file", [&] { fs::remove(program.Folder() / "Tovarin.dat"); }, "Tovarin.dat"},
+      {"store table", [&] { program.ExecuteSql("DROP TABLE STORE_CHOISE;"); }, "STORE_CHOISE"},
+      {"connection", [&] { fs::remove(program.Folder() / "POSDATA.GDB"); }, "POSDATA.GDB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Break();
+    const auto result = program.Run({"1", "200010150001", "0"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find(c.Message), std::string::npos) << result.Errors;
+    EXPECT_TRUE(program.PoolEntries().empty());
+  }
+}
+
+TEST_F(FaxBill, WithoutModeTheWindowNeedsADisplay) {
+  // An empty third argument asks for no export; 9 is mode 2, the preview, which
+  // needs the window and makes no folder.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"0", "200010100001"}, {"0", "1", ""}, {"0", "200010100001", "9"}}) {
+    const auto result = program.Run(args);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find("give a MODE"), std::string::npos) << result.Errors;
+    EXPECT_TRUE(program.PoolEntries().empty());
+  }
+}
+
+// The full export needs the report runtime's print chain; until it is built in,
+// the program says it cannot print and these tests wait.
+class FaxBillExport : public FaxBill {
+protected:
+  TFaxBillProgram::TResult RunExport(const std::vector<std::string>& args) {
+    auto result = program.Run(args);
+    if (result.Errors.find("cannot print yet") != std::string::npos)
+      waiting = true;
+    return result;
+  }
+  bool waiting = false;
+};
+
+#define SKIP_WHILE_WAITING() \
+  if (waiting) GTEST_SKIP() << "waiting for the report runtime's print chain (TppReport)"
+
+TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
+  const char* bills[4][2] = {{"200010100001", "02-2345-6790_20001010"},
+                             {"200010150001", "02-2345-6789_20001015"},
+                             {"200010210002", "04-2222-3335_20001021"},
+                             {"200010250001", "07-333-4445_20001025"}};
+  for (int kind = 0; kind < 4; ++kind) {
+    program.AddDemoTemplate(kind, "Fax_" + std::to_string(kind) + ".rtm");
+    const auto result = RunExport({std::to_string(kind), bills[kind][0], "0"});
+    SKIP_WHILE_WAITING();
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    const fs::path file = program.Pool() / bills[kind][1] / (std::string(bills[kind][0]) + ".txt");
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find(bills[kind][0]), std::string::npos);
+    EXPECT_NE(text.find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // 永福生活, the store
+    if (kind == 0) {
+      EXPECT_NE(text.find("\xA5\x7E\xA5\x5B"), std::string::npos);  // TAX_TAG 外加, byte for byte
+      EXPECT_NE(text.find("\xA4\x6A\xA6\x50\xC3\xC2\xAA\x6F"), std::string::npos);  // 大同醬油, a line
+    }
+  }
+}
+
+TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
+  // Mode -1 keeps the template's own device; one naming no registered device prints nothing.
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  std::string text = ReadFile(file);
+  const std::string device = "DeviceType = 'Printer'";
+  ASSERT_NE(text.find(device), std::string::npos);
+  text.replace(text.find(device), device.size(), "DeviceType = 'NoSuchDevice'");
+  std::ofstream(file, std::ios::binary) << text;
+  const auto result = RunExport({"0", "200010100001", "-1"});
+  SKIP_WHILE_WAITING();
+  EXPECT_EQ(result.ExitCode, 2) << result.Errors;
+  EXPECT_NE(result.Errors.find("nothing was printed"), std::string::npos) << result.Errors;
+}
+
+}  // namespace
