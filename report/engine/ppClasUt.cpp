@@ -2,7 +2,14 @@
 
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "report/model/ppComponent.h"
+#include "report/model/ppCommunicator.h"
+
+bool ppIsClass(const TObject* aObject, std::string_view aClassName) {
+  if (!aObject) return false;
+  for (const TClassInfo* c = &aObject->ClassType(); c; c = c->Parent())
+    if (c->ClassName() == aClassName) return true;
+  return false;
+}
 
 bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommunicator, int& aNumber) {
   aNumber = 0;
@@ -13,7 +20,12 @@ bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommun
   return aNumber > 0;
 }
 
-bool ppIsStretchable(const TObject* aComponent) { return ppInheritsFromName(aComponent, "TppStretchable"); }
+bool ppIsStretchable(const TObject* aComponent) { return ppIsClass(aComponent, "TppStretchable"); }
+
+bool ppStretches(const TObject* aComponent) {
+  return ppIsStretchable(aComponent) && IsPublishedProp(aComponent, "Stretch") &&
+         GetOrdProp(aComponent, "Stretch") != 0;
+}
 
 TObject* ppShiftRelativeTo(const TObject* aComponent) {
   if (!ppIsStretchable(aComponent) || !IsPublishedProp(aComponent, "ShiftRelativeTo")) return nullptr;
@@ -21,11 +33,11 @@ TObject* ppShiftRelativeTo(const TObject* aComponent) {
 }
 
 bool ppIsSectionSubReport(const TObject* aComponent) {
-  return ppInheritsFromName(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "PrintBehavior") &&
+  return ppIsClass(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "PrintBehavior") &&
          GetEnumProp(aComponent, "PrintBehavior") == "pbSection";
 }
 
 bool ppSubReportResetsPageNo(const TObject* aComponent) {
-  return ppInheritsFromName(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "ResetPageNo") &&
+  return ppIsClass(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "ResetPageNo") &&
          GetOrdProp(aComponent, "ResetPageNo") != 0;
 }

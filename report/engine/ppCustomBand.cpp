@@ -22,7 +22,7 @@ int GroupOf(TppComponent* aComponent) {
   const bool stretchable = ppIsStretchable(aComponent);
   if (stretchable && ppShiftRelativeTo(aComponent)) return 0;
   if (aComponent->Region()) return 0;
-  if (stretchable && aComponent->IsStretching()) return 2;
+  if (stretchable && ppStretches(aComponent)) return 2;
   if (aComponent->GetStretchWithParent()) return 3;
   if (aComponent->GetShiftWithParent()) return 4;
   return 1;
@@ -274,7 +274,7 @@ void TppCustomBand::NoteUnfinished(TppComponent* aComponent, int aIndex) {
   if (!FUnfinishedObjectNoted) {
     FUnfinishedObjectNoted = true;
     SetCurrentObjectIndex(aIndex);
-    FContinuingStretches = ppIsStretchable(aComponent) && aComponent->IsStretching();
+    FContinuingStretches = ppIsStretchable(aComponent) && ppStretches(aComponent);
     SetAllObjectsPrinted(false);
   }
   if (FSmallestUnfinishedTop == 0) FSmallestUnfinishedTop = mmHeight();

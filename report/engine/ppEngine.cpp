@@ -32,18 +32,12 @@ constexpr auto ppMessageInterval = std::chrono::milliseconds(5);
 
 bool InSet(TppPrintSections aSet, TppPrintSections aBits) { return (aSet & aBits) != 0; }
 
-// The report creates its engine through this; the engine joins the report's
-// components so that the report frees it, and ends and sends its pages
-// through the report.
-TppCacheable* CreateEngine(TppCustomReport& aReport) {
-  auto* engine = new TppEngine(&aReport);
-  aReport.InsertComponent(engine);
-  engine->OnEndPage = TNotifyEvent(&aReport, &TppCustomReport::EndPage);
-  engine->OnSendPage = TNotifyEvent(&aReport, &TppCustomReport::SendPage);
-  return engine;
-}
-
-const bool EngineInstalled = (ppSetEngineFactory(&CreateEngine), true);
+// Every report generates its pages with this engine.
+const bool EngineInstalled =
+    (ppSetEngineFactory([](TppCustomReport* aReport) -> std::unique_ptr<TppCustomEngine> {
+       return std::make_unique<TppEngine>(aReport);
+     }),
+     true);
 
 }  // namespace
 
@@ -64,7 +58,7 @@ TppEngine::~TppEngine() {
 
 bool TppEngine::BelongsToChildReport() const {
   TppCustomReport* report = Report();
-  return report && (ppInheritsFromName(report, "TppChildReport") || report->PrintingAsSubReport());
+  return report && (ppIsClass(report, "TppChildReport") || report->PrintingAsSubReport());
 }
 
 TppCustomReport* TppEngine::MainReport() const { return Report() ? Report()->GetMainReport() : nullptr; }
@@ -79,7 +73,7 @@ TppCustomBand* TppEngine::DetailBand() const {
   TppCustomReport* report = Report();
   if (!report) return nullptr;
   for (int i = 0; i < report->BandCount(); ++i)
-    if (ppInheritsFromName(report->Bands(i), "TppDetailBand")) return dynamic_cast<TppCustomBand*>(report->Bands(i));
+    if (ppIsClass(report->Bands(i), "TppDetailBand")) return dynamic_cast<TppCustomBand*>(report->Bands(i));
   return nullptr;
 }
 
@@ -482,7 +476,7 @@ void TppEngine::BuildBandLists() {
       list = blTitle;
     else if (InSet(kind, ppbkGroupHeader))
       list = blGroupHeader;
-    else if (InSet(kind, ppbkHeader) && ppInheritsFromName(band, "TppPageStyle"))
+    else if (InSet(kind, ppbkHeader) && ppIsClass(band, "TppPageStyle"))
       list = blPageStyle;
     else if (InSet(kind, ppbkHeader))
       list = blHeader;
@@ -524,7 +518,7 @@ void TppEngine::ProcessPageRequest(TppPageRequest* aPageRequest) {
     FPageEndSaved = false;
   }
   const bool twoPass = report->PassSetting() == TppPassSettingType::psTwoPass &&
-                       !ppInheritsFromName(report, "TppChildReport") && !(HasState(ppesStarted) && FPageCountKnown);
+                       !ppIsClass(report, "TppChildReport") && !(HasState(ppesStarted) && FPageCountKnown);
   if (twoPass) {
     const TppPageSettingType setting = FPageRequest->GetPageSetting();
     FPageRequest->SetPageSetting(TppPageSettingType::psAll);
@@ -916,7 +910,7 @@ void TppEngine::UpdateGroupPageNumbers() {
   if (FCurrentBandList == blSummary) return;
   if (HasState(ppesSectionWaiting | ppesSectionPrinting)) {
     TppComponent* object = FCurrentBand ? FCurrentBand->CurrentObject() : nullptr;
-    if (!object || !ppInheritsFromName(object, "TppSubReport") || ppSubReportResetsPageNo(object)) return;
+    if (!object || !ppIsClass(object, "TppSubReport") || ppSubReportResetsPageNo(object)) return;
   }
   for (IppEngineGroup* g : FGroups)
     if (g->ResetPageNo()) g->UpdateLastPageNo();
@@ -953,7 +947,7 @@ void TppEngine::StartNewPage() {
 
 bool TppEngine::ProducedOutput(TppCustomBand* aBand) const {
   if (FPageHasOutput) return true;
-  if (ppInheritsFromName(aBand, "TppGroupHeaderBand")) {
+  if (ppIsClass(aBand, "TppGroupHeaderBand")) {
     IppEngineGroup* group = aBand->GetEngineGroup();
     if (group && group->ReprintOnSubsequentPage()) return false;
     return aBand->GetSpaceUsed() > 0;
@@ -976,8 +970,8 @@ void TppEngine::CheckStalled(TppCustomBand* aBand) {
 
 void TppEngine::CheckKeepTogether(TppCustomBand* aBand) {
   if (!FKeepTogetherGroup) return;
-  bool restore = ppInheritsFromName(aBand, "TppDetailBand");
-  if (!restore && (ppInheritsFromName(aBand, "TppGroupFooterBand") || ppInheritsFromName(aBand, "TppGroupHeaderBand"))) {
+  bool restore = ppIsClass(aBand, "TppDetailBand");
+  if (!restore && (ppIsClass(aBand, "TppGroupFooterBand") || ppIsClass(aBand, "TppGroupHeaderBand"))) {
     IppEngineGroup* group = aBand->GetEngineGroup();
     restore = group && group->GroupIndex() >= FKeepTogetherGroup->GroupIndex();
   }
@@ -991,7 +985,7 @@ void TppEngine::PrintBandList(TppBandList aList, int aStart, bool aTrack) {
   for (; index < static_cast<int>(bands.size()) && !outOfSpace && !Stop(); ++index) {
     TppCustomBand* band = bands[index];
     FCurrentBand = band;
-    const bool columnCase = FColumnMode && ppInheritsFromName(band, "TppDetailBand") && FCurrentColumn > 1;
+    const bool columnCase = FColumnMode && ppIsClass(band, "TppDetailBand") && FCurrentColumn > 1;
     const int32_t rememberedPosition = FPrintPosition.Top;
     const int32_t rememberedSpace = FPageSpaceUsed;
     if (columnCase) FPageSpaceUsed = 0;
@@ -1154,8 +1148,8 @@ void TppEngine::RemoveLastPageBands() {
     for (int i = 0; i < page->DrawCommandCount(); ++i) {
       TppDrawCommand* c = page->DrawCommands(i);
       TppRelative* from = c->GetBand();
-      if (from && (ppInheritsFromName(from, "TppTitleBand") || ppInheritsFromName(from, "TppFooterBand") ||
-                   ppInheritsFromName(from, "TppColumnFooterBand")))
+      if (from && (ppIsClass(from, "TppTitleBand") || ppIsClass(from, "TppFooterBand") ||
+                   ppIsClass(from, "TppColumnFooterBand")))
         continue;
       c->SetTop(c->GetTop() - s);
     }
@@ -1167,7 +1161,7 @@ void TppEngine::RemoveLastPageBands() {
     for (TppDrawCommand* c : commandsOf(band)) delete c;
     for (int i = 0; i < page->DrawCommandCount(); ++i) {
       TppDrawCommand* c = page->DrawCommands(i);
-      if (c->GetBand() && ppInheritsFromName(c->GetBand(), "TppColumnFooterBand")) c->SetTop(c->GetTop() + f);
+      if (c->GetBand() && ppIsClass(c->GetBand(), "TppColumnFooterBand")) c->SetTop(c->GetTop() + f);
     }
   }
 }
@@ -1291,7 +1285,7 @@ void TppEngine::EndColumn() {
   bool forced = false;
   if (titleOrSummary && nothingPrinted) {
     forced = true;
-  } else if (FCurrentBand && ppInheritsFromName(FCurrentBand, "TppGroupHeaderBand")) {
+  } else if (FCurrentBand && ppIsClass(FCurrentBand, "TppGroupHeaderBand")) {
     if (IppEngineGroup* group = FCurrentBand->GetEngineGroup())
       forced = (group->NewPage() && !group->NewColumn()) ||
                (FCurrentBand->GetOutOfSpace() && group->NewPageThreshold() != 0 && group->NewColumnThreshold() == 0);

@@ -5,13 +5,7 @@
 #include <memory>
 #include <vector>
 
-// The engine base and the report layout each declare an engine factory under
-// the same name; only the layout's is used, so the base's is renamed here.
-#define TppEngineFactory TppCustomEngineFactory
-#define ppSetEngineFactory ppSetCustomEngineFactory
 #include "report/engine/ppCustomEngine.h"
-#undef TppEngineFactory
-#undef ppSetEngineFactory
 #include "report/engine/ppEngineGroup.h"
 #include "report/engine/ppPipelinePosition.h"
 

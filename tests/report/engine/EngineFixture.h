@@ -31,7 +31,7 @@ namespace engine_test {
 
 // The report: the engine's cache hooks go to a cache manager, finished pages
 // to the publisher, page requests to the engine.
-class TEngineReport : public TppCustomReport, public IppCacheReport {
+class TEngineReport : public TppCustomReport {
   DECLARE_CLASSINFO()
 public:
   explicit TEngineReport(TComponent* aOwner = nullptr) : TppCustomReport(aOwner) {
@@ -67,18 +67,6 @@ public:
       throw;
     }
   }
-
-  void AddCacheManager(TppCacheManager*) override {}
-  void RemoveCacheManager(TppCacheManager*) override {}
-  void CollectCacheables(std::vector<TppCacheable*>& aList) override {
-    aList.push_back(GetEngine());
-    for (int i = 0; i < GroupCount(); ++i) aList.push_back(Groups(i));
-    for (int i = 0; i < BandCount(); ++i) {
-      aList.push_back(Bands(i));
-      for (int j = 0; j < Bands(i)->ObjectCount(); ++j) aList.push_back(Bands(i)->Objects(j));
-    }
-  }
-  void StopGeneration() override { GetEngine()->SetStop(true); }
 
   int RequestCount = 0;
 
