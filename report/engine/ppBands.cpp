@@ -1,6 +1,7 @@
 #include "report/engine/ppBands.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppPage.h"
@@ -154,6 +155,22 @@ void TppBasicBand::StoreFlag(bool& aField, bool aValue) {
 void TppReportBand::ResetObjects() {
   TppBasicBand::ResetObjects();
   FNewPageDone = false;
+}
+
+void TppReportBand::SaveToCache(int aPageNo) {
+  uint8_t record[CacheRecordBytes] = {};
+  WriteBandRecord(record);
+  record[18] = FNewPageDone ? 1 : 0;
+  WriteCacheRecord(aPageNo, record);
+}
+
+void TppReportBand::RestoreFromCache(int aPageNo) {
+  uint8_t record[CacheRecordBytes] = {};
+  WriteBandRecord(record);
+  record[18] = FNewPageDone ? 1 : 0;
+  ReadCacheRecord(aPageNo, record);
+  ReadBandRecord(record);
+  FNewPageDone = record[18] != 0;
 }
 
 TppColumnHeaderBand::TppColumnHeaderBand(TComponent* aOwner) : TppBasicBand(aOwner) { SetmmHeight(0); }
@@ -501,6 +518,38 @@ void TppGroupBand::ResetObjects() {
   TppCustomBand::ResetObjects();
   FGeneration = false;
   FSaveGeneration = false;
+}
+
+void TppGroupBand::WriteFlags(uint8_t* aRecord) const { aRecord[18] = FGeneration ? 1 : 0; }
+void TppGroupBand::ReadFlags(const uint8_t* aRecord) { FGeneration = aRecord[18] != 0; }
+
+void TppGroupBand::SaveToCache(int aPageNo) {
+  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
+  WriteBandRecord(record.data());
+  WriteFlags(record.data());
+  WriteCacheRecord(aPageNo, record.data());
+}
+
+// A page never saved leaves the state as it is.
+void TppGroupBand::RestoreFromCache(int aPageNo) {
+  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
+  WriteBandRecord(record.data());
+  WriteFlags(record.data());
+  ReadCacheRecord(aPageNo, record.data());
+  ReadBandRecord(record.data());
+  ReadFlags(record.data());
+}
+
+void TppGroupHeaderBand::WriteFlags(uint8_t* aRecord) const {
+  TppGroupBand::WriteFlags(aRecord);
+  aRecord[19] = FAlreadyColumnBreak ? 1 : 0;
+  aRecord[20] = FAlreadyPageBreak ? 1 : 0;
+}
+
+void TppGroupHeaderBand::ReadFlags(const uint8_t* aRecord) {
+  TppGroupBand::ReadFlags(aRecord);
+  FAlreadyColumnBreak = aRecord[19] != 0;
+  FAlreadyPageBreak = aRecord[20] != 0;
 }
 
 void TppGroupBand::SetParentComponent(TComponent* aParent) {

@@ -87,6 +87,8 @@ public:
   void SetNewPageDone(bool aValue) { FNewPageDone = aValue; }
   bool IsColumnBand() const override { return false; }
   void ResetObjects() override;
+  void SaveToCache(int aPageNo) override;
+  void RestoreFromCache(int aPageNo) override;
 
 private:
   bool FNewPage = false;
@@ -282,6 +284,8 @@ public:
   // The band continues a print begun on an earlier page.
   bool Continuing() const { return GetOverFlow() || GetPartialGeneration(); }
   void ResetObjects() override;
+  void SaveToCache(int aPageNo) override;
+  void RestoreFromCache(int aPageNo) override;
 
   void SetParentComponent(TComponent* aParent) override;
   TComponent* GetParentComponent() const override;
@@ -291,6 +295,9 @@ protected:
   virtual int CaptionNumber() const = 0;
   // Attaches the band to its slot of the group, or leaves it.
   virtual void AttachTo(TppGroup* aGroup, TppBand* aBand) = 0;
+  // The band's own bytes of its page record, from byte 18 on.
+  virtual void WriteFlags(uint8_t* aRecord) const;
+  virtual void ReadFlags(const uint8_t* aRecord);
 
 private:
   TppGroup* FGroup = nullptr;
@@ -301,7 +308,7 @@ private:
 class TppGroupHeaderBand : public TppGroupBand {
   DECLARE_CLASSINFO()
 public:
-  explicit TppGroupHeaderBand(TComponent* aOwner = nullptr) : TppGroupBand(aOwner) {}
+  explicit TppGroupHeaderBand(TComponent* aOwner = nullptr) : TppGroupBand(aOwner) { SetCacheRecordSize(24); }
   TppBandRank GetRank() const override;
   uint16_t GetKindFlags() const override;
   int GetBandTypeCode() const override { return ppbtGroupHeader; }
@@ -320,6 +327,8 @@ public:
 protected:
   int CaptionNumber() const override { return 192; }
   void AttachTo(TppGroup* aGroup, TppBand* aBand) override;
+  void WriteFlags(uint8_t* aRecord) const override;
+  void ReadFlags(const uint8_t* aRecord) override;
 
 private:
   bool FAlreadyPageBreak = false;
