@@ -6,6 +6,7 @@
 #include "report/devices/ppPage.h"
 #include "report/engine/ppClasUt.h"
 #include "report/engine/ppEngine.h"
+#include "report/engine/ppPipelinePosition.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
@@ -32,17 +33,6 @@ std::string ZOrderKey(int32_t aZOrder) {
   char key[16];
   std::snprintf(key, sizeof key, "%8d", aZOrder);
   return key;
-}
-
-void WriteInt32(uint8_t* aBuffer, int32_t aValue) {
-  const auto v = static_cast<uint32_t>(aValue);
-  for (int i = 0; i < 4; ++i) aBuffer[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int32_t ReadInt32(const uint8_t* aBuffer) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(aBuffer[i]) << (8 * i);
-  return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -349,21 +339,21 @@ void TppCustomBand::RestoreFromCache(int aPageNo) {
 }
 
 void TppCustomBand::WriteBandRecord(uint8_t* record) const {
-  WriteInt32(record, GetCurrentGroupIndex());
-  WriteInt32(record + 4, GetCurrentObjectIndex());
+  ppWriteCacheInt32(record, GetCurrentGroupIndex());
+  ppWriteCacheInt32(record + 4, GetCurrentObjectIndex());
   record[8] = GetOverFlow();
   record[9] = GetPartialGeneration();
-  WriteInt32(record + 12, GetPartialAdjustment());
+  ppWriteCacheInt32(record + 12, GetPartialAdjustment());
   record[16] = GetPrintPositionBreak();
   record[17] = GetPrintingSection();
 }
 
 void TppCustomBand::ReadBandRecord(const uint8_t* record) {
-  SetCurrentGroupIndex(ReadInt32(record));
-  SetCurrentObjectIndex(ReadInt32(record + 4));
+  SetCurrentGroupIndex(ppReadCacheInt32(record));
+  SetCurrentObjectIndex(ppReadCacheInt32(record + 4));
   SetOverFlow(record[8] != 0);
   SetPartialGeneration(record[9] != 0);
-  SetPartialAdjustment(ReadInt32(record + 12));
+  SetPartialAdjustment(ppReadCacheInt32(record + 12));
   SetPrintPositionBreak(record[16] != 0);
   SetPrintingSection(record[17] != 0);
 }

@@ -83,15 +83,8 @@ TppDataPipeline* TppEngine::DetailPipeline() const {
 }
 
 void TppEngine::AbortOnError(const Exception& aCause) {
-  if (Report()) Report()->AbortOnError();
-  if (Busy()) SetStop(true);
+  if (Report()) Report()->AbortOnError(aCause);
   throw ppGenerationError(aCause.Message());
-}
-
-void TppEngine::FireReportEvent(const TNotifyEvent& aHandler, TppEventID aEventID) {
-  TppCustomReport* report = Report();
-  if (aHandler) aHandler(report);
-  report->SendEventNotify(report, aEventID, nullptr);
 }
 
 void TppEngine::CountBandPrint(bool aNewPrint) {
@@ -519,14 +512,21 @@ void TppEngine::ProcessPageRequest(TppPageRequest* aPageRequest) {
   }
   const bool twoPass = report->PassSetting() == TppPassSettingType::psTwoPass &&
                        !ppIsClass(report, "TppChildReport") && !(HasState(ppesStarted) && FPageCountKnown);
-  if (twoPass) {
-    const TppPageSettingType setting = FPageRequest->GetPageSetting();
-    FPageRequest->SetPageSetting(TppPageSettingType::psAll);
-    RunPageLoop();
-    FPageRequest->SetPageSetting(setting);
-    if (!Stop()) RunPageLoop();
-  } else {
-    RunPageLoop();
+  try {
+    if (twoPass) {
+      const TppPageSettingType setting = FPageRequest->GetPageSetting();
+      FPageRequest->SetPageSetting(TppPageSettingType::psAll);
+      RunPageLoop();
+      FPageRequest->SetPageSetting(setting);
+      if (!Stop()) RunPageLoop();
+    } else {
+      RunPageLoop();
+    }
+  } catch (...) {
+    // Free again, so that the report can reset the engine before it passes
+    // the error on; the positions stay where generation stopped.
+    FBusy = false;
+    throw;
   }
   if (report->PrintingAsSubReport() && !FPageEndSaved) {
     FPageEndMain = TppPipelinePosition::Save(FMainPipeline);
@@ -539,18 +539,12 @@ void TppEngine::ProcessPageRequest(TppPageRequest* aPageRequest) {
   FBusy = false;
 }
 
-void TppEngine::AbandonRequest() {
-  FBusy = false;
-  SetStop(false);
-  Reset();
-}
-
 void TppEngine::RunPageLoop() {
   FDonePrinting = false;
   SetStop(false);
   FComplete = false;
   StartOfReport();
-  SendEventNotify(this, TppEventID::evGenerationStart, nullptr);
+  Report()->NotifyGenerationStart();
   FirstPageOfRequest();
   while (!FDonePrinting && !Stop()) {
     FPageSpaceUsed = 0;
@@ -568,10 +562,10 @@ void TppEngine::StartPass() {
   AddStateBits(onePass || !FPageCountKnown ? ppesFirstPass : ppesSecondPass);
   if (HasState(ppesFirstPass) && !FStartFirstPassFired) {
     FStartFirstPassFired = true;
-    FireReportEvent(Report()->OnStartFirstPass, TppEventID::evOnStartFirstPass);
+    Report()->DoOnStartFirstPass();
   } else if (HasState(ppesSecondPass) && !FStartSecondPassFired) {
     FStartSecondPassFired = true;
-    FireReportEvent(Report()->OnStartSecondPass, TppEventID::evOnStartSecondPass);
+    Report()->DoOnStartSecondPass();
   }
 }
 
@@ -579,11 +573,11 @@ void TppEngine::EndPass() {
   if (!FPageCountKnown || FAbsolutePageNo != FAbsolutePageCount) return;
   if (HasState(ppesFirstPass) && !FEndFirstPassFired) {
     FEndFirstPassFired = true;
-    FireReportEvent(Report()->OnEndFirstPass, TppEventID::evOnEndFirstPass);
+    Report()->DoOnEndFirstPass();
     RemoveStateBits(ppesFirstPass);
   } else if (HasState(ppesSecondPass) && !FEndSecondPassFired) {
     FEndSecondPassFired = true;
-    FireReportEvent(Report()->OnEndSecondPass, TppEventID::evOnEndSecondPass);
+    Report()->DoOnEndSecondPass();
     RemoveStateBits(ppesSecondPass);
   }
 }
@@ -880,7 +874,7 @@ void TppEngine::PageSetup() {
   TppCustomReport* report = Report();
   if (TppCustomBand* detail = DetailBand()) detail->ResetPagePrintCount();
   if (FAbsolutePageNo == 1) SendEventNotify(this, TppEventID::evReportStart, nullptr);
-  FireReportEvent(report->OnStartPage, TppEventID::evOnStartPage);
+  report->DoOnStartPage();
   if (FAbsolutePageNo == 1) AddPrintSections(ppbkDetail);
   const TppPageDef* def = GetPage()->GetPageDef();
   SetPrintPosition(def->mmMarginLeft, def->mmMarginTop, def->GetmmPrintableWidth(), def->mmMarginTop);
@@ -1109,7 +1103,7 @@ void TppEngine::EndPage() {
   FPageEnded = true;
   if (!FColumnMode) SaveCheckpoint();
   if (FRecordStepPending && !FColumnMode) StepBack();
-  for (int i = 0; i < report->BandCount(); ++i) report->Bands(i)->EndOfPage();
+  report->NotifyBandsEndOfPage();
   if (!InSet(FPrintingSections, ppbkFooter) && !HasState(ppesSectionPrinting | ppesSectionLastPage)) {
     AddPrintSections(ppbkFooter);
     const int32_t list = FCurrentBandList;
@@ -1181,8 +1175,7 @@ void TppEngine::FireNoData(bool aWithText) {
   }
   bool showDialog = !FNoDataDialogShown;
   bool addText = aWithText;
-  if (report->OnNoData) report->OnNoData(report, dialog.get(), showDialog, FNoDataText.get(), addText);
-  report->SendEventNotify(report, TppEventID::evOnNoData, nullptr);
+  report->DoOnNoData(dialog.get(), showDialog, FNoDataText.get(), addText);
   if (dialog) {
     if (showDialog) dialog->ShowModal();
     if (report->PassSetting() == TppPassSettingType::psTwoPass) FNoDataDialogShown = true;
@@ -1239,7 +1232,7 @@ void TppEngine::StartColumn() {
   if (report->Columns() > FCurrentColumn) {
     ++FCurrentColumn;
     if (SetColumnPosition(FCurrentColumn) && !FLastColumnStarted) {
-      FireReportEvent(report->OnStartColumn, TppEventID::evOnStartColumn);
+      report->DoOnStartColumn();
       AddPrintSections(ppbkColumnHeader);
       FCurrentBandList = blColumnHeader;
       SetPageHasOutput(false);
@@ -1312,7 +1305,7 @@ void TppEngine::EndColumn() {
     FCurrentBandList = blColumnFooter;
     PrintBandList(blColumnFooter, 0, false);
     FCurrentBandList = list;
-    FireReportEvent(report->OnEndColumn, TppEventID::evOnEndColumn);
+    report->DoOnEndColumn();
     RemovePrintSections(ppbkColumnFooter);
   }
   if (endsPage) {

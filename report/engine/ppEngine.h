@@ -79,8 +79,6 @@ public:
   void SetPageHasOutput(bool aValue) override;
   void AfterRecordStep() override;
   void NextRecord() override;
-  // After a request failed: the engine is free again and forgets the run.
-  void AbandonRequest();
 
   // TppCacheable
   void DumpCache(int aPageNo) override;
@@ -119,7 +117,6 @@ public:
 
 private:
   bool BelongsToChildReport() const;
-  void FireReportEvent(const TNotifyEvent& aHandler, TppEventID aEventID);
   TppCustomReport* MainReport() const;
   TppEngine* MainEngine() const;
   TppCustomBand* DetailBand() const;

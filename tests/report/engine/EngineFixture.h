@@ -20,6 +20,7 @@
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
+#include "report/model/ppReport.h"
 
 namespace engine_test {
 
@@ -29,59 +30,19 @@ namespace engine_test {
     return holder.Info();                                                    \
   }
 
-// The report: the engine's cache hooks go to a cache manager, finished pages
-// to the publisher, page requests to the engine.
-class TEngineReport : public TppCustomReport {
+// The report component on an A4 page with 10 mm margins.
+class TEngineReport : public TppReport {
   DECLARE_CLASSINFO()
 public:
-  explicit TEngineReport(TComponent* aOwner = nullptr) : TppCustomReport(aOwner) {
-    FCache = std::make_unique<TppCacheManager>(this);
-    TppEngine* engine = GetEngine();
-    engine->OnSaveCache = TNotifyEvent(this, &TEngineReport::SaveCache);
-    engine->OnRestoreCache = TNotifyEvent(this, &TEngineReport::RestoreCache);
-    engine->OnResetCache = TNotifyEvent(this, &TEngineReport::ResetCache);
-    engine->OnGetCachedPageCount = TppCachedPageCountEvent(this, &TEngineReport::GetCachedPageCount);
+  explicit TEngineReport(TComponent* aOwner = nullptr) : TppReport(aOwner) {
     TppPageDef* def = GetPrinterSetup()->PageDef();
     def->mmWidth = 210000;
     def->mmHeight = 297000;
     def->mmMarginLeft = def->mmMarginRight = def->mmMarginTop = def->mmMarginBottom = 10000;
   }
-  ~TEngineReport() override {
-    FCache.reset();
-    FreeBandsAndGroups();
-  }
-
   TppEngine* GetEngine() const { return static_cast<TppEngine*>(Engine()); }
-  TppCacheManager& Cache() { return *FCache; }
-
-  std::string GetDescription() const override { return "Engine test"; }
-  TppCustomReport* GetMainReport() const override { return const_cast<TEngineReport*>(this); }
-  void SendPage(TObject*) override { Publisher()->ReceivePage(GetEngine()->GetPage()); }
-  void PageRequest(TObject*, TppPageRequest* aPageRequest) override {
-    ++RequestCount;
-    try {
-      GetEngine()->ProcessPageRequest(aPageRequest);
-    } catch (...) {
-      // As the report component does: the engine is free again and forgets the run.
-      GetEngine()->AbandonRequest();
-      throw;
-    }
-  }
-
-  int RequestCount = 0;
-
-private:
-  void SaveCache(TObject*) { FCache->SavePage(GetEngine()->AbsolutePageNo()); }
-  void RestoreCache(TObject*) {
-    const int page = GetEngine()->AbsolutePageNo() - 1;
-    if (page >= 0 && page <= FCache->CachePageCount()) FCache->RestorePage(page);
-  }
-  void ResetCache(TObject*) { FCache->Reset(); }
-  void GetCachedPageCount(TObject*, int& aCount) { aCount = std::max(FCache->CachePageCount(), 0); }
-
-  std::unique_ptr<TppCacheManager> FCache;
 };
-ENGINE_TEST_CLASSINFO(TEngineReport, TppCustomReport, "TEngineReport")
+ENGINE_TEST_CLASSINFO(TEngineReport, TppReport, "TEngineReport")
 
 // A band of one kind and rank, printed once per pass; the class names the
 // engine tells bands apart by.
@@ -100,26 +61,28 @@ private:
 };
 ENGINE_TEST_CLASSINFO(TTestBand, TppCustomBand, "TTestBand")
 
-class TTestTitleBand : public TTestBand {
-  DECLARE_CLASSINFO()
-public:
-  explicit TTestTitleBand(TComponent* aOwner) : TTestBand(aOwner, ppbkTitle, 1) {}
-};
-ENGINE_TEST_CLASSINFO(TTestTitleBand, TTestBand, "TppTitleBand")
+// Title, page header and summary: the band pass alone, under the names of
+// their classes.
+inline std::string KindBandName(uint16_t aKind) {
+  return aKind == ppbkTitle ? "TppTitleBand" : aKind == ppbkHeader ? "TppHeaderBand" : "TppSummaryBand";
+}
 
-class TTestHeaderBand : public TTestBand {
+template <uint16_t Kind, int32_t Rank>
+class TKindBand : public TTestBand {
   DECLARE_CLASSINFO()
 public:
-  explicit TTestHeaderBand(TComponent* aOwner) : TTestBand(aOwner, ppbkHeader, 2) {}
+  explicit TKindBand(TComponent* aOwner) : TTestBand(aOwner, Kind, Rank) {}
 };
-ENGINE_TEST_CLASSINFO(TTestHeaderBand, TTestBand, "TppHeaderBand")
 
-class TTestSummaryBand : public TTestBand {
-  DECLARE_CLASSINFO()
-public:
-  explicit TTestSummaryBand(TComponent* aOwner) : TTestBand(aOwner, ppbkSummary, 9) {}
-};
-ENGINE_TEST_CLASSINFO(TTestSummaryBand, TTestBand, "TppSummaryBand")
+template <uint16_t Kind, int32_t Rank>
+const TClassInfo& TKindBand<Kind, Rank>::ClassInfo() {
+  static const auto holder = TClassInfo::Define<TKindBand<Kind, Rank>, TTestBand>(KindBandName(Kind));
+  return holder.Info();
+}
+
+using TTestTitleBand = TKindBand<ppbkTitle, 1>;
+using TTestHeaderBand = TKindBand<ppbkHeader, 2>;
+using TTestSummaryBand = TKindBand<ppbkSummary, 9>;
 
 // The page footer sits at the bottom of the page, below the body's page bottom.
 class TTestFooterBand : public TTestBand {

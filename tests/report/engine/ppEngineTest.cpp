@@ -56,7 +56,6 @@ TEST_F(ppEngineTest, OnePassPlacesEveryBandOnEveryPage) {
   Build(1000);
   Request(TppPageSettingType::psAll);
   ASSERT_EQ(device->PageCount(), kPages);
-  EXPECT_EQ(report->RequestCount, 1);
   const TppPage& first = device->Page(0);
   std::vector<TDrawn> page1 = Commands(first);
   ASSERT_EQ(page1.size(), 2u + 47u + 1u);
@@ -185,7 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ppEngineTest, ARangeRequestGeneratesEveryPageAndEnds) {
   Build(190);
   Request(TppPageSettingType::psPageRange);
-  EXPECT_EQ(report->RequestCount, 1);
   EXPECT_EQ(device->ReceivedPageNumbers().back(), 4);
   EXPECT_TRUE(report->GetEngine()->DonePrinting());
 }

@@ -1,0 +1,241 @@
+#include "export/ExtraDevice.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "export/GraphicFormat.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/TypInfo.h"
+#include "report/devices/ppDrawCommands.h"
+#include "report/model/ppExceptions.h"
+
+IMPLEMENT_CLASSINFO(TExtraDevice, (TClassInfo::Define<TExtraDevice, TppFileDevice>("TExtraDevice")))
+
+namespace {
+
+uint8_t DataKindOf(TppDataType aType) {
+  switch (aType) {
+    case TppDataType::dtDate:
+    case TppDataType::dtTime:
+    case TppDataType::dtDateTime: return 1;
+    case TppDataType::dtInteger:
+    case TppDataType::dtLongint:
+    case TppDataType::dtLargeInt: return 3;
+    case TppDataType::dtSingle:
+    case TppDataType::dtDouble:
+    case TppDataType::dtExtended:
+    case TppDataType::dtCurrency: return 4;
+    default: return 0;
+  }
+}
+
+uint8_t AlignmentOf(TppTextAlignment aAlignment) {
+  switch (aAlignment) {
+    case TppTextAlignment::taRightJustified: return 2;
+    case TppTextAlignment::taCentered: return 1;
+    default: return 0;
+  }
+}
+
+// A single check-mark character of a Wingdings face draws a check box.
+bool IsCheckBox(const TppDrawText& aText) {
+  if (UpperCase(aText.GetFont()->GetName().substr(0, 9)) != "WINGDINGS" || aText.GetText().size() != 1) return false;
+  const auto code = static_cast<unsigned char>(aText.GetText()[0]);
+  return code == 168 || (code >= 251 && code <= 254);
+}
+
+void ConvertText(TExtraFormat& aWriter, const TppDrawText& aText) {
+  TReportTextItem* item = aWriter.AddTextItem(aText.GetTop(), aText.GetLeft(), aText.GetWidth(), aText.GetHeight());
+  item->Text = aText.GetText();
+  item->Leading = aText.GetLeading();
+  item->AutoSize = aText.GetAutoSize();
+  item->IsMemo = aText.GetIsMemo();
+  item->WordWrap = aText.GetWordWrap();
+  item->Color = aText.GetColor();
+  item->Transparent = aText.GetTransparent();
+  item->TabStops.Assign(aText.GetTabStopPositions());
+  item->WrappedText.Assign(aText.GetWrappedText());
+  item->DataKind = DataKindOf(aText.GetDataType());
+  item->Alignment = AlignmentOf(aText.GetTextAlignment());
+  if (IsCheckBox(aText)) item->Kind = ikCheckBox;
+  item->Font.Assign(aText.GetFont());
+  item->Font.SetSize(std::abs(aText.GetFont()->GetSize()));
+  item->Angle = GetAngle(aText);
+}
+
+void ConvertLine(TExtraFormat& aWriter, const TppDrawLine& aLine) {
+  TReportLineItem* item = aWriter.AddLineItem(aLine.GetTop(), aLine.GetLeft(), aLine.GetWidth(), aLine.GetHeight());
+  item->Pen.Assign(aLine.GetPen());
+  item->Weight = static_cast<int32_t>(std::nearbyint(aLine.GetWeight()));
+  switch (aLine.GetLinePosition()) {
+    case TppLinePositionType::lpTop: item->Position = lpkTop; break;
+    case TppLinePositionType::lpBottom: item->Position = lpkBottom; break;
+    case TppLinePositionType::lpLeft: item->Position = lpkLeft; break;
+    case TppLinePositionType::lpRight: item->Position = lpkRight; break;
+  }
+  item->DoubleLine = aLine.GetLineStyle() == TppLineStyleType::lsDouble;
+}
+
+void ConvertShape(TExtraFormat& aWriter, const TppDrawShape& aShape) {
+  TReportShapeItem* item = aWriter.AddShapeItem(aShape.GetTop(), aShape.GetLeft(), aShape.GetWidth(), aShape.GetHeight());
+  item->Pen.Assign(aShape.GetPen());
+  item->Brush.Assign(aShape.GetBrush());
+  item->XCornerRound = aShape.GetXCornerRound();
+  item->YCornerRound = aShape.GetYCornerRound();
+  switch (aShape.GetShapeType()) {
+    case TShapeType::stRectangle: item->ShapeKind = skRectangle; break;
+    case TShapeType::stSquare: item->ShapeKind = skSquare; break;
+    case TShapeType::stRoundRect: item->ShapeKind = skRoundRect; break;
+    case TShapeType::stRoundSquare: item->ShapeKind = skRoundSquare; break;
+    case TShapeType::stEllipse: item->ShapeKind = skEllipse; break;
+    case TShapeType::stCircle: item->ShapeKind = skCircle; break;
+  }
+}
+
+void ConvertImage(TExtraFormat& aWriter, const TppDrawImage& aImage) {
+  if (aImage.GetPicture()->GetWidth() == 0) return;
+  TReportImageItem* item = aWriter.AddImageItem(aImage.GetTop(), aImage.GetLeft(), aImage.GetWidth(), aImage.GetHeight());
+  item->Stretch = aImage.GetStretch();
+  item->MaintainAspectRatio = aImage.GetMaintainAspectRatio();
+  item->Center = aImage.GetCenter();
+  item->Scale = aImage.GetScale();
+  item->Transparent = aImage.GetTransparent();
+  item->Picture.Assign(aImage.GetPicture());
+}
+
+}  // namespace
+
+int32_t GetAngle(const TObject& aObject) {
+  const TPropInfo* info = GetPropInfo(&aObject, "Angle");
+  return info && info->Kind == TTypeKind::tkInteger ? static_cast<int32_t>(GetOrdProp(&aObject, "Angle")) : 0;
+}
+
+TExtraDevice::TExtraDevice(TComponent* aOwner) : TppFileDevice(aOwner) {}
+TExtraDevice::~TExtraDevice() = default;
+
+void TExtraDevice::StartJob() {
+  // A format whose writer is not part of this build refuses the job before any file is made.
+  if (!FWriter) throw EPrintError("Cannot export to " + Description() + ": this format is not supported.");
+  SetCreateFile(true);
+  TppFileDevice::StartJob();
+  FWriter->Stream = GetStream();
+  FWriter->FileName = GetFileName();
+  TZiderIvavozaOptions& global = ZiderIvavozaOptions();
+  global.TakeFromNewestComponent();
+  FWriter->GlobalOptions.AssignFrom(global);
+  FWriter->StartDocument();
+  FDocumentStarted = true;
+}
+
+void TExtraDevice::ReceivePage(TppPage* aPage) {
+  FCurrentPage = aPage;
+  TppFileDevice::ReceivePage(aPage);
+}
+
+void TExtraDevice::WritePage(TppPage* aPage) {
+  if (!ConvertPage(*aPage)) return;
+  FillPageInfo(*aPage);
+  FWriter->StartPage();
+  FWriter->EndPage();
+}
+
+void TExtraDevice::EndJob() {
+  if (FDocumentStarted) {
+    FDocumentStarted = false;
+    FWriter->EndDocument();
+  }
+  TppFileDevice::EndJob();
+}
+
+void TExtraDevice::EndJobRemovingEmptyFile() {
+  const bool empty = GetStream() && GetStream()->Size() == 0;
+  const std::string fileName = GetFileName();
+  try {
+    TExtraDevice::EndJob();
+  } catch (...) {
+    // A writer that refuses to finish leaves no half-made file behind.
+    TppFileDevice::EndJob();
+    std::error_code ignored;
+    std::filesystem::remove(fileName, ignored);
+    throw;
+  }
+  std::error_code ignored;
+  if (empty) std::filesystem::remove(fileName, ignored);
+}
+
+bool TExtraDevice::ConvertPage(TppPage& aPage) {
+  const size_t before = FWriter->Items.size();
+  for (int i = 0; i < aPage.DrawCommandCount(); ++i) {
+    TppDrawCommand* command = aPage.DrawCommands(i);
+    if (const auto* text = dynamic_cast<const TppDrawText*>(command))
+      ConvertText(*FWriter, *text);
+    else if (const auto* line = dynamic_cast<const TppDrawLine*>(command))
+      ConvertLine(*FWriter, *line);
+    else if (const auto* shape = dynamic_cast<const TppDrawShape*>(command))
+      ConvertShape(*FWriter, *shape);
+    else if (const auto* image = dynamic_cast<const TppDrawImage*>(command))
+      ConvertImage(*FWriter, *image);
+  }
+  return FWriter->Items.size() > before;
+}
+
+void TExtraDevice::FillPageInfo(const TppPage& aPage) {
+  const TppPageDef& def = *aPage.GetPageDef();
+  TPageInfo& info = FWriter->PageInfo;
+  info.Width = def.mmWidth;
+  info.Height = def.mmHeight;
+  info.MarginTop = def.mmMarginTop;
+  info.MarginLeft = def.mmMarginLeft;
+  info.MarginBottom = def.mmMarginBottom;
+  info.MarginRight = def.mmMarginRight;
+  info.Landscape = aPage.GetPrinterSetup()->GetOrientation() == TPrinterOrientation::poLandscape;
+  info.DocumentName = aPage.GetDocumentName();
+  info.LastPage = aPage.GetLastPage();
+}
+
+// The concrete devices
+
+#define EXTRA_DEVICE_IMPL(Class, Parent)                                                  \
+  IMPLEMENT_CLASSINFO(Class, (TClassInfo::Define<Class, Parent>(#Class)))                 \
+  Class::Class(TComponent* aOwner) : Parent(aOwner) {}
+
+EXTRA_DEVICE_IMPL(TWK1Device, TExtraDevice)
+EXTRA_DEVICE_IMPL(TWQ1Device, TExtraDevice)
+EXTRA_DEVICE_IMPL(TXLSDevice, TExtraDevice)
+EXTRA_DEVICE_IMPL(TRTFDevice, TExtraDevice)
+EXTRA_DEVICE_IMPL(TPDFDevice, TExtraDevice)
+EXTRA_DEVICE_IMPL(TPRNDevice, TExtraDevice)
+EXTRA_DEVICE_IMPL(THTMLDevice, TExtraDevice)
+EXTRA_DEVICE_IMPL(TXHTMLDevice, THTMLDevice)
+
+IMPLEMENT_CLASSINFO(TGraphicDevice, (TClassInfo::Define<TGraphicDevice, TExtraDevice>("TGraphicDevice")))
+TGraphicDevice::TGraphicDevice(TComponent* aOwner) : TExtraDevice(aOwner) {
+  SetWriter(std::make_unique<TGraphicFormat>());
+}
+
+#undef EXTRA_DEVICE_IMPL
+
+void ppRegisterExportDevices() {
+  ZiderIvavozaOptions();
+  ppRegisterDeviceClass<TWK1Device>();
+  ppRegisterDeviceClass<TWQ1Device>();
+  ppRegisterDeviceClass<TXLSDevice>();
+  ppRegisterDeviceClass<TGraphicDevice>();
+  ppRegisterDeviceClass<THTMLDevice>();
+  ppRegisterDeviceClass<TXHTMLDevice>();
+  ppRegisterDeviceClass<TRTFDevice>();
+  ppRegisterDeviceClass<TPDFDevice>();
+  ppRegisterDeviceClass<TPRNDevice>();
+}
+
+void ppUnregisterExportDevices() {
+  ppUnregisterDeviceClass<TWK1Device>();
+  ppUnregisterDeviceClass<TWQ1Device>();
+  ppUnregisterDeviceClass<TXLSDevice>();
+  ppUnregisterDeviceClass<TGraphicDevice>();
+  ppUnregisterDeviceClass<THTMLDevice>();
+  ppUnregisterDeviceClass<TXHTMLDevice>();
+  ppUnregisterDeviceClass<TRTFDevice>();
+  ppUnregisterDeviceClass<TPDFDevice>();
+  ppUnregisterDeviceClass<TPRNDevice>();
+}

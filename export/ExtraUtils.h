@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/StringList.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Graphics.h"
+
+// Unit conversions of the export writers. Lengths are integer microns; the
+// inch factor is 0.0393701 per millimetre except in MicronsToPixels (0.039371).
+int32_t MicronsToTwips(int32_t aMicrons);
+int32_t MicronsToPointsRounded(int32_t aMicrons);
+long double MicronsToPointsExact(int32_t aMicrons);
+long double MicronsToInches(int32_t aMicrons);
+int32_t InchesToMicrons(float aInches);
+int32_t ScreenPixelsToMicrons(int32_t aPixels);
+// Scales to the target resolution first (truncated), then to screen pixels (rounded).
+int32_t MicronsToPixels(int32_t aMicrons, int32_t aPixelsPerInch);
+int32_t PixelsToTwips(long double aPixels);
+int32_t TwipsToPixels(int32_t aTwips);
+long double PixelsToPointsF(long double aPixels);
+float MinRatio(float a, float b, float c, float d);
+
+// Little-endian byte strings of binary records.
+std::string Word2(uint32_t aValue);
+std::string Double8(double aValue);
+std::string TextToDouble8(const std::string& aText);
+
+// Spreadsheet cell recognition with the process's decimal and thousand
+// separators; aAllowed lists extra characters that may appear anywhere.
+bool IsNumber(const std::string& aText, const std::string& aAllowed);
+double ParseNumber(const std::string& aText);
+std::string NumberMask(const std::string& aText, const std::string& aAllowed);
+
+std::string ColorToHTML(TColor aColor);
+std::string ColorToDigits(TColor aColor);
+std::string ColorToPairs(TColor aColor);
+std::string ColorToPDFRGB(TColor aColor);
+std::string FloatToPDF(double aValue);
+
+std::string ReplaceEvery(const std::string& aText, const std::string& aOld, const std::string& aNew);
+int IndexOfExact(const TStrings& aList, const std::string& aText);
+// The folder of a file name with its closing slash, and the extension with its dot (each empty when absent).
+std::string FileFolder(const std::string& aFileName);
+std::string FileExtension(const std::string& aFileName);
+// Base name + number formatted "0000" + extension, with the folder when asked.
+std::string NumberedFileName(const std::string& aFileName, int aNumber, bool aWithFolder);
+void StripPrefix(const std::string& aText, const std::string& aPrefix, std::string& aTarget);
+bool GetLinkTarget(const std::string& aText, std::string& aTarget);
+void FillWhite(TBitmap& aBitmap);

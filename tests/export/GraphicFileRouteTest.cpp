@@ -1,0 +1,66 @@
+// The application's bitmap mode: a report prints to "GraphicFile" with a text file name ending in ".bmp".
+#include <gtest/gtest.h>
+
+#include "export/ExtraDevice.h"
+#include "report/devices/ppDrawCommands.h"
+#include "report/model/ppProducer.h"
+#include "tests/export/ExportTestTools.h"
+#include "tests/report/devices/FileDeviceFixture.h"
+
+namespace {
+
+// A report in miniature that generates two pages of one text each.
+class TBillReport : public TppProducer {
+public:
+  TBillReport() { FConversionPauseMs = 0; }
+  void PageRequest(TObject* aSender, TppPageRequest* aRequest) override {
+    TppProducer::PageRequest(aSender, aRequest);
+    SetPrinting(true);
+    for (int no = 1; no <= 2; ++no) {
+      TppPage page;
+      page.GetPageDef()->mmWidth = 100000;
+      page.GetPageDef()->mmHeight = 50000;
+      page.SetAbsolutePageNo(no);
+      page.SetAbsolutePageCount(2);
+      page.SetFinal(true);
+      page.SetLastPage(no == 2);
+      AddText(page, "Goods receipt", 5000, 5000, 50000);
+      Publisher()->ReceivePage(&page);
+    }
+    SetPrinting(false);
+  }
+};
+
+class GraphicFileRoute : public TTempFolderTest {
+protected:
+  void SetUp() override {
+    TTempFolderTest::SetUp();
+    ppRegisterExportDevices();
+  }
+  void TearDown() override {
+    ppUnregisterExportDevices();
+    TTempFolderTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(GraphicFileRoute, TheBillModeWritesNumberedBitmapsIntoTheFolder) {
+  TExtraOptions settings;  // as the main form stores them
+  settings.GetGraphic()->UseTextFileName = true;
+  settings.GetGraphic()->PixelsPerInch = 96;
+  TBillReport report;
+  report.SetAllowPrintToFile(true);
+  report.SetShowPrintDialog(false);
+  report.SetDeviceType("GraphicFile");
+  report.SetTextFileName(PathOf("B0001.bmp"));
+  ASSERT_EQ(report.GetDeviceType(), "GraphicFile");
+  report.Print();
+  EXPECT_FALSE(std::filesystem::exists(PathOf("B0001.bmp")));
+  for (const char* name : {"B00010001.bmp", "B00010002.bmp"}) {
+    ASSERT_TRUE(std::filesystem::exists(PathOf(name))) << name;
+    if (HaveTool("identify"))
+      EXPECT_EQ(RunTool("identify -units PixelsPerInch -format '%w %h %z %[fx:round(resolution.x)]' " + Quoted(PathOf(name))),
+                "378 189 8 96");
+  }
+}
