@@ -1,0 +1,18 @@
+#include "report/components/ppGraphicsReg.h"
+
+#include "report/components/ppShape.h"
+#include "report/model/ppRegComponent.h"
+
+namespace {
+
+const TClassInfo* const kComponents[] = {&TppShape::ClassInfo(), &TppLine::ClassInfo()};
+
+}  // namespace
+
+void ppRegisterGraphicComponents() {
+  for (const TClassInfo* c : kComponents) ppRegisterStandardComponent(*c);
+}
+
+void ppUnRegisterGraphicComponents() {
+  for (const TClassInfo* c : kComponents) ppUnRegisterComponent(c);
+}
