@@ -1,11 +1,13 @@
 #include "report/components/ppGraphicsReg.h"
 
+#include "report/components/ppImage.h"
 #include "report/components/ppShape.h"
 #include "report/model/ppRegComponent.h"
 
 namespace {
 
-const TClassInfo* const kComponents[] = {&TppShape::ClassInfo(), &TppLine::ClassInfo()};
+const TClassInfo* const kComponents[] = {&TppShape::ClassInfo(), &TppLine::ClassInfo(), &TppImage::ClassInfo(),
+                                         &TppDBImage::ClassInfo()};
 
 }  // namespace
 
