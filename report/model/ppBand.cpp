@@ -69,8 +69,12 @@ TppBand::TppBand(TComponent* aOwner) : TppCacheable(aOwner) {}
 TppBand::~TppBand() {
   Destroying();
   SendDesignEvent(kDesignBandDestroyed, kDesignEventGroup, this);
-  // Components leave the band as they go; free them last first.
-  while (!FObjects.empty()) delete FObjects.back();
+  // Free the components last first; each is off the list before it goes.
+  while (!FObjects.empty()) {
+    TppComponent* component = FObjects.back();
+    FObjects.pop_back();
+    delete component;
+  }
   if (FReport) {
     TppCustomReport* report = FReport;
     FReport = nullptr;

@@ -209,6 +209,10 @@ public:
   int32_t ReportBandCount() const;
   TDateTime PrintDateTime() const;
 
+  // The child reports of the sub-reports in the bands; with all levels also
+  // theirs, each after its parent.
+  std::vector<TppCustomReport*> GetChildReports(bool aAllLevels) const;
+
   // Page caches working for this report.
   void AddCacheManager(TppCacheManager* aManager) override;
   void RemoveCacheManager(TppCacheManager* aManager) override;

@@ -14,24 +14,29 @@
 
 namespace {
 
-// The child reports of the sub-reports in the report's own bands.
-std::vector<TppCustomReport*> ChildReports(const TppCustomReport& aReport) {
-  std::vector<TppCustomReport*> result;
-  for (int i = 0; i < aReport.BandCount(); ++i) {
-    std::vector<TppComponent*> subReports;
-    aReport.Bands(i)->GetSubReports(subReports);
-    for (TppComponent* sub : subReports)
-      if (TppCustomReport* child = sub->GetChildReport()) result.push_back(child);
-  }
-  return result;
-}
-
 void FireReportEvent(TppCustomReport& aReport, const TNotifyEvent& aHandler, TppEventID aEventID) {
   if (aHandler) aHandler(&aReport);
   aReport.SendEventNotify(&aReport, aEventID, nullptr);
 }
 
 }  // namespace
+
+std::vector<TppCustomReport*> TppCustomReport::GetChildReports(bool aAllLevels) const {
+  std::vector<TppCustomReport*> result;
+  for (TppBand* band : FBands) {
+    std::vector<TppComponent*> subReports;
+    band->GetSubReports(subReports);
+    for (TppComponent* sub : subReports) {
+      TppCustomReport* child = sub->GetChildReport();
+      if (!child) continue;
+      result.push_back(child);
+      if (!aAllLevels) continue;
+      std::vector<TppCustomReport*> below = child->GetChildReports(true);
+      result.insert(result.end(), below.begin(), below.end());
+    }
+  }
+  return result;
+}
 
 // Engine hooks.
 
@@ -105,16 +110,16 @@ void TppCustomReport::RemoveEngineState(uint16_t aBits) {
 
 void TppCustomReport::NotifyReportStart() {
   TppProducer::NotifyReportStart();
-  for (TppCustomReport* child : ChildReports(*this)) child->NotifyReportStart();
+  for (TppCustomReport* child : GetChildReports(false)) child->NotifyReportStart();
 }
 
 void TppCustomReport::EnterPrinting() {
   TppProducer::EnterPrinting();
-  for (TppCustomReport* child : ChildReports(*this)) child->EnterPrinting();
+  for (TppCustomReport* child : GetChildReports(false)) child->EnterPrinting();
 }
 
 void TppCustomReport::NotifyReportEnd() {
-  for (TppCustomReport* child : ChildReports(*this)) {
+  for (TppCustomReport* child : GetChildReports(false)) {
     child->LeavePrinting();
     child->NotifyReportEnd();
   }

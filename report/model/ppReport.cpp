@@ -200,8 +200,17 @@ void TppReport::PrintJob() {
   if (!engine->HasState(ppesStarted)) {
     Publisher()->SetCachePages(FCachePages);
     engine->Reset();
+    for (TppCustomReport* child : GetChildReports(true))
+      if (child->Engine()) child->Engine()->Reset();
   }
   TppBandedReport::PrintJob();
+}
+
+void TppReport::DetachDataPipelines() {
+  if (Printing()) return;
+  if (Engine()) Engine()->DetachDataPipelines();
+  for (TppCustomReport* child : GetChildReports(true))
+    if (child->Engine()) child->Engine()->DetachDataPipelines();
 }
 
 void TppReport::Cancel() {

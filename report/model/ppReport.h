@@ -58,6 +58,9 @@ public:
   virtual void AutoSearchDialogClose(TObject* aSender);
   void PageRequest(TObject* aSender, TppPageRequest* aPageRequest) override;
   void PrintJob() override;
+  // Unless printing, the engines of the report and of all its child reports
+  // stop listening to their pipelines.
+  void DetachDataPipelines();
   void SendPage(TObject* aSender) override;
   void Cancel() override;
   void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;

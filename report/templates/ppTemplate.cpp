@@ -50,9 +50,29 @@ IMPLEMENT_CLASSINFO(TppTemplate,
 
 // --- database settings
 
+class TppTemplateDBSettings::TPipelineWatch : public TComponent {
+public:
+  explicit TPipelineWatch(TppTemplateDBSettings& aSettings) : TComponent(nullptr), FSettings(aSettings) {}
+  void Notification(TComponent* aComponent, TOperation aOperation) override {
+    TComponent::Notification(aComponent, aOperation);
+    if (aOperation == TOperation::opRemove && aComponent && aComponent == FSettings.FDataPipeline)
+      FSettings.FDataPipeline = nullptr;
+  }
+
+private:
+  TppTemplateDBSettings& FSettings;
+};
+
+TppTemplateDBSettings::TppTemplateDBSettings() : FWatch(std::make_unique<TPipelineWatch>(*this)) {}
+
+TppTemplateDBSettings::~TppTemplateDBSettings() = default;
+
 void TppTemplateDBSettings::SetDataPipeline(TppDataPipeline* aValue) {
   if (OnPipelineChanging) OnPipelineChanging(aValue);
+  if (FDataPipeline == aValue) return;
+  if (FDataPipeline) FWatch->RemoveFreeNotification(FDataPipeline);
   FDataPipeline = aValue;
+  if (FDataPipeline) FWatch->FreeNotification(FDataPipeline);
 }
 
 void TppTemplateDBSettings::SetName(const std::string& aValue) {
@@ -205,8 +225,10 @@ void ppReplaceFile(const std::string& aFileName, TMemoryStream& aData) {
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = folder / ("." + target.filename().string() + "." + std::to_string(getpid()) + "." +
-                     std::to_string(counter++) + ".tmp");
+    std::string name = target.filename().string();
+    name.insert(0, 1, '.');
+    name.append(Format(".%d.%u.tmp", {static_cast<int>(getpid()), counter++}));
+    temp = folder / name;
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

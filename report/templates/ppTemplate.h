@@ -24,7 +24,8 @@ PUBLISHED_ENUM(TppSaveToType, stDatabase, stFile);
 class TppTemplateDBSettings : public TPersistent {
   DECLARE_CLASSINFO()
 public:
-  TppTemplateDBSettings() = default;
+  TppTemplateDBSettings();
+  ~TppTemplateDBSettings() override;
 
   TppDataPipeline* DataPipeline() const { return FDataPipeline; }
   // Tells the pipeline-changing hook first, then stores.
@@ -43,8 +44,12 @@ public:
   void Assign(const TPersistent* aSource) override;
 
 private:
+  class TPipelineWatch;
+
   TppDataPipeline* FDataPipeline = nullptr;
   std::string FName;
+  // Told when the pipeline goes, so that no template keeps a dangling pointer.
+  std::unique_ptr<TPipelineWatch> FWatch;
 };
 
 // The storage settings of a template: file or database, form and offset.

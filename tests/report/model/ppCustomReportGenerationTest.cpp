@@ -185,3 +185,65 @@ TEST_F(ppCustomReportGeneration, OnlyScreenDevicesOrNoneLeaveTheJobOpenAtItsEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in of the sub-report: a component that holds a child report.
+class TppSubReport : public TTestLabel {
+  DECLARE_CLASSINFO()
+public:
+  using TTestLabel::TTestLabel;
+  TppCustomReport* GetChildReport() const override { return Child; }
+  TppCustomReport* Child = nullptr;
+};
+
+}  // namespace
+
+IMPLEMENT_CLASSINFO(TppSubReport, (TClassInfo::Define<TppSubReport, TTestLabel>("TppSubReport")))
+
+namespace {
+
+TEST_F(ppCustomReportGeneration, StartAndEndOfAJobReachTheChildReportsOfSubReports) {
+  auto* band = new TDetailBand(&Form);
+  band->SetReport(Report);
+  auto* label = new TTestLabel(&Form);
+  label->SetBand(band);
+  auto* sub = new TppSubReport(&Form);
+  sub->SetBand(band);
+  TTestReport child(&Form);
+  sub->Child = &child;
+  TppCommunicator childListener(nullptr);
+  TGenerationLog childLog;
+  childLog.Report = &child;
+  for (int n = 0; n < 256; ++n) childListener.EventMask().Set(n, true);
+  childListener.OnEventNotify = TppEventNotifyEvent(&childLog, &TGenerationLog::Heard);
+  child.AddEventNotify(&childListener);
+
+  Report->NotifyReportStart();
+  Report->EnterPrinting();
+  EXPECT_EQ(childLog.Log, (std::vector<std::string>{"event 70", "event 1"}));
+  Log.Log.clear();
+  childLog.Log.clear();
+  Report->NotifyReportEnd();
+  EXPECT_EQ(childLog.Log, (std::vector<std::string>{"event 0", "event 71"}));
+  EXPECT_EQ(Log.Log, (std::vector<std::string>{"event 0", "event 71"}));
+
+  // The engine, the groups, band by band the band and its components, then the child reports'.
+  auto* group = new TppGroup(&Form);
+  group->SetReport(Report);
+  std::vector<TppCacheable*> cacheables;
+  Report->CollectCacheables(cacheables);
+  EXPECT_EQ(cacheables, (std::vector<TppCacheable*>{Report->Engine(), group, band, label, sub, child.Engine()}));
+  child.RemoveEventNotify(&childListener);
+
+  auto* childBand = new TDetailBand(&Form);
+  childBand->SetReport(&child);
+  auto* inner = new TppSubReport(&Form);
+  inner->SetBand(childBand);
+  TTestReport grandchild(&Form);
+  inner->Child = &grandchild;
+  EXPECT_EQ(Report->GetChildReports(false), (std::vector<TppCustomReport*>{&child}));
+  EXPECT_EQ(Report->GetChildReports(true), (std::vector<TppCustomReport*>{&child, &grandchild}));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "report/devices/ppPrinterSetup.h"
 #include "tests/report/model/LayoutFixture.h"
+#include "tests/report/model/TestEngine.h"
 
 using namespace layout_test;
 
@@ -416,34 +417,15 @@ TEST(TppStrUtils, LeftStrCountsCharactersNotBytes) {
 
 namespace {
 
-// An engine that counts what its report asks of it.
-class TFakeEngine : public TppCustomEngine {
+// The test generator, which also tells whether it was stopped before being freed.
+class TFakeEngine : public TTestEngine {
 public:
-  explicit TFakeEngine(TppCustomReport* aReport) : TppCustomEngine(aReport) { Last = this; }
+  explicit TFakeEngine(TppCustomReport* aReport) : TTestEngine(aReport) { Last = this; }
   ~TFakeEngine() override {
     ++Freed;
     StoppedWhenFreed = Stop();
   }
-  bool IsPageOutputNeeded() override { return OutputNeeded; }
-  bool GetColumnFooterPrinted() override { return false; }
-  bool GetColumnHeaderPrinted() override { return false; }
-  TppBand* GetCurrentBand() override { return nullptr; }
-  int32_t GetCurrentBandIndex() override { return -1; }
-  int32_t GetPageBottom() override { return 0; }
-  void SetColumnFooterPrinted(bool) override {}
-  void SetColumnHeaderPrinted(bool) override {}
-  bool PageNotCached() override { return true; }
-  void DetachDataPipelines() override {}
-  void StartOfReport() override {}
-  void ProcessPageRequest(TppPageRequest*) override {}
-  void Reset() override { ++Resets; }
-  void SetPageCount(int32_t) override {}
-  void RestorePipelinePositions() override {}
-  void AfterRecordStep() override {}
-  void NextRecord() override {}
   void SetBusy(bool aValue) { FBusy = aValue; }
-  bool OutputNeeded = false;
-  int Resets = 0;
   static inline TFakeEngine* Last = nullptr;
   static inline int Freed = 0;
   static inline bool StoppedWhenFreed = false;

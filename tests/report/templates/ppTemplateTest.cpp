@@ -108,7 +108,9 @@ TEST_P(ppTemplateFormTest, SavedFileLoadsBackAndLeavesSettingsAsTheyWere) {
   const std::string bytes = FileBytes(file);
   EXPECT_EQ(bytes.substr(0, c.Offset), std::string(c.Offset, '\0'));
   EXPECT_EQ(bytes.compare(c.Offset, strlen(c.Start), c.Start), 0) << bytes;
-  if (c.Format == TppFormatType::ftBinary) EXPECT_EQ(bytes.back(), '\0');
+  if (c.Format == TppFormatType::ftBinary) {
+    EXPECT_EQ(bytes.back(), '\0');
+  }
 
   // The reader starts with the other form and no offset: both are found.
   auto reader = Reader();
@@ -175,7 +177,7 @@ TEST_F(ppTemplateTest, MissingFileAndForeignBytesRaiseTheTemplateErrors) {
     void LoadEnd(TObject*) { ++Count; }
   } ends;
   reader->OnLoadEnd = TNotifyEvent(&ends, &TEnds::LoadEnd);
-  for (const std::string bytes : {std::string("hello world, no template here"), std::string("TPF"),
+  for (const std::string& bytes : {std::string("hello world, no template here"), std::string("TPF"),
                                   std::string("\x40\0\0\0objec", 9)}) {
     WriteBytes(folder / "bad.rtm", bytes);
     reader->SetFileName((folder / "bad.rtm").string());
@@ -379,6 +381,14 @@ TEST_F(ppTemplateTest, LocateRecordEventsDecideAndTheSecondaryAnswerCounts) {
   EXPECT_FALSE(tpl->LocateRecord());
   tpl->SecondaryEventsEnabled = false;
   EXPECT_TRUE(tpl->LocateRecord());
+}
+
+TEST_F(ppTemplateTest, FreedPipelineLeavesNoDanglingSetting) {
+  TTemplateTable table = MakeTemplateTable(form, TFieldType::ftBlob);
+  PointAt(*tpl, table.Pipe, "Fax");
+  delete table.Pipe;
+  EXPECT_EQ(tpl->DatabaseSettings()->DataPipeline(), nullptr);
+  EXPECT_THROW(tpl->Load(), ETemplateLoadError);
 }
 
 TEST_F(ppTemplateTest, TemplateFieldOfAnotherTypeIsRefused) {
