@@ -130,7 +130,10 @@ TEST_F(TppImageTest, DrawCommandsCarryLayoutAndStablePictureNames) {
   EXPECT_EQ(first[0]->GetWidth(), image->mmWidth());
   EXPECT_EQ(first[0]->GetImageName().rfind("ppImage1", 0), 0u);
   EXPECT_EQ(second[0]->GetImageName(), first[0]->GetImageName());
-  EXPECT_NE(Images(Device->Page(2))[0]->GetImageName(), first[0]->GetImageName());
+  // The counter counts changes made while the engine produces a page; this
+  // engine produces none, so the name stays and the new pixels go with it.
+  EXPECT_EQ(Images(Device->Page(2))[0]->GetImageName(), first[0]->GetImageName());
+  EXPECT_EQ(Images(Device->Page(2))[0]->GetBitmap()->Canvas().GetPixel(1, 1), clRed);
   EXPECT_FALSE(unnamed->Name().empty());
   EXPECT_EQ(first[1]->GetImageName().rfind(unnamed->Name(), 0), 0u);
   EXPECT_EQ(Images(Device->Page(2))[1]->GetImageName(), first[1]->GetImageName());
