@@ -314,7 +314,13 @@ void TppDBImage::LoadFieldPicture() {
     if (value.IsNull()) return;
     const std::string fileName = value.AsString();
     std::error_code error;
-    if (std::filesystem::is_regular_file(fileName, error)) Picture()->LoadFromFile(fileName);
+    if (!std::filesystem::is_regular_file(fileName, error)) return;
+    try {
+      Picture()->LoadFromFile(fileName);
+    } catch (const Exception&) {
+      // A file of an unknown kind or that cannot be decoded prints nothing.
+      Picture()->SetGraphic(nullptr);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/db/DBClient.h"
@@ -198,18 +199,27 @@ TEST_F(TppImageTest, StringFieldNamesAPictureFile) {
   TBitmap swatch = Swatch(12, 9, clRed);
   jpeg.Assign(&swatch);
   jpeg.SaveToFile(dir / "logo.jpg");
+  {
+    std::ofstream broken(dir / "broken.jpg");
+    broken << "not a picture";
+  }
   MakeTable({{"Path", TFieldType::ftString, 200}},
-            {{Variant((dir / "logo.jpg").string())}, {Variant((dir / "missing.jpg").string())}});
+            {{Variant((dir / "logo.jpg").string())},
+             {Variant((dir / "missing.jpg").string())},
+             {Variant((dir / "broken.jpg").string())},
+             {Variant((dir / "logo.xyz").string())}});
+  std::filesystem::copy_file(dir / "logo.jpg", dir / "logo.xyz");
   auto* image = Add<TppDBImage>(Detail);
   image->SetDataField("Path");
-  PrintRecords(2);
+  PrintRecords(4);
   std::filesystem::remove_all(dir);
-  ASSERT_EQ(Device->PageCount(), 2);
+  ASSERT_EQ(Device->PageCount(), 4);
+  // A missing, undecodable or unknown kind of file prints an empty picture.
+  for (int p = 1; p < 4; ++p) EXPECT_EQ(Images(Device->Page(p))[0]->GetPicture()->GetGraphic(), nullptr) << p;
   const TGraphic* loaded = Images(Device->Page(0))[0]->GetPicture()->GetGraphic();
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(loaded->Is<TJPEGImage>());
   EXPECT_EQ(loaded->GetWidth(), 12);
-  EXPECT_EQ(Images(Device->Page(1))[0]->GetPicture()->GetGraphic(), nullptr);
 }
 
 TEST_F(TppImageTest, ImagesRoundTripInBothStreamForms) {
