@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "export/ExtraDevice.h"
+#include "report/components/ppGraphicsReg.h"
 #include "report/components/ppTextsReg.h"
 #include "report/devices/ppFileDevice.h"
 
@@ -37,17 +38,19 @@ bool Run(F step) {
 }
 
 // The runtime's classes and devices the program uses, from start-up to exit:
-// the component classes of the templates, "ReportTextFile" and the export
+// the component classes of the templates (texts, shapes, lines, images), "ReportTextFile" and the export
 // devices ("GraphicFile" among them).
 struct TRuntimeRegistration {
   TRuntimeRegistration() {
     ppRegisterTextComponents();
+    ppRegisterGraphicComponents();
     ppRegisterFileDevices();
     ppRegisterExportDevices();
   }
   ~TRuntimeRegistration() {
     ppUnregisterExportDevices();
     ppUnregisterFileDevices();
+    ppUnRegisterGraphicComponents();
     ppUnRegisterTextComponents();
   }
 };
