@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -143,6 +144,11 @@ TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FFor
   FViewer.OnStatusChange = TNotifyEvent(&FEvents, &TEvents::Changed);
   FViewer.OnPrintStateChange = TNotifyEvent(&FEvents, &TEvents::Changed);
 
+  const auto scrolled = [this] {
+    FViewer.SetScrollPosition(TPoint{FScroll->horizontalScrollBar()->value(), FScroll->verticalScrollBar()->value()});
+  };
+  connect(FScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+  connect(FScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
   connect(FZoom, &QComboBox::activated, this, [this](int aIndex) { Zoom(aIndex); });
   connect(FPercent, &QSpinBox::editingFinished, this, [this] { FViewer.SetZoomPercentage(FPercent->value()); });
   connect(FPageNo, &QSpinBox::editingFinished, this, [this] { FViewer.GotoPage(FPageNo->value()); });
@@ -178,6 +184,10 @@ void TPreviewWindow::UpdateClientSize() {
 void TPreviewWindow::ShowPage() {
   FPage->setPixmap(QPixmap::fromImage(ToImage(FViewer.ScreenDevice()->GetBitmap())));
   FPage->resize(FPage->pixmap().size());
+  // A new zoom starts at the top left, as the viewer's scroll position says.
+  FScroll->horizontalScrollBar()->setValue(FViewer.GetScrollPosition().X);
+  FScroll->verticalScrollBar()->setValue(FViewer.GetScrollPosition().Y);
+  ShowState();
 }
 
 void TPreviewWindow::ShowState() {
