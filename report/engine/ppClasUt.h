@@ -2,12 +2,15 @@
 #include <string>
 #include <string_view>
 
+class TClassInfo;
+class TComponent;
 class TObject;
 class TppCommunicator;
+class TppComponent;
 
-// Whether the object's class is the named class or derives from it. The engine
-// tells band and component classes apart by name, so that it needs none of
-// their headers.
+// Whether the object's class is the named class or derives from it: the
+// engine and the model tell classes of later layers apart by name, so that
+// they need none of their headers.
 bool ppIsClass(const TObject* aObject, std::string_view aClassName);
 
 // When the communicator's UserName begins with the prefix: the rest read as a
@@ -15,10 +18,22 @@ bool ppIsClass(const TObject* aObject, std::string_view aClassName);
 bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommunicator, int& aNumber);
 
 // What the band pass asks of the components that stretch and shift, read
-// through their published properties; False or none for other classes.
+// through their published properties (their classes come later in the
+// build); False or none for other classes.
 bool ppIsStretchable(const TObject* aComponent);
 bool ppStretches(const TObject* aComponent);
 TObject* ppShiftRelativeTo(const TObject* aComponent);
 // A sub-report whose PrintBehavior is pbSection.
 bool ppIsSectionSubReport(const TObject* aComponent);
 bool ppSubReportResetsPageNo(const TObject* aComponent);
+
+// Whether the component may shift relative to the target: no target is fine;
+// a region never follows a component inside it; otherwise the target's chain
+// of ShiftRelativeTo must not lead back to the component.
+bool ppIsValidShiftRelativeTo(const TppComponent* aComponent, const TppComponent* aTarget);
+
+// A new component of the class for the report: named as the report proposes
+// for a child, owned by the report's owner (the report itself without one),
+// with the user name the report generates. None without a report that is a
+// communicator, or for a class that is no component.
+TComponent* ppCreateReportComponent(TComponent* aReport, const TClassInfo& aClass);
