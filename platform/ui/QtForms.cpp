@@ -4,7 +4,9 @@
 
 #include "platform/core/Application.h"
 #include "platform/ui/MainFormWindow.h"
+#include "platform/ui/CancelDialogWindow.h"
 #include "platform/ui/PreviewWindow.h"
+#include "platform/ui/TemplateErrorDialogWindow.h"
 #include "report/devices/ppScreenDevice.h"
 #include "report/model/ppHeadlessForms.h"
 
@@ -21,6 +23,8 @@ bool RegisterQtForms() {
   if (!DisplayAvailable()) return false;
   ppRegisterScreenDevice();
   ppRegisterForm(TppCustomPreviewer::ClassInfo(), TppQtPreviewer::ClassInfo());
+  ppRegisterForm(TppCustomCancelDialog::ClassInfo(), TppQtCancelDialog::ClassInfo());
+  ppRegisterForm(TppCustomTemplateErrorDialog::ClassInfo(), TppQtTemplateErrorDialog::ClassInfo());
   return true;
 }
 
