@@ -64,9 +64,22 @@ public:
   bool Final = true;
 };
 
+// The pages shown and the status texts, in the order the viewer told of them.
+struct TViewerLog : TObject {
+  explicit TViewerLog(TppViewer& aViewer) : Viewer(aViewer) {
+    aViewer.OnPageChange = TNotifyEvent(this, &TViewerLog::PageChanged);
+    aViewer.OnStatusChange = TNotifyEvent(this, &TViewerLog::StatusChanged);
+  }
+  void PageChanged(TObject*) { Pages.push_back(Viewer.CurrentPageNo()); }
+  void StatusChanged(TObject*) { Statuses.push_back(Viewer.Status()); }
+  TppViewer& Viewer;
+  std::vector<int> Pages;
+  std::vector<std::string> Statuses;
+};
+
 class ViewerTest : public ::testing::Test {
 protected:
-  ViewerTest() : engine(publisher, 5) {
+  ViewerTest() : engine(publisher, 5), log(viewer) {
     viewer.SetClientSize(1000, 1000);
     viewer.ScreenDevice()->SetPublisher(&publisher);
   }
@@ -82,6 +95,7 @@ protected:
   TppPublisher publisher;
   TFakeEngine engine;
   TppViewer viewer;
+  TViewerLog log;
 };
 
 TEST_F(ViewerTest, ZoomPercentageIsKeptInRangeAndSelectsPercentage) {
@@ -94,16 +108,6 @@ TEST_F(ViewerTest, ZoomPercentageIsKeptInRangeAndSelectsPercentage) {
 }
 
 TEST_F(ViewerTest, NavigatesThePagesAndStopsAtTheEnds) {
-  std::vector<int> shown;
-  struct TRecorder : TObject {
-    std::vector<int>* Shown;
-    TppViewer* Viewer;
-    void Changed(TObject*) { Shown->push_back(Viewer->CurrentPageNo()); }
-  } recorder;
-  recorder.Shown = &shown;
-  recorder.Viewer = &viewer;
-  viewer.OnPageChange = TNotifyEvent(&recorder, &TRecorder::Changed);
-
   Show();
   viewer.NextPage();
   viewer.NextPage();
@@ -115,7 +119,7 @@ TEST_F(ViewerTest, NavigatesThePagesAndStopsAtTheEnds) {
   viewer.GotoFirstPage();
   viewer.PriorPage();  // on page 1: nothing
 
-  EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 2, 5, 3, 1}));
+  EXPECT_EQ(log.Pages, (std::vector<int>{1, 2, 3, 2, 5, 3, 1}));
   EXPECT_EQ(viewer.CurrentPageNo(), 1);
 }
 
@@ -159,16 +163,7 @@ TEST_F(ViewerTest, DrawsTheCommandsAtTheZoom) {
 }
 
 TEST_F(ViewerTest, StatusTellsOfCalculationAndOfThePageShown) {
-  std::vector<std::string> statuses;
-  struct TRecorder : TObject {
-    std::vector<std::string>* Statuses;
-    TppViewer* Viewer;
-    void Changed(TObject*) { Statuses->push_back(Viewer->Status()); }
-  } recorder;
-  recorder.Statuses = &statuses;
-  recorder.Viewer = &viewer;
-  viewer.OnStatusChange = TNotifyEvent(&recorder, &TRecorder::Changed);
-
+  const std::vector<std::string>& statuses = log.Statuses;
   Show();
   viewer.GotoLastPage();
 
