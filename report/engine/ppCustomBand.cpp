@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "report/components/ppCtrls.h"
 #include "report/devices/ppPage.h"
 #include "report/engine/ppClasUt.h"
 #include "report/engine/ppEngine.h"
@@ -357,3 +358,31 @@ void TppCustomBand::ReadBandRecord(const uint8_t* record) {
   SetPrintPositionBreak(record[16] != 0);
   SetPrintingSection(record[17] != 0);
 }
+
+namespace {
+
+// Components place themselves in the band whose pass is generating them.
+TppContainerLayout BandLayout(const TppComponent& aComponent) {
+  TppContainerLayout layout;
+  auto* band = dynamic_cast<TppCustomBand*>(aComponent.Band());
+  if (!band) {
+    layout.PageBottom = INT32_MAX / 2;
+    return layout;
+  }
+  const TRect rect = band->GetPrintRect();
+  layout.Left = rect.Left;
+  layout.Top = rect.Top;
+  layout.CurrentPosition = band->GetCurrentPosition();
+  layout.PageBottom = band->GetPageBottom();
+  layout.PartialGeneration = band->GetPartialGeneration();
+  layout.PartialAdjustment = band->GetPartialAdjustment();
+  layout.CanGrow = band->PrintHeight() == TppPrintHeightType::phDynamic;
+  layout.OverFlow = band->GetOverFlow();
+  return layout;
+}
+
+const struct TBandLayoutInstaller {
+  TBandLayoutInstaller() { ppSetContainerLayoutFunc(BandLayout); }
+} BandLayoutInstaller;
+
+}  // namespace

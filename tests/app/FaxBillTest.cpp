@@ -210,7 +210,7 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
     EXPECT_NE(text.find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // 永福生活, the store
     if (kind == 0) {
       EXPECT_NE(text.find("\xA5\x7E\xA5\x5B"), std::string::npos);  // TAX_TAG 外加, byte for byte
-      EXPECT_NE(text.find("\xA4\x6A\xA6\x50\xC3\xC2\xAA\x6F"), std::string::npos);  // 大同醬油, a line
+      EXPECT_NE(text.find("\xA4\x6A\xA6\x50\xC2\xE6\xAA\x6F"), std::string::npos);  // 大同醬油, a line
     }
   }
 }
