@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/ui/DesignerWindow.h"
 #include "platform/ui/MainFormWindow.h"
+#include "platform/ui/QtForms.h"
 
 namespace {
 
@@ -43,8 +44,12 @@ int RunQuilletWindow(TFormQuillet& form) {
     if (!report) throw Exception("The designer needs the report runtime, which this build lacks.");
     ShowDesignerWindow(*report, [&form] { form.Report().SaveTemplate(); });
   };
+  // With a display the preview and dialogs are windows.
+  RegisterQtForms();
   TQuilletModel model(form);
-  return RunMainFormWindow(model, form.ExportRequested());
+  const int result = RunMainFormWindow(model, form.ExportRequested());
+  UnregisterQtForms();
+  return result;
 }
 #else
 int RunQuilletWindow(TFormQuillet&) {
