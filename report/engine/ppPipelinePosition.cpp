@@ -2,20 +2,16 @@
 
 #include <cstring>
 
-namespace {
-
-void PutInt32(uint8_t* aBuffer, int32_t aValue) {
+void ppWriteCacheInt32(uint8_t* aBuffer, int32_t aValue) {
   const auto v = static_cast<uint32_t>(aValue);
   for (int i = 0; i < 4; ++i) aBuffer[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-int32_t GetInt32(const uint8_t* aBuffer) {
+int32_t ppReadCacheInt32(const uint8_t* aBuffer) {
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(aBuffer[i]) << (8 * i);
   return static_cast<int32_t>(v);
 }
-
-}  // namespace
 
 TppPipelinePosition TppPipelinePosition::Save(TppDataPipeline* aPipeline) {
   TppPipelinePosition p;
@@ -68,9 +64,9 @@ void TppPipelinePosition::Write(uint8_t* aBuffer) const {
   aBuffer[2] = FirstRecord;
   aBuffer[3] = HasBookmark;
   // Bookmarks are record handles of the dataset; the record keeps 32 bits of them.
-  PutInt32(aBuffer + 4, static_cast<int32_t>(Bookmark));
-  PutInt32(aBuffer + 8, TraversalCount);
-  PutInt32(aBuffer + 12, RecordNo);
+  ppWriteCacheInt32(aBuffer + 4, static_cast<int32_t>(Bookmark));
+  ppWriteCacheInt32(aBuffer + 8, TraversalCount);
+  ppWriteCacheInt32(aBuffer + 12, RecordNo);
 }
 
 TppPipelinePosition TppPipelinePosition::Read(const uint8_t* aBuffer) {
@@ -79,9 +75,9 @@ TppPipelinePosition TppPipelinePosition::Read(const uint8_t* aBuffer) {
   p.LastRecord = aBuffer[1] != 0;
   p.FirstRecord = aBuffer[2] != 0;
   p.HasBookmark = aBuffer[3] != 0;
-  p.Bookmark = GetInt32(aBuffer + 4);
-  p.TraversalCount = GetInt32(aBuffer + 8);
-  p.RecordNo = GetInt32(aBuffer + 12);
+  p.Bookmark = ppReadCacheInt32(aBuffer + 4);
+  p.TraversalCount = ppReadCacheInt32(aBuffer + 8);
+  p.RecordNo = ppReadCacheInt32(aBuffer + 12);
   return p;
 }
 
@@ -90,9 +86,9 @@ void TppEngineCheckpoint::Write(uint8_t* aBuffer) const {
   aBuffer[0] = AdvancePending;
   aBuffer[1] = LastColumnStarted;
   aBuffer[2] = EndOfData;
-  PutInt32(aBuffer + 4, BandIndex);
-  PutInt32(aBuffer + 8, BandList);
-  PutInt32(aBuffer + 12, ReportBandCount);
+  ppWriteCacheInt32(aBuffer + 4, BandIndex);
+  ppWriteCacheInt32(aBuffer + 8, BandList);
+  ppWriteCacheInt32(aBuffer + 12, ReportBandCount);
   for (size_t i = 0; i < StateBitSlots.size(); ++i)
     if (StateBitSlots[i] != 0) aBuffer[16 + i] = (StateBits & StateBitSlots[i]) != 0;
   for (size_t i = 0; i < SectionSlots.size(); ++i) aBuffer[24 + i] = (PrintingSections & SectionSlots[i]) != 0;
@@ -108,9 +104,9 @@ TppEngineCheckpoint TppEngineCheckpoint::Read(const uint8_t* aBuffer) {
   c.AdvancePending = aBuffer[0] != 0;
   c.LastColumnStarted = aBuffer[1] != 0;
   c.EndOfData = aBuffer[2] != 0;
-  c.BandIndex = GetInt32(aBuffer + 4);
-  c.BandList = GetInt32(aBuffer + 8);
-  c.ReportBandCount = GetInt32(aBuffer + 12);
+  c.BandIndex = ppReadCacheInt32(aBuffer + 4);
+  c.BandList = ppReadCacheInt32(aBuffer + 8);
+  c.ReportBandCount = ppReadCacheInt32(aBuffer + 12);
   for (size_t i = 0; i < StateBitSlots.size(); ++i)
     if (StateBitSlots[i] != 0 && aBuffer[16 + i] != 0) c.StateBits |= StateBitSlots[i];
   for (size_t i = 0; i < SectionSlots.size(); ++i)

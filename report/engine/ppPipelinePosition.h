@@ -4,6 +4,10 @@
 
 #include "report/data/ppDataPipeline.h"
 
+// 32-bit little-endian integers of page checkpoint records.
+void ppWriteCacheInt32(uint8_t* aBuffer, int32_t aValue);
+int32_t ppReadCacheInt32(const uint8_t* aBuffer);
+
 // Where a pipeline stood: its record-state flags, traversal count, record
 // number and a bookmark of the current record. 16 bytes in a page checkpoint.
 struct TppPipelinePosition {

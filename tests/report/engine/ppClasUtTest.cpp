@@ -32,8 +32,14 @@ TEST(ppIsClassTest, MatchesTheClassAndItsAncestorsByName) {
   EXPECT_TRUE(ppIsClass(&relative, "TppCommunicator"));
   EXPECT_FALSE(ppIsClass(&relative, "TppBand"));
   EXPECT_FALSE(ppIsClass(nullptr, "TppRelative"));
+}
+
+TEST(ppStretchQueriesTest, OtherClassesNeitherStretchNorShift) {
+  TppRelative relative;
+  EXPECT_FALSE(ppStretches(&relative));
   EXPECT_FALSE(ppIsStretchable(&relative));
   EXPECT_EQ(ppShiftRelativeTo(&relative), nullptr);
+  EXPECT_FALSE(ppIsSectionSubReport(&relative));
 }
 
 }  // namespace

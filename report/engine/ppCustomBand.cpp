@@ -1,0 +1,359 @@
+#include "report/engine/ppCustomBand.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "report/devices/ppPage.h"
+#include "report/engine/ppClasUt.h"
+#include "report/engine/ppEngine.h"
+#include "report/engine/ppPipelinePosition.h"
+#include "report/model/ppComponent.h"
+#include "report/model/ppCustomReport.h"
+#include "report/model/ppGroup.h"
+#include "report/model/ppResourceManager.h"
+#include "report/model/ppExceptions.h"
+
+IMPLEMENT_CLASSINFO(TppCustomBand, (TClassInfo::Define<TppCustomBand, TppBand>("TppCustomBand")))
+
+namespace {
+
+// The group number of a component: 1 static, 2 Stretch, 3 StretchWithParent,
+// 4 ShiftWithParent; 0 for components another object generates.
+int GroupOf(TppComponent* aComponent) {
+  const bool stretchable = ppIsStretchable(aComponent);
+  if (stretchable && ppShiftRelativeTo(aComponent)) return 0;
+  if (aComponent->Region()) return 0;
+  if (stretchable && ppStretches(aComponent)) return 2;
+  if (aComponent->GetStretchWithParent()) return 3;
+  if (aComponent->GetShiftWithParent()) return 4;
+  return 1;
+}
+
+std::string ZOrderKey(int32_t aZOrder) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%8d", aZOrder);
+  return key;
+}
+
+}  // namespace
+
+TppCustomBand::TppCustomBand(TComponent* aOwner) : TppBand(aOwner) { SetCacheRecordSize(CacheRecordBytes); }
+
+TppCustomBand::~TppCustomBand() { ClearGroups(); }
+
+TppEngine* TppCustomBand::Engine() const {
+  TppCustomReport* report = Report();
+  return report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
+}
+
+std::string TppCustomBand::GetUserName() const {
+  std::string name = TppBand::GetUserName();
+  return name.empty() ? GetDefaultUserName() : name;
+}
+
+IppEngineGroup* TppCustomBand::GetEngineGroup() const { return dynamic_cast<IppEngineGroup*>(GetGroup()); }
+
+TppComponent* TppCustomBand::CurrentObject() const {
+  if (!GetMainReportPrinting() || FGroups.empty()) return nullptr;
+  const int g = GetCurrentGroupIndex();
+  const int o = GetCurrentObjectIndex();
+  if (g < 0 || g >= GroupCount()) return nullptr;
+  const auto& list = Group(g);
+  return o >= 0 && o < static_cast<int>(list.size()) ? list[o] : nullptr;
+}
+
+void TppCustomBand::ResetObjects() {
+  TppBand::ResetObjects();
+  SetCurrentObjectIndex(0);
+  SetCurrentGroupIndex(0);
+  SetOverFlow(false);
+  SetPartialGeneration(false);
+  SetPartialAdjustment(mmHeight());
+  ClearGroups();
+  BuildGroups();
+}
+
+void TppCustomBand::StartPage() {
+  TppBand::StartPage();
+  SetSpaceUsed(0);
+}
+
+void TppCustomBand::ClearGroups() { FGroups.clear(); }
+
+void TppCustomBand::BuildGroups() {
+  for (int i = 0; i < ObjectCount(); ++i) {
+    TppComponent* component = Objects(i);
+    component->ZOrder = i;
+    const int group = GroupOf(component);
+    if (group == 0) continue;
+    const std::string key = std::to_string(group);
+    auto it = std::find_if(FGroups.begin(), FGroups.end(), [&](const auto& g) { return g.first == key; });
+    if (it == FGroups.end()) {
+      FGroups.emplace_back(key, std::vector<TppComponent*>{});
+      it = FGroups.end() - 1;
+    }
+    it->second.push_back(component);
+  }
+  std::sort(FGroups.begin(), FGroups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+bool TppCustomBand::IsPassDone() {
+  if (GetGenerationComplete()) return true;
+  TppEngine* engine = Engine();
+  if (engine && engine->Stop()) return true;
+  if (GetOutOfSpace()) return true;
+  const int mode = PrintTimes();
+  if (mode == 1 && GetCount() == 1) return true;
+  if (mode == 3 && GetCount() == PrintCount()) return true;
+  return !engine || (GetKindFlags() & engine->PrintingSections()) == 0;
+}
+
+void TppCustomBand::Generate() {
+  TppEngine* engine = Engine();
+  SetGenerating(true);
+  SetGenerationComplete(false);
+  SetOutOfSpace(false);
+  SetCount(0);
+  StartGeneration();
+  SetSpaceUsed(0);
+  while (!IsPassDone()) {
+    SetAllObjectsPrinted(true);
+    SetMaxStretchable(nullptr);
+    FUnfinishedObjectNoted = FUnfinishedGroupNoted = FContinuingStretches = false;
+    FDrawList.clear();
+    SetSpaceUsed(0);
+    if (!GetOverFlow() && !GetPartialGeneration())
+      for (int i = 0; i < ObjectCount(); ++i) Objects(i)->DrawComponent = true;
+    DoBeforePrint();
+    PlaceBand();
+    if (GetVisible()) {
+      if (!GetOutOfSpace()) {
+        if (!GetOverFlow() && !GetPartialGeneration()) engine->CountBandPrint(true);
+        engine->CountBandPrint(false);
+        SetCount(GetCount() + 1);
+        DoBeforeGenerate();
+        GenerateObjectGroups(GetCurrentGroupIndex(), GetCurrentObjectIndex());
+        DoAfterGenerate();
+        AdvanceEnginePosition();
+      }
+      DrawBandToPage(engine->GetPage());
+    }
+    SetGenerationComplete(!GetVisible());
+    DoAfterPrint();
+    engine->ProcessMessages();
+  }
+  EndGeneration();
+  SetGenerating(false);
+}
+
+void TppCustomBand::DoBeforePrint() {
+  if (SyncRecordBeforePrint()) Engine()->AfterRecordStep();
+  for (int i = 0; i < ObjectCount(); ++i) Objects(i)->BeforeBandPrint();
+  FireBeforePrint();
+}
+
+void TppCustomBand::DoAfterPrint() {
+  for (int i = 0; i < ObjectCount(); ++i) Objects(i)->AfterBandPrint();
+  if (!GetOutOfSpace() || GetOverFlow()) FireAfterPrint();
+}
+
+void TppCustomBand::DoBeforeGenerate() { FireBeforeGenerate(); }
+
+void TppCustomBand::DoAfterGenerate() { FireAfterGenerate(); }
+
+void TppCustomBand::PlaceBand() {
+  TppEngine* engine = Engine();
+  SetPageBottom(engine->GetPageBottom() - mmBottomOffset());
+  SetStartingPosition(engine->PrintPosition().Top);
+  ApplyPrintPosition();
+  const int32_t h = IsStatic() ? mmHeight() : 0;
+  if (GetVisible() && GetStartingPosition() + h > GetPageBottom()) {
+    SetOutOfSpace(true);
+    return;
+  }
+  const TppPrintPosition& pos = engine->PrintPosition();
+  const int32_t top = GetStartingPosition();
+  SetPrintRect(TRect{pos.Left, top, pos.Right, IsStatic() ? top + mmHeight() : GetPageBottom()});
+  SetCurrentPosition(GetPrintRect().Top);
+  FLowestStretchableBottom = 0;
+  FSmallestUnfinishedTop = GetPartialAdjustment();
+}
+
+void TppCustomBand::ApplyPrintPosition() {
+  const int32_t p = mmPrintPosition();
+  if (p == 0) return;
+  if (p >= GetPageBottom()) {
+    Engine()->AbortOnError(EPrintError(ppLoadStr(415) + "."));
+  }
+  if (p < GetStartingPosition() || (IsStatic() && p + mmHeight() > GetPageBottom())) {
+    if (GetPrintPositionBreak()) {
+      SetPrintPositionBreak(false);
+    } else {
+      SetOutOfSpace(true);
+      SetPrintPositionBreak(true);
+    }
+    return;
+  }
+  SetPrintPositionBreak(false);
+  SetStartingPosition(p);
+}
+
+void TppCustomBand::GenerateObjectGroups(int aGroupIndex, int aObjectIndex) {
+  TppEngine* engine = Engine();
+  if (GetOverFlow() && !FGroups.empty() && FGroups[0].first == "1" && !GetPrintingSection() && aGroupIndex != 0 &&
+      !GetPartialGeneration())
+    GenerateGroup(0, 0);
+  int g = aGroupIndex;
+  int o = aObjectIndex;
+  while (g < GroupCount()) {
+    GenerateGroup(g, o);
+    if (!GetAllObjectsPrinted() && !FUnfinishedGroupNoted) {
+      FUnfinishedGroupNoted = true;
+      SetCurrentGroupIndex(g);
+    }
+    if (GetPrintingSection()) {
+      g = GroupCount();
+    } else {
+      const bool stretchGroup = FGroups[g].first == "2";
+      ++g;
+      o = 0;
+      if (stretchGroup && GetSpaceUsed() == 0) g = GroupCount();
+    }
+    engine->ProcessMessages();
+  }
+  SetOverFlow(FContinuingStretches && !FDrawList.empty());
+  SetPartialGeneration(!(GetAllObjectsPrinted() || GetOverFlow()));
+  int32_t adjustment = FSmallestUnfinishedTop;
+  if (GetPartialGeneration() && FDrawList.empty()) adjustment = 0;
+  if (!GetPartialGeneration()) adjustment = mmHeight();
+  SetPartialAdjustment(adjustment);
+  if (GetAllObjectsPrinted()) {
+    SetCurrentGroupIndex(0);
+    SetCurrentObjectIndex(0);
+  }
+  if (GetPartialGeneration() || GetOverFlow()) SetOutOfSpace(true);
+}
+
+void TppCustomBand::GenerateGroup(int aGroupIndex, int aStartIndex) {
+  TppEngine* engine = Engine();
+  const bool partialOnEntry = GetPartialGeneration();
+  const bool allPrintedOnEntry = GetAllObjectsPrinted();
+  SetCumulativeCurrentPosition(GetCurrentPosition());
+  const std::vector<TppComponent*>& list = FGroups[aGroupIndex].second;
+  for (int i = aStartIndex; i < static_cast<int>(list.size()) && !GetGenerationComplete(); ++i) {
+    TppComponent* component = list[i];
+    component->Generate();
+    if (component->SpaceUsed() > 0) FDrawList.emplace_back(ZOrderKey(component->ZOrder), component);
+    NoteUnfinished(component, i);
+    TrackStretch(component);
+    if (GetPrintingSection()) HandlePrintingSection(component, i, list);
+    engine->ProcessMessages();
+  }
+  if (GetCumulativeCurrentPosition() != GetCurrentPosition()) {
+    SetCurrentPosition(GetCumulativeCurrentPosition());
+    SetSpaceUsed(GetCurrentPosition() - GetPrintRect().Top);
+  }
+  const int current = GetCurrentObjectIndex();
+  if (partialOnEntry && allPrintedOnEntry && !GetAllObjectsPrinted() && current >= 0 &&
+      current < static_cast<int>(list.size()))
+    FSmallestUnfinishedTop = list[current]->mmTop();
+}
+
+void TppCustomBand::NoteUnfinished(TppComponent* aComponent, int aIndex) {
+  if (aComponent->GenerationComplete) return;
+  if (!FUnfinishedObjectNoted) {
+    FUnfinishedObjectNoted = true;
+    SetCurrentObjectIndex(aIndex);
+    FContinuingStretches = ppIsStretchable(aComponent) && ppStretches(aComponent);
+    SetAllObjectsPrinted(false);
+  }
+  if (FSmallestUnfinishedTop == 0) FSmallestUnfinishedTop = mmHeight();
+  FSmallestUnfinishedTop = std::min(FSmallestUnfinishedTop, aComponent->mmTop());
+}
+
+void TppCustomBand::TrackStretch(TppComponent* aComponent) {
+  if (IsStatic() || GetPrintingSection()) return;
+  const bool stretchable = ppIsStretchable(aComponent);
+  if (stretchable && !GetMaxStretchable()) SetMaxStretchable(reinterpret_cast<TppStretchable*>(aComponent));
+  if (aComponent->SpaceUsed() <= 0) return;
+  const int32_t bottom = aComponent->PrintRect.Top + aComponent->SpaceUsed();
+  SetCumulativeCurrentPosition(std::max(GetCumulativeCurrentPosition(), bottom));
+  if (stretchable && bottom > FLowestStretchableBottom) {
+    FLowestStretchableBottom = bottom;
+    SetMaxStretchable(reinterpret_cast<TppStretchable*>(aComponent));
+  }
+}
+
+void TppCustomBand::HandlePrintingSection(TppComponent* aComponent, int aIndex,
+                                          const std::vector<TppComponent*>& aList) {
+  if (!aComponent->GenerationComplete) {
+    SetGenerationComplete(true);
+    return;
+  }
+  const bool nextIsSection = aIndex + 1 < static_cast<int>(aList.size()) && ppIsSectionSubReport(aList[aIndex + 1]);
+  if (nextIsSection) {
+    if (aComponent->GetVisible()) SetSpaceUsed(aComponent->SpaceUsed());
+    return;
+  }
+  SetCurrentPosition(GetPageBottom());
+  SetCumulativeCurrentPosition(GetPageBottom());
+  SetSpaceUsed(GetCurrentPosition() - GetPrintRect().Top);
+  TRect rect = GetPrintRect();
+  SetPrintRect(TRect{rect.Left, GetPageBottom(), rect.Right, GetPageBottom()});
+  SetPrintingSection(false);
+  SetPartialGeneration(false);
+  if (!IsStatic()) SetPartialAdjustment(-1);
+}
+
+void TppCustomBand::AdvanceEnginePosition() {
+  if (IsStatic()) SetSpaceUsed(mmHeight());
+  SetSpaceUsed(GetSpaceUsed() + mmBottomOffset());
+  TppEngine* engine = Engine();
+  const TRect rect = GetPrintRect();
+  const int32_t top = rect.Top + GetSpaceUsed();
+  engine->SetPrintPosition(rect.Left, top, rect.Right, top);
+  engine->AddPageSpaceUsed(GetSpaceUsed());
+}
+
+void TppCustomBand::DrawBandToPage(TppPage* aPage) {
+  if (!DrawPage) return;
+  DrawBand(aPage);
+  std::stable_sort(FDrawList.begin(), FDrawList.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  TppEngine* engine = Engine();
+  for (const auto& [key, component] : FDrawList) {
+    component->DrawToPage(aPage);
+    engine->ProcessMessages();
+  }
+}
+
+void TppCustomBand::SaveToCache(int aPageNo) {
+  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
+  WriteBandRecord(record.data());
+  WriteCacheRecord(aPageNo, record.data());
+}
+
+void TppCustomBand::RestoreFromCache(int aPageNo) {
+  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
+  ReadCacheRecord(aPageNo, record.data());
+  ReadBandRecord(record.data());
+}
+
+void TppCustomBand::WriteBandRecord(uint8_t* record) const {
+  ppWriteCacheInt32(record, GetCurrentGroupIndex());
+  ppWriteCacheInt32(record + 4, GetCurrentObjectIndex());
+  record[8] = GetOverFlow();
+  record[9] = GetPartialGeneration();
+  ppWriteCacheInt32(record + 12, GetPartialAdjustment());
+  record[16] = GetPrintPositionBreak();
+  record[17] = GetPrintingSection();
+}
+
+void TppCustomBand::ReadBandRecord(const uint8_t* record) {
+  SetCurrentGroupIndex(ppReadCacheInt32(record));
+  SetCurrentObjectIndex(ppReadCacheInt32(record + 4));
+  SetOverFlow(record[8] != 0);
+  SetPartialGeneration(record[9] != 0);
+  SetPartialAdjustment(ppReadCacheInt32(record + 12));
+  SetPrintPositionBreak(record[16] != 0);
+  SetPrintingSection(record[17] != 0);
+}

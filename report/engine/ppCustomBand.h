@@ -1,0 +1,157 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/graphics/Graphics.h"
+#include "report/model/ppBand.h"
+
+class IppEngineGroup;
+class TppComponent;
+class TppEngine;
+class TppPage;
+class TppStretchable;
+
+PUBLISHED_ENUM(TppColumnTraversalType, ctTopToBottom, ctLeftToRight);
+
+// The band pass: places the band at the engine's print position, generates
+// its components in four object groups (static, Stretch, StretchWithParent,
+// ShiftWithParent), draws those that used space by z-order, and moves the
+// print position below the band. A band that does not finish on the page
+// keeps where it stopped and goes on from there on the next page; that
+// continuation state is saved per page in the page cache.
+class TppCustomBand : public TppBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppCustomBand(TComponent* aOwner = nullptr);
+  ~TppCustomBand() override;
+
+  static constexpr int CacheRecordBytes = 20;
+
+  void Generate() override;
+  void ResetObjects() override;
+  void StartPage() override;
+  void SaveToCache(int aPageNo) override;
+  void RestoreFromCache(int aPageNo) override;
+  std::string GetUserName() const override;
+
+  TppComponent* CurrentObject() const;
+
+  // Hooks of the band classes; the bases do nothing.
+  virtual void ApplyPrintPosition();
+  virtual void EndGeneration() {}
+  virtual void DoAfterPrint();
+  virtual void DoAfterGenerate();
+  virtual void StartGeneration() {}
+  virtual void DoBeforeGenerate();
+  virtual void DoBeforePrint();
+  virtual void PlaceBand();
+  virtual void DrawBand(TppPage*) {}
+  virtual bool SyncRecordBeforePrint() { return false; }
+  virtual void AdvanceEnginePosition();
+
+  // What the engine asks of the band classes; the answers of a plain band.
+  virtual bool GetNewPage() const { return false; }
+  virtual bool GetPrintOnLastPage() const { return true; }
+  virtual TppColumnTraversalType GetColumnTraversal() const { return TppColumnTraversalType::ctTopToBottom; }
+  // Bands the detail band printed on this page, and its reset at page setup.
+  virtual int GetPagePrintCount() const { return 0; }
+  virtual void ResetPagePrintCount() {}
+
+  // The band's group when it takes part in group breaks.
+  IppEngineGroup* GetEngineGroup() const;
+
+  // Runtime properties; the detail band reaches its band engine's copy.
+  virtual bool GetAllObjectsPrinted() const { return FAllObjectsPrinted; }
+  virtual int32_t GetCount() const { return FCount; }
+  virtual int32_t GetCurrentPosition() const { return FCurrentPosition; }
+  virtual int32_t GetCumulativeCurrentPosition() const { return FCumulativeCurrentPosition; }
+  virtual bool GetGenerating() const { return FGenerating; }
+  virtual bool GetGenerationComplete() const { return FGenerationComplete; }
+  virtual TppStretchable* GetMaxStretchable() const { return FMaxStretchable; }
+  virtual int32_t GetCurrentGroupIndex() const { return FCurrentGroupIndex; }
+  virtual int32_t GetCurrentObjectIndex() const { return FCurrentObjectIndex; }
+  virtual bool GetOutOfSpace() const { return FOutOfSpace; }
+  virtual bool GetOverFlow() const { return FOverFlow; }
+  virtual int32_t GetPageBottom() const { return FPageBottom; }
+  virtual bool GetPartialGeneration() const { return FPartialGeneration; }
+  virtual int32_t GetPartialAdjustment() const { return FPartialAdjustment; }
+  virtual bool GetPrintingSection() const { return FPrintingSection; }
+  virtual bool GetPrintPositionBreak() const { return FPrintPositionBreak; }
+  virtual TRect GetPrintRect() const { return FPrintRect; }
+  virtual int32_t GetSpaceUsed() const { return FSpaceUsed; }
+  virtual int32_t GetStartingPosition() const { return FStartingPosition; }
+  virtual void SetAllObjectsPrinted(bool aValue) { FAllObjectsPrinted = aValue; }
+  virtual void SetCount(int32_t aValue) { FCount = aValue; }
+  virtual void SetCurrentPosition(int32_t aValue) { FCurrentPosition = aValue; }
+  virtual void SetCumulativeCurrentPosition(int32_t aValue) { FCumulativeCurrentPosition = aValue; }
+  virtual void SetGenerating(bool aValue) { FGenerating = aValue; }
+  virtual void SetGenerationComplete(bool aValue) { FGenerationComplete = aValue; }
+  virtual void SetMaxStretchable(TppStretchable* aValue) { FMaxStretchable = aValue; }
+  virtual void SetCurrentGroupIndex(int32_t aValue) { FCurrentGroupIndex = aValue; }
+  virtual void SetCurrentObjectIndex(int32_t aValue) { FCurrentObjectIndex = aValue; }
+  virtual void SetOutOfSpace(bool aValue) { FOutOfSpace = aValue; }
+  virtual void SetOverFlow(bool aValue) { FOverFlow = aValue; }
+  virtual void SetPageBottom(int32_t aValue) { FPageBottom = aValue; }
+  virtual void SetPartialGeneration(bool aValue) { FPartialGeneration = aValue; }
+  virtual void SetPartialAdjustment(int32_t aValue) { FPartialAdjustment = aValue; }
+  virtual void SetPrintingSection(bool aValue) { FPrintingSection = aValue; }
+  virtual void SetPrintPositionBreak(bool aValue) { FPrintPositionBreak = aValue; }
+  virtual void SetPrintRect(const TRect& aValue) { FPrintRect = aValue; }
+  virtual void SetSpaceUsed(int32_t aValue) { FSpaceUsed = aValue; }
+  virtual void SetStartingPosition(int32_t aValue) { FStartingPosition = aValue; }
+
+  // The object groups in generating order ("1" to "4"), for tests and the band engines.
+  int GroupCount() const { return static_cast<int>(FGroups.size()); }
+  const std::vector<TppComponent*>& Group(int aIndex) const { return FGroups.at(aIndex).second; }
+
+protected:
+  TppEngine* Engine() const;
+  bool IsPassDone();
+  void GenerateObjectGroups(int aGroupIndex, int aObjectIndex);
+  void GenerateGroup(int aGroupIndex, int aStartIndex);
+  void DrawBandToPage(TppPage* aPage);
+  void ClearGroups();
+  void BuildGroups();
+  // The 20 bytes of the band record; band classes add theirs from byte 18 on.
+  void WriteBandRecord(uint8_t* aRecord) const;
+  void ReadBandRecord(const uint8_t* aRecord);
+
+private:
+  void NoteUnfinished(TppComponent* aComponent, int aIndex);
+  void TrackStretch(TppComponent* aComponent);
+  void HandlePrintingSection(TppComponent* aComponent, int aIndex, const std::vector<TppComponent*>& aList);
+  bool IsStatic() const { return PrintHeight() == TppPrintHeightType::phStatic; }
+
+  bool FAllObjectsPrinted = false;
+  int32_t FCount = 0;
+  int32_t FCurrentPosition = 0;
+  int32_t FCumulativeCurrentPosition = 0;
+  bool FGenerating = false;
+  bool FGenerationComplete = false;
+  TppStretchable* FMaxStretchable = nullptr;
+  int32_t FCurrentGroupIndex = 0;
+  int32_t FCurrentObjectIndex = 0;
+  bool FOutOfSpace = false;
+  bool FOverFlow = false;
+  int32_t FPageBottom = 0;
+  bool FPartialGeneration = false;
+  int32_t FPartialAdjustment = 0;
+  bool FPrintingSection = false;
+  bool FPrintPositionBreak = false;
+  TRect FPrintRect;
+  int32_t FSpaceUsed = 0;
+  int32_t FStartingPosition = 0;
+
+  // Groups by their number as text, sorted.
+  std::vector<std::pair<std::string, std::vector<TppComponent*>>> FGroups;
+  // Components that used space in this print, keyed by "%8d" of their ZOrder.
+  std::vector<std::pair<std::string, TppComponent*>> FDrawList;
+  bool FUnfinishedObjectNoted = false;
+  bool FUnfinishedGroupNoted = false;
+  bool FContinuingStretches = false;
+  int32_t FSmallestUnfinishedTop = 0;
+  int32_t FLowestStretchableBottom = 0;
+};
