@@ -54,18 +54,7 @@ IMPLEMENT_CLASSINFO(TppLabel,
                          .Property("Transparent", &TppPrintable::GetTransparent, &TppPrintable::SetTransparent)
                          .Default(false)
                          .Property("UserName", &TppCommunicator::GetUserName, &TppCommunicator::SetUserName)
-                         .Property("Visible", &TppPrintable::GetVisible, &TppPrintable::SetVisible)
-                         .Default(true)
-                         .Property("WordWrap", &TppPrintable::GetWordWrap, &TppPrintable::SetWordWrap)
-                         .Default(false)
-                         .Property("Height", &TppPrintable::GetHeight, &TppPrintable::SetHeight)
-                         .Stored(false)
-                         .Property("Left", &TppPrintable::GetLeft, &TppPrintable::SetLeft)
-                         .Stored(false)
-                         .Property("Top", &TppPrintable::GetTop, &TppPrintable::SetTop)
-                         .Stored(false)
-                         .Property("Width", &TppPrintable::GetWidth, &TppPrintable::SetWidth)
-                         .Stored(false)))
+                         PP_PUBLISH_TEXT_TAIL))
 
 namespace {
 

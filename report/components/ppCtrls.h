@@ -154,6 +154,22 @@ private:
   std::vector<std::string> FWrappedLines;
 };
 
+// The last published properties of every text class: visibility, word
+// wrap, and the bounds in report units (streams keep the mm values instead).
+#define PP_PUBLISH_TEXT_TAIL                                                                        \
+  .Property("Visible", &TppPrintable::GetVisible, &TppPrintable::SetVisible)                        \
+      .Default(true)                                                                                \
+      .Property("WordWrap", &TppPrintable::GetWordWrap, &TppPrintable::SetWordWrap)                 \
+      .Default(false)                                                                               \
+      .Property("Height", &TppPrintable::GetHeight, &TppPrintable::SetHeight)                       \
+      .Stored(false)                                                                                \
+      .Property("Left", &TppPrintable::GetLeft, &TppPrintable::SetLeft)                             \
+      .Stored(false)                                                                                \
+      .Property("Top", &TppPrintable::GetTop, &TppPrintable::SetTop)                                \
+      .Stored(false)                                                                                \
+      .Property("Width", &TppPrintable::GetWidth, &TppPrintable::SetWidth)                          \
+      .Stored(false)
+
 // Static text.
 class TppLabel : public TppCustomText {
   DECLARE_CLASSINFO()

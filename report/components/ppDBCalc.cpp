@@ -78,6 +78,16 @@ void TppLookAheadList::DetachAll() {
   for (auto& item : FItems) Detach(item.get());
 }
 
+void TppLookAheadList::PrepareDrawCommand(TppDrawVariable* aCommand, const std::string& aKey, int32_t aCount,
+                                          bool aFirstPass) {
+  aCommand->SetText(LookupValue(aKey, aCount, aCommand->GetText()));
+  aCommand->SetPending(aFirstPass);
+  if (!aFirstPass) return;
+  aCommand->SetLookAheadKey(aKey);
+  aCommand->SetTraversalCount(aCount);
+  FOwner->AddEventNotify(aCommand->GetNotifyLink());
+}
+
 void TppLookAheadList::Clear() {
   DetachAll();
   FItems.clear();
@@ -126,20 +136,10 @@ void TppDBCalc::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
   TppDBText::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDrawVariable*>(aDrawCommand);
   if (!command) return;
-  if (!FLookAheadList) {
+  if (FLookAheadList)
+    FLookAheadList->PrepareDrawCommand(command, GetLookAheadKey(), GetTraversalCount(), FirstPass());
+  else
     command->SetPending(false);
-    return;
-  }
-  const std::string key = GetLookAheadKey();
-  command->SetText(FLookAheadList->LookupValue(key, GetTraversalCount(), command->GetText()));
-  if (FirstPass()) {
-    command->SetPending(true);
-    command->SetLookAheadKey(key);
-    command->SetTraversalCount(GetTraversalCount());
-    AddEventNotify(command->GetNotifyLink());
-  } else {
-    command->SetPending(false);
-  }
 }
 
 void TppDBCalc::ResetValue() {

@@ -25,6 +25,9 @@ public:
   void NotifyValue(const std::string& aKey, int32_t aCount, const std::string& aText);
   void DetachAll();
   void Clear();
+  // A new draw command of the owner shows the key's value; in the first pass
+  // it waits for later values of the key.
+  void PrepareDrawCommand(TppDrawVariable* aCommand, const std::string& aKey, int32_t aCount, bool aFirstPass);
   int Count() const { return static_cast<int>(FItems.size()); }
   TppDrawVariable* Items(int aIndex) const { return FItems.at(static_cast<size_t>(aIndex)).get(); }
 

@@ -42,18 +42,7 @@ IMPLEMENT_CLASSINFO(TppDBText,
                          .Default(TppTextAlignment::taLeftJustified)
                          .Property("Transparent", &TppPrintable::GetTransparent, &TppPrintable::SetTransparent)
                          .Default(false)
-                         .Property("Visible", &TppPrintable::GetVisible, &TppPrintable::SetVisible)
-                         .Default(true)
-                         .Property("WordWrap", &TppPrintable::GetWordWrap, &TppPrintable::SetWordWrap)
-                         .Default(false)
-                         .Property("Height", &TppPrintable::GetHeight, &TppPrintable::SetHeight)
-                         .Stored(false)
-                         .Property("Left", &TppPrintable::GetLeft, &TppPrintable::SetLeft)
-                         .Stored(false)
-                         .Property("Top", &TppPrintable::GetTop, &TppPrintable::SetTop)
-                         .Stored(false)
-                         .Property("Width", &TppPrintable::GetWidth, &TppPrintable::SetWidth)
-                         .Stored(false)))
+                         PP_PUBLISH_TEXT_TAIL))
 
 bool ppIsNumericVarType(TVarType aType) {
   switch (aType) {

@@ -31,18 +31,7 @@
       .Default(TppTextAlignment::taLeftJustified)                                                          \
       .Property("Transparent", &TppPrintable::GetTransparent, &TppPrintable::SetTransparent)               \
       .Default(false)                                                                                      \
-      .Property("Visible", &TppPrintable::GetVisible, &TppPrintable::SetVisible)                           \
-      .Default(true)                                                                                       \
-      .Property("WordWrap", &TppPrintable::GetWordWrap, &TppPrintable::SetWordWrap)                        \
-      .Default(false)                                                                                      \
-      .Property("Height", &TppPrintable::GetHeight, &TppPrintable::SetHeight)                              \
-      .Stored(false)                                                                                       \
-      .Property("Left", &TppPrintable::GetLeft, &TppPrintable::SetLeft)                                    \
-      .Stored(false)                                                                                       \
-      .Property("Top", &TppPrintable::GetTop, &TppPrintable::SetTop)                                       \
-      .Stored(false)                                                                                       \
-      .Property("Width", &TppPrintable::GetWidth, &TppPrintable::SetWidth)                                 \
-      .Stored(false)
+      PP_PUBLISH_TEXT_TAIL
 
 IMPLEMENT_CLASSINFO(TppCustomVariable, (TClassInfo::Define<TppCustomVariable, TppCustomText>("TppCustomVariable")))
 
@@ -167,9 +156,10 @@ void TppVariable::UpdateEventInterest() {
     EventMask().Include(TppEventID::evDynamicBandRegenerated);
 }
 
+// Values computed during generation must not reset the run under way.
 void TppVariable::Changed() {
   PropertyChanged();
-  ResetReport();
+  if (!Printing()) ResetReport();
 }
 
 // The listener registrations of the calc and the reset component.
@@ -596,20 +586,10 @@ void TppVariable::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
   TppCustomVariable::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDrawVariable*>(aDrawCommand);
   if (!command) return;
-  if (!FLookAheadList) {
+  if (FLookAheadList)
+    FLookAheadList->PrepareDrawCommand(command, GetLookAheadKey(), LookAheadPosition(), FirstPass());
+  else
     command->SetPending(false);
-    return;
-  }
-  const std::string key = GetLookAheadKey();
-  command->SetText(FLookAheadList->LookupValue(key, LookAheadPosition(), command->GetText()));
-  if (!FirstPass()) {
-    command->SetPending(false);
-    return;
-  }
-  command->SetPending(true);
-  command->SetLookAheadKey(key);
-  command->SetTraversalCount(LookAheadPosition());
-  AddEventNotify(command->GetNotifyLink());
 }
 
 void TppVariable::UpdateLookAhead() {

@@ -8,10 +8,32 @@
 #include "report/devices/ppDrawCommands.h"
 #include "report/devices/ppPage.h"
 #include "tests/report/model/LayoutFixture.h"
+#include "tests/report/model/TestEngine.h"
 #include "tests/support/RecordingDevice.h"
 
 namespace texts_test {
 namespace {
+
+// Answers the page numbers, pass, column and print time that the test sets.
+class TTextsEngine : public TTestEngine {
+public:
+  using TTestEngine::TTestEngine;
+  static std::unique_ptr<TppCustomEngine> Create(TppCustomReport* aReport) {
+    return std::make_unique<TTextsEngine>(aReport);
+  }
+  void SetState(const TppEngineInfo& aState) {
+    FAbsolutePageNo = aState.AbsolutePageNo;
+    FAbsolutePageCount = aState.PageCount;
+    FCurrentColumn = aState.CurrentColumn;
+    FReportBandCount = aState.ReportBandCount;
+    FPrintDateTime = aState.PrintDateTime;
+    aState.FirstPass ? AddStateBits(ppesFirstPass) : RemoveStateBits(ppesFirstPass);
+  }
+};
+
+void SetEngineState(TppCustomEngine* aEngine, const TppEngineInfo& aState) {
+  static_cast<TTextsEngine*>(aEngine)->SetState(aState);
+}
 
 std::vector<std::unique_ptr<TppPage>>& Pages() {
   static std::vector<std::unique_ptr<TppPage>> pages;
@@ -25,7 +47,7 @@ TDateTime FixedNow() { return EncodeDate(2026, 12, 26) + EncodeTime(9, 30, 15, 0
 TTextsFixture::TTextsFixture() : Form(new TComponent(nullptr)), FSavedSettings(FormatSettings()) {
   FormatSettings() = TFormatSettings::ZhTW();
   ppSetClock(&FixedNow);
-  TppEngineFactory previous = ppSetEngineFactory(&CreateTestEngine);
+  TppEngineFactory previous = ppSetEngineFactory(&TTextsEngine::Create);
   auto* report = new layout_test::TTestReport(Form);
   ppSetEngineFactory(previous);
   Report = report;
@@ -74,7 +96,7 @@ void TTextsFixture::StartRun(bool aFirstPass) {
 void TTextsFixture::StartSecondPass() { StartPass(false); }
 
 void TTextsFixture::StartPass(bool aFirstPass) {
-  State = TEngineState{};
+  State = TppEngineInfo{};
   State.FirstPass = aFirstPass;
   State.PrintDateTime = FixedNow();
   SetEngineState(Engine, State);
@@ -110,7 +132,6 @@ void GenerateBand(TppBand* aBand, TppPage* aPage) {
 
 void TTextsFixture::StartPage() {
   ++State.AbsolutePageNo;
-  ++State.PageNo;
   SetEngineState(Engine, State);
   Pages().push_back(std::make_unique<TppPage>());
   Page = Pages().back().get();

@@ -12,6 +12,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Variant.h"
 #include "platform/db/DB.h"
+#include "report/components/ppCtrls.h"
 
 class TComponent;
 class TppCustomEngine;
@@ -24,19 +25,6 @@ class TClientDataSet;
 class TRecordingDevice;
 
 namespace texts_test {
-
-struct TEngineState {
-  int AbsolutePageNo = 0;
-  int PageNo = 0;
-  int PageCount = 0;
-  int CurrentColumn = 0;
-  int ReportBandCount = 0;
-  bool FirstPass = false;
-  TDateTime PrintDateTime = 0;
-};
-
-std::unique_ptr<TppCustomEngine> CreateTestEngine(TppCustomReport* aReport);
-void SetEngineState(TppCustomEngine* aEngine, const TEngineState& aState);
 
 // 2026-12-26 09:30:15, the clock of every test here.
 TDateTime FixedNow();
@@ -83,7 +71,8 @@ protected:
   TClientDataSet* DataSet = nullptr;
   TppDBPipeline* Pipeline = nullptr;
   TRecordingDevice* Device;
-  TEngineState State;
+  // What the engine answers; the driver moves the page numbers.
+  TppEngineInfo State;
   TppPage* Page = nullptr;
   std::vector<TppCustomComponent*> Components;
 

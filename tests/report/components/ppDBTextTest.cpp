@@ -283,3 +283,18 @@ TEST(TppLookAheadList, FindItemDetachesTheItemsBeforeTheMatch) {
   list.Clear();
   EXPECT_EQ(owner.GetEventNotifyCount(), 0);
 }
+
+TEST_F(TppDBCalcTest, TheResetGroupsBreakRestartsTheTotal) {
+  MakeTable({{"N", TFieldType::ftFloat}}, {{1.0}, {2.0}, {4.0}});
+  TppDBCalc* sum = Calc(Footer, TppDBCalcType::dcSum);
+  TppGroup* group = layout_test::AddGroup(*Report, Form);
+  sum->SetResetGroup(group);
+  StartRun();
+  StartPage();
+  PrintRecord();
+  PrintRecord();
+  group->SendEventNotify(group, TppEventID::evAfterGroupBreak, nullptr);
+  PrintRecord();
+  EndPage();
+  EXPECT_EQ(TextsOfAllPages(sum), TTexts{"4"});
+}

@@ -8,6 +8,8 @@
 #include "report/model/ppBand.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppCustomReport.h"
+#include "report/model/ppGroup.h"
+#include "tests/report/model/LayoutFixture.h"
 #include "script/raParamList.h"
 #include "tests/report/components/TextsFixture.h"
 #include "tests/support/RecordingDevice.h"
@@ -286,4 +288,22 @@ TEST_F(TTextsFixture, SystemVariableOnFormatRunsForPageTexts) {
   StartPage();
   EndPage();
   EXPECT_EQ(Texts(0, variable), TTexts{"[Page 1]"});
+}
+
+TEST_F(TppVariableTest, GroupTimingsListenToTheGivenGroup) {
+  Numbers({1, 2, 3, 4});
+  TppVariable* groupTotal = Total(Footer, TppVarEventType::veTraversal, TppVarEventType::veGroupStart);
+  TppGroup* group = layout_test::AddGroup(*Report, Form);
+  groupTotal->SetResetComponent(group);
+  StartRun();
+  StartPage();
+  PrintRecord();
+  PrintRecord();
+  EXPECT_EQ(groupTotal->AsDouble(), 3);
+  group->SendEventNotify(group, TppEventID::evAfterGroupBreak, nullptr);  // not its reset event
+  EXPECT_EQ(groupTotal->AsDouble(), 3);
+  group->SendEventNotify(group, TppEventID::evBeforeGroupBreak, nullptr);
+  EXPECT_EQ(groupTotal->AsDouble(), 0);
+  PrintRecord();
+  EXPECT_EQ(groupTotal->AsDouble(), 3);
 }
