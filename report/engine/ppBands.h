@@ -1,0 +1,308 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/StringList.h"
+#include "report/devices/ppPageRequest.h"
+#include "report/model/ppBand.h"
+
+class TppGroup;
+
+PUBLISHED_ENUM(TppColumnTraversalType, ctTopToBottom, ctLeftToRight);
+
+// Band kind bits: which printing sections a band belongs to.
+inline constexpr uint16_t ppbkTitle = 1;
+inline constexpr uint16_t ppbkSummary = 2;
+inline constexpr uint16_t ppbkHeader = 4;
+inline constexpr uint16_t ppbkFooter = 8;
+inline constexpr uint16_t ppbkColumnHeader = 16;
+inline constexpr uint16_t ppbkColumnFooter = 32;
+inline constexpr uint16_t ppbkGroupHeader = 64;
+inline constexpr uint16_t ppbkGroupFooter = 128;
+inline constexpr uint16_t ppbkDetail = 256;
+
+// The concrete bands of a banded report. Each answers its place in the
+// engine's band order (rank), its kind bits and its caption; the page
+// placement and print rules run in the generator's band pass.
+class TppBasicBand : public TppBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppBasicBand(TComponent* aOwner = nullptr) : TppBand(aOwner) {}
+  ~TppBasicBand() override;
+  std::string GetDefaultCaption() const override;
+  void Generate() override {}
+
+protected:
+  // The language string of the class's caption.
+  virtual int CaptionNumber() const = 0;
+  // Stores a print flag: only with a report and a changed value.
+  void StoreFlag(bool& aField, bool aValue);
+};
+
+class TppPageBand : public TppBasicBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppPageBand(TComponent* aOwner = nullptr) : TppBasicBand(aOwner) {}
+  bool PrintOnFirstPage() const { return FPrintOnFirstPage; }
+  void SetPrintOnFirstPage(bool aValue) { StoreFlag(FPrintOnFirstPage, aValue); }
+  bool PrintOnLastPage() const { return FPrintOnLastPage; }
+  void SetPrintOnLastPage(bool aValue) { StoreFlag(FPrintOnLastPage, aValue); }
+  bool IsColumnBand() const override { return false; }
+
+private:
+  bool FPrintOnFirstPage = true;
+  bool FPrintOnLastPage = true;
+};
+
+class TppHeaderBand : public TppPageBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppHeaderBand(TComponent* aOwner = nullptr) : TppPageBand(aOwner) {}
+  TppBandRank GetRank() const override { return {2}; }
+  uint16_t GetKindFlags() const override { return ppbkHeader; }
+  int GetBandTypeCode() const override { return ppbtHeader; }
+  std::string GetUserName() const override { return "Header"; }
+
+protected:
+  int CaptionNumber() const override { return 193; }
+};
+
+// Always static: it sits at the bottom margin.
+class TppFooterBand : public TppPageBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppFooterBand(TComponent* aOwner = nullptr) : TppPageBand(aOwner) {}
+  TppBandRank GetRank() const override { return {8}; }
+  uint16_t GetKindFlags() const override { return ppbkFooter; }
+  int GetBandTypeCode() const override { return ppbtFooter; }
+  std::string GetUserName() const override { return "Footer"; }
+  void SetPrintHeight(TppPrintHeightType) override {}
+
+protected:
+  int CaptionNumber() const override { return 190; }
+};
+
+// Title and summary: NewPage gives the band a page of its own.
+class TppReportBand : public TppBasicBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppReportBand(TComponent* aOwner = nullptr) : TppBasicBand(aOwner) {}
+  bool NewPage() const { return FNewPage; }
+  void SetNewPage(bool aValue) { StoreFlag(FNewPage, aValue); }
+  bool NewPageDone() const { return FNewPageDone; }
+  void SetNewPageDone(bool aValue) { FNewPageDone = aValue; }
+  bool IsColumnBand() const override { return false; }
+  void ResetObjects() override;
+
+private:
+  bool FNewPage = false;
+  bool FNewPageDone = false;
+};
+
+class TppTitleBand : public TppReportBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppTitleBand(TComponent* aOwner = nullptr) : TppReportBand(aOwner) {}
+  TppBandRank GetRank() const override { return {1}; }
+  uint16_t GetKindFlags() const override { return ppbkTitle; }
+  int GetBandTypeCode() const override { return ppbtTitle; }
+  std::string GetUserName() const override { return "Title"; }
+
+protected:
+  int CaptionNumber() const override { return 195; }
+};
+
+class TppSummaryBand : public TppReportBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppSummaryBand(TComponent* aOwner = nullptr) : TppReportBand(aOwner) {}
+  TppBandRank GetRank() const override { return {9}; }
+  uint16_t GetKindFlags() const override { return ppbkSummary; }
+  int GetBandTypeCode() const override { return ppbtSummary; }
+  std::string GetUserName() const override { return "Summary"; }
+
+protected:
+  int CaptionNumber() const override { return 194; }
+};
+
+class TppColumnHeaderBand : public TppBasicBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppColumnHeaderBand(TComponent* aOwner = nullptr);
+  TppBandRank GetRank() const override { return {3}; }
+  uint16_t GetKindFlags() const override { return ppbkColumnHeader; }
+  int GetBandTypeCode() const override { return ppbtColumnHeader; }
+  std::string GetUserName() const override { return "ColumnHeader"; }
+
+protected:
+  int CaptionNumber() const override { return 188; }
+};
+
+// Always static: it sits above the page footer.
+class TppColumnFooterBand : public TppBasicBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppColumnFooterBand(TComponent* aOwner = nullptr);
+  TppBandRank GetRank() const override { return {7}; }
+  uint16_t GetKindFlags() const override { return ppbkColumnFooter; }
+  int GetBandTypeCode() const override { return ppbtColumnFooter; }
+  std::string GetUserName() const override { return "ColumnFooter"; }
+  void SetPrintHeight(TppPrintHeightType) override {}
+
+protected:
+  int CaptionNumber() const override { return 187; }
+};
+
+// Prints once per record (BandsPerRecord times), in one or more columns.
+class TppDetailBand : public TppBasicBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppDetailBand(TComponent* aOwner = nullptr) : TppBasicBand(aOwner) {}
+  TppBandRank GetRank() const override { return {5}; }
+  uint16_t GetKindFlags() const override { return ppbkDetail; }
+  int GetBandTypeCode() const override { return ppbtDetail; }
+  std::string GetUserName() const override { return "Detail"; }
+  uint8_t DefaultPrintTimes() const override { return 2; }
+  bool IsDetailKind() const override { return true; }
+
+  int32_t BandsPerRecord() const { return FBandsPerRecord; }
+  void SetBandsPerRecord(int32_t aValue);
+  TppColumnTraversalType ColumnTraversal() const { return FColumnTraversal; }
+  void SetColumnTraversal(TppColumnTraversalType aValue);
+  // Left to right needs at least two columns; otherwise it runs top to bottom.
+  TppColumnTraversalType EffectiveColumnTraversal() const;
+  void SetPrintHeight(TppPrintHeightType aValue) override;
+
+protected:
+  int CaptionNumber() const override { return 189; }
+
+private:
+  int32_t FBandsPerRecord = 1;
+  TppColumnTraversalType FColumnTraversal = TppColumnTraversalType::ctTopToBottom;
+};
+
+// Printed behind the content of the pages it selects.
+class TppPageStyle : public TppBasicBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppPageStyle(TComponent* aOwner = nullptr) : TppBasicBand(aOwner) {}
+  // Behind everything while printing; last in the designer.
+  TppBandRank GetRank() const override { return {GetMainReportPrinting() ? 0 : 10}; }
+  uint16_t GetKindFlags() const override { return ppbkHeader; }
+  int GetBandTypeCode() const override { return ppbtPageStyle; }
+  std::string GetUserName() const override { return "PageStyle"; }
+  bool IsColumnBand() const override { return false; }
+  bool IsDetailKind() const override { return true; }
+  TppDataPipeline* GetDataPipeline() const override { return nullptr; }
+
+  // Whether the page prints the style. A run never changes the designed
+  // Visible: psAll follows it, the other settings select by page number.
+  bool SelectsPage(int32_t aPageNo, bool aPageCountKnown, int32_t aPageCount) const;
+
+  TppPageSettingType PageSetting() const { return FPageSetting; }
+  void SetPageSetting(TppPageSettingType aValue);
+  TStrings* GetPageList() const;
+  void SetPageList(TStrings* aValue);
+  const std::string& ValidPages() const { return FValidPages; }
+  void SetValidPages(const std::string& aValue);
+  int32_t SinglePage() const { return FSinglePage; }
+  void SetSinglePage(int32_t aValue) { StoreSelection(FSinglePage, aValue); }
+  int32_t StartPage() const { return FStartPage; }
+  void SetStartPage(int32_t aValue) { StoreSelection(FStartPage, aValue); }
+  int32_t EndPage() const { return FEndPage; }
+  void SetEndPage(int32_t aValue) { StoreSelection(FEndPage, aValue); }
+
+protected:
+  int CaptionNumber() const override { return 691; }
+
+private:
+  bool SelectionLocked() const;
+  void SelectionChanged();
+  void StoreSelection(int32_t& aField, int32_t aValue);
+
+  TppPageSettingType FPageSetting = TppPageSettingType::psAll;
+  mutable std::unique_ptr<TStringList> FPageList;  // made on first use
+  std::string FValidPages;
+  int32_t FSinglePage = 0;
+  int32_t FStartPage = 0;
+  int32_t FEndPage = 0;
+};
+
+// The header or footer band of a group; its parent component is the group.
+class TppGroupBand : public TppBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppGroupBand(TComponent* aOwner = nullptr);
+  ~TppGroupBand() override;
+
+  TppGroup* GetGroup() const override { return FGroup; }
+  virtual void SetGroup(TppGroup* aGroup);
+  virtual void UpdateCaption();
+  // Class caption, "[n]: " and what the group breaks on; empty without group
+  // or report.
+  std::string Description() const;
+  std::string GetDefaultCaption() const override { return Description(); }
+  void Generate() override {}
+
+  // The group is breaking and this band must print for it.
+  bool Generation() const { return FGeneration; }
+  void SetGeneration(bool aValue) { FGeneration = aValue; }
+  bool SaveGeneration() const { return FSaveGeneration; }
+  void SetSaveGeneration(bool aValue) { FSaveGeneration = aValue; }
+  // The band continues a print begun on an earlier page (OverFlow or
+  // PartialGeneration of the band pass).
+  virtual bool Continuing() const { return false; }
+  void ResetObjects() override;
+
+  void SetParentComponent(TComponent* aParent) override;
+  TComponent* GetParentComponent() const override;
+  void Notify(TppCommunicator* aSender, TppOperationType aOperation) override;
+
+protected:
+  virtual int CaptionNumber() const = 0;
+  // Attaches the band to its slot of the group, or leaves it.
+  virtual void AttachTo(TppGroup* aGroup, TppBand* aBand) = 0;
+
+private:
+  TppGroup* FGroup = nullptr;
+  bool FGeneration = false;
+  bool FSaveGeneration = false;
+};
+
+class TppGroupHeaderBand : public TppGroupBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppGroupHeaderBand(TComponent* aOwner = nullptr) : TppGroupBand(aOwner) {}
+  TppBandRank GetRank() const override;
+  uint16_t GetKindFlags() const override;
+  int GetBandTypeCode() const override { return ppbtGroupHeader; }
+
+  bool AlreadyPageBreak() const { return FAlreadyPageBreak; }
+  void SetAlreadyPageBreak(bool aValue) { FAlreadyPageBreak = aValue; }
+  bool AlreadyColumnBreak() const { return FAlreadyColumnBreak; }
+  void SetAlreadyColumnBreak(bool aValue) { FAlreadyColumnBreak = aValue; }
+  // The first break of a run prints the header without forcing a page.
+  void ResetObjects() override;
+
+protected:
+  int CaptionNumber() const override { return 192; }
+  void AttachTo(TppGroup* aGroup, TppBand* aBand) override;
+
+private:
+  bool FAlreadyPageBreak = false;
+  bool FAlreadyColumnBreak = false;
+};
+
+class TppGroupFooterBand : public TppGroupBand {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppGroupFooterBand(TComponent* aOwner = nullptr) : TppGroupBand(aOwner) {}
+  TppBandRank GetRank() const override;
+  uint16_t GetKindFlags() const override { return ppbkGroupFooter; }
+  int GetBandTypeCode() const override { return ppbtGroupFooter; }
+
+protected:
+  int CaptionNumber() const override { return 191; }
+  void AttachTo(TppGroup* aGroup, TppBand* aBand) override;
+};
