@@ -97,6 +97,8 @@ protected:
   void WriteStretchRecord(uint8_t* aRecord) const;
   void ReadStretchRecord(const uint8_t* aRecord);
   bool Designing() const { return InState(TComponentStateItem::csDesigning); }
+  // Shifters (and a region's children) that used space, drawn after the component.
+  std::vector<std::pair<std::string, TppComponent*>>& DrawList() { return FShifterDrawList; }
 
 private:
   int32_t CalcHeight(int32_t aTop) const;
@@ -120,5 +122,5 @@ private:
   int32_t FPageBottom = 0;
   int32_t FPartialAdjustment = 0;
   bool FPartialGeneration = false;
-  std::vector<std::pair<std::string, TppStretchable*>> FShifterDrawList;
+  std::vector<std::pair<std::string, TppComponent*>> FShifterDrawList;
 };
