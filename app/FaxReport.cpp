@@ -1,35 +1,39 @@
 #include "app/FaxReport.h"
 
-#include <filesystem>
-
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppReport.h"
-#include "report/model/ppResourceManager.h"
+#include "report/templates/ppReportTemplate.h"
 
 namespace {
 
-// The form's `ppReport1`. Until the report has its template object, loading
-// checks the file as the template does, and printing refuses rather than print
-// the empty design layout in place of the fax template.
+// The form's `ppReport1` with its template.
 class TFormReport : public TFaxReport {
 public:
-  TFormReport(TComponent* owner, TppDataPipeline* dataPipeline) : FReport(new TppReport(owner)) {
+  TFormReport(TComponent* owner, TppDataPipeline* dataPipeline) {
+    ppSetTemplateFactory(&ppCreateReportTemplate);
+    FReport = new TppReport(owner);
     FReport->SetName("ppReport1");
     FReport->SetDataPipeline(dataPipeline);
   }
   void LoadTemplate(const std::string& fileName) override {
-    if (!std::filesystem::is_regular_file(fileName)) throw ETemplateLoadError(ppLoadStr(46) + " " + fileName);
+    Template().SetFileName(fileName);
+    Template().LoadFromFile();
   }
   void SetAllowPrintToFile(bool value) override { FReport->SetAllowPrintToFile(value); }
   void SetShowPrintDialog(bool value) override { FReport->SetShowPrintDialog(value); }
   void SetDeviceType(const std::string& value) override { FReport->SetDeviceType(value); }
   void SetTextFileName(const std::string& value) override { FReport->SetTextFileName(value); }
-  bool Print() override { throw EPrintError("The report runtime of this build cannot print yet."); }
+  bool Print() override {
+    FReport->Print();
+    return FReport->PrintStatus() == TppPrintStatus::psPrinting;
+  }
   TComponent* DesignedComponent() override { return FReport; }
-  void SaveTemplate() override { throw ETemplateSaveError("The report runtime of this build cannot save templates yet."); }
+  void SaveTemplate() override { Template().SaveToFile(); }
 
 private:
+  TppTemplate& Template() const { return *static_cast<TppTemplate*>(FReport->GetTemplate()); }
+
   TppReport* FReport;  // owned by the form
 };
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/FaxPath.h"
+#include "export/ExtraOptions.h"
 #include "platform/core/DateFormat.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
@@ -143,6 +144,12 @@ TFormQuillet::TFormQuillet(TComponent* owner, TFaxSettings settings)
   SQLQuery1->SetMaxBlobSize(-1);
 
   ppReport1 = CreateFaxReport(this, ppDBPipeline1);
+
+  // Every export section visible (all nine devices registered); the bitmap
+  // mode names its page files after the report's text file name.
+  ExtraOptions1 = new TExtraOptions(this);
+  ExtraOptions1->SetName("ExtraOptions1");
+  ExtraOptions1->GetGraphic()->UseTextFileName = true;
 }
 
 TFormQuillet::~TFormQuillet() = default;

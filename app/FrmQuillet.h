@@ -12,6 +12,7 @@
 class TClientDataSet;
 class TDataSetProvider;
 class TDataSource;
+class TExtraOptions;
 class TSQLConnection;
 class TSQLDataSet;
 class TSQLQuery;
@@ -102,6 +103,7 @@ private:
   TppDBPipeline* ppDBPipeline2;
   TSQLQuery* SQLQuery1;
   std::unique_ptr<TFaxReport> ppReport1;
+  TExtraOptions* ExtraOptions1;
   bool FExportRequested = false;
   bool FPrinted = false;
   bool FClosed = false;

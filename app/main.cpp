@@ -8,6 +8,10 @@
 #include "app/QuilletWindow.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
+#include "export/ExtraDevice.h"
+#include "report/components/ppGraphicsReg.h"
+#include "report/components/ppTextsReg.h"
+#include "report/devices/ppFileDevice.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed,
@@ -33,6 +37,24 @@ bool Run(F step) {
   return false;
 }
 
+// The runtime's classes and devices the program uses, from start-up to exit:
+// the component classes of the templates (texts, shapes, lines, images), "ReportTextFile" and the export
+// devices ("GraphicFile" among them).
+struct TRuntimeRegistration {
+  TRuntimeRegistration() {
+    ppRegisterTextComponents();
+    ppRegisterGraphicComponents();
+    ppRegisterFileDevices();
+    ppRegisterExportDevices();
+  }
+  ~TRuntimeRegistration() {
+    ppUnregisterExportDevices();
+    ppUnregisterFileDevices();
+    ppUnRegisterGraphicComponents();
+    ppUnRegisterTextComponents();
+  }
+};
+
 int ExportNow(TFormQuillet& form) {
   if (!Run([&] { form.SpeedButton1Click(); })) return ExitFailed;
   if (form.Printed()) return ExitPrinted;
@@ -45,6 +67,7 @@ int ExportNow(TFormQuillet& form) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool exportRequested = args.size() > 2 && !args[2].empty();
+  const TRuntimeRegistration registration;
   TFormQuillet form(nullptr, TFaxSettings::Load());
   if (!Run([&] { form.Load(); })) return ExitFailed;
   // A failed start-up leaves design values in the form: an export asked for on

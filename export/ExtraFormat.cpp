@@ -8,7 +8,6 @@
 #include "export/ExtraUtils.h"
 #include "platform/core/Exception.h"
 #include "platform/graphics/Jpeg.h"
-#include "platform/graphics/Metafile.h"
 
 namespace {
 

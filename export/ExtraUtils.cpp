@@ -108,7 +108,7 @@ std::string NumberMask(const std::string& s, const std::string& allowed) {
     else if (c == thousand) mask += ',';
     else if (IsIn(c, allowed)) mask += c;
   }
-  if (mask.find_first_not_of('0') == std::string::npos) mask = "0";
+  if (mask.find_first_not_of('0') == std::string::npos) return std::string(1, '0');
   return mask;
 }
 

@@ -50,6 +50,7 @@ void TGraphicFormat::EndDocument() {
     std::unique_ptr<TTIFImage> tiff = std::move(FTIFF);
     tiff->Finish();
   }
+  FBitmap.reset();
   TExtraFormat::EndDocument();
 }
 
@@ -64,8 +65,12 @@ void TGraphicFormat::StartPage() {
     FMetafileCanvas = std::make_unique<TMetafileCanvas>(*FMetafile, FOptions.PixelsPerInch, FOptions.PixelsPerInch);
     return;
   }
-  FBitmap = std::make_unique<TBitmap>(width, height, FOptions.GrayScale ? TPixelFormat::pf24bit : FOptions.PixelFormat);
-  FBitmap->SetPixelsPerInch(FOptions.PixelsPerInch, FOptions.PixelsPerInch);
+  const TPixelFormat format = FOptions.GrayScale ? TPixelFormat::pf24bit : FOptions.PixelFormat;
+  // Pages of one size share the bitmap: a fresh one costs a conversion of every pixel.
+  if (!FBitmap || FBitmap->GetWidth() != width || FBitmap->GetHeight() != height) {
+    FBitmap = std::make_unique<TBitmap>(width, height, format);
+    FBitmap->SetPixelsPerInch(FOptions.PixelsPerInch, FOptions.PixelsPerInch);
+  }
   FillWhite(*FBitmap);
 }
 
@@ -133,12 +138,10 @@ void TGraphicFormat::EndPage() {
   try {
     SavePage();
   } catch (...) {
-    FBitmap.reset();
     FMetafileCanvas.reset();
     FMetafile.reset();
     throw;
   }
-  FBitmap.reset();
   FMetafile.reset();
 }
 

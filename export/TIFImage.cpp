@@ -51,7 +51,7 @@ void TTIFImage::WriteResolution() {
   }
 }
 
-void TTIFImage::AddPage(TBitmap& aBitmap) {
+void TTIFImage::AddPage(const TBitmap& aBitmap) {
   ++FPageCount;
   FPageStart = FEntries.size();
   Add(tgImageWidth, ftShort, 1, 0);
@@ -72,14 +72,13 @@ void TTIFImage::AddPage(TBitmap& aBitmap) {
   Entry(tgImageLength).Value = height;
   Entry(tgRowsPerStrip).Value = height;
 
-  TPixelFormat format = aBitmap.GetPixelFormat();
-  TBitmap converted;
-  TBitmap* source = &aBitmap;
+  // The rows are read from a copy: reading them from the page would make its next drawing convert every pixel.
+  TBitmap copy(aBitmap);
+  TBitmap* source = &copy;
+  TPixelFormat format = copy.GetPixelFormat();
   if (format == TPixelFormat::pfDevice || format == TPixelFormat::pf15bit || format == TPixelFormat::pf16bit ||
       format == TPixelFormat::pf32bit) {
-    converted.Assign(aBitmap);
-    converted.SetPixelFormat(TPixelFormat::pf24bit);
-    source = &converted;
+    copy.SetPixelFormat(TPixelFormat::pf24bit);
     format = TPixelFormat::pf24bit;
   }
 
@@ -119,7 +118,8 @@ void TTIFImage::AddPage(TBitmap& aBitmap) {
       Entry(tgStripOffsets).Value = Position();
       uint32_t total = 0;
       std::string strip;
-      for (uint32_t y = 0; y < height; ++y) strip += PackBits(source->ScanLine(static_cast<int32_t>(y)), b);
+      strip.reserve(static_cast<size_t>(b) * height / 4);
+      for (uint32_t y = 0; y < height; ++y) PackBits(source->ScanLine(static_cast<int32_t>(y)), b, strip);
       total = static_cast<uint32_t>(strip.size());
       WriteBytes(strip.data(), strip.size());
       Entry(tgStripByteCounts).Value = total;
@@ -168,19 +168,21 @@ void TTIFImage::AddPage(TBitmap& aBitmap) {
   }
 }
 
-std::string TTIFImage::PackBits(const uint8_t* aRow, size_t aCount) {
-  std::string out, literal;
+void TTIFImage::PackBits(const uint8_t* aRow, size_t aCount, std::string& aOut) {
+  // Pending literal bytes are always a stretch of the row: [literal, literal + pending).
+  const uint8_t* literal = aRow;
+  size_t pending = 0;
   auto flushLiteral = [&] {
-    if (literal.empty()) return;
-    out += static_cast<char>(literal.size() - 1);
-    out += literal;
-    literal.clear();
+    if (pending == 0) return;
+    aOut += static_cast<char>(pending - 1);
+    aOut.append(reinterpret_cast<const char*>(literal), pending);
+    pending = 0;
   };
   auto emitRun = [&](uint8_t aByte, int aLength) {
-    out += static_cast<char>(257 - aLength);
-    out += static_cast<char>(aByte);
+    aOut += static_cast<char>(257 - aLength);
+    aOut += static_cast<char>(aByte);
   };
-  if (aCount == 0) return out;
+  if (aCount == 0) return;
   uint8_t run = aRow[0];
   int length = 1;
   for (size_t i = 1; i < aCount; ++i) {
@@ -191,8 +193,8 @@ std::string TTIFImage::PackBits(const uint8_t* aRow, size_t aCount) {
       continue;
     }
     if (length == 1) {
-      literal += static_cast<char>(run);
-      if (literal.size() == 128) flushLiteral();
+      if (pending == 0) literal = aRow + i - 1;
+      if (++pending == 128) flushLiteral();
     } else {
       emitRun(run, length);
     }
@@ -201,12 +203,11 @@ std::string TTIFImage::PackBits(const uint8_t* aRow, size_t aCount) {
   }
   flushLiteral();
   if (length == 1) {
-    out += '\0';
-    out += static_cast<char>(run);
+    aOut += '\0';
+    aOut += static_cast<char>(run);
   } else {
     emitRun(run, length);
   }
-  return out;
 }
 
 void TTIFImage::Finish() {

@@ -24,12 +24,12 @@ DECLARE_EXCEPTION(ETIFError, Exception);
 class TTIFImage {
 public:
   explicit TTIFImage(TStream& aStream);
-  // Writes the pages' image data and directory entries.
-  void AddPage(TBitmap& aBitmap);
+  // Writes the page's image data and keeps its directory entries.
+  void AddPage(const TBitmap& aBitmap);
   // Writes the directories; a file without pages is not a valid TIFF and is refused.
   void Finish();
-  // Encodes one row as TIFF PackBits (compression 32773).
-  static std::string PackBits(const uint8_t* aRow, size_t aCount);
+  // Appends one row encoded as TIFF PackBits (compression 32773).
+  static void PackBits(const uint8_t* aRow, size_t aCount, std::string& aOut);
 
   bool GrayScale = false;
   int32_t PixelsPerInch = ScreenPixelsPerInch;  // recorded as the resolution of every page

@@ -1,8 +1,13 @@
 #include "report/engine/ppBands.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "report/data/ppDataPipeline.h"
+#include "report/devices/ppPage.h"
+#include "report/devices/ppPrinterSetup.h"
+#include "report/model/ppExceptions.h"
+#include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
@@ -14,9 +19,18 @@ constexpr int kNoCustomField = 300;  // "No CustomField Assigned."
 constexpr int kNoDataField = 301;    // "No DataField Assigned."
 constexpr int32_t kFooterKeyBase = 99999998;
 
+const TppPageDef& PageDefOf(TppEngine& aEngine) { return *aEngine.GetPage()->GetPageDef(); }
+
+int32_t PageBottomMargin(TppEngine& aEngine) {
+  const TppPageDef& def = PageDefOf(aEngine);
+  return def.mmHeight - def.mmMarginBottom;
+}
+
+bool InSections(const TppEngine& aEngine, uint16_t aBits) { return (aEngine.PrintingSections() & aBits) != 0; }
+
 }  // namespace
 
-IMPLEMENT_CLASSINFO(TppBasicBand, (TClassInfo::Define<TppBasicBand, TppBand>("TppBasicBand")))
+IMPLEMENT_CLASSINFO(TppBasicBand, (TClassInfo::Define<TppBasicBand, TppCustomBand>("TppBasicBand")))
 
 IMPLEMENT_CLASSINFO(TppPageBand,
                     (TClassInfo::Define<TppPageBand, TppBasicBand>("TppPageBand")
@@ -91,7 +105,7 @@ IMPLEMENT_CLASSINFO(TppPageStyle,
                          .Property("ValidPages", &TppPageStyle::ValidPages, &TppPageStyle::SetValidPages)))
 
 IMPLEMENT_CLASSINFO(TppGroupBand,
-                    (TClassInfo::Define<TppGroupBand, TppBand>("TppGroupBand")
+                    (TClassInfo::Define<TppGroupBand, TppCustomBand>("TppGroupBand")
                          .Property("BottomOffset", &TppBand::GetBottomOffset, &TppBand::SetBottomOffset)
                          .Stored(false)
                          .Property("PrintHeight", &TppBand::PrintHeight, &TppBand::SetPrintHeight)
@@ -143,9 +157,124 @@ void TppReportBand::ResetObjects() {
   FNewPageDone = false;
 }
 
+void TppReportBand::SaveToCache(int aPageNo) {
+  uint8_t record[CacheRecordBytes] = {};
+  WriteBandRecord(record);
+  record[18] = FNewPageDone ? 1 : 0;
+  WriteCacheRecord(aPageNo, record);
+}
+
+void TppReportBand::RestoreFromCache(int aPageNo) {
+  uint8_t record[CacheRecordBytes] = {};
+  WriteBandRecord(record);
+  record[18] = FNewPageDone ? 1 : 0;
+  ReadCacheRecord(aPageNo, record);
+  ReadBandRecord(record);
+  FNewPageDone = record[18] != 0;
+}
+
 TppColumnHeaderBand::TppColumnHeaderBand(TComponent* aOwner) : TppBasicBand(aOwner) { SetmmHeight(0); }
 
 TppColumnFooterBand::TppColumnFooterBand(TComponent* aOwner) : TppBasicBand(aOwner) { SetmmHeight(0); }
+
+// --- page bands, title and summary -----------------------------------------------
+
+void TppPageBand::StartGeneration() {
+  TppEngine* engine = Engine();
+  if (!Report() || !engine) {
+    SetGenerationComplete(true);
+    return;
+  }
+  const bool firstPage = engine->AbsolutePageNo() == 1;
+  const bool lastPage =
+      (engine->HasState(ppesFirstPass) && (engine->Complete() || engine->HasState(ppesSummary))) ||
+      (engine->HasState(ppesSecondPass) && engine->AbsolutePageNo() == engine->AbsolutePageCount());
+  if ((!PrintOnFirstPage() && firstPage) || (!PrintOnLastPage() && lastPage)) SetGenerationComplete(true);
+}
+
+void TppFooterBand::PlaceBand() {
+  TppEngine& engine = *Engine();
+  SetPageBottom(PageBottomMargin(engine));
+  SetStartingPosition(GetPageBottom() - mmHeight());
+  const TppPrintPosition& pos = engine.PrintPosition();
+  SetPrintRect(TRect{pos.Left, GetStartingPosition(), pos.Right, GetStartingPosition() + mmHeight()});
+  SetCurrentPosition(GetStartingPosition());
+}
+
+void TppColumnFooterBand::PlaceBand() {
+  TppEngine& engine = *Engine();
+  SetPageBottom(PageBottomMargin(engine));
+  SetStartingPosition(engine.GetPageBottom());
+  const TppPrintPosition& pos = engine.PrintPosition();
+  SetPrintRect(TRect{pos.Left, GetStartingPosition(), pos.Right, GetStartingPosition() + mmHeight()});
+  SetCurrentPosition(GetStartingPosition());
+}
+
+void TppColumnFooterBand::DoAfterGenerate() {
+  // A sub-report's empty column footer leaves its place to what follows.
+  if (GetSpaceUsed() != 0 || !Report() || !(Report()->PrintingAsSubReport() || Report()->ParentReport())) return;
+  const TppPrintPosition& pos = Engine()->PrintPosition();
+  SetPrintRect(TRect{pos.Left, pos.Top, pos.Right, pos.Bottom});
+}
+
+void TppTitleBand::StartGeneration() {
+  TppEngine& engine = *Engine();
+  if (NewPage() && GetVisible() && NewPageDone()) {
+    SetGenerationComplete(true);
+    engine.RemoveStateBits(ppesTitle);
+  } else {
+    engine.AddStateBits(ppesTitle);
+  }
+}
+
+void TppTitleBand::EndGeneration() {
+  if (NewPage() && GetVisible() && !NewPageDone()) {
+    SetNewPageDone(true);
+    SetOutOfSpace(true);
+  } else {
+    Engine()->RemoveStateBits(ppesTitle);
+  }
+  TppReportBand::EndGeneration();
+}
+
+void TppSummaryBand::StartGeneration() {
+  TppEngine& engine = *Engine();
+  engine.AddStateBits(ppesSummary);
+  if (NewPage() && NewPageDone()) return;
+  if (GetOverFlow() || GetPartialGeneration() || !Report()) return;
+  // The summary belongs to no run of the page-number group.
+  for (int i = 0; i < Report()->GroupCount(); ++i) {
+    TppGroup* group = Report()->Groups(i);
+    if (group->NewPage() && group->ResetPageNo()) {
+      group->SetBreakNo(group->BreakNo() - 1);
+      break;
+    }
+  }
+}
+
+void TppSummaryBand::PlaceBand() {
+  TppEngine& engine = *Engine();
+  if (NewPage() && !NewPageDone()) {
+    SetNewPageDone(true);
+    if (GetVisible()) SetOutOfSpace(true);
+    return;
+  }
+  TppCustomBand* detail = Report() ? dynamic_cast<TppCustomBand*>(Report()->GetBand(ppbtDetail)) : nullptr;
+  if (!Report() || Report()->Columns() < 2 || !detail) {
+    TppReportBand::PlaceBand();
+  } else if (detail->GetColumnTraversal() == TppColumnTraversalType::ctLeftToRight) {
+    engine.ResetLeftPosition();
+    TppReportBand::PlaceBand();
+  } else if (engine.PrintPosition().Left == PageDefOf(engine).mmMarginLeft) {
+    TppReportBand::PlaceBand();
+  } else {
+    SetOutOfSpace(true);
+  }
+}
+
+void TppSummaryBand::EndOfPage() {
+  if (TppEngine* engine = Engine()) engine->RemoveStateBits(ppesSummary);
+}
 
 // --- detail band ---------------------------------------------------------------
 
@@ -170,7 +299,126 @@ void TppDetailBand::SetPrintHeight(TppPrintHeightType aValue) {
   TppBasicBand::SetPrintHeight(aValue);
 }
 
+void TppDetailBand::ResetObjects() {
+  TppBasicBand::ResetObjects();
+  FBandsPerRecordCount = 1;
+  FPagePrintCount = 0;
+  FPageOfLastPrint = 0;
+}
+
+void TppDetailBand::ApplyPrintPosition() {
+  if (FPagePrintCount == 0) TppBasicBand::ApplyPrintPosition();
+}
+
+void TppDetailBand::DoBeforePrint() {
+  FireBeforePrint();
+  // A hidden band takes the pending step here; a visible one once placed.
+  if (!GetVisible()) Engine()->AfterRecordStep();
+  for (int i = 0; i < ObjectCount(); ++i) Objects(i)->BeforeBandPrint();
+}
+
+void TppDetailBand::DoBeforeGenerate() {
+  Engine()->AfterRecordStep();
+  TppBasicBand::DoBeforeGenerate();
+}
+
+void TppDetailBand::DoAfterGenerate() {
+  TppEngine& engine = *Engine();
+  if (!GetOverFlow() && engine.EndOfDataReached()) SetGenerationComplete(true);
+  ++FPagePrintCount;
+  if (!engine.GetPageHasOutput()) engine.SetPageHasOutput(true);
+  TppBasicBand::DoAfterGenerate();
+}
+
+void TppDetailBand::DoAfterPrint() {
+  for (int i = 0; i < ObjectCount(); ++i) Objects(i)->AfterBandPrint();
+  TppEngine& engine = *Engine();
+  if (PrintHeight() == TppPrintHeightType::phDynamic && GetOutOfSpace() && GetSpaceUsed() == 0)
+    engine.SendEventNotify(&engine, TppEventID::evDynamicBandRegenerated, nullptr);
+  if (!GetOutOfSpace() || GetOverFlow()) FireAfterPrint();
+  if (!GetOverFlow() && !GetOutOfSpace()) {
+    if (FBandsPerRecordCount < FBandsPerRecord) {
+      ++FBandsPerRecordCount;
+    } else {
+      FBandsPerRecordCount = 1;
+      // Without data the report prints its detail band once.
+      if (!engine.MainPipeline() && Report()->AutoStop)
+        engine.EndOfData();
+      else
+        engine.NextRecord();
+    }
+    if (engine.EndOfDataReached() || InSections(engine, ppbkGroupFooter)) SetGenerationComplete(true);
+  }
+  if (GetGenerationComplete()) return;
+  if (!GetOverFlow() && Report()->AutoStop && GetCount() == 1 && engine.MainPipeline()) {
+    SetGenerationComplete(true);
+    Report()->Stop();
+  } else if (PrintTimes() == 3 && GetCount() == PrintCount()) {
+    SetOutOfSpace(true);
+  }
+}
+
+void TppDetailBand::Generate() {
+  TppEngine& engine = *Engine();
+  if (FPageOfLastPrint == 0) FPageOfLastPrint = engine.AbsolutePageNo();
+  TppBasicBand::Generate();
+  if (PrintHeight() != TppPrintHeightType::phStatic) return;
+  if (GetCount() > 0 || !GetVisible())
+    FPageOfLastPrint = engine.AbsolutePageNo();
+  else if (engine.AbsolutePageNo() - FPageOfLastPrint > 3)
+    engine.AbortOnError(EPrintError("Static height detail band cannot fit on page"));
+}
+
+void TppDetailBand::SaveToCache(int aPageNo) {
+  uint8_t record[kDetailRecordBytes] = {};
+  WriteBandRecord(record);
+  for (int i = 0; i < 4; ++i) record[20 + i] = static_cast<uint8_t>(static_cast<uint32_t>(FBandsPerRecordCount) >> (8 * i));
+  WriteCacheRecord(aPageNo, record);
+}
+
+void TppDetailBand::RestoreFromCache(int aPageNo) {
+  uint8_t record[kDetailRecordBytes] = {};
+  WriteBandRecord(record);
+  for (int i = 0; i < 4; ++i) record[20 + i] = static_cast<uint8_t>(static_cast<uint32_t>(FBandsPerRecordCount) >> (8 * i));
+  ReadCacheRecord(aPageNo, record);
+  ReadBandRecord(record);
+  uint32_t count = 0;
+  for (int i = 0; i < 4; ++i) count |= static_cast<uint32_t>(record[20 + i]) << (8 * i);
+  FBandsPerRecordCount = static_cast<int32_t>(count);
+}
+
 // --- page style ----------------------------------------------------------------
+
+void TppPageStyle::StartGeneration() {
+  TppEngine* engine = Engine();
+  const TppCustomReport* main = Report() ? Report()->GetMainReport() : nullptr;
+  const auto* mainEngine = main ? dynamic_cast<const TppEngine*>(main->Engine()) : nullptr;
+  if (!engine || !mainEngine) return;
+  // The selection decides this print only; the designed Visible stays.
+  if (!SelectsPage(mainEngine->AbsolutePageNo(), mainEngine->PageCountKnown(), mainEngine->AbsolutePageCount()))
+    SetGenerationComplete(true);
+}
+
+void TppPageStyle::PlaceBand() {
+  TppEngine& engine = *Engine();
+  const TppPrintPosition& pos = engine.PrintPosition();
+  FSavedPrintRect = TRect{pos.Left, pos.Top, pos.Right, pos.Bottom};
+  const int32_t top = PageDefOf(engine).mmMarginTop;
+  SetPageBottom(PageBottomMargin(engine));
+  SetStartingPosition(top);
+  SetPrintRect(TRect{pos.Left, top, pos.Right, top + mmHeight()});
+  SetCurrentPosition(top);
+}
+
+void TppPageStyle::DoAfterPrint() {
+  TppBasicBand::DoAfterPrint();
+  if (GetOverFlow()) return;
+  SetGenerationComplete(true);
+  TppEngine& engine = *Engine();
+  // The style takes no room from the bands after it.
+  engine.SetPrintPosition(FSavedPrintRect.Left, FSavedPrintRect.Top, FSavedPrintRect.Right, FSavedPrintRect.Top);
+}
+
 
 bool TppPageStyle::SelectsPage(int32_t aPageNo, bool aPageCountKnown, int32_t aPageCount) const {
   switch (FPageSetting) {
@@ -232,7 +480,7 @@ void TppPageStyle::SetValidPages(const std::string& aValue) {
 
 // --- group bands ---------------------------------------------------------------
 
-TppGroupBand::TppGroupBand(TComponent* aOwner) : TppBand(aOwner) { SetmmHeight(0); }
+TppGroupBand::TppGroupBand(TComponent* aOwner) : TppCustomBand(aOwner) { SetmmHeight(0); }
 
 // The group holds the link between the two: it tells the band when it goes.
 TppGroupBand::~TppGroupBand() {
@@ -267,9 +515,41 @@ std::string TppGroupBand::Description() const {
 }
 
 void TppGroupBand::ResetObjects() {
-  TppBand::ResetObjects();
+  TppCustomBand::ResetObjects();
   FGeneration = false;
   FSaveGeneration = false;
+}
+
+void TppGroupBand::WriteFlags(uint8_t* aRecord) const { aRecord[18] = FGeneration ? 1 : 0; }
+void TppGroupBand::ReadFlags(const uint8_t* aRecord) { FGeneration = aRecord[18] != 0; }
+
+void TppGroupBand::SaveToCache(int aPageNo) {
+  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
+  WriteBandRecord(record.data());
+  WriteFlags(record.data());
+  WriteCacheRecord(aPageNo, record.data());
+}
+
+// A page never saved leaves the state as it is.
+void TppGroupBand::RestoreFromCache(int aPageNo) {
+  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
+  WriteBandRecord(record.data());
+  WriteFlags(record.data());
+  ReadCacheRecord(aPageNo, record.data());
+  ReadBandRecord(record.data());
+  ReadFlags(record.data());
+}
+
+void TppGroupHeaderBand::WriteFlags(uint8_t* aRecord) const {
+  TppGroupBand::WriteFlags(aRecord);
+  aRecord[19] = FAlreadyColumnBreak ? 1 : 0;
+  aRecord[20] = FAlreadyPageBreak ? 1 : 0;
+}
+
+void TppGroupHeaderBand::ReadFlags(const uint8_t* aRecord) {
+  TppGroupBand::ReadFlags(aRecord);
+  FAlreadyColumnBreak = aRecord[19] != 0;
+  FAlreadyPageBreak = aRecord[20] != 0;
 }
 
 void TppGroupBand::SetParentComponent(TComponent* aParent) {
@@ -279,7 +559,7 @@ void TppGroupBand::SetParentComponent(TComponent* aParent) {
 TComponent* TppGroupBand::GetParentComponent() const { return FGroup; }
 
 void TppGroupBand::Notify(TppCommunicator* aSender, TppOperationType aOperation) {
-  TppBand::Notify(aSender, aOperation);
+  TppCustomBand::Notify(aSender, aOperation);
   if (aOperation == TppOperationType::opDestroyed && aSender && aSender == FGroup) FGroup = nullptr;
 }
 
@@ -306,11 +586,106 @@ void TppGroupHeaderBand::ResetObjects() {
   SetSaveGeneration(true);
 }
 
+void TppGroupHeaderBand::DoBeforePrint() {
+  if (GetGroup()) GetGroup()->CheckBeforeGroupBreak();
+  TppGroupBand::DoBeforePrint();
+}
+
+void TppGroupHeaderBand::DoBeforeGenerate() {
+  if (GetGroup() && !Continuing()) GetGroup()->DoBeforeHeader();
+  TppGroupBand::DoBeforeGenerate();
+}
+
+void TppGroupHeaderBand::StartGeneration() {
+  TppGroup* group = GetGroup();
+  TppEngine& engine = *Engine();
+  if (!group) {
+    SetGenerationComplete(true);
+    return;
+  }
+  if (Generation()) group->BeginKeepTogether();
+  const int32_t page = engine.AbsolutePageNo();
+  bool prints = true;
+  if (!Generation() && InSections(engine, ppbkHeader) && group->ReprintOnSubsequentPage() &&
+      page >= group->FirstPageNo()) {
+    prints = true;
+  } else if (!Generation() && InSections(engine, ppbkColumnHeader) && group->ReprintOnSubsequentColumn() &&
+             (page > group->FirstPageNo() ||
+              (page == group->FirstPageNo() && engine.CurrentColumn() > group->FirstColumn()))) {
+    prints = true;
+  } else if (engine.HasState(ppesTitle | ppesSummary)) {
+    prints = false;
+  } else if (!Generation() && !GetOverFlow()) {
+    prints = false;
+  }
+  if (!prints) {
+    SetGenerationComplete(true);
+    return;
+  }
+  PlaceBand();
+  const int32_t room = GetPageBottom() - GetStartingPosition();
+  const bool columns = Report() && Report()->Columns() > 1;
+  if (!FAlreadyPageBreak && !(columns && FAlreadyColumnBreak)) {
+    if (columns && Generation() && group->NewColumn()) {
+      FAlreadyColumnBreak = true;
+      SetOutOfSpace(true);
+    } else if (Generation() && group->NewPage()) {
+      FAlreadyPageBreak = true;
+      SetOutOfSpace(true);
+    } else if (columns && room < group->mmNewColumnThreshold()) {
+      FAlreadyColumnBreak = true;
+      SetOutOfSpace(true);
+    } else if (room < group->mmNewPageThreshold()) {
+      FAlreadyPageBreak = true;
+      SetOutOfSpace(true);
+    }
+  }
+  if (!GetOutOfSpace() && (Generation() || InSections(engine, ppbkTitle)) && !GetOverFlow()) {
+    group->RecordRunStart(page, engine.CurrentColumn());
+    engine.AfterRecordStep();
+  }
+}
+
+void TppGroupHeaderBand::DoAfterPrint() {
+  TppGroupBand::DoAfterPrint();
+  if (!Generation() || GetOverFlow() || GetOutOfSpace()) return;
+  SetGeneration(false);
+  if (GetGroup()) GetGroup()->SetBreaking(false);
+  FAlreadyPageBreak = FAlreadyColumnBreak = false;
+}
+
 void TppGroupHeaderBand::AttachTo(TppGroup* aGroup, TppBand* aBand) { aGroup->SetHeaderBand(aBand); }
 
 TppBandRank TppGroupFooterBand::GetRank() const {
   if (!GetGroup()) return {};
   return {6, kFooterKeyBase - GetGroup()->GetGroupNo()};
+}
+
+void TppGroupFooterBand::DoBeforeGenerate() {
+  if (GetGroup() && !Continuing()) GetGroup()->DoBeforeFooter();
+  TppGroupBand::DoBeforeGenerate();
+}
+
+void TppGroupFooterBand::StartGeneration() {
+  TppEngine& engine = *Engine();
+  // The closing footers at the report's end print without a break.
+  if (!Generation() && InSections(engine, ppbkSummary)) return;
+  if (!Generation() && !GetOverFlow()) SetGenerationComplete(true);
+}
+
+void TppGroupFooterBand::DoAfterPrint() {
+  TppGroupBand::DoAfterPrint();
+  if (!Generation() || GetOverFlow() || GetOutOfSpace()) return;
+  SetGeneration(false);
+  if (GetGroup()) GetGroup()->EndBreak();
+}
+
+void TppGroupFooterBand::EndGeneration() {
+  TppEngine& engine = *Engine();
+  if (GetGroup() && GetGroup()->GetGroupNo() == 0 && !GetOutOfSpace() && !engine.EndOfDataReached() &&
+      InSections(engine, ppbkGroupFooter))
+    engine.SetAdvancePending(true);
+  TppGroupBand::EndGeneration();
 }
 
 void TppGroupFooterBand::AttachTo(TppGroup* aGroup, TppBand* aBand) { aGroup->SetFooterBand(aBand); }

@@ -5,33 +5,20 @@
 
 #include "platform/core/StringList.h"
 #include "report/devices/ppPageRequest.h"
-#include "report/model/ppBand.h"
+#include "report/engine/ppCustomBand.h"
+#include "report/engine/ppEngine.h"
 
 class TppGroup;
 
-PUBLISHED_ENUM(TppColumnTraversalType, ctTopToBottom, ctLeftToRight);
-
-// Band kind bits: which printing sections a band belongs to.
-inline constexpr uint16_t ppbkTitle = 1;
-inline constexpr uint16_t ppbkSummary = 2;
-inline constexpr uint16_t ppbkHeader = 4;
-inline constexpr uint16_t ppbkFooter = 8;
-inline constexpr uint16_t ppbkColumnHeader = 16;
-inline constexpr uint16_t ppbkColumnFooter = 32;
-inline constexpr uint16_t ppbkGroupHeader = 64;
-inline constexpr uint16_t ppbkGroupFooter = 128;
-inline constexpr uint16_t ppbkDetail = 256;
-
 // The concrete bands of a banded report. Each answers its place in the
-// engine's band order (rank), its kind bits and its caption; the page
-// placement and print rules run in the generator's band pass.
-class TppBasicBand : public TppBand {
+// engine's band order (rank), its kind bits and its caption, and adds its
+// rules of where it sits and when it prints to the band pass.
+class TppBasicBand : public TppCustomBand {
   DECLARE_CLASSINFO()
 public:
-  explicit TppBasicBand(TComponent* aOwner = nullptr) : TppBand(aOwner) {}
+  explicit TppBasicBand(TComponent* aOwner = nullptr) : TppCustomBand(aOwner) {}
   ~TppBasicBand() override;
   std::string GetDefaultCaption() const override;
-  void Generate() override {}
 
 protected:
   // The language string of the class's caption.
@@ -48,7 +35,10 @@ public:
   void SetPrintOnFirstPage(bool aValue) { StoreFlag(FPrintOnFirstPage, aValue); }
   bool PrintOnLastPage() const { return FPrintOnLastPage; }
   void SetPrintOnLastPage(bool aValue) { StoreFlag(FPrintOnLastPage, aValue); }
+  bool GetPrintOnLastPage() const override { return FPrintOnLastPage; }
   bool IsColumnBand() const override { return false; }
+  // Skips the first page, and the last page when the band must not print there.
+  void StartGeneration() override;
 
 private:
   bool FPrintOnFirstPage = true;
@@ -78,6 +68,8 @@ public:
   int GetBandTypeCode() const override { return ppbtFooter; }
   std::string GetUserName() const override { return "Footer"; }
   void SetPrintHeight(TppPrintHeightType) override {}
+  // At the bottom margin: no print position, no space test.
+  void PlaceBand() override;
 
 protected:
   int CaptionNumber() const override { return 190; }
@@ -90,10 +82,13 @@ public:
   explicit TppReportBand(TComponent* aOwner = nullptr) : TppBasicBand(aOwner) {}
   bool NewPage() const { return FNewPage; }
   void SetNewPage(bool aValue) { StoreFlag(FNewPage, aValue); }
+  bool GetNewPage() const override { return FNewPage; }
   bool NewPageDone() const { return FNewPageDone; }
   void SetNewPageDone(bool aValue) { FNewPageDone = aValue; }
   bool IsColumnBand() const override { return false; }
   void ResetObjects() override;
+  void SaveToCache(int aPageNo) override;
+  void RestoreFromCache(int aPageNo) override;
 
 private:
   bool FNewPage = false;
@@ -108,6 +103,9 @@ public:
   uint16_t GetKindFlags() const override { return ppbkTitle; }
   int GetBandTypeCode() const override { return ppbtTitle; }
   std::string GetUserName() const override { return "Title"; }
+  bool SyncRecordBeforePrint() override { return true; }
+  void StartGeneration() override;
+  void EndGeneration() override;
 
 protected:
   int CaptionNumber() const override { return 195; }
@@ -121,6 +119,9 @@ public:
   uint16_t GetKindFlags() const override { return ppbkSummary; }
   int GetBandTypeCode() const override { return ppbtSummary; }
   std::string GetUserName() const override { return "Summary"; }
+  void StartGeneration() override;
+  void PlaceBand() override;
+  void EndOfPage() override;
 
 protected:
   int CaptionNumber() const override { return 194; }
@@ -134,6 +135,7 @@ public:
   uint16_t GetKindFlags() const override { return ppbkColumnHeader; }
   int GetBandTypeCode() const override { return ppbtColumnHeader; }
   std::string GetUserName() const override { return "ColumnHeader"; }
+  bool SyncRecordBeforePrint() override { return true; }
 
 protected:
   int CaptionNumber() const override { return 188; }
@@ -149,6 +151,9 @@ public:
   int GetBandTypeCode() const override { return ppbtColumnFooter; }
   std::string GetUserName() const override { return "ColumnFooter"; }
   void SetPrintHeight(TppPrintHeightType) override {}
+  // Above the page footer area: no print position, no space test.
+  void PlaceBand() override;
+  void DoAfterGenerate() override;
 
 protected:
   int CaptionNumber() const override { return 187; }
@@ -158,7 +163,7 @@ protected:
 class TppDetailBand : public TppBasicBand {
   DECLARE_CLASSINFO()
 public:
-  explicit TppDetailBand(TComponent* aOwner = nullptr) : TppBasicBand(aOwner) {}
+  explicit TppDetailBand(TComponent* aOwner = nullptr) : TppBasicBand(aOwner) { SetCacheRecordSize(kDetailRecordBytes); }
   TppBandRank GetRank() const override { return {5}; }
   uint16_t GetKindFlags() const override { return ppbkDetail; }
   int GetBandTypeCode() const override { return ppbtDetail; }
@@ -172,13 +177,35 @@ public:
   void SetColumnTraversal(TppColumnTraversalType aValue);
   // Left to right needs at least two columns; otherwise it runs top to bottom.
   TppColumnTraversalType EffectiveColumnTraversal() const;
+  TppColumnTraversalType GetColumnTraversal() const override { return EffectiveColumnTraversal(); }
   void SetPrintHeight(TppPrintHeightType aValue) override;
+  // Prints for the current record so far.
+  int32_t BandsPerRecordCount() const { return FBandsPerRecordCount; }
+  static constexpr int kDetailRecordBytes = 24;
+  int GetPagePrintCount() const override { return FPagePrintCount; }
+  void ResetPagePrintCount() override { FPagePrintCount = 0; }
+
+  // The record stepping of the pass: the pending step once placement
+  // succeeded, the next record after a complete print.
+  void ResetObjects() override;
+  bool SyncRecordBeforePrint() override { return true; }
+  void ApplyPrintPosition() override;
+  void DoBeforePrint() override;
+  void DoBeforeGenerate() override;
+  void DoAfterGenerate() override;
+  void DoAfterPrint() override;
+  void Generate() override;
+  void SaveToCache(int aPageNo) override;
+  void RestoreFromCache(int aPageNo) override;
 
 protected:
   int CaptionNumber() const override { return 189; }
 
 private:
   int32_t FBandsPerRecord = 1;
+  int32_t FBandsPerRecordCount = 1;
+  int FPagePrintCount = 0;
+  int32_t FPageOfLastPrint = 0;
   TppColumnTraversalType FColumnTraversal = TppColumnTraversalType::ctTopToBottom;
 };
 
@@ -195,6 +222,10 @@ public:
   bool IsColumnBand() const override { return false; }
   bool IsDetailKind() const override { return true; }
   TppDataPipeline* GetDataPipeline() const override { return nullptr; }
+  bool SyncRecordBeforePrint() override { return true; }
+  void StartGeneration() override;
+  void PlaceBand() override;
+  void DoAfterPrint() override;
 
   // Whether the page prints the style. A run never changes the designed
   // Visible: psAll follows it, the other settings select by page number.
@@ -227,10 +258,11 @@ private:
   int32_t FSinglePage = 0;
   int32_t FStartPage = 0;
   int32_t FEndPage = 0;
+  TRect FSavedPrintRect;
 };
 
 // The header or footer band of a group; its parent component is the group.
-class TppGroupBand : public TppBand {
+class TppGroupBand : public TppCustomBand {
   DECLARE_CLASSINFO()
 public:
   explicit TppGroupBand(TComponent* aOwner = nullptr);
@@ -243,17 +275,17 @@ public:
   // or report.
   std::string Description() const;
   std::string GetDefaultCaption() const override { return Description(); }
-  void Generate() override {}
 
   // The group is breaking and this band must print for it.
   bool Generation() const { return FGeneration; }
   void SetGeneration(bool aValue) { FGeneration = aValue; }
   bool SaveGeneration() const { return FSaveGeneration; }
   void SetSaveGeneration(bool aValue) { FSaveGeneration = aValue; }
-  // The band continues a print begun on an earlier page (OverFlow or
-  // PartialGeneration of the band pass).
-  virtual bool Continuing() const { return false; }
+  // The band continues a print begun on an earlier page.
+  bool Continuing() const { return GetOverFlow() || GetPartialGeneration(); }
   void ResetObjects() override;
+  void SaveToCache(int aPageNo) override;
+  void RestoreFromCache(int aPageNo) override;
 
   void SetParentComponent(TComponent* aParent) override;
   TComponent* GetParentComponent() const override;
@@ -263,6 +295,9 @@ protected:
   virtual int CaptionNumber() const = 0;
   // Attaches the band to its slot of the group, or leaves it.
   virtual void AttachTo(TppGroup* aGroup, TppBand* aBand) = 0;
+  // The band's own bytes of its page record, from byte 18 on.
+  virtual void WriteFlags(uint8_t* aRecord) const;
+  virtual void ReadFlags(const uint8_t* aRecord);
 
 private:
   TppGroup* FGroup = nullptr;
@@ -273,7 +308,7 @@ private:
 class TppGroupHeaderBand : public TppGroupBand {
   DECLARE_CLASSINFO()
 public:
-  explicit TppGroupHeaderBand(TComponent* aOwner = nullptr) : TppGroupBand(aOwner) {}
+  explicit TppGroupHeaderBand(TComponent* aOwner = nullptr) : TppGroupBand(aOwner) { SetCacheRecordSize(24); }
   TppBandRank GetRank() const override;
   uint16_t GetKindFlags() const override;
   int GetBandTypeCode() const override { return ppbtGroupHeader; }
@@ -284,10 +319,16 @@ public:
   void SetAlreadyColumnBreak(bool aValue) { FAlreadyColumnBreak = aValue; }
   // The first break of a run prints the header without forcing a page.
   void ResetObjects() override;
+  void DoBeforePrint() override;
+  void DoBeforeGenerate() override;
+  void StartGeneration() override;
+  void DoAfterPrint() override;
 
 protected:
   int CaptionNumber() const override { return 192; }
   void AttachTo(TppGroup* aGroup, TppBand* aBand) override;
+  void WriteFlags(uint8_t* aRecord) const override;
+  void ReadFlags(const uint8_t* aRecord) override;
 
 private:
   bool FAlreadyPageBreak = false;
@@ -301,6 +342,10 @@ public:
   TppBandRank GetRank() const override;
   uint16_t GetKindFlags() const override { return ppbkGroupFooter; }
   int GetBandTypeCode() const override { return ppbtGroupFooter; }
+  void DoBeforeGenerate() override;
+  void StartGeneration() override;
+  void DoAfterPrint() override;
+  void EndGeneration() override;
 
 protected:
   int CaptionNumber() const override { return 191; }

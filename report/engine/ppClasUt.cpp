@@ -1,8 +1,10 @@
 #include "report/engine/ppClasUt.h"
 
+#include <memory>
+
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "report/model/ppCommunicator.h"
+#include "report/model/ppComponent.h"
 
 bool ppIsClass(const TObject* aObject, std::string_view aClassName) {
   if (!aObject) return false;
@@ -40,4 +42,31 @@ bool ppIsSectionSubReport(const TObject* aComponent) {
 bool ppSubReportResetsPageNo(const TObject* aComponent) {
   return ppIsClass(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "ResetPageNo") &&
          GetOrdProp(aComponent, "ResetPageNo") != 0;
+}
+
+bool ppIsValidShiftRelativeTo(const TppComponent* aComponent, const TppComponent* aTarget) {
+  if (!aTarget) return true;
+  if (ppIsClass(aComponent, "TppRegion") && aTarget->Region() == aComponent) return false;
+  for (const TObject* link = aTarget; link; link = ppShiftRelativeTo(link))
+    if (link == aComponent) return false;
+  return true;
+}
+
+TComponent* ppCreateReportComponent(TComponent* aReport, const TClassInfo& aClass) {
+  auto* report = dynamic_cast<TppCommunicator*>(aReport);
+  if (!report) return nullptr;
+  std::unique_ptr<TObject> object(aClass.Create(nullptr));
+  auto* component = dynamic_cast<TComponent*>(object.get());
+  if (!component) return nullptr;
+  object.release();
+  std::string name;
+  report->GetUniqueChildName(component, name);
+  component->SetName(name);
+  (report->Owner() ? report->Owner() : report)->InsertComponent(component);
+  if (auto* communicator = dynamic_cast<TppCommunicator*>(component)) {
+    std::string userName;
+    report->GenerateUserName(communicator, userName);
+    communicator->SetUserName(userName);
+  }
+  return component;
 }

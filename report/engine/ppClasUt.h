@@ -2,8 +2,11 @@
 #include <string>
 #include <string_view>
 
+class TClassInfo;
+class TComponent;
 class TObject;
 class TppCommunicator;
+class TppComponent;
 
 // Whether the object's class is the named class or derives from it: the
 // engine and the model tell classes of later layers apart by name, so that
@@ -23,3 +26,14 @@ TObject* ppShiftRelativeTo(const TObject* aComponent);
 // A sub-report whose PrintBehavior is pbSection.
 bool ppIsSectionSubReport(const TObject* aComponent);
 bool ppSubReportResetsPageNo(const TObject* aComponent);
+
+// Whether the component may shift relative to the target: no target is fine;
+// a region never follows a component inside it; otherwise the target's chain
+// of ShiftRelativeTo must not lead back to the component.
+bool ppIsValidShiftRelativeTo(const TppComponent* aComponent, const TppComponent* aTarget);
+
+// A new component of the class for the report: named as the report proposes
+// for a child, owned by the report's owner (the report itself without one),
+// with the user name the report generates. None without a report that is a
+// communicator, or for a class that is no component.
+TComponent* ppCreateReportComponent(TComponent* aReport, const TClassInfo& aClass);

@@ -240,7 +240,8 @@ void TppEngine::Notify(TppCommunicator* aSender, TppOperationType aOperation) {
     FTwoPipelines = FMainPipeline && FSecondPipeline;
     return;
   }
-  std::erase(FObjectPipelines, static_cast<TppDataPipeline*>(static_cast<TppCommunicator*>(aSender)));
+  // The sender is being destroyed: compare as communicators, never cast it down.
+  std::erase_if(FObjectPipelines, [aSender](TppDataPipeline* p) { return static_cast<TppCommunicator*>(p) == aSender; });
 }
 
 void TppEngine::EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) {

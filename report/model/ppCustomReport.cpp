@@ -1,5 +1,7 @@
 #include "report/model/ppCustomReport.h"
 
+#include "report/model/ppCustomReportBinding.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -453,6 +455,7 @@ void TppCustomReport::SetUnits(TppUnitType aValue) {
 
 void TppCustomReport::SetDataPipeline(TppDataPipeline* aValue) {
   if (aValue == FDataPipeline) return;
+  TppDataPipeline* old = FDataPipeline;
   if (FDataPipeline) RemoveEventNotify(FDataPipeline);
   FDataPipeline = aValue;
   if (FDataPipeline) {
@@ -460,6 +463,7 @@ void TppCustomReport::SetDataPipeline(TppDataPipeline* aValue) {
     FDataPipelineName = FDataPipeline->Name();
   }
   if (IsReadingOrLoading() || HasState(ppstTemplateLoading)) return;
+  ppReassignDataPipeline(*this, aValue, old);
   AutoStop = FDataPipeline == nullptr;
   Reset();
 }
@@ -702,6 +706,7 @@ void TppCustomReport::DefineProperties(TFiler& aFiler) {
 }
 
 void TppCustomReport::Loaded() {
+  ppResolveReportPipelines(*this);
   TppProducer::Loaded();
   for (TppBand* band : FBands) band->SetUnits(FUnits);
 }

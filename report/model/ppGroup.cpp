@@ -1,5 +1,6 @@
 #include "report/model/ppGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -230,19 +231,39 @@ void TppGroup::DoAfterGroupBreak() {
 
 void TppGroup::CheckBeforeGroupBreak() {
   // A header continued from the page before is no new break.
-  auto* header = dynamic_cast<TppGroupBand*>(FHeaderBand);
-  if (header && header->Generation() && !header->Continuing()) DoBeforeGroupBreak();
+  if (HeaderStartsGroup()) DoBeforeGroupBreak();
 }
 
 void TppGroup::EndBreak() {
   DoAfterGroupBreak();
-  if (FEngineKeepTogether) FKeptTogether = false;
+  if (IsEngineKeepTogetherGroup()) FKeptTogether = false;
   ++FBreakNo;
 }
 
 void TppGroup::RecordRunStart(int32_t aPageNo, int32_t aColumn) {
   FFirstPageNo = aPageNo;
   FFirstColumn = aColumn;
+}
+
+bool TppGroup::HeaderStartsGroup() const {
+  auto* header = dynamic_cast<TppGroupBand*>(FHeaderBand);
+  return header && header->Generation() && !header->Continuing();
+}
+
+void TppGroup::SetHeaderAlreadyPageBreak(bool aValue) {
+  if (auto* header = dynamic_cast<TppGroupHeaderBand*>(FHeaderBand)) header->SetAlreadyPageBreak(aValue);
+}
+
+// Enclosing headers reprinted above orphaned footers are no new break.
+void TppGroup::SuspendHeaderGeneration() {
+  if (auto* header = dynamic_cast<TppGroupBand*>(FHeaderBand)) {
+    header->SetSaveGeneration(header->Generation());
+    header->SetGeneration(false);
+  }
+}
+
+void TppGroup::ResumeHeaderGeneration() {
+  if (auto* header = dynamic_cast<TppGroupBand*>(FHeaderBand)) header->SetGeneration(header->SaveGeneration());
 }
 
 // --- page range ----------------------------------------------------------------
@@ -320,6 +341,19 @@ void TppGroup::RestoreFromCache(int aPageNo) {
 
 // --- keep-together -------------------------------------------------------------
 
+TppGroup* TppGroup::FindKeepTogetherGroup(const TppCustomReport& aReport) {
+  TppGroup* found = nullptr;
+  int highestNewPage = -1;
+  for (int i = aReport.GroupCount() - 1; i >= 0; --i) {
+    TppGroup* g = aReport.Groups(i);
+    if (g->NewPage()) highestNewPage = std::max(highestNewPage, i);
+    if (!found && g->KeepTogether() && !g->NewPage()) found = g;
+  }
+  return found && highestNewPage > found->GetGroupNo() ? nullptr : found;
+}
+
+bool TppGroup::IsEngineKeepTogetherGroup() const { return FReport && FindKeepTogetherGroup(*FReport) == this; }
+
 void TppGroup::PrepareKeepTogether() {
   if (!FKeepTogether || !FReport) return;
   if (!FKeepTogetherCache) {
@@ -344,7 +378,7 @@ void TppGroup::FreeKeepTogetherCache() {
 }
 
 void TppGroup::BeginKeepTogether() {
-  if (!FEngineKeepTogether || !FReport) return;
+  if (!IsEngineKeepTogetherGroup() || !FReport) return;
   TppCustomEngine* engine = FReport->Engine();
   if (!engine) return;
   if (!engine->GetPageHasOutput()) FKeptTogether = true;
@@ -356,7 +390,7 @@ void TppGroup::BeginKeepTogether() {
 }
 
 void TppGroup::RestoreKeepTogether() {
-  if (!FEngineKeepTogether || !FKeepTogether || FKeptTogether || !FKeepTogetherCache || !FReport) return;
+  if (!IsEngineKeepTogetherGroup() || !FKeepTogether || FKeptTogether || !FKeepTogetherCache || !FReport) return;
   TppCustomEngine* engine = FReport->Engine();
   if (!engine) return;
   FKeepTogetherCache->RestorePage(0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Method.h"
+#include "report/engine/ppEngineGroup.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppUnits.h"
 
@@ -27,7 +28,7 @@ using TppGetBreakValueEvent = TEvent<void(TObject* Sender, std::string& aBreakVa
 // inside the group. The group keeps the page range of the current run and
 // can roll the whole report back to the state before its header printed
 // (keep-together).
-class TppGroup : public TppCacheable {
+class TppGroup : public TppCacheable, public IppEngineGroup {
   DECLARE_CLASSINFO()
 public:
   // Size of the group's page-state record.
@@ -42,6 +43,7 @@ public:
   // outermost group.
   int GetGroupNo() const;
   int GetIndex() const { return GetGroupNo(); }
+  int GroupIndex() const override { return GetGroupNo(); }
   // "Group [n]: " and what the group breaks on; empty without report.
   std::string Description() const;
 
@@ -62,14 +64,14 @@ public:
 
   // Break value and break detection (driven by the engine).
   std::string GetCurrentValue();
-  void CheckBreak();
-  void StartBreak();
-  void InitBreakValue();
-  void ResetBreak();
+  void CheckBreak() override;
+  void StartBreak() override;
+  void InitBreakValue() override;
+  void ResetBreak() override;
   virtual void ResetPageNumbers();
   // At each page end while the group runs: every cached page of the current
   // run takes the run's page range.
-  void UpdateLastPageNo();
+  void UpdateLastPageNo() override;
 
   // Header and footer printing (called by the group bands).
   void DoBeforeHeader();
@@ -81,18 +83,20 @@ public:
   // The header printed for a new run on this page and column.
   void RecordRunStart(int32_t aPageNo, int32_t aColumn);
 
-  // Keep-together. The engine names at most one keep-together group per run.
-  bool IsEngineKeepTogetherGroup() const { return FEngineKeepTogether; }
-  void SetEngineKeepTogetherGroup(bool aValue) { FEngineKeepTogether = aValue; }
+  // Keep-together. A run has at most one keep-together group: the innermost
+  // group with KeepTogether and without NewPage, unless a group inside it
+  // starts new pages.
+  static TppGroup* FindKeepTogetherGroup(const TppCustomReport& aReport);
+  bool IsEngineKeepTogetherGroup() const;
   void PrepareKeepTogether();
   void BeginKeepTogether();
-  virtual void RestoreKeepTogether();
+  void RestoreKeepTogether() override;
   TppCacheManager* KeepTogetherCache() const { return FKeepTogetherCache.get(); }
 
   // Run state.
-  bool Breaking() const { return FBreaking; }
+  bool Breaking() const override { return FBreaking; }
   void SetBreaking(bool aValue) { FBreaking = aValue; }
-  int32_t BreakNo() const { return FBreakNo; }
+  int32_t BreakNo() const override { return FBreakNo; }
   void SetBreakNo(int32_t aValue) { FBreakNo = aValue; }
   const std::string& BreakValue() const { return FBreakValue; }
   const std::string& PriorValue() const { return FPriorValue; }
@@ -101,8 +105,9 @@ public:
   int32_t LastPageNo() const { return FLastPageNo; }
   bool KeptTogether() const { return FKeptTogether; }
   // Page number and count within the run.
-  int32_t PageNo() const;
-  int32_t PageCount() const { return FLastPageNo - FFirstPageNo + 1; }
+  int32_t PageNo() const override;
+  int32_t PageCount() const override { return FLastPageNo - FFirstPageNo + 1; }
+  void SetFirstPageNo(int32_t aPageNo) override { FFirstPageNo = aPageNo; }
   bool FirstPage() const;
   int32_t Position() const { return 0; }
 
@@ -114,20 +119,23 @@ public:
   TppComponent* GetBreakComponent();
   void RenameBreakComponent(const std::string& aOldName, const std::string& aNewName);
   TppDataPipeline* DataPipeline() const { return FDataPipeline; }
+  TppDataPipeline* GetDataPipeline() const override { return FDataPipeline; }
   void SetDataPipeline(TppDataPipeline* aValue);
   const std::string& DataPipelineName() const { return FDataPipelineName; }
   void ResolveDataPipeline(const TppDataPipelineList& aList);
   void RebindDataPipeline(TppDataPipeline* aPipeline, const std::string& aName);
-  bool HeaderForOrphanedFooter() const { return FHeaderForOrphanedFooter; }
+  bool HeaderForOrphanedFooter() const override { return FHeaderForOrphanedFooter; }
   void SetHeaderForOrphanedFooter(bool aValue);
-  bool KeepTogether() const { return FKeepTogether; }
+  bool KeepTogether() const override { return FKeepTogether; }
   void SetKeepTogether(bool aValue);
-  bool NewColumn() const { return FNewColumn; }
+  bool NewColumn() const override { return FNewColumn; }
   void SetNewColumn(bool aValue);
-  bool NewPage() const { return FNewPage; }
+  bool NewPage() const override { return FNewPage; }
   void SetNewPage(bool aValue);
   int32_t mmNewColumnThreshold() const { return FmmNewColumnThreshold; }
   int32_t mmNewPageThreshold() const { return FmmNewPageThreshold; }
+  int32_t NewPageThreshold() const override { return FmmNewPageThreshold; }
+  int32_t NewColumnThreshold() const override { return FmmNewColumnThreshold; }
   void SetmmNewColumnThreshold(int32_t aValue);
   void SetmmNewPageThreshold(int32_t aValue);
   float GetNewColumnThreshold() const;
@@ -138,12 +146,18 @@ public:
   void SetOutlineSettings(TppOutlineSettings* aValue);
   bool ReprintOnSubsequentColumn() const { return FReprintOnSubsequentColumn; }
   void SetReprintOnSubsequentColumn(bool aValue);
-  bool ReprintOnSubsequentPage() const { return FReprintOnSubsequentPage; }
+  bool ReprintOnSubsequentPage() const override { return FReprintOnSubsequentPage; }
   void SetReprintOnSubsequentPage(bool aValue);
-  bool ResetPageNo() const { return FResetPageNo; }
+  bool ResetPageNo() const override { return FResetPageNo; }
   void SetResetPageNo(bool aValue) { FResetPageNo = aValue; }
   int32_t GetTag() const { return FTag; }
   void SetTag(int32_t aValue) { FTag = aValue; }
+
+  // The header band's part in the engine's walk.
+  bool HeaderStartsGroup() const override;
+  void SetHeaderAlreadyPageBreak(bool aValue) override;
+  void SuspendHeaderGeneration() override;
+  void ResumeHeaderGeneration() override;
 
   // The outline entries below the group's: the next inner group, or for the
   // innermost group the sub-reports of the detail band.
@@ -200,7 +214,6 @@ private:
   std::unique_ptr<TppCacheManager> FKeepTogetherCache;
   std::unique_ptr<TppPage> FKeepTogetherPage;
   bool FResettingCache = false;
-  bool FEngineKeepTogether = false;
   TppDataPipeline* FDataPipeline = nullptr;
   std::string FDataPipelineName;
   int32_t FFirstColumn = 0;

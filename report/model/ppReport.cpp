@@ -534,6 +534,54 @@ IMPLEMENT_CLASSINFO(TppBandedReport, (TClassInfo::Define<TppBandedReport, TppCus
 
 IMPLEMENT_CLASSINFO(TppReport,
                     (TClassInfo::Define<TppReport, TppBandedReport>("TppReport")
+                         .Property("AllowPrintToArchive", &TppProducer::GetAllowPrintToArchive,
+                                   &TppProducer::SetAllowPrintToArchive)
+                         .Default(false)
+                         .Property("AllowPrintToFile", &TppProducer::GetAllowPrintToFile,
+                                   &TppProducer::SetAllowPrintToFile)
+                         .Default(false)
+                         .Property("ArchiveFileName", &TppProducer::GetArchiveFileName,
+                                   &TppProducer::SetArchiveFileName)
+                         .Property("BackgroundPrintSettings", &TppProducer::GetBackgroundPrintSettings,
+                                   &TppProducer::SetBackgroundPrintSettings)
+                         .Property("DeviceType", &TppProducer::GetDeviceType, &TppProducer::SetDeviceType)
+                         .Property("EmailSettings", &TppProducer::GetEmailSettings, &TppProducer::SetEmailSettings)
+                         .Property("Icon", &TppProducer::GetIcon, &TppProducer::SetIcon)
+                         .Property("Language", &TppProducer::GetLanguage, &TppProducer::SetLanguage)
+                         .Default(TppLanguageType::lgDefault)
+                         .Property("ModalCancelDialog", &TppProducer::GetModalCancelDialog,
+                                   &TppProducer::SetModalCancelDialog)
+                         .Default(true)
+                         .Property("ModalPreview", &TppProducer::GetModalPreview, &TppProducer::SetModalPreview)
+                         .Default(true)
+                         .Property("PDFSettings", &TppProducer::GetPDFSettings, &TppProducer::SetPDFSettings)
+                         .Property("PreviewFormSettings", &TppProducer::GetPreviewFormSettings,
+                                   &TppProducer::SetPreviewFormSettings)
+                         .Property("SavePrinterSetup", &TppProducer::GetSavePrinterSetup,
+                                   &TppProducer::SetSavePrinterSetup)
+                         .Default(false)
+                         .Property("ShowCancelDialog", &TppProducer::GetShowCancelDialog,
+                                   &TppProducer::SetShowCancelDialog)
+                         .Default(true)
+                         .Property("ShowPrintDialog", &TppProducer::GetShowPrintDialog,
+                                   &TppProducer::SetShowPrintDialog)
+                         .Default(true)
+                         .Property("TextFileName", &TppProducer::GetTextFileName, &TppProducer::SetTextFileName)
+                         .Property("TextFileType", &TppProducer::GetTextFileType, &TppProducer::SetTextFileType)
+                         .Default(TppFileType::ftComma)
+                         .Property("TextSearchSettings", &TppProducer::GetTextSearchSettings,
+                                   &TppProducer::SetTextSearchSettings)
+                         .Event("AfterPrint", &TppProducer::AfterPrint)
+                         .Event("BeforePrint", &TppProducer::BeforePrint)
+                         .Event("OnCancel", &TppProducer::OnCancel)
+                         .Event("OnCancelDialogCreate", &TppProducer::OnCancelDialogCreate)
+                         .Event("OnCancelDialogClose", &TppProducer::OnCancelDialogClose)
+                         .Event("OnPageRequest", &TppProducer::OnPageRequest)
+                         .Event("OnAssignPreviewFormSettings", &TppProducer::OnAssignPreviewFormSettings)
+                         .Event("OnPreviewFormCreate", &TppProducer::OnPreviewFormCreate)
+                         .Event("OnPreviewFormClose", &TppProducer::OnPreviewFormClose)
+                         .Event("OnPrintDialogCreate", &TppProducer::OnPrintDialogCreate)
+                         .Event("OnPrintDialogClose", &TppProducer::OnPrintDialogClose)
                          .Event("AfterAutoSearchDialogCreate", &TppReport::AfterAutoSearchDialogCreate)
                          .Event("BeforeAutoSearchDialogCreate", &TppReport::BeforeAutoSearchDialogCreate)
                          .Event("AfterOpenDataPipelines", &TppReport::AfterOpenDataPipelines)

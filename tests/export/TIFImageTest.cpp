@@ -38,7 +38,9 @@ std::map<uint16_t, std::tuple<uint16_t, uint32_t, uint32_t>> Directory(const std
 
 std::string Pack(std::initializer_list<uint8_t> aRow) {
   const std::vector<uint8_t> row(aRow);
-  return TTIFImage::PackBits(row.data(), row.size());
+  std::string packed = "=";  // what was there stays
+  TTIFImage::PackBits(row.data(), row.size(), packed);
+  return packed.substr(1);
 }
 
 }  // namespace
@@ -49,7 +51,9 @@ TEST(TIFImage, PackBitsRunsAndLiterals) {
   // The literal collects all but the last byte, which ends the row as a one-byte literal.
   EXPECT_EQ(Pack({1, 2, 3}), std::string("\x01\x01\x02\x00\x03", 5));
   const std::vector<uint8_t> run130(130, 0x55);
-  EXPECT_EQ(TTIFImage::PackBits(run130.data(), run130.size()), "\x81\x55\xFF\x55");
+  std::string packed;
+  TTIFImage::PackBits(run130.data(), run130.size(), packed);
+  EXPECT_EQ(packed, "\x81\x55\xFF\x55");
 }
 
 TEST(TIFImage, OnePalettePageLayout) {

@@ -2,6 +2,7 @@
 
 #include "report/engine/ppClasUt.h"
 #include "report/model/ppRelative.h"
+#include "tests/report/engine/EngineFixture.h"
 
 namespace {
 
@@ -40,6 +41,28 @@ TEST(ppStretchQueriesTest, OtherClassesNeitherStretchNorShift) {
   EXPECT_FALSE(ppIsStretchable(&relative));
   EXPECT_EQ(ppShiftRelativeTo(&relative), nullptr);
   EXPECT_FALSE(ppIsSectionSubReport(&relative));
+}
+
+TEST(ppShiftRelativeToTest, ShiftingRelativeToItselfIsRefused) {
+  engine_test::TTestDataText a, b;
+  EXPECT_FALSE(ppIsValidShiftRelativeTo(&a, &a));
+  EXPECT_TRUE(ppIsValidShiftRelativeTo(&a, &b));
+  EXPECT_TRUE(ppIsValidShiftRelativeTo(&a, nullptr));
+}
+
+TEST(ppCreateReportComponentTest, NamesOwnsAndUserNamesTheComponent) {
+  TComponent form(nullptr);
+  auto* report = new engine_test::TEngineReport(&form);
+  report->SetName("Report1");
+  auto* first = ppCreateReportComponent(report, engine_test::TTestDataText::ClassInfo());
+  auto* second = ppCreateReportComponent(report, engine_test::TTestDataText::ClassInfo());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->Owner(), &form);
+  EXPECT_FALSE(first->Name().empty());
+  EXPECT_NE(first->Name(), second->Name());
+  EXPECT_NE(static_cast<TppCommunicator*>(first)->GetUserName(), static_cast<TppCommunicator*>(second)->GetUserName());
+  EXPECT_EQ(ppCreateReportComponent(nullptr, engine_test::TTestDataText::ClassInfo()), nullptr);
 }
 
 }  // namespace

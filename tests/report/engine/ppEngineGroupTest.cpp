@@ -9,7 +9,7 @@ namespace {
 
 // Breaks every 25 records of the N field: the simplest group the engine
 // drives, standing in for the report's groups.
-class TTestGroup : public TppGroup, public IppEngineGroup {
+class TTestGroup : public TppGroup {
 public:
   explicit TTestGroup(TComponent* aOwner) : TppGroup(aOwner) {}
   TppDataPipeline* Pipeline = nullptr;

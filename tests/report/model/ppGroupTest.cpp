@@ -324,7 +324,6 @@ TEST_F(ppGroupTest, ThePageRangeUpdateSkipsPagesTheGroupNeverSaved) {
 
 TEST_F(ppGroupTest, KeepTogetherRollsTheRunBackOnce) {
   group->SetKeepTogether(true);
-  group->SetEngineKeepTogetherGroup(true);
   group->PrepareKeepTogether();
   TppPage* page = Engine().GetPage();
   (new TppDrawText())->SetPage(page);
@@ -351,7 +350,6 @@ TEST_F(ppGroupTest, KeepTogetherRollsTheRunBackOnce) {
 
 TEST_F(ppGroupTest, KeepTogetherAtTheTopOfAnEmptyPageIsNeverRolledBack) {
   group->SetKeepTogether(true);
-  group->SetEngineKeepTogetherGroup(true);
   group->PrepareKeepTogether();
   Engine().SetPageHasOutput(false);
   group->BeginKeepTogether();

@@ -1,0 +1,20 @@
+#include "report/components/ppGraphicsReg.h"
+
+#include "report/components/ppImage.h"
+#include "report/components/ppShape.h"
+#include "report/model/ppRegComponent.h"
+
+namespace {
+
+const TClassInfo* const kComponents[] = {&TppShape::ClassInfo(), &TppLine::ClassInfo(), &TppImage::ClassInfo(),
+                                         &TppDBImage::ClassInfo()};
+
+}  // namespace
+
+void ppRegisterGraphicComponents() {
+  for (const TClassInfo* c : kComponents) ppRegisterStandardComponent(*c);
+}
+
+void ppUnRegisterGraphicComponents() {
+  for (const TClassInfo* c : kComponents) ppUnRegisterComponent(c);
+}
