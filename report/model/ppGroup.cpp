@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/Filer.h"
+#include "report/components/ppCtrls.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/devices/ppPage.h"
@@ -102,6 +103,8 @@ TppGroup::~TppGroup() {
   Destroying();
   FKeepTogetherCache.reset();
   FKeepTogetherPage.reset();
+  if (FBreakType == TppBreakType::btCustomField)
+    if (auto* text = dynamic_cast<TppCustomText*>(GetBreakComponent())) text->RemoveBreakGroup(this);
   if (FDataPipeline) RemoveReference(FDataPipeline);
   FDataPipeline = nullptr;
   // The bands leave the group first, so that they do not call back into it.
@@ -421,10 +424,14 @@ void TppGroup::SetBreakName(const std::string& aValue) {
   if (IsReadingOrLoading() || FBreakType != TppBreakType::btCustomField) {
     FBreakName = aValue;
   } else {
+    if (auto* text = dynamic_cast<TppCustomText*>(GetBreakComponent())) text->RemoveBreakGroup(this);
     FBreakName = aValue;
     FBreakComponentStale = true;
-    // Only a component of the report can be broken on.
-    if (!GetBreakComponent()) FBreakName.clear();
+    // Only a text component of the report can be broken on.
+    if (auto* text = dynamic_cast<TppCustomText*>(GetBreakComponent()))
+      text->AddBreakGroup(this);
+    else
+      FBreakName.clear();
   }
   FBreakComponentStale = true;
   ResetReport();
@@ -434,12 +441,18 @@ void TppGroup::SetBreakName(const std::string& aValue) {
 TppComponent* TppGroup::GetBreakComponent() {
   if (FBreakType != TppBreakType::btCustomField) return nullptr;
   if (FBreakComponentStale || !FBreakComponent) {
-    FBreakComponent = nullptr;
     int band = -1;
     int object = -1;
+    TppComponent* found = nullptr;
     if (!InState(TComponentStateItem::csReading) && FReport && !FBreakName.empty() &&
         FReport->FindObjectByName(FBreakName, band, object))
-      FBreakComponent = FReport->Bands(band)->Objects(object);
+      found = FReport->Bands(band)->Objects(object);
+    // Told when the component goes, so that no stale pointer is kept.
+    if (found != FBreakComponent) {
+      if (FBreakComponent) RemoveReference(FBreakComponent);
+      FBreakComponent = found;
+      if (found) AddReference(found);
+    }
     FBreakComponentStale = false;
   }
   return FBreakComponent;
@@ -584,6 +597,11 @@ void TppGroup::ReadState(TReader& aReader) {
   TppCacheable::ReadState(aReader);
 }
 
+void TppGroup::Loaded() {
+  if (auto* text = dynamic_cast<TppCustomText*>(GetBreakComponent())) text->AddBreakGroup(this);
+  TppCacheable::Loaded();
+}
+
 void TppGroup::Convert(int aVersion) {
   if (aVersion < 1270) FBreakName = FLegacyFieldName;
   if (!FReport || aVersion > 2096) return;
@@ -600,6 +618,7 @@ void TppGroup::Notify(TppCommunicator* aSender, TppOperationType aOperation) {
   if (aOperation != TppOperationType::opDestroyed || !aSender) return;
   if (aSender == FHeaderBand) FHeaderBand = nullptr;
   if (aSender == FFooterBand) FFooterBand = nullptr;
+  if (aSender == FBreakComponent) FBreakComponent = nullptr;
   if (aSender == FDataPipeline) {
     FDataPipeline = nullptr;
     ResetReport();

@@ -179,6 +179,7 @@ public:
   void RemoveState(TppStateBits aBits) override;
   void DefineProperties(TFiler& aFiler) override;
   void ReadState(TReader& aReader) override;
+  void Loaded() override;
   void GetChildren(const TGetChildProc& aProc, TComponent* aRoot) override;
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;

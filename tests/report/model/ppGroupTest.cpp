@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/DBClient.h"
+#include "report/components/ppCtrls.h"
 #include "report/data/ppDBPipe.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/engine/ppBands.h"
@@ -121,7 +122,7 @@ TEST_F(ppGroupTest, APipelineWithoutRecordsBreaksOnEveryCheck) {
 TEST_F(ppGroupTest, BreaksOnTheTextOfAComponentAndTheHandlerHasTheLastWord) {
   auto* detail = new TDetailBand(&form);
   detail->SetReport(report);
-  auto* label = new TTestLabel(&form);
+  auto* label = new TppLabel(&form);
   label->SetName("CustLabel");
   label->SetBand(detail);
   group->SetBreakType(TppBreakType::btCustomField);
