@@ -1,7 +1,6 @@
 #include "report/engine/ppRegion.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "report/devices/ppDrawCommands.h"
 #include "report/devices/ppPage.h"
@@ -47,12 +46,6 @@ IMPLEMENT_CLASSINFO(TppRegion,
 namespace {
 
 constexpr int kSectionBits = 64 | 128 | 256;
-
-std::string ZOrderKey(int32_t aZOrder) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%8d", aZOrder);
-  return key;
-}
 
 // 1 static, 2 Stretch, 3 StretchWithParent, 4 ShiftWithParent; 0 for shifters,
 // which their targets generate.
@@ -324,7 +317,7 @@ void TppCustomRegion::GenerateRegionGroup(int aGroupIndex, int aStartIndex) {
   for (int i = aStartIndex; i < static_cast<int>(list.size()); ++i) {
     TppComponent* child = list[i];
     child->Generate();
-    if (child->SpaceUsed() > 0) DrawList().emplace_back(ZOrderKey(child->ZOrder), child);
+    if (child->SpaceUsed() > 0) DrawList().emplace_back(ppZOrderKey(child->ZOrder), child);
     auto* stretchable = dynamic_cast<TppStretchable*>(child);
     if (!child->GenerationComplete) {
       if (!FUnfinishedObjectNoted) {

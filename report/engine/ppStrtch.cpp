@@ -30,21 +30,13 @@ struct TParentPlace {
   int32_t Growth = 0;
 };
 
-std::string ZOrderKey(int32_t aZOrder) {
+}  // namespace
+
+std::string ppZOrderKey(int32_t aZOrder) {
   char key[16];
   std::snprintf(key, sizeof key, "%8d", aZOrder);
   return key;
 }
-
-// True when aTarget is aSelf or reaches it through its ShiftRelativeTo chain,
-// or aSelf is a region that holds aTarget.
-bool IsCyclic(const TppStretchable* aSelf, const TppStretchable* aTarget) {
-  for (const TppStretchable* t = aTarget; t; t = t->ShiftRelativeTo())
-    if (t == aSelf) return true;
-  return ppIsClass(aSelf, "TppRegion") && aTarget->Region() == aSelf;
-}
-
-}  // namespace
 
 TppStretchable::TppStretchable(TComponent* aOwner) : TppComponent(aOwner) {
   SetCacheRecordSize(CacheRecordBytes);
@@ -122,7 +114,7 @@ void TppStretchable::SetReprintOnOverFlow(bool aValue) {
 
 void TppStretchable::SetShiftRelativeTo(TppStretchable* aTarget) {
   if (aTarget == FShiftRelativeTo) return;
-  if (aTarget && IsCyclic(this, aTarget)) throw EInvalidPropertyError(ppLoadStr(342));
+  if (!ppIsValidShiftRelativeTo(this, aTarget)) throw EInvalidPropertyError(ppLoadStr(342));
   if (FShiftRelativeTo) FShiftRelativeTo->RemoveShifter(this);
   FShiftRelativeTo = aTarget;
   ChangeAndReset();
@@ -360,7 +352,7 @@ void TppStretchable::GenerateShifters(int aIndex) {
   for (int i = aIndex; i < ShifterCount(); ++i) {
     TppStretchable* shifter = FShifters[i];
     shifter->Generate();
-    if (shifter->SpaceUsed() > 0) FShifterDrawList.emplace_back(ZOrderKey(shifter->ZOrder), shifter);
+    if (shifter->SpaceUsed() > 0) FShifterDrawList.emplace_back(ppZOrderKey(shifter->ZOrder), shifter);
     if (!shifter->GenerationComplete) {
       if (!FFirstUnfinishedShifterNoted) {
         FFirstUnfinishedShifterNoted = true;
