@@ -7,9 +7,11 @@
 #include "report/components/ppMemo.h"
 #include "report/model/ppExceptions.h"
 #include "tests/report/engine/EngineFixture.h"
+#include "tests/report/engine/StretchFixture.h"
 #include "tests/support/RecordingDevice.h"
 
 using namespace engine_test;
+using namespace stretch_test;
 
 namespace {
 
@@ -34,12 +36,6 @@ TMemoOnPage MemoOn(const TppPage& aPage) {
   return result;
 }
 
-std::string NumberedLines(int aCount) {
-  std::string text;
-  for (int i = 1; i <= aCount; ++i) text += (i > 1 ? "\r\n" : "") + ("Line " + std::to_string(i));
-  return text;
-}
-
 class ppMemoTest : public ::testing::Test {
 protected:
   // One record; the detail band holds the memo below a 5 mm data text.
@@ -56,19 +52,8 @@ protected:
     device = new TRecordingDevice(&owner);
     device->SetPublisher(report->Publisher());
   }
-  void Request(TppPageSettingType aSetting, int aPage = 1) {
-    TppPageRequest request;
-    request.SetPageSetting(aSetting);
-    request.SetPageRequested(aPage);
-    device->SetPageRequest(&request);
-    device->RequestPages();
-  }
-  std::vector<std::string> AllLines() const {
-    std::vector<std::string> lines;
-    for (int i = 0; i < device->PageCount(); ++i)
-      for (const std::string& l : MemoOn(device->Page(i)).Lines) lines.push_back(l);
-    return lines;
-  }
+  void Request(TppPageSettingType aSetting, int aPage = 1) { stretch_test::Request(*device, aSetting, aPage); }
+  std::vector<std::string> AllLines() const { return AllMemoLines(*device); }
 
   TComponent owner{nullptr};
   TTestData data{};
@@ -77,12 +62,6 @@ protected:
   TppMemo* memo = nullptr;
   TRecordingDevice* device = nullptr;
 };
-
-std::vector<std::string> Numbered(int aCount) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= aCount; ++i) lines.push_back("Line " + std::to_string(i));
-  return lines;
-}
 
 TEST_F(ppMemoTest, StretchingMemoContinuesAcrossPagesWithEveryLineOnce) {
   Build(400);

@@ -6,9 +6,11 @@
 #include "report/components/ppMemo.h"
 #include "report/engine/ppPageBreak.h"
 #include "tests/report/engine/EngineFixture.h"
+#include "tests/report/engine/StretchFixture.h"
 #include "tests/support/RecordingDevice.h"
 
 using namespace engine_test;
+using namespace stretch_test;
 
 namespace {
 
@@ -25,14 +27,6 @@ bool Has(const TppPage& aPage, const std::string& aText) {
   for (const auto& [text, top] : Texts(aPage))
     if (text == aText) return true;
   return false;
-}
-
-std::vector<std::string> MemoLines(const TppPage& aPage) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < aPage.DrawCommandCount(); ++i)
-    if (auto* t = dynamic_cast<const TppDrawText*>(aPage.DrawCommands(i)); t && t->GetIsMemo())
-      for (int l = 0; l < t->GetWrappedText()->Count(); ++l) lines.push_back((*t->GetWrappedText())[l]);
-  return lines;
 }
 
 class ppPageBreakTest : public ::testing::Test {
@@ -58,12 +52,7 @@ protected:
     device = new TRecordingDevice(&owner);
     device->SetPublisher(report->Publisher());
   }
-  void Run() {
-    TppPageRequest request;
-    request.SetPageSetting(TppPageSettingType::psAll);
-    device->SetPageRequest(&request);
-    device->RequestPages();
-  }
+  void Run() { Request(*device, TppPageSettingType::psAll); }
 
   TComponent owner{nullptr};
   TEngineReport* report = nullptr;

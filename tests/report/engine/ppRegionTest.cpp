@@ -6,36 +6,18 @@
 #include "report/components/ppMemo.h"
 #include "report/engine/ppRegion.h"
 #include "tests/report/engine/EngineFixture.h"
+#include "tests/report/engine/StretchFixture.h"
 #include "tests/support/RecordingDevice.h"
 
 using namespace engine_test;
+using namespace stretch_test;
 
 namespace {
-
-std::vector<std::string> MemoLines(const TppPage& aPage) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < aPage.DrawCommandCount(); ++i)
-    if (auto* t = dynamic_cast<const TppDrawText*>(aPage.DrawCommands(i)); t && t->GetIsMemo())
-      for (int l = 0; l < t->GetWrappedText()->Count(); ++l) lines.push_back((*t->GetWrappedText())[l]);
-  return lines;
-}
 
 int Shapes(const TppPage& aPage) {
   int count = 0;
   for (int i = 0; i < aPage.DrawCommandCount(); ++i) count += dynamic_cast<const TppDrawShape*>(aPage.DrawCommands(i)) != nullptr;
   return count;
-}
-
-std::string NumberedLines(int aCount) {
-  std::string text;
-  for (int i = 1; i <= aCount; ++i) text += (i > 1 ? "\r\n" : "") + ("Line " + std::to_string(i));
-  return text;
-}
-
-std::vector<std::string> Numbered(int aCount) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= aCount; ++i) lines.push_back("Line " + std::to_string(i));
-  return lines;
 }
 
 class ppRegionTest : public ::testing::Test {
@@ -59,18 +41,8 @@ protected:
     device = new TRecordingDevice(&owner);
     device->SetPublisher(report->Publisher());
   }
-  void Run() {
-    TppPageRequest request;
-    request.SetPageSetting(TppPageSettingType::psAll);
-    device->SetPageRequest(&request);
-    device->RequestPages();
-  }
-  std::vector<std::string> AllLines() const {
-    std::vector<std::string> lines;
-    for (int i = 0; i < device->PageCount(); ++i)
-      for (const std::string& l : MemoLines(device->Page(i))) lines.push_back(l);
-    return lines;
-  }
+  void Run() { Request(*device, TppPageSettingType::psAll); }
+  std::vector<std::string> AllLines() const { return AllMemoLines(*device); }
 
   TComponent owner{nullptr};
   TTestData data{};
