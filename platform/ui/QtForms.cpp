@@ -1,0 +1,34 @@
+#include "platform/ui/QtForms.h"
+
+#include <QApplication>
+
+#include "platform/core/Application.h"
+#include "platform/ui/MainFormWindow.h"
+#include "platform/ui/CancelDialogWindow.h"
+#include "platform/ui/PreviewWindow.h"
+#include "platform/ui/TemplateErrorDialogWindow.h"
+#include "report/devices/ppScreenDevice.h"
+#include "report/model/ppHeadlessForms.h"
+
+void EnsureQtApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "faxbill";
+  static char* argv[] = {name, nullptr};
+  static QApplication application(argc, argv);
+  Application::SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+}
+
+bool RegisterQtForms() {
+  if (!DisplayAvailable()) return false;
+  ppRegisterScreenDevice();
+  ppRegisterForm(TppCustomPreviewer::ClassInfo(), TppQtPreviewer::ClassInfo());
+  ppRegisterForm(TppCustomCancelDialog::ClassInfo(), TppQtCancelDialog::ClassInfo());
+  ppRegisterForm(TppCustomTemplateErrorDialog::ClassInfo(), TppQtTemplateErrorDialog::ClassInfo());
+  return true;
+}
+
+void UnregisterQtForms() {
+  for (const auto& [role, form] : ppHeadlessFormClasses())
+    if (ppGetFormClass(*role) != form) ppRegisterForm(*role, *form);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Registers the windowed forms over the headless ones, and the screen device,
+// when a display is present; answers whether it did. Without a display the
+// headless forms stay and a preview cannot be shown.
+bool RegisterQtForms();
+// Puts the headless forms back.
+void UnregisterQtForms();
+// Makes the application object when none exists yet: a form may be shown
+// before (or without) the program's main window.
+void EnsureQtApplication();

@@ -1,0 +1,25 @@
+#include "platform/ui/TemplateErrorDialogWindow.h"
+
+#include <QMessageBox>
+
+#include "platform/core/Application.h"
+#include "platform/core/CodePage.h"
+#include "platform/ui/QtForms.h"
+
+IMPLEMENT_CLASSINFO(TppQtTemplateErrorDialog,
+                    (TClassInfo::Define<TppQtTemplateErrorDialog, TppCustomTemplateErrorDialog>("TppQtTemplateErrorDialog")))
+
+TModalResult TppQtTemplateErrorDialog::ShowModal() {
+  EnsureQtApplication();
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(ToUTF8(Application::Title())),
+                  QString::fromStdString(ToUTF8(Message)),
+                  QMessageBox::Ignore | QMessageBox::YesToAll | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::YesToAll: SetModalResult(mrAll); break;
+    case QMessageBox::Ignore: SetModalResult(mrIgnore); break;
+    default: SetModalResult(mrCancel); break;
+  }
+  CloseQuery();
+  return ModalResult();
+}

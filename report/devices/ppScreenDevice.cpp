@@ -1,0 +1,443 @@
+#include "report/devices/ppScreenDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Application.h"
+#include "platform/core/SysUtils.h"
+#include "report/devices/ppDrawCommands.h"
+#include "report/devices/ppPublisher.h"
+#include "report/devices/ppViewer.h"
+#include "report/model/ppBorder.h"
+#include "report/model/ppProducer.h"
+#include "report/model/ppResourceManager.h"
+#include "report/model/ppUnits.h"
+
+IMPLEMENT_CLASSINFO(TppScreenDevice, (TClassInfo::Define<TppScreenDevice, TppRasterDevice>("TppScreenDevice")))
+
+namespace {
+
+int32_t ToPixels(int32_t aMicrons, int aDirection) {
+  return static_cast<int32_t>(ppFromMMThousandths(aMicrons, TppUnitType::utScreenPixels, aDirection, nullptr));
+}
+
+int32_t RoundInt(double aValue) { return static_cast<int32_t>(Round(aValue)); }
+
+enum { sideLeft, sideTop, sideRight, sideBottom };
+
+}  // namespace
+
+TppScreenDevice::TppScreenDevice(TComponent* aOwner)
+    : TppRasterDevice(aOwner), FViewer(dynamic_cast<TppViewer*>(aOwner)), FPage(std::make_unique<TppPage>()) {
+  NewBitmap(FViewer ? FViewer->GetClientWidth() : 0, FViewer ? FViewer->GetClientHeight() : 0);
+  GetPageRequest()->SetPageSetting(TppPageSettingType::psFirstPage);
+  GetPageRequest()->SetPageRequested(1);
+  EventMask().Include(TppEventID::evOnNoData);
+}
+
+TppScreenDevice::~TppScreenDevice() = default;
+
+int32_t TppScreenDevice::ScreenPpi() const { return ppGetScreenPixelsPerInch(); }
+
+bool TppScreenDevice::ReportCompleted() const { return GetPublisher() && GetPublisher()->GetReportCompleted(); }
+
+void TppScreenDevice::NewBitmap(int32_t aWidth, int32_t aHeight) {
+  FBitmap = std::make_unique<TBitmap>(std::max(aWidth, 1), std::max(aHeight, 1));
+}
+
+void TppScreenDevice::StartJob() {
+  TppRasterDevice::StartJob();
+  SetStatus(ppLoadStr(2));
+  FPage->Clear();
+}
+
+void TppScreenDevice::CancelJob() {
+  SetStatus(FPage->GetShortCaption());
+  TppRasterDevice::CancelJob();
+}
+
+void TppScreenDevice::EndJob() {
+  SetStatus(ReportCompleted() ? FPage->GetLongCaption() : FPage->GetShortCaption());
+  TppRasterDevice::EndJob();
+}
+
+void TppScreenDevice::Reset() {
+  TppRasterDevice::Reset();
+  if (FViewer) ResetView();
+  GetPageRequest()->SetPageSetting(TppPageSettingType::psFirstPage);
+  GetPageRequest()->SetPageRequested(1);
+}
+
+void TppScreenDevice::SetStatus(const std::string& aValue) {
+  if (!FStatusEnabled || aValue == GetStatus()) return;
+  TppRasterDevice::SetStatus(aValue);
+  if (FViewer) FViewer->StatusChanged();
+  Application::ProcessMessages();
+}
+
+TRect TppScreenDevice::CalcDeviceRect(const TppDrawCommand& aCommand) const {
+  const int32_t x = ToPixels(aCommand.GetLeft(), ppHorizontal);
+  const int32_t y = ToPixels(aCommand.GetTop(), ppVertical);
+  const int32_t w = ToPixels(aCommand.GetWidth(), ppHorizontal);
+  const int32_t h = ToPixels(aCommand.GetHeight(), ppVertical);
+  return TRect{RoundInt(x * FScaleX) + FPageOffset.X, RoundInt(y * FScaleY) + FPageOffset.Y,
+               RoundInt((x + w) * FScaleX) + FPageOffset.X, RoundInt((y + h) * FScaleY) + FPageOffset.Y};
+}
+
+bool TppScreenDevice::Draw(TppDrawCommand* aDrawCommand) {
+  aDrawCommand->SetDeviceRect(CalcDeviceRect(*aDrawCommand));
+  if (auto* text = dynamic_cast<TppDrawText*>(aDrawCommand)) {
+    DrawText(text);
+  } else if (auto* shape = dynamic_cast<TppDrawShape*>(aDrawCommand)) {
+    DrawShape(shape);
+  } else if (auto* line = dynamic_cast<TppDrawLine*>(aDrawCommand)) {
+    DrawLine(line);
+  } else if (auto* image = dynamic_cast<TppDrawImage*>(aDrawCommand)) {
+    DrawImage(image);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TppScreenDevice::Redraw(TppDrawCommand* aDrawCommand) {
+  // A pending text is drawn over its old value, so it must cover it.
+  auto* text = dynamic_cast<TppDrawText*>(aDrawCommand);
+  const bool transparent = text && text->GetTransparent();
+  if (transparent) text->SetTransparent(false);
+  const bool drawn = Draw(aDrawCommand);
+  if (transparent) text->SetTransparent(true);
+  if (drawn && FViewer) {
+    FViewer->SetPainting(true);
+    FViewer->OnRepaint(FViewer);
+    FViewer->SetPainting(false);
+  }
+}
+
+void TppScreenDevice::ReceivePage(TppPage* aPage) {
+  TppRasterDevice::ReceivePage(aPage);
+  if (ComponentState().Contains(TComponentStateItem::csDesigning)) return;
+  const std::string document = aPage->GetDocumentName();
+  if (GetPageIsRequested() && GetPageIsSkipped()) {
+    if (ReportCompleted())
+      SetStatus(ppLoadStrFormat(10, {aPage->GetAbsolutePageNo(), aPage->GetAbsolutePageCount(), document}));
+    else
+      SetStatus(ppLoadStrFormat(4, {aPage->GetAbsolutePageNo(), document}));
+  } else if (GetPageIsRequested()) {
+    FPage->Assign(aPage);
+    DrawCurrentPage();
+    if (!FViewer) return;
+    SetStatus(ReportCompleted() ? FPage->GetLongCaption() : FPage->GetShortCaption());
+    FViewer->PageReceived();
+  } else if (GetPageIsSkipped()) {
+    SetStatus(ppLoadStrFormat(4, {aPage->GetAbsolutePageNo(), document}));
+    if (aPage->GetAbsolutePageCount() != FPage->GetAbsolutePageCount()) {
+      FPage->SetAbsolutePageCount(aPage->GetAbsolutePageCount());
+      if (aPage->GetControlGroupBreakNo() == FPage->GetControlGroupBreakNo()) FPage->SetPageCount(aPage->GetPageCount());
+    }
+    if (FPage->HasPendingValues()) {
+      FPage->UpdatePendingValues(this);
+      Application::ProcessMessages();
+    }
+  }
+}
+
+void TppScreenDevice::EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) {
+  TppRasterDevice::EventNotify(aSender, aEventID, aParams);
+  if (aEventID == TppEventID::evOnNoData && FViewer && aSender == FViewer->GetReport())
+    DrawCurrentPage();
+}
+
+void TppScreenDevice::GotoFirstPage() {
+  if (GetBusy() || GetCancelled() || CurrentPageNo() == 1) return;
+  GetPageRequest()->SetPageSetting(TppPageSettingType::psFirstPage);
+  RequestPages();
+}
+
+void TppScreenDevice::GotoLastPage() {
+  if (GetBusy() || GetCancelled()) return;
+  if (CurrentPageNo() != 0 && CurrentPageNo() == FPage->GetAbsolutePageCount()) return;
+  GetPageRequest()->SetPageSetting(TppPageSettingType::psLastPage);
+  RequestPages();
+}
+
+void TppScreenDevice::GotoPage(int32_t aPageNo) {
+  if (GetBusy() || aPageNo == CurrentPageNo()) return;
+  GetPageRequest()->SetPageSetting(TppPageSettingType::psSinglePage);
+  GetPageRequest()->SetPageRequested(aPageNo);
+  RequestPages();
+}
+
+int32_t TppScreenDevice::CurrentPageNo() const { return FPage->GetAbsolutePageNo(); }
+
+void TppScreenDevice::CancelReport() {
+  if (FViewer && FViewer->GetReport()) FViewer->GetReport()->Cancel();
+}
+
+TppDrawCommand* TppScreenDevice::FindClickableCommand(int32_t aX, int32_t aY) const {
+  for (TppDrawCommand* command : FPage->ClickableDrawCommands()) {
+    const TRect& r = command->GetDeviceRect();
+    if (aX >= r.Left && aX <= r.Right && aY >= r.Top && aY <= r.Bottom) return command;
+  }
+  return nullptr;
+}
+
+void TppScreenDevice::ResetView() {
+  FPage->FreeDrawCommands();
+  NewBitmap(FViewer->GetClientWidth(), FViewer->GetClientHeight());
+  if (FViewer->GetReport()) FPage->GetPrinterSetup()->Assign(FViewer->GetReport()->GetPrinterSetup());
+  DrawCurrentPage();
+  FViewer->OnRepaint(FViewer);
+}
+
+// Zoom.
+
+int32_t TppScreenDevice::PageWidthPixels() const { return FPage->GetPageDef()->GetScreenWidth(); }
+int32_t TppScreenDevice::PageHeightPixels() const { return FPage->GetPageDef()->GetScreenHeight(); }
+
+int32_t TppScreenDevice::CalcZoom() {
+  if (!FViewer) return 100;
+  const double pw = PageWidthPixels(), ph = PageHeightPixels();
+  const int32_t ppi = ScreenPpi();
+  switch (FViewer->GetZoomSetting()) {
+    case TppZoomSettingType::zs100Percent:
+      return 100;
+    case TppZoomSettingType::zsPercentage:
+      return FViewer->GetZoomPercentage();
+    case TppZoomSettingType::zsPageWidth: {
+      const int32_t width = FViewer->GetClientWidth() - 2 * RoundInt(ppi * 0.125) - RoundInt(ppi * 0.1458);
+      const int32_t height = RoundInt(width * ph / pw);
+      return RoundInt(height / ph * 100);
+    }
+    case TppZoomSettingType::zsWholePage: {
+      const int32_t bitmapWidth = FViewer->GetClientWidth(), bitmapHeight = FViewer->GetClientHeight();
+      const int32_t step = RoundInt(ppi * 0.25);
+      int32_t height = bitmapHeight - 2 * step;
+      int32_t width = RoundInt(height * pw / ph);
+      while (2 * step < bitmapWidth && 2 * step < bitmapHeight && width >= bitmapWidth && height > step) {
+        height -= step;
+        width = RoundInt(height * pw / ph);
+      }
+      return std::max(1, RoundInt(height / ph * 100));
+    }
+  }
+  return 100;
+}
+
+void TppScreenDevice::SizePage() {
+  const int32_t zoom = CalcZoom();
+  const int32_t pw = PageWidthPixels(), ph = PageHeightPixels();
+  FPageHeight = RoundInt(ph * zoom / 100.0);
+  FPageWidth = RoundInt(pw * zoom / 100.0);
+  const int32_t margin = 2 * RoundInt(ScreenPpi() * 0.125);
+  if (FViewer)
+    NewBitmap(std::max(FViewer->GetClientWidth(), FPageWidth + margin),
+              std::max(FViewer->GetClientHeight(), FPageHeight + margin));
+  else
+    NewBitmap(pw + margin, ph + margin);
+  FZoomPercentage = RoundInt(static_cast<double>(FPageHeight) / ph * 100);
+}
+
+void TppScreenDevice::DrawCurrentPage() {
+  if (PageWidthPixels() <= 0 || PageHeightPixels() <= 0) return;
+  SizePage();
+  TCanvas& canvas = GetCanvas();
+  canvas.Brush().SetColor(FViewer ? FViewer->GetColor() : clBtnShadow);
+  canvas.FillRect(TRect{0, 0, FBitmap->GetWidth(), FBitmap->GetHeight()});
+  const int32_t left = (FBitmap->GetWidth() - FPageWidth) / 2;
+  const int32_t top = (FBitmap->GetHeight() - FPageHeight) / 2;
+  canvas.Brush().SetColor(FViewer ? FViewer->GetPageColor() : clWhite);
+  canvas.Rectangle(left, top, left + FPageWidth, top + FPageHeight);
+  FScaleX = static_cast<double>(FPageWidth) / PageWidthPixels();
+  FScaleY = static_cast<double>(FPageHeight) / PageHeightPixels();
+  FPageOffset = TPoint{left, top};
+  SendEventNotify(this, TppEventID::evBeforePageDraw, nullptr);
+  DrawPage(FPage.get());
+  SendEventNotify(this, TppEventID::evAfterPageDraw, nullptr);
+  if (OnPageDrawn) OnPageDrawn(this);
+}
+
+// Drawing.
+
+void TppScreenDevice::DrawShape(TppDrawShape* aCommand) {
+  TCanvas& canvas = GetCanvas();
+  canvas.Pen().Assign(*aCommand->GetPen());
+  canvas.Brush().Assign(*aCommand->GetBrush());
+  canvas.Pen().SetWidth(RoundInt(aCommand->GetPen()->GetWidth() * FScaleX));
+  const TRect& r = aCommand->GetDeviceRect();
+  switch (aCommand->GetShapeType()) {
+    case TShapeType::stRectangle:
+      canvas.Rectangle(r);
+      break;
+    case TShapeType::stRoundRect:
+      canvas.RoundRect(r.Left, r.Top, r.Right, r.Bottom,
+                       RoundInt(ToPixels(aCommand->GetXCornerRound(), ppHorizontal) * FScaleX),
+                       RoundInt(ToPixels(aCommand->GetYCornerRound(), ppVertical) * FScaleY));
+      break;
+    case TShapeType::stEllipse:
+      canvas.Ellipse(r);
+      break;
+    default:
+      break;
+  }
+}
+
+// One-pixel strokes stepping inward from one side of the rectangle.
+void TppScreenDevice::DrawStrokes(TRect aRect, int aSide, int32_t aThickness) {
+  TCanvas& canvas = GetCanvas();
+  for (int32_t i = 0; i < aThickness; ++i) {
+    switch (aSide) {
+      case sideTop:
+        canvas.MoveTo(aRect.Left, aRect.Top + i);
+        canvas.LineTo(aRect.Right, aRect.Top + i);
+        break;
+      case sideBottom:
+        canvas.MoveTo(aRect.Left, aRect.Bottom - i);
+        canvas.LineTo(aRect.Right, aRect.Bottom - i);
+        break;
+      case sideLeft:
+        canvas.MoveTo(aRect.Left + i, aRect.Top);
+        canvas.LineTo(aRect.Left + i, aRect.Bottom);
+        break;
+      default:
+        canvas.MoveTo(aRect.Right - i, aRect.Top);
+        canvas.LineTo(aRect.Right - i, aRect.Bottom);
+        break;
+    }
+  }
+}
+
+void TppScreenDevice::DrawLine(TppDrawLine* aCommand) {
+  const int32_t thickness = std::max(1, RoundInt(ScreenPpi() * aCommand->GetWeight() / 72.0 * FScaleX));
+  TRect r = aCommand->GetDeviceRect();
+  int side = sideTop;
+  switch (aCommand->GetLinePosition()) {
+    case TppLinePositionType::lpTop: side = sideTop; break;
+    case TppLinePositionType::lpBottom: side = sideBottom; --r.Bottom; break;
+    case TppLinePositionType::lpLeft: side = sideLeft; break;
+    case TppLinePositionType::lpRight: side = sideRight; --r.Right; break;
+  }
+  TCanvas& canvas = GetCanvas();
+  canvas.Pen().Assign(*aCommand->GetPen());
+  canvas.Pen().SetWidth(1);
+  DrawStrokes(r, side, thickness);
+  if (aCommand->GetLineStyle() != TppLineStyleType::lsDouble) return;
+  const int32_t gap = 2 * thickness;
+  switch (side) {
+    case sideTop: r.Top += gap; break;
+    case sideBottom: r.Bottom -= gap; break;
+    case sideLeft: r.Left += gap; break;
+    default: r.Right -= gap; break;
+  }
+  DrawStrokes(r, side, thickness);
+}
+
+void TppScreenDevice::DrawImage(TppDrawImage* aCommand) {
+  if (aCommand->GetPicture() && aCommand->GetPicture()->GetGraphic()) DrawGraphic(aCommand);
+}
+
+void TppScreenDevice::DrawGraphic(TppDrawImage* aCommand) {
+  TGraphic& graphic = *aCommand->GetPicture()->GetGraphic();
+  const int32_t gw = graphic.GetWidth(), gh = graphic.GetHeight();
+  if (gw == 0 || gh == 0) return;
+  TCanvas& canvas = GetCanvas();
+  canvas.SetCopyMode(aCommand->GetTransparent() ? cmSrcAnd : cmSrcCopy);
+  const TRect r = aCommand->GetDeviceRect();
+  TRect target = r;
+  if (aCommand->GetStretch()) {
+    if (aCommand->GetMaintainAspectRatio()) {
+      const double factor = std::min(static_cast<double>(r.Height()) / gh, static_cast<double>(r.Width()) / gw);
+      const int32_t w = static_cast<int32_t>(gw * factor), h = static_cast<int32_t>(gh * factor);
+      int32_t dx = 0, dy = 0;
+      if (aCommand->GetCenter()) {
+        dx = (r.Width() - w) / 2;
+        dy = (r.Height() - h) / 2;
+      }
+      target = TRect{r.Left + dx, r.Top + dy, r.Left + dx + w, r.Top + dy + h};
+    }
+    canvas.StretchDraw(target, graphic);
+  } else {
+    int32_t dx = 0, dy = 0;
+    if (aCommand->GetCenter()) {
+      dx = static_cast<int32_t>((ToPixels(aCommand->GetWidth(), ppHorizontal) - gw) / 2 * FScaleX);
+      dy = static_cast<int32_t>((ToPixels(aCommand->GetHeight(), ppVertical) - gh) / 2 * FScaleY);
+    }
+    target = TRect{r.Left + dx, r.Top + dy, r.Left + dx + static_cast<int32_t>(gw * FScaleX),
+                   r.Top + dy + static_cast<int32_t>(gh * FScaleY)};
+    canvas.IntersectClipRect(r);
+    canvas.StretchDraw(target, graphic);
+    canvas.ResetClip();
+  }
+  canvas.SetCopyMode(cmSrcCopy);
+  DrawBorder(*aCommand, target);
+}
+
+void TppScreenDevice::DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect) {
+  const TppBorder* border = aCommand.GetBorder();
+  if (!border || !border->GetVisible()) return;
+  TCanvas& canvas = GetCanvas();
+  canvas.Pen().SetStyle(border->GetStyle());
+  canvas.Pen().SetColor(border->GetColor());
+  canvas.Pen().SetWidth(1);
+  const int32_t thickness = std::max(1, RoundInt(ScreenPpi() * border->GetWeight() / 72.0 * FScaleX));
+  const TppBorderPositions sides = border->GetBorderPositions();
+  if (sides.Contains(TppBorderPositionType::bpLeft)) DrawStrokes(aRect, sideLeft, thickness);
+  if (sides.Contains(TppBorderPositionType::bpTop)) DrawStrokes(aRect, sideTop, thickness);
+  if (sides.Contains(TppBorderPositionType::bpRight)) DrawStrokes(TRect{aRect.Left, aRect.Top, aRect.Right, aRect.Bottom + 1}, sideRight, thickness);
+  if (sides.Contains(TppBorderPositionType::bpBottom)) DrawStrokes(aRect, sideBottom, thickness);
+}
+
+void TppScreenDevice::DrawText(TppDrawText* aCommand) {
+  TCanvas& canvas = GetCanvas();
+  TFont& font = canvas.Font();
+  font.Assign(*aCommand->GetFont());
+  font.SetName(TppDeviceSubstitutions::SubstituteFont(aCommand->GetFont()->GetName()));
+  int32_t height = RoundInt(aCommand->GetFont()->GetHeight() * FScaleY);
+  font.SetHeight(height == 0 ? -1 : height);
+  const TTextMetric& metrics = canvas.GetTextMetrics();
+  const int32_t gap = aCommand->GetIsMemo() ? ToPixels(aCommand->GetLeading(), ppVertical) : metrics.tmExternalLeading;
+  const int32_t lineHeight = std::max(1, gap + metrics.tmHeight);
+
+  std::vector<std::string> lines;
+  if (aCommand->GetWordWrap() || aCommand->GetIsMemo()) {
+    const TStringList& wrapped = *aCommand->GetWrappedText();
+    for (int i = 0; i < wrapped.Count(); ++i) {
+      std::string line = wrapped[i];
+      // The explicit line-break marker only tells justification where a paragraph ends.
+      if (!line.empty() && line.back() == '\x01') line.pop_back();
+      lines.push_back(line);
+    }
+  } else {
+    lines.push_back(aCommand->GetText());
+  }
+
+  TRect r = aCommand->GetDeviceRect();
+  if (aCommand->GetAutoSize() && !aCommand->GetWordWrap() && !aCommand->GetText().empty())
+    r.Bottom = std::max(r.Bottom, r.Top + lineHeight);
+  if (!aCommand->GetTransparent()) {
+    canvas.Brush().SetColor(aCommand->GetColor());
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(r);
+  }
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+
+  int32_t y = r.Top;
+  for (const std::string& line : lines) {
+    const int32_t width = canvas.TextWidth(line);
+    int32_t x = r.Left;
+    switch (aCommand->GetTextAlignment()) {
+      case TppTextAlignment::taRightJustified: x = r.Right - width; break;
+      case TppTextAlignment::taCentered: x = r.Left + RoundInt((r.Width() - width) / 2.0 - 0.5); break;
+      default: break;
+    }
+    canvas.TextRect(TRect{r.Left, y, r.Right, std::min(y + lineHeight, r.Bottom)}, x, y, line);
+    y += lineHeight;
+    if (y >= r.Bottom) break;
+  }
+  aCommand->SetScreenMeasures({metrics.tmHeight, ppToMMThousandths(TppUnitType::utScreenPixels, ppVertical, nullptr, lineHeight),
+                               ppToMMThousandths(TppUnitType::utScreenPixels, ppHorizontal, nullptr, r.Width())});
+  DrawBorder(*aCommand, r);
+}
+
+void ppRegisterScreenDevice() { ppRegisterDeviceClass<TppScreenDevice>(); }
+void ppUnregisterScreenDevice() { ppUnregisterDeviceClass<TppScreenDevice>(); }

@@ -1,0 +1,93 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "report/devices/ppDevice.h"
+
+class TppDrawImage;
+class TppDrawLine;
+class TppDrawShape;
+class TppDrawText;
+class TppViewer;
+
+// Draws one page at a time into an off-screen bitmap at the viewer's zoom; the
+// viewer shows the bitmap and asks the device for other pages. It keeps its own
+// copy of the page on display so that pending texts can be redrawn in place.
+class TppScreenDevice : public TppRasterDevice {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppScreenDevice(TComponent* aOwner = nullptr);
+  ~TppScreenDevice() override;
+
+  static std::string DeviceName() { return "Screen"; }
+  std::string GetDeviceName() const override { return DeviceName(); }
+  bool FinalPagesOnly() const override { return false; }
+  void StartJob() override;
+  void CancelJob() override;
+  void EndJob() override;
+  void Reset() override;
+  void SetStatus(const std::string& aValue) override;
+  bool Draw(TppDrawCommand* aDrawCommand) override;
+  void Redraw(TppDrawCommand* aDrawCommand) override;
+  void ReceivePage(TppPage* aPage) override;
+  void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
+
+  virtual void DrawShape(TppDrawShape* aCommand);
+  virtual void DrawLine(TppDrawLine* aCommand);
+  virtual void DrawImage(TppDrawImage* aCommand);
+  virtual void DrawText(TppDrawText* aCommand);
+  virtual void DrawGraphic(TppDrawImage* aCommand);
+
+  void GotoFirstPage();
+  void GotoLastPage();
+  void GotoPage(int32_t aPageNo);
+  int32_t CurrentPageNo() const;
+  TppPage* CurrentPage() const { return FPage.get(); }
+  void CancelReport();
+  TppDrawCommand* FindClickableCommand(int32_t aX, int32_t aY) const;
+  void ResetView();
+  void DrawCurrentPage();
+
+  TppViewer* GetViewer() const { return FViewer; }
+  TBitmap& GetBitmap() { return *FBitmap; }
+  TCanvas& GetCanvas() { return FBitmap->Canvas(); }
+  int32_t GetPageWidth() const { return FPageWidth; }
+  int32_t GetPageHeight() const { return FPageHeight; }
+  double GetScaleX() const { return FScaleX; }
+  double GetScaleY() const { return FScaleY; }
+  TPoint GetPageOffset() const { return FPageOffset; }
+  int32_t GetZoomPercentage() const { return FZoomPercentage; }
+  bool GetStatusEnabled() const { return FStatusEnabled; }
+  void SetStatusEnabled(bool aValue) { FStatusEnabled = aValue; }
+
+  TNotifyEvent OnPageDrawn;
+
+private:
+  TRect CalcDeviceRect(const TppDrawCommand& aCommand) const;
+  int32_t CalcZoom();
+  void SizePage();
+  void NewBitmap(int32_t aWidth, int32_t aHeight);
+  void DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect);
+  void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
+  int32_t ScreenPpi() const;
+  int32_t PageWidthPixels() const;
+  int32_t PageHeightPixels() const;
+  bool ReportCompleted() const;
+
+  TppViewer* FViewer = nullptr;
+  std::unique_ptr<TppPage> FPage;
+  std::unique_ptr<TBitmap> FBitmap;
+  int32_t FPageWidth = 0;
+  int32_t FPageHeight = 0;
+  double FScaleX = 1.0;
+  double FScaleY = 1.0;
+  TPoint FPageOffset{0, 0};
+  int32_t FZoomPercentage = 100;
+  bool FStatusEnabled = true;
+};
+
+// Enters "Screen" in the device registry; the program calls it at start (a
+// registration in a static library's initialiser would be dropped by the linker).
+void ppRegisterScreenDevice();
+void ppUnregisterScreenDevice();

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "report/devices/ppDrawCommands.h"
+#include "report/devices/ppPublisher.h"
+#include "report/devices/ppViewer.h"
+
+namespace {
+
+constexpr int32_t kMicronsPerInch = 25400;
+
+// Generates pages 1 to PageCount, 8 by 10 inches (768 by 960 pixels at 100 %),
+// each with a black square of one inch at one inch from the top left.
+class TFakeEngine : public TObject {
+public:
+  TFakeEngine(TppPublisher& aPublisher, int aPageCount) : FPublisher(aPublisher), PageCount(aPageCount) {
+    aPublisher.OnPageRequest = TppPublisherPageRequestEvent(this, &TFakeEngine::PageRequest);
+  }
+  // Asked for the last page, the pages before it are only calculated.
+  void PageRequest(TObject*, TppPageRequest* aRequest) {
+    const bool toLast = aRequest->GetPageSetting() == TppPageSettingType::psLastPage;
+    for (int no = 1; no <= PageCount; ++no) {
+      TppPage page;
+      page.GetPageDef()->mmWidth = 8 * kMicronsPerInch;
+      page.GetPageDef()->mmHeight = 10 * kMicronsPerInch;
+      page.SetDocumentName("Bill");
+      page.SetAbsolutePageNo(no);
+      page.SetAbsolutePageCount(Final ? PageCount : no);
+      page.SetPageNo(no);
+      page.SetPageCount(Final ? PageCount : no);
+      page.SetFirstPage(no == 1);
+      page.SetLastPage(no == PageCount);
+      page.SetFinal(Final);
+      page.SetCalculation(toLast && no < PageCount);
+      for (TppDrawCommand* command : Commands()) page.AddDrawCommand(command);
+      FPublisher.ReceivePage(&page);
+      if (FPublisher.GetPageRequestsGranted()) break;
+    }
+  }
+  static std::vector<TppDrawCommand*> Commands() {
+    auto* shape = new TppDrawShape();
+    shape->SetShapeType(TShapeType::stRectangle);
+    shape->GetBrush()->SetColor(clBlack);
+    shape->SetLeft(kMicronsPerInch);
+    shape->SetTop(kMicronsPerInch);
+    shape->SetWidth(kMicronsPerInch);
+    shape->SetHeight(kMicronsPerInch);
+    auto* line = new TppDrawLine();
+    line->SetLinePosition(TppLinePositionType::lpTop);
+    line->SetLineStyle(TppLineStyleType::lsDouble);
+    line->SetWeight(1);
+    line->SetLeft(4 * kMicronsPerInch);
+    line->SetTop(4 * kMicronsPerInch);
+    line->SetWidth(kMicronsPerInch);
+    line->SetHeight(kMicronsPerInch / 4);
+    return {shape, line};
+  }
+
+  TppPublisher& FPublisher;
+  int PageCount;
+  bool Final = true;
+};
+
+// The pages shown and the status texts, in the order the viewer told of them.
+struct TViewerLog : TObject {
+  explicit TViewerLog(TppViewer& aViewer) : Viewer(aViewer) {
+    aViewer.OnPageChange = TNotifyEvent(this, &TViewerLog::PageChanged);
+    aViewer.OnStatusChange = TNotifyEvent(this, &TViewerLog::StatusChanged);
+  }
+  void PageChanged(TObject*) { Pages.push_back(Viewer.CurrentPageNo()); }
+  void StatusChanged(TObject*) { Statuses.push_back(Viewer.Status()); }
+  TppViewer& Viewer;
+  std::vector<int> Pages;
+  std::vector<std::string> Statuses;
+};
+
+class ViewerTest : public ::testing::Test {
+protected:
+  ViewerTest() : engine(publisher, 5), log(viewer) {
+    viewer.SetClientSize(1000, 1000);
+    viewer.ScreenDevice()->SetPublisher(&publisher);
+  }
+  void Show() {
+    viewer.ScreenDevice()->RequestPages();
+    publisher.EndJob();
+  }
+  TColor PixelAt(int32_t aX, int32_t aY) {
+    TppScreenDevice& device = *viewer.ScreenDevice();
+    return device.GetCanvas().GetPixel(device.GetPageOffset().X + aX, device.GetPageOffset().Y + aY);
+  }
+
+  TppPublisher publisher;
+  TFakeEngine engine;
+  TppViewer viewer;
+  TViewerLog log;
+};
+
+TEST_F(ViewerTest, ZoomPercentageIsKeptInRangeAndSelectsPercentage) {
+  for (auto [given, kept] : std::vector<std::pair<int, int>>{{10, 25}, {300, 250}, {75, 75}}) {
+    viewer.SetZoomSetting(TppZoomSettingType::zsWholePage);
+    viewer.SetZoomPercentage(given);
+    EXPECT_EQ(viewer.GetZoomPercentage(), kept);
+    EXPECT_EQ(viewer.GetZoomSetting(), TppZoomSettingType::zsPercentage);
+  }
+}
+
+TEST_F(ViewerTest, NavigatesThePagesAndStopsAtTheEnds) {
+  Show();
+  viewer.NextPage();
+  viewer.NextPage();
+  viewer.PriorPage();
+  viewer.GotoLastPage();
+  viewer.NextPage();  // on the last page: nothing
+  viewer.GotoPage(3);
+  viewer.GotoPage(3);  // already on display: nothing
+  viewer.GotoFirstPage();
+  viewer.PriorPage();  // on page 1: nothing
+
+  EXPECT_EQ(log.Pages, (std::vector<int>{1, 2, 3, 2, 5, 3, 1}));
+  EXPECT_EQ(viewer.CurrentPageNo(), 1);
+}
+
+TEST_F(ViewerTest, ZoomSettingsSizeThePage) {
+  Show();
+  viewer.SetZoomSetting(TppZoomSettingType::zs100Percent);
+  EXPECT_EQ(viewer.CalculatedZoom(), 100);
+  EXPECT_EQ(viewer.ScreenDevice()->GetPageWidth(), 768);
+  EXPECT_EQ(viewer.ScreenDevice()->GetPageHeight(), 960);
+
+  viewer.SetZoomPercentage(50);
+  EXPECT_EQ(viewer.CalculatedZoom(), 50);
+  EXPECT_EQ(viewer.ScreenDevice()->GetPageHeight(), 480);
+
+  // Page width: the client width less the margins (2 x 12 and 14 pixels at 96 ppi).
+  viewer.SetZoomSetting(TppZoomSettingType::zsPageWidth);
+  EXPECT_EQ(viewer.CalculatedZoom(), 125);
+  EXPECT_GT(viewer.ScreenDevice()->GetBitmap().GetHeight(), 1000);  // taller than the client: scrolls
+
+  // Whole page: the page fits the client with a quarter inch above and below.
+  viewer.SetZoomSetting(TppZoomSettingType::zsWholePage);
+  EXPECT_EQ(viewer.ScreenDevice()->GetPageHeight(), 950);  // 952 gives a zoom of 99 %
+  EXPECT_LE(viewer.ScreenDevice()->GetPageWidth(), 1000);
+  EXPECT_EQ(viewer.ScreenDevice()->GetBitmap().GetWidth(), 1000);
+}
+
+TEST_F(ViewerTest, DrawsTheCommandsAtTheZoom) {
+  viewer.SetZoomSetting(TppZoomSettingType::zs100Percent);
+  Show();
+  EXPECT_EQ(PixelAt(96 + 48, 96 + 48), clBlack);       // inside the square
+  EXPECT_EQ(PixelAt(96 + 120, 96 + 48), clWhite);      // beside it, the page
+  EXPECT_EQ(PixelAt(-5, 10), ColorToRGB(clBtnShadow));  // around the page
+  // A double line of one point: two one-pixel strokes two pixels apart.
+  EXPECT_EQ(PixelAt(4 * 96 + 10, 4 * 96), clBlack);
+  EXPECT_EQ(PixelAt(4 * 96 + 10, 4 * 96 + 1), clWhite);
+  EXPECT_EQ(PixelAt(4 * 96 + 10, 4 * 96 + 2), clBlack);
+
+  viewer.SetZoomPercentage(200);
+  EXPECT_EQ(PixelAt(2 * (96 + 90), 2 * (96 + 90)), clBlack);
+  EXPECT_EQ(PixelAt(2 * (96 + 100), 2 * (96 + 90)), clWhite);
+}
+
+TEST_F(ViewerTest, StatusTellsOfCalculationAndOfThePageShown) {
+  const std::vector<std::string>& statuses = log.Statuses;
+  Show();
+  viewer.GotoLastPage();
+
+  ASSERT_GE(statuses.size(), 3u);
+  EXPECT_EQ(statuses[0], "Accessing data...");
+  EXPECT_EQ(statuses.back(), "Page 5 of 5");
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Calculating page 4 for report Bill"), statuses.end());
+}
+
+}  // namespace
