@@ -2,12 +2,14 @@
 
 #include "report/components/ppImage.h"
 #include "report/components/ppShape.h"
+#include "report/engine/ppPageBreak.h"
+#include "report/engine/ppRegion.h"
 #include "report/model/ppRegComponent.h"
 
 namespace {
 
 const TClassInfo* const kComponents[] = {&TppShape::ClassInfo(), &TppLine::ClassInfo(), &TppImage::ClassInfo(),
-                                         &TppDBImage::ClassInfo()};
+                                         &TppDBImage::ClassInfo(), &TppRegion::ClassInfo(), &TppPageBreak::ClassInfo()};
 
 }  // namespace
 

@@ -4,13 +4,15 @@
 #include "report/components/ppCtrls.h"
 #include "report/components/ppDBCalc.h"
 #include "report/components/ppDBText.h"
+#include "report/components/ppMemo.h"
 #include "report/components/ppVar.h"
 #include "report/model/ppRegComponent.h"
 
 namespace {
 
 const TClassInfo* const kComponents[] = {&TppLabel::ClassInfo(), &TppDBText::ClassInfo(), &TppDBCalc::ClassInfo(),
-                                         &TppSystemVariable::ClassInfo(), &TppVariable::ClassInfo()};
+                                         &TppSystemVariable::ClassInfo(), &TppVariable::ClassInfo(),
+                                         &TppMemo::ClassInfo(), &TppDBMemo::ClassInfo()};
 
 }  // namespace
 
