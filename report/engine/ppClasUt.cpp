@@ -1,5 +1,6 @@
 #include "report/engine/ppClasUt.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/core/SysUtils.h"
@@ -69,4 +70,23 @@ TComponent* ppCreateReportComponent(TComponent* aReport, const TClassInfo& aClas
     communicator->SetUserName(userName);
   }
   return component;
+}
+
+TppObjectGroups ppBuildObjectGroups(const std::vector<TppComponent*>& aObjects, int (*aGroupOf)(TppComponent*)) {
+  TppObjectGroups groups;
+  for (size_t i = 0; i < aObjects.size(); ++i) {
+    TppComponent* component = aObjects[i];
+    component->ZOrder = static_cast<int>(i);
+    const int group = aGroupOf(component);
+    if (group == 0) continue;
+    const std::string key = std::to_string(group);
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+    if (it == groups.end()) {
+      groups.emplace_back(key, std::vector<TppComponent*>{});
+      it = groups.end() - 1;
+    }
+    it->second.push_back(component);
+  }
+  std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return groups;
 }

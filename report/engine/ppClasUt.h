@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 class TClassInfo;
@@ -37,3 +39,10 @@ bool ppIsValidShiftRelativeTo(const TppComponent* aComponent, const TppComponent
 // with the user name the report generates. None without a report that is a
 // communicator, or for a class that is no component.
 TComponent* ppCreateReportComponent(TComponent* aReport, const TClassInfo& aClass);
+
+// Components in their object groups (numbered by aGroupOf, 0 leaving a
+// component out), keyed by the number's text and sorted by it; each
+// component's ZOrder becomes its position in aObjects. Bands and regions
+// generate their components group by group.
+using TppObjectGroups = std::vector<std::pair<std::string, std::vector<TppComponent*>>>;
+TppObjectGroups ppBuildObjectGroups(const std::vector<TppComponent*>& aObjects, int (*aGroupOf)(TppComponent*));

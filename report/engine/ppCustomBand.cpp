@@ -82,20 +82,9 @@ void TppCustomBand::StartPage() {
 void TppCustomBand::ClearGroups() { FGroups.clear(); }
 
 void TppCustomBand::BuildGroups() {
-  for (int i = 0; i < ObjectCount(); ++i) {
-    TppComponent* component = Objects(i);
-    component->ZOrder = i;
-    const int group = GroupOf(component);
-    if (group == 0) continue;
-    const std::string key = std::to_string(group);
-    auto it = std::find_if(FGroups.begin(), FGroups.end(), [&](const auto& g) { return g.first == key; });
-    if (it == FGroups.end()) {
-      FGroups.emplace_back(key, std::vector<TppComponent*>{});
-      it = FGroups.end() - 1;
-    }
-    it->second.push_back(component);
-  }
-  std::sort(FGroups.begin(), FGroups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TppComponent*> objects;
+  for (int i = 0; i < ObjectCount(); ++i) objects.push_back(Objects(i));
+  FGroups = ppBuildObjectGroups(objects, GroupOf);
 }
 
 bool TppCustomBand::IsPassDone() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "report/engine/ppClasUt.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -146,7 +147,7 @@ private:
   int32_t FStartingPosition = 0;
 
   // Groups by their number as text, sorted.
-  std::vector<std::pair<std::string, std::vector<TppComponent*>>> FGroups;
+  TppObjectGroups FGroups;
   // Components that used space in this print, keyed by "%8d" of their ZOrder.
   std::vector<std::pair<std::string, TppComponent*>> FDrawList;
   bool FUnfinishedObjectNoted = false;

@@ -170,23 +170,7 @@ void TppCustomRegion::SetLineWidth(float aWidth) { FPen->SetWidth(static_cast<in
 
 // --- layout -----------------------------------------------------------------------
 
-void TppCustomRegion::BuildGroups() {
-  FGroups.clear();
-  for (int i = 0; i < ObjectCount(); ++i) {
-    TppComponent* child = FChildren[i];
-    child->ZOrder = i;
-    const int group = GroupOf(child);
-    if (group == 0) continue;
-    const std::string key = std::to_string(group);
-    auto it = std::find_if(FGroups.begin(), FGroups.end(), [&](const auto& g) { return g.first == key; });
-    if (it == FGroups.end()) {
-      FGroups.emplace_back(key, std::vector<TppComponent*>{});
-      it = FGroups.end() - 1;
-    }
-    it->second.push_back(child);
-  }
-  std::sort(FGroups.begin(), FGroups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-}
+void TppCustomRegion::BuildGroups() { FGroups = ppBuildObjectGroups(FChildren, GroupOf); }
 
 void TppCustomRegion::InitForReport() {
   TppStretchable::InitForReport();

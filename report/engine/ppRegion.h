@@ -1,4 +1,5 @@
 #pragma once
+#include "report/engine/ppClasUt.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ private:
   std::unique_ptr<TBrush> FBrush;
   std::unique_ptr<TPen> FPen;
   std::vector<TppComponent*> FChildren;
-  std::vector<std::pair<std::string, std::vector<TppComponent*>>> FGroups;
+  TppObjectGroups FGroups;
   TppStretchable* FLowest = nullptr;
   std::vector<std::unique_ptr<TMemoryStream>> FCheckpoint;
   std::unique_ptr<TppPage> FSavedPage;
