@@ -12,6 +12,7 @@
 #include "report/components/ppGraphicsReg.h"
 #include "report/components/ppTextsReg.h"
 #include "report/devices/ppFileDevice.h"
+#include "report/engine/ppSubRpt.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed,
@@ -38,18 +39,20 @@ bool Run(F step) {
 }
 
 // The runtime's classes and devices the program uses, from start-up to exit:
-// the component classes of the templates (texts, shapes, lines, images), "ReportTextFile" and the export
+// the component classes of the templates (texts, shapes, lines, images, sub-reports), "ReportTextFile" and the export
 // devices ("GraphicFile" among them).
 struct TRuntimeRegistration {
   TRuntimeRegistration() {
     ppRegisterTextComponents();
     ppRegisterGraphicComponents();
+    ppRegisterSubReports();
     ppRegisterFileDevices();
     ppRegisterExportDevices();
   }
   ~TRuntimeRegistration() {
     ppUnregisterExportDevices();
     ppUnregisterFileDevices();
+    ppUnRegisterSubReports();
     ppUnRegisterGraphicComponents();
     ppUnRegisterTextComponents();
   }

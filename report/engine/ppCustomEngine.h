@@ -70,6 +70,9 @@ public:
   // Left of the print position := left margin of the page's page definition.
   void ResetLeftPosition();
   void SetStop(bool aValue) { FStop = aValue; }
+  // A sub-report keeps its child's engine busy between its page requests, so
+  // that a reset from elsewhere does not lose the child run.
+  void SetBusy(bool aValue) { FBusy = aValue; }
   void AddStateBits(TppEngineStateBits aBits) { FState = static_cast<TppEngineStateBits>(FState | aBits); }
   void RemoveStateBits(TppEngineStateBits aBits) { FState = static_cast<TppEngineStateBits>(FState & ~aBits); }
   void AddPrintSections(TppPrintSections aBits) { FPrintingSections = static_cast<TppPrintSections>(FPrintingSections | aBits); }

@@ -377,7 +377,8 @@ void TppEngine::StartOfReport() {
 void TppEngine::NewRun() {
   TppCustomReport* report = Report();
   const bool child = BelongsToChildReport();
-  GetPage()->SetPrinterSetup(report->GetPrinterSetup());
+  // A sub-report sizes its child's page itself.
+  if (!child) GetPage()->SetPrinterSetup(report->GetPrinterSetup());
   if (!child && !FPipelinesOpened) {
     SendEventNotify(this, TppEventID::evBeforeOpenDataPipelines, nullptr);
     report->EnterPrinting();

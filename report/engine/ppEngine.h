@@ -96,6 +96,9 @@ public:
 
   bool Complete() const { return FComplete; }
   bool PageCountKnown() const { return FPageCountKnown; }
+  // A sub-report continues its child run where the previous request stopped.
+  void SetPageCountKnown(bool aValue) { FPageCountKnown = aValue; }
+  void SetAbsolutePageCount(int32_t aValue) { FAbsolutePageCount = aValue; }
   bool DrawPage() const { return FDrawPage; }
   bool EndOfDataReached() const { return FEndOfData; }
   int32_t PageSpaceUsed() const { return FPageSpaceUsed; }

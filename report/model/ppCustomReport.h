@@ -104,6 +104,8 @@ public:
   void FreeBandsAndGroups();
   bool FindObjectByName(const std::string& aName, int& aBandIndex, int& aObjectIndex) const;
   uint16_t DefaultBands() const { return FDefaultBands; }
+  // Band type bits (1 << code) that CreateDefaultBands creates.
+  void SetDefaultBands(uint16_t aValue) { FDefaultBands = aValue; }
 
   // Columns.
   int Columns() const { return FColumns; }
@@ -212,6 +214,9 @@ public:
   // The child reports of the sub-reports in the bands; with all levels also
   // theirs, each after its parent.
   std::vector<TppCustomReport*> GetChildReports(bool aAllLevels) const;
+  // For a child report: its sub-report's Count as "%8d" and "|", then the key
+  // of the report that holds that sub-report; nothing for other reports.
+  void GetNestingKey(std::string& aKey) const;
 
   // Page caches working for this report.
   void AddCacheManager(TppCacheManager* aManager) override;

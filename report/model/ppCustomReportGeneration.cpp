@@ -3,9 +3,11 @@
 // start, reset and end of a generation passed down to bands, groups and the
 // child reports of sub-reports.
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/Exception.h"
 #include "report/devices/ppPublisher.h"
+#include "report/engine/ppSubRpt.h"
 #include "report/engine/ppCustomEngine.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -36,6 +38,15 @@ std::vector<TppCustomReport*> TppCustomReport::GetChildReports(bool aAllLevels) 
     }
   }
   return result;
+}
+
+void TppCustomReport::GetNestingKey(std::string& aKey) const {
+  auto* sub = dynamic_cast<const TppSubReport*>(Parent());
+  if (!sub) return;
+  char number[16];
+  std::snprintf(number, sizeof number, "%8d", sub->Count());
+  aKey += std::string(number) + "|";
+  if (TppCustomReport* holder = sub->GetReport()) holder->GetNestingKey(aKey);
 }
 
 // Engine hooks.

@@ -9,7 +9,10 @@
 #include "report/data/ppParameter.h"
 #include "report/devices/ppPage.h"
 #include "report/devices/ppPublisher.h"
+#include "report/devices/ppPrinterSetup.h"
+#include "report/engine/ppClasUt.h"
 #include "report/engine/ppCustomEngine.h"
+#include "report/engine/ppSubRpt.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppGroup.h"
@@ -598,6 +601,48 @@ IMPLEMENT_CLASSINFO(TppReport,
 
 
 // Child report.
+
+TppChildReport::~TppChildReport() {
+  if (auto* sub = dynamic_cast<TppSubReport*>(Parent()); sub && sub->Report() == this) sub->SetReport(nullptr);
+}
+
+void TppChildReport::SetParent(TppRelative* aParent) {
+  auto* old = dynamic_cast<TppSubReport*>(Parent());
+  TppBandedReport::SetParent(aParent);
+  if (old && old != aParent && old->Report() == this) old->SetReport(nullptr);
+  if (auto* sub = dynamic_cast<TppSubReport*>(aParent)) sub->SetReport(this);
+}
+
+std::string TppChildReport::GetDescription() const {
+  auto* sub = dynamic_cast<TppSubReport*>(Parent());
+  return sub ? sub->GetCaption() : std::string();
+}
+
+void TppChildReport::GenerateUserName(const TppCommunicator* aObject, std::string& aName) const {
+  TppCustomReport* main = GetMainReport();
+  if (main && main != this && ppIsClass(aObject, "TppSubReport")) {
+    main->GenerateUserName(aObject, aName);
+    return;
+  }
+  TppBandedReport::GenerateUserName(aObject, aName);
+}
+
+void TppChildReport::PrinterSetupChanged() {
+  TppBandedReport::PrinterSetupChanged();
+  CheckParentPrinterSetup();
+}
+
+void TppChildReport::Transfer(TPersistent* aSource) {
+  TppBandedReport::Transfer(aSource);
+  SaveAsTemplate = false;
+  if (dynamic_cast<TppChildReport*>(aSource)) CheckParentPrinterSetup();
+}
+
+void TppChildReport::CheckParentPrinterSetup() {
+  auto* sub = dynamic_cast<TppSubReport*>(Parent());
+  if (!ParentReport() || !sub || !sub->GetParentPrinterSetup()) return;
+  if (!GetPrinterSetup()->IsEqual(*ParentReport()->GetPrinterSetup())) sub->SetParentPrinterSetup(false);
+}
 
 TppCustomReport* TppChildReport::GetMainReport() const {
   return ParentReport() ? ParentReport()->GetMainReport() : nullptr;

@@ -174,10 +174,18 @@ class TppChildReport : public TppBandedReport {
   DECLARE_CLASSINFO()
 public:
   using TppBandedReport::TppBandedReport;
+  ~TppChildReport() override;
 
+  // Joining a sub-report makes this its report; leaving it clears that.
+  void SetParent(TppRelative* aParent) override;
   // The parent report's main report; none outside a parent report.
   TppCustomReport* GetMainReport() const override;
-  std::string GetDescription() const override { return ""; }
+  // The parent sub-report's description; empty outside one.
+  std::string GetDescription() const override;
+  // The main report names sub-reports, so that names are unique in the tree.
+  void GenerateUserName(const TppCommunicator* aObject, std::string& aName) const override;
+  void PrinterSetupChanged() override;
+  void Transfer(TPersistent* aSource) override;
   // Forwarded to the main report; empty and nothing without one.
   std::string GetDeviceStatus() const;
   void NotifyDevices(const std::string& aText);
@@ -190,4 +198,9 @@ public:
   void RemoveEngineState(uint16_t aBits) override;
   // Its own, and unless saved as a template of its own, the parent report's.
   void SetModified(bool aValue) override;
+
+private:
+  // A sub-report that follows its parent's printer setup stops following it
+  // when the child's setup became different.
+  void CheckParentPrinterSetup();
 };

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/components/ppCtrls.h"
+#include "report/engine/ppBands.h"
+#include "report/engine/ppSubRpt.h"
+#include "tests/report/engine/EngineFixture.h"
+#include "tests/report/engine/StretchFixture.h"
+#include "tests/support/RecordingDevice.h"
+
+using namespace engine_test;
+using namespace stretch_test;
+
+namespace {
+
+// A text command as the tests compare them.
+struct TText {
+  std::string Text;
+  int32_t Top = 0;
+  bool operator==(const TText&) const = default;
+};
+
+// The child's data texts ("Item n") on a page.
+std::vector<TText> Items(const TppPage& aPage) {
+  std::vector<TText> items;
+  for (int i = 0; i < aPage.DrawCommandCount(); ++i)
+    if (auto* t = dynamic_cast<const TppDrawText*>(aPage.DrawCommands(i)); t && t->GetText().rfind("Item ", 0) == 0)
+      items.push_back({t->GetText(), t->GetTop()});
+  return items;
+}
+
+std::vector<std::string> ItemTexts(const TRecordingDevice& aDevice) {
+  std::vector<std::string> texts;
+  for (int p = 0; p < aDevice.PageCount(); ++p)
+    for (const TText& t : Items(aDevice.Page(p))) texts.push_back(t.Text);
+  return texts;
+}
+
+std::vector<std::string> ItemNames(int aFrom, int aTo) {
+  std::vector<std::string> names;
+  for (int i = aFrom; i <= aTo; ++i) names.push_back("Item " + std::to_string(i));
+  return names;
+}
+
+class ppSubRptTest : public ::testing::Test {
+protected:
+  // The main report with aRecords records; the sub-report lies in the band
+  // aBand picks (the detail band by default) and prints a child report of
+  // aChildRecords 5 mm detail lines.
+  void Build(int aRecords, int aChildRecords, TppPrintBehaviorType aBehavior = TppPrintBehaviorType::pbChild,
+             TppBand* (*aBand)(TTestLayout&) = nullptr) {
+    data = MakeData(owner, aRecords);
+    report = new TEngineReport(&owner);
+    layout = MakeLayout(*report, owner, data.Pipeline);
+    TppBand* band = aBand ? aBand(layout) : layout.Detail;
+    band->SetPrintHeight(TppPrintHeightType::phDynamic);
+    sub = new TppSubReport(&owner);
+    sub->SetBand(band);
+    sub->SetmmBounds(0, 5000, 150000, 10000);
+    sub->SetPrintBehavior(aBehavior);
+    sub->CreateReport(report);
+    childData = MakeData(childOwner, aChildRecords);
+    sub->SetDataPipeline(childData.Pipeline);
+    child = sub->Report();
+    childDetail = static_cast<TppDetailBand*>(child->GetBand(ppbtDetail));
+    childDetail->SetmmHeight(5000);
+    // A fixed box holds the child's body only.
+    if (aBehavior == TppPrintBehaviorType::pbFixed)
+      for (int type : {ppbtHeader, ppbtFooter}) child->GetBand(type)->SetVisible(false);
+    AddText(childDetail, owner, 0, 5000, childData.Pipeline, "Name");
+    childData.Pipeline->InitTraversal({childData.Pipeline});
+    device = new TRecordingDevice(&owner);
+    device->SetPublisher(report->Publisher());
+  }
+  void Run(TppPageSettingType aSetting = TppPageSettingType::psAll, int aPage = 1) {
+    Request(*device, aSetting, aPage);
+  }
+
+  TComponent childOwner{nullptr};
+  TComponent owner{nullptr};
+  TTestData data{}, childData{};
+  TEngineReport* report = nullptr;
+  TTestLayout layout;
+  TppSubReport* sub = nullptr;
+  TppChildReport* child = nullptr;
+  TppDetailBand* childDetail = nullptr;
+  TRecordingDevice* device = nullptr;
+};
+
+TEST_F(ppSubRptTest, ChildReportIsAttachedWithTheDefaultBandsOfItsBehavior) {
+  Build(1, 1);
+  EXPECT_EQ(child->Parent(), sub);
+  EXPECT_EQ(child->ParentReport(), report);
+  EXPECT_EQ(child->GetMainReport(), report);
+  EXPECT_NE(child->GetBand(ppbtTitle), nullptr);
+  EXPECT_NE(child->GetBand(ppbtSummary), nullptr);
+  EXPECT_EQ(child->GetBand(ppbtHeader), nullptr);
+  EXPECT_EQ(child->DataPipeline(), childData.Pipeline);
+  EXPECT_EQ(sub->GetCaption(), sub->GetUserName() + ": Records");
+  EXPECT_EQ(report->GetChildReports(false), (std::vector<TppCustomReport*>{child}));
+  // A section sub-report cannot stay in a region, nor give up its parent's width.
+  sub->SetPrintBehavior(TppPrintBehaviorType::pbSection);
+  EXPECT_FALSE(sub->GetStretch());
+  sub->SetParentWidth(false);
+  EXPECT_TRUE(sub->GetParentWidth());
+}
+
+TEST_F(ppSubRptTest, ChildSpanningPagesContinuesInABoxOnEveryParentPage) {
+  Build(1, 120);
+  Run();
+  ASSERT_EQ(device->PageCount(), 3);
+  EXPECT_EQ(ItemTexts(*device), ItemNames(1, 120));
+  // Continuation boxes start at the top of the body, below the page header.
+  const std::vector<TText> second = Items(device->Page(1));
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.front().Top, 10000 + 10000);
+  // and end above the page footer.
+  EXPECT_LE(second.back().Top + 5000, 297000 - 10000 - 10000);
+}
+
+TEST_F(ppSubRptTest, RegeneratingAPageFromTheCacheGivesTheFirstGeneration) {
+  Build(1, 120);
+  Run();
+  ASSERT_EQ(device->PageCount(), 3);
+  const std::vector<TText> second = Items(device->Page(1));
+  const std::vector<TText> third = Items(device->Page(2));
+  device->Clear();
+  Run(TppPageSettingType::psSinglePage, 2);
+  ASSERT_EQ(device->PageCount(), 1);
+  EXPECT_EQ(Items(device->Page(0)), second);
+  device->Clear();
+  Run(TppPageSettingType::psSinglePage, 3);
+  ASSERT_EQ(device->PageCount(), 1);
+  EXPECT_EQ(Items(device->Page(0)), third);
+}
+
+struct TKeepTogetherCase {
+  int ChildRecords;
+  int Pages;
+};
+
+class ppSubRptKeepTogetherTest : public ppSubRptTest, public ::testing::WithParamInterface<TKeepTogetherCase> {};
+
+TEST_P(ppSubRptKeepTogetherTest, KeepTogetherMovesTheSubReportWholeToTheNextPageOnce) {
+  // 40 records fill page 1 down to 37 mm above the footer.
+  Build(40, GetParam().ChildRecords, TppPrintBehaviorType::pbChild,
+        [](TTestLayout& l) -> TppBand* { return l.Summary; });
+  sub->SetKeepTogether(true);
+  Run();
+  ASSERT_EQ(device->PageCount(), GetParam().Pages);
+  EXPECT_TRUE(Items(device->Page(0)).empty());
+  // A child too long for one page splits normally after the move.
+  EXPECT_FALSE(Items(device->Page(GetParam().Pages - 1)).empty());
+  EXPECT_EQ(ItemTexts(*device), ItemNames(1, GetParam().ChildRecords));
+}
+
+INSTANTIATE_TEST_SUITE_P(ChildLengths, ppSubRptKeepTogetherTest,
+                         ::testing::Values(TKeepTogetherCase{20, 2}, TKeepTogetherCase{80, 3}));
+
+TEST_F(ppSubRptTest, FixedBoxShowsTheFirstChildPageClippedToTheDesignSize) {
+  Build(2, 50, TppPrintBehaviorType::pbFixed);
+  sub->SetmmBounds(0, 5000, 150000, 20000);
+  Run();
+  ASSERT_EQ(device->PageCount(), 1);
+  // Every record's box shows the child's first four lines within 20 mm.
+  const std::vector<TText> items = Items(device->Page(0));
+  ASSERT_EQ(items.size(), 8u);
+  for (int r = 0; r < 2; ++r)
+    for (int i = 0; i < 4; ++i) {
+      const TText& t = items[r * 4 + i];
+      EXPECT_EQ(t.Text, "Item " + std::to_string(i + 1));
+      EXPECT_LE(t.Top + 5000, items[r * 4].Top + 20000);
+    }
+}
+
+TEST_F(ppSubRptTest, FixedBoxTraversingAllDataShowsOneDesignHeightBoxPerPrint) {
+  Build(1, 10, TppPrintBehaviorType::pbFixed);
+  sub->SetmmBounds(0, 5000, 150000, 20000);
+  sub->SetTraverseAllData(true);
+  Run();
+  // Four lines fit each box; the rest continues on the following pages.
+  ASSERT_EQ(device->PageCount(), 3);
+  EXPECT_EQ(ItemTexts(*device), ItemNames(1, 10));
+  EXPECT_EQ(Items(device->Page(0)).size(), 4u);
+  EXPECT_EQ(Items(device->Page(2)).size(), 2u);
+}
+
+struct TSectionCase {
+  bool ResetPageNo;
+  std::vector<int> SectionPageNos;
+};
+
+class ppSubRptSectionTest : public ppSubRptTest, public ::testing::WithParamInterface<TSectionCase> {};
+
+TEST_P(ppSubRptSectionTest, SectionTakesWholePagesNumberedAsAsked) {
+  // 60 records fill two parent pages; the summary holds the section of 80
+  // child lines, which needs two pages of its own.
+  Build(60, 80, TppPrintBehaviorType::pbSection, [](TTestLayout& l) -> TppBand* { return l.Summary; });
+  // The section's band holds nothing else.
+  delete layout.Summary->Objects(0);
+  sub->SetResetPageNo(GetParam().ResetPageNo);
+  Run();
+  ASSERT_EQ(device->PageCount(), 4);
+  EXPECT_TRUE(Items(device->Page(1)).empty());
+  EXPECT_FALSE(Items(device->Page(2)).empty());
+  EXPECT_EQ(ItemTexts(*device), ItemNames(1, 80));
+  EXPECT_EQ((std::vector<int>{device->Page(2).GetPageNo(), device->Page(3).GetPageNo()}), GetParam().SectionPageNos);
+  // The section's pages carry neither the parent's header nor its footer.
+  for (int p = 2; p < 4; ++p)
+    for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
+      if (auto* t = dynamic_cast<const TppDrawText*>(device->Page(p).DrawCommands(i)))
+        EXPECT_TRUE(t->GetText() != "Header" && t->GetText() != "Footer") << "page " << p + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageNumbers, ppSubRptSectionTest,
+                         ::testing::Values(TSectionCase{false, {3, 4}}, TSectionCase{true, {1, 2}}));
+
+TEST_F(ppSubRptTest, DrillDownExpandsOnlyThePrintThatWasClicked) {
+  Build(6, 2);
+  auto* caption = new TppLabel(&owner);
+  caption->SetBand(layout.Detail);
+  caption->SetmmBounds(40000, 0, 30000, 5000);
+  caption->SetCaption("More");
+  sub->SetDrillDownComponent(caption);
+  Run();
+  // Collapsed, no print shows its child report.
+  ASSERT_EQ(device->PageCount(), 1);
+  EXPECT_TRUE(Items(device->Page(0)).empty());
+  // Each print's caption carries its key: the report key (empty in the main
+  // report) and the count of prints before it as "%8d".
+  std::vector<TppDrawCommand*> captions;
+  const TppPage& page = device->Page(0);
+  for (int i = 0; i < page.DrawCommandCount(); ++i)
+    if (!page.DrawCommands(i)->GetExpansionKey().empty()) captions.push_back(page.DrawCommands(i));
+  ASSERT_EQ(captions.size(), 6u);
+  EXPECT_EQ(captions[4]->GetExpansionKey(), "       4");
+  ASSERT_TRUE(captions[4]->GetClickable());
+  captions[4]->Click();
+  EXPECT_TRUE(captions[4]->GetRedrawPage());
+  EXPECT_EQ(sub->ExpansionCount(), 1);
+  device->Clear();
+  Run();
+  ASSERT_EQ(device->PageCount(), 1);
+  // Only the fifth print shows its child, between the fifth and sixth records.
+  const std::vector<TText> items = Items(device->Page(0));
+  ASSERT_EQ(items.size(), 2u);
+  int32_t fifthTop = 0, sixthTop = 0;
+  for (int i = 0; i < device->Page(0).DrawCommandCount(); ++i)
+    if (auto* t = dynamic_cast<const TppDrawText*>(device->Page(0).DrawCommands(i))) {
+      if (t->GetText() == "5") fifthTop = t->GetTop();
+      if (t->GetText() == "6") sixthTop = t->GetTop();
+    }
+  EXPECT_GT(items[0].Top, fifthTop);
+  EXPECT_LT(items[1].Top, sixthTop);
+  // A second click on the same print collapses it again.
+  for (int i = 0; i < device->Page(0).DrawCommandCount(); ++i)
+    if (device->Page(0).DrawCommands(i)->GetExpansionKey() == "       4") device->Page(0).DrawCommands(i)->Click();
+  EXPECT_EQ(sub->ExpansionCount(), 0);
+}
+
+}  // namespace
