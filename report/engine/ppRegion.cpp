@@ -103,6 +103,10 @@ int TppCustomRegion::RegionIndexOfObject(const TppComponent* aComponent) const {
   return it == FChildren.end() ? -1 : static_cast<int>(it - FChildren.begin());
 }
 
+void TppCustomRegion::GetStreamedChildren(const TGetChildProc& aProc, TComponent*) {
+  for (TppComponent* child : FChildren) aProc(child);
+}
+
 void TppCustomRegion::SetBand(TppBand* aBand) {
   TppStretchable::SetBand(aBand);
   if (FDestroying || InState(TComponentStateItem::csDestroying)) return;

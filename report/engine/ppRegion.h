@@ -43,6 +43,8 @@ public:
   void SetBand(TppBand* aBand) override;
   void SetRegion(TppComponent*) override {}
   TppStretchable* LowestStretchable() const override { return FLowest; }
+  // Templates hold the children inside the region.
+  void GetStreamedChildren(const TGetChildProc& aProc, TComponent* aRoot) override;
 
   void RegionAddObject(TppComponent* aComponent) override;
   void RegionRemoveObject(TppComponent* aComponent) override;

@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "report/components/ppCtrls.h"
+#include "report/components/ppGraphicsReg.h"
+#include "report/components/ppTextsReg.h"
+#include "report/engine/ppRegion.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppSubRpt.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/report/engine/StretchFixture.h"
+#include "tests/report/model/LayoutFixture.h"
 #include "tests/support/RecordingDevice.h"
 
 using namespace engine_test;
@@ -258,6 +262,87 @@ TEST_F(ppSubRptTest, DrillDownExpandsOnlyThePrintThatWasClicked) {
   for (int i = 0; i < device->Page(0).DrawCommandCount(); ++i)
     if (device->Page(0).DrawCommands(i)->GetExpansionKey() == "       4") device->Page(0).DrawCommands(i)->Click();
   EXPECT_EQ(sub->ExpansionCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Templates hold a sub-report's child report inside it and a region's
+// children inside the region, and read them back into place.
+class ppSubRptStreamTest : public ::testing::Test {
+protected:
+  ppSubRptStreamTest() {
+    ppRegisterTextComponents();
+    ppRegisterGraphicComponents();
+    ppRegisterSubReports();
+  }
+  ~ppSubRptStreamTest() override {
+    ppUnRegisterSubReports();
+    ppUnRegisterGraphicComponents();
+    ppUnRegisterTextComponents();
+  }
+  template <class T>
+  T* Add(TppBand* aBand, const std::string& aName) {
+    auto* c = new T(&Root);
+    c->SetName(aName);
+    c->SetBand(aBand);
+    return c;
+  }
+  template <class T>
+  static T* Find(const TppCustomReport& aReport, const std::string& aName) {
+    for (int b = 0; b < aReport.BandCount(); ++b)
+      for (int i = 0; i < aReport.Bands(b)->ObjectCount(); ++i)
+        if (aReport.Bands(b)->Objects(i)->Name() == aName) return dynamic_cast<T*>(aReport.Bands(b)->Objects(i));
+    return nullptr;
+  }
+  TComponent Root{nullptr};
+  TComponent CopyRoot{nullptr};
+};
+
+TEST_F(ppSubRptStreamTest, ChildReportsAndRegionChildrenTravelWithTheTemplate) {
+  auto* report = new TppReport(&Root);
+  report->SetName("ppReport1");
+  TppBand* detail = report->DetailBand();
+  auto* region = Add<TppRegion>(detail, "ppRegion1");
+  auto* inRegion = Add<TppLabel>(detail, "ppLabel1");
+  inRegion->SetCaption("In region");
+  inRegion->SetRegion(region);
+  auto* sub = Add<TppSubReport>(detail, "ppSubReport1");
+  sub->SetPrintBehavior(TppPrintBehaviorType::pbFixed);
+  sub->SetTraverseAllData(true);
+  sub->CreateReport(report);
+  auto* inChild = Add<TppLabel>(sub->Report()->GetBand(ppbtDetail), "ppLabel2");
+  inChild->SetCaption("In child");
+
+  using namespace layout_test;
+  const std::string binary = WriteReport(Root, *report);
+  const std::string text = BinaryToText(binary);
+  EXPECT_LT(text.find("object ppRegion1: TppRegion"), text.find("object ppLabel1: TppLabel"));
+  EXPECT_LT(text.find("object ppSubReport1: TppSubReport"), text.find(": TppChildReport"));
+
+  auto* copy = dynamic_cast<TppReport*>(ReadReport(CopyRoot, binary));
+  ASSERT_NE(copy, nullptr);
+  auto* region2 = Find<TppRegion>(*copy, "ppRegion1");
+  auto* label2 = Find<TppLabel>(*copy, "ppLabel1");
+  ASSERT_NE(region2, nullptr);
+  ASSERT_NE(label2, nullptr);
+  EXPECT_EQ(label2->Region(), region2);
+  ASSERT_EQ(region2->ObjectCount(), 1);
+  EXPECT_EQ(label2->CaptionValue(), "In region");
+
+  auto* sub2 = Find<TppSubReport>(*copy, "ppSubReport1");
+  ASSERT_NE(sub2, nullptr);
+  EXPECT_EQ(sub2->GetPrintBehavior(), TppPrintBehaviorType::pbFixed);
+  EXPECT_TRUE(sub2->GetTraverseAllData());
+  ASSERT_NE(sub2->Report(), nullptr);
+  EXPECT_EQ(sub2->Report()->Parent(), sub2);
+  EXPECT_EQ(sub2->Report()->ParentReport(), copy);
+  auto* label3 = Find<TppLabel>(*sub2->Report(), "ppLabel2");
+  ASSERT_NE(label3, nullptr);
+  EXPECT_EQ(label3->CaptionValue(), "In child");
+  // Written again, the copy gives the same template.
+  EXPECT_EQ(BinaryToText(WriteReport(CopyRoot, *copy)), text);
 }
 
 }  // namespace
