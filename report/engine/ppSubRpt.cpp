@@ -12,6 +12,7 @@
 #include "report/engine/ppClasUt.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
+#include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/engine/ppPipelinePosition.h"
 #include "report/model/ppCustomReportBinding.h"
 #include "report/model/ppExceptions.h"
@@ -306,6 +307,16 @@ void TppSubReport::SetDrillDownComponent(TppComponent* aValue) {
 void TppSubReport::SetOutlineSettings(TppOutlineSettings* aValue) {
   if (aValue) FOutlineSettings->Assign(aValue);
 }
+
+const std::vector<TObject*>& TppSubReport::GetOutlineChildren() {
+  FOutlineChildren.clear();
+  if (FReport) FReport->GetSubReportOrder(FOutlineChildren);
+  return FOutlineChildren;
+}
+
+IppOutlineParticipant* TppSubReport::GetOutlineParent() { return ppFindContainerOf(GetMainReport(), this); }
+
+const TClassInfo& TppSubReport::GetNodeCreatorClass() const { return TppOutlineReportNodeCreator::ClassInfo(); }
 
 void TppSubReport::OutlineSettingsChanged() {
   if (FReport) FReport->Reset();

@@ -52,7 +52,6 @@ public:
   // A component that left the band no longer counts.
   TppComponent* GetDrillDownComponent() const;
   void SetDrillDownComponent(TppComponent* aValue);
-  TppOutlineSettings* GetOutlineSettings() const { return FOutlineSettings.get(); }
   void SetOutlineSettings(TppOutlineSettings* aValue);
 
   // Drill-down.
@@ -103,7 +102,12 @@ public:
   void RestoreFromCache(int aPageNo) override;
   void DefineProperties(TFiler& aFiler) override;
 
-  // IppOutlineParticipant
+  // IppOutlineParticipant: the child report's sub-report order below it,
+  // found in the main report's outline tree.
+  const std::vector<TObject*>& GetOutlineChildren() override;
+  IppOutlineParticipant* GetOutlineParent() override;
+  const TClassInfo& GetNodeCreatorClass() const override;
+  TppOutlineSettings* GetOutlineSettings() const override { return FOutlineSettings.get(); }
   void OutlineSettingsChanged() override;
 
 private:
@@ -136,6 +140,7 @@ private:
   TppComponent* FDrillDownComponent = nullptr;
   std::unique_ptr<TppOutlineSettings> FOutlineSettings;
   TStringList FExpansions;
+  std::vector<TObject*> FOutlineChildren;
 
   int32_t FCount = 0;
   bool FSectionStarted = false;

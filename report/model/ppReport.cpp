@@ -13,6 +13,8 @@
 #include "report/engine/ppClasUt.h"
 #include "report/engine/ppCustomEngine.h"
 #include "report/engine/ppSubRpt.h"
+#include "report/engine/ppOutline.h"
+#include "report/engine/ppOutlineNode.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppGroup.h"
@@ -76,7 +78,7 @@ void TppBandedReport::StartJob() {
 TppReport::TppReport(TComponent* aOwner)
     : TppBandedReport(aOwner),
       FCacheManager(std::make_unique<TppCacheManager>(this)),
-      FOutlineSettings(std::make_unique<TppOutlineReportSettings>(this)) {
+      FOutlineSettings(std::make_unique<TppOutlineReportSettings>(this, this)) {
   if (TppCustomEngine* engine = Engine()) {
     engine->OnResetCache = TNotifyEvent(this, &TppReport::EngineResetCache);
     engine->OnRestoreCache = TNotifyEvent(this, &TppReport::EngineRestoreCache);
@@ -89,6 +91,7 @@ TppReport::TppReport(TComponent* aOwner)
 }
 
 TppReport::~TppReport() {
+  FOutline.reset();
   NotifyReportEnd();
   FreeAutoSearchFields();
   FCacheManager.reset();
@@ -169,6 +172,7 @@ void TppReport::AutoSearchDialogClose(TObject*) { DoOnAutoSearchDialogClose(); }
 void TppReport::PageRequest(TObject*, TppPageRequest* aPageRequest) {
   DoOnPageRequest(aPageRequest);
   TppCustomEngine* engine = Engine();
+  if (!engine->HasState(ppesStarted)) PrepareOutline();
   SetPrinting(true);
   try {
     TppPage* page = engine->GetPage();
@@ -194,6 +198,32 @@ void TppReport::PageRequest(TObject*, TppPageRequest* aPageRequest) {
   if (engine->DonePrinting() && engine->AbsolutePageCount() == 0 &&
       NoDataBehaviors().Contains(TppNoDataBehaviorType::ndBlankPage))
     Cancel();
+}
+
+// Outline.
+
+void TppReport::PrepareOutline() {
+  if (!FOutline) {
+    FOutline = std::make_unique<TppOutline>();
+    FOutline->OnCreateNode = TppOutlineCreateNodeEvent(this, &TppReport::OutlineNodeCreate);
+  }
+  FOutline->SetReport(this);
+  FOutline->Initialize();
+}
+
+void TppReport::OutlineNodeCreate(TObject* aNodeCreator, TppOutlineNode* aNode, bool& aAccept) {
+  TObject* node = aNode;  // class parameters are bound as objects
+  SendEventNotifyWith(TppEventID::evOnOutlineNodeCreate, aNodeCreator, node, aAccept);
+  if (OnOutlineNodeCreate) OnOutlineNodeCreate(this, aNodeCreator, aNode, aAccept);
+}
+
+void TppReport::AddOutlineDrawCommand() {
+  if (FOutline && FOutlineSettings->GetEnabled()) FOutline->AddDrawCommandToPage();
+}
+
+void TppReport::Reset() {
+  TppBandedReport::Reset();
+  if (!Printing()) FOutline.reset();
 }
 
 void TppReport::SendPage(TObject*) { Publisher()->ReceivePage(Engine()->GetPage()); }
@@ -594,6 +624,7 @@ IMPLEMENT_CLASSINFO(TppReport,
                          .Event("OnAutoSearchDialogClose", &TppReport::OnAutoSearchDialogClose)
                          .Event("OnGetAutoSearchValues", &TppReport::OnGetAutoSearchValues)
                          .Event("OnInitializeParameters", &TppReport::OnInitializeParameters)
+                         .Event("OnOutlineNodeCreate", &TppReport::OnOutlineNodeCreate)
                          .Property("OutlineSettings", &TppReport::GetOutlineSettings, &TppReport::SetOutlineSettings)
                          .Property("ShowAutoSearchDialog", &TppProducer::GetShowAutoSearchDialog,
                                    &TppProducer::SetShowAutoSearchDialog)

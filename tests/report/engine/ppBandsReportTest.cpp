@@ -59,7 +59,8 @@ protected:
     for (int p = 0; p < device->PageCount(); ++p) {
       pages.emplace_back();
       for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
-        pages.back().push_back(static_cast<TppDrawText*>(device->Page(p).DrawCommands(i))->GetText());
+        if (auto* text = dynamic_cast<TppDrawText*>(device->Page(p).DrawCommands(i)))
+          pages.back().push_back(text->GetText());
     }
     return pages;
   }

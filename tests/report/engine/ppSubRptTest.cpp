@@ -6,6 +6,7 @@
 #include "report/components/ppCtrls.h"
 #include "report/components/ppGraphicsReg.h"
 #include "report/components/ppTextsReg.h"
+#include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/engine/ppRegion.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppSubRpt.h"
@@ -109,6 +110,25 @@ TEST_F(ppSubRptTest, ChildReportIsAttachedWithTheDefaultBandsOfItsBehavior) {
   EXPECT_FALSE(sub->GetStretch());
   sub->SetParentWidth(false);
   EXPECT_TRUE(sub->GetParentWidth());
+}
+
+TEST_F(ppSubRptTest, NestedSubReportsFindTheirPlaceInTheOutlineTree) {
+  Build(1, 1);
+  auto* inner = new TppSubReport(&owner);
+  inner->SetBand(childDetail);
+  inner->CreateReport(report);
+  EXPECT_EQ(sub->GetOutlineChildren(), (std::vector<TObject*>{inner}));
+  EXPECT_EQ(inner->GetOutlineParent(), static_cast<IppOutlineParticipant*>(sub));
+  EXPECT_EQ(sub->GetOutlineParent(), static_cast<IppOutlineParticipant*>(report));
+  EXPECT_EQ(&inner->GetNodeCreatorClass(), &TppOutlineReportNodeCreator::ClassInfo());
+  // Nesting keys name the print of every sub-report on the way up; a drill-down
+  // key inside a child report starts with the key of that child.
+  std::string key;
+  inner->Report()->GetNestingKey(key);
+  EXPECT_EQ(key, "       0|       0|");
+  EXPECT_EQ(inner->CurrentReportKey(), "       0|");
+  EXPECT_EQ(sub->CurrentReportKey(), "");
+  EXPECT_EQ(report->GetChildReports(true), (std::vector<TppCustomReport*>{child, inner->Report()}));
 }
 
 TEST_F(ppSubRptTest, ChildSpanningPagesContinuesInABoxOnEveryParentPage) {
