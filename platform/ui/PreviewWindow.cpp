@@ -244,6 +244,8 @@ TppQtPreviewer::~TppQtPreviewer() {
   FWindow.reset();
 }
 
+QWidget& TppQtPreviewer::Window() { return *FWindow; }
+
 void TppQtPreviewer::ReportAssigned() { FViewer->SetReport(Report()); }
 
 void TppQtPreviewer::SetZoomSetting(TppZoomSettingType aValue) {
