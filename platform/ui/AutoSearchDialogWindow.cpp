@@ -118,8 +118,4 @@ QDialog& TppQtAutoSearchDialog::Window() { return *FWindow; }
 
 void TppQtAutoSearchDialog::Init() { FWindow->Load(); }
 
-TModalResult TppQtAutoSearchDialog::ShowModal() {
-  SetModalResult(FWindow->exec() == QDialog::Accepted ? mrOk : mrCancel);
-  CloseQuery();
-  return ModalResult();
-}
+TModalResult TppQtAutoSearchDialog::ShowModal() { return RunModalDialog(*this, *FWindow); }

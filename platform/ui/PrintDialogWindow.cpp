@@ -277,8 +277,4 @@ QDialog& TppQtPrintDialog::Window() { return *FWindow; }
 
 void TppQtPrintDialog::Init() { FWindow->Load(); }
 
-TModalResult TppQtPrintDialog::ShowModal() {
-  SetModalResult(FWindow->exec() == QDialog::Accepted ? mrOk : mrCancel);
-  CloseQuery();
-  return ModalResult();
-}
+TModalResult TppQtPrintDialog::ShowModal() { return RunModalDialog(*this, *FWindow); }

@@ -1,6 +1,7 @@
 #include "platform/ui/QtForms.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include "platform/core/Application.h"
 #include "platform/ui/AutoSearchDialogWindow.h"
@@ -22,6 +23,12 @@ void EnsureQtApplication() {
   static QApplication* application = new QApplication(argc, argv);
   (void)application;
   Application::SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+}
+
+TModalResult RunModalDialog(TppForm& aForm, QDialog& aWindow) {
+  aForm.SetModalResult(aWindow.exec() == QDialog::Accepted ? mrOk : mrCancel);
+  aForm.CloseQuery();
+  return aForm.ModalResult();
 }
 
 bool RegisterQtForms() {
