@@ -218,6 +218,10 @@ public:
   // The child reports of the sub-reports in the bands; with all levels also
   // theirs, each after its parent.
   std::vector<TppCustomReport*> GetChildReports(bool aAllLevels) const;
+  // (caption, child report) of every sub-report with a child report, band by
+  // band; all levels lists the tree in pre-order.
+  void GetSubReports(TStrings& aList) const;
+  void GetAllSubReports(TStrings& aList) const;
   // For a child report: its sub-report's Count as "%8d" and "|", then the key
   // of the report that holds that sub-report; nothing for other reports.
   void GetNestingKey(std::string& aKey) const;

@@ -41,6 +41,28 @@ std::vector<TppCustomReport*> TppCustomReport::GetChildReports(bool aAllLevels) 
   return result;
 }
 
+void TppCustomReport::GetSubReports(TStrings& aList) const {
+  for (TppBand* band : FBands) {
+    std::vector<TppComponent*> subReports;
+    band->GetSubReports(subReports);
+    for (TppComponent* sub : subReports)
+      if (TppCustomReport* child = sub->GetChildReport()) aList.AddObject(sub->GetCaption(), child);
+  }
+}
+
+void TppCustomReport::GetAllSubReports(TStrings& aList) const {
+  for (TppBand* band : FBands) {
+    std::vector<TppComponent*> subReports;
+    band->GetSubReports(subReports);
+    for (TppComponent* sub : subReports) {
+      TppCustomReport* child = sub->GetChildReport();
+      if (!child) continue;
+      aList.AddObject(sub->GetCaption(), child);
+      child->GetAllSubReports(aList);
+    }
+  }
+}
+
 void TppCustomReport::GetNestingKey(std::string& aKey) const {
   auto* sub = dynamic_cast<const TppSubReport*>(Parent());
   if (!sub) return;

@@ -10,6 +10,7 @@
 #include "report/engine/ppRegion.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppSubRpt.h"
+#include "report/model/ppExceptions.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/report/engine/StretchFixture.h"
 #include "tests/report/model/LayoutFixture.h"
@@ -128,7 +129,16 @@ TEST_F(ppSubRptTest, NestedSubReportsFindTheirPlaceInTheOutlineTree) {
   EXPECT_EQ(key, "       0|       0|");
   EXPECT_EQ(inner->CurrentReportKey(), "       0|");
   EXPECT_EQ(sub->CurrentReportKey(), "");
-  EXPECT_EQ(report->GetChildReports(true), (std::vector<TppCustomReport*>{child, inner->Report()}));
+  // The sub-report tree in pre-order, with captions; one level without the inner one.
+  TStringList all, top;
+  report->GetAllSubReports(all);
+  report->GetSubReports(top);
+  ASSERT_EQ(all.Count(), 2);
+  EXPECT_EQ(all.Objects(0), child);
+  EXPECT_EQ(all[0], sub->GetCaption());
+  EXPECT_EQ(all.Objects(1), inner->Report());
+  ASSERT_EQ(top.Count(), 1);
+  EXPECT_EQ(top.Objects(0), child);
 }
 
 TEST_F(ppSubRptTest, ChildSpanningPagesContinuesInABoxOnEveryParentPage) {
@@ -209,6 +219,31 @@ TEST_F(ppSubRptTest, FixedBoxTraversingAllDataShowsOneDesignHeightBoxPerPrint) {
   EXPECT_EQ(ItemTexts(*device), ItemNames(1, 10));
   EXPECT_EQ(Items(device->Page(0)).size(), 4u);
   EXPECT_EQ(Items(device->Page(2)).size(), 2u);
+}
+
+// A component that fails while the child report generates.
+class TFailingText : public TTestDataText {
+  DECLARE_CLASSINFO()
+public:
+  using TTestDataText::TTestDataText;
+  void Generate() override { throw EDataError("broken field"); }
+};
+ENGINE_TEST_CLASSINFO(TFailingText, TTestDataText, "TFailingText")
+
+struct TCountHook : TObject {
+  void Count(TObject*, int& aCount) { aCount = 0; }
+};
+
+TEST_F(ppSubRptTest, FailingChildRequestStillGivesTheChildEngineItsHooksBack) {
+  Build(1, 3);
+  auto* failing = new TFailingText(&owner);
+  failing->SetBand(childDetail);
+  TppCustomEngine* engine = child->Engine();
+  TCountHook hook;
+  const TppCachedPageCountEvent own(&hook, &TCountHook::Count);
+  engine->OnGetCachedPageCount = own;
+  EXPECT_ANY_THROW(Run());
+  EXPECT_TRUE(engine->OnGetCachedPageCount == own);
 }
 
 struct TSectionCase {
