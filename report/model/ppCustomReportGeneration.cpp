@@ -4,6 +4,7 @@
 // child reports of sub-reports.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "platform/core/Exception.h"
 #include "report/devices/ppPublisher.h"
@@ -24,44 +25,40 @@ void FireReportEvent(TppCustomReport& aReport, const TNotifyEvent& aHandler, Tpp
 
 }  // namespace
 
-std::vector<TppCustomReport*> TppCustomReport::GetChildReports(bool aAllLevels) const {
-  std::vector<TppCustomReport*> result;
-  for (TppBand* band : FBands) {
+namespace {
+
+// Every sub-report with a child report, band by band; with all levels each
+// is followed by those below it.
+void ForEachSubReport(const TppCustomReport& aReport, bool aAllLevels,
+                      const std::function<void(TppComponent*, TppCustomReport*)>& aProc) {
+  for (int b = 0; b < aReport.BandCount(); ++b) {
     std::vector<TppComponent*> subReports;
-    band->GetSubReports(subReports);
+    aReport.Bands(b)->GetSubReports(subReports);
     for (TppComponent* sub : subReports) {
       TppCustomReport* child = sub->GetChildReport();
       if (!child) continue;
-      result.push_back(child);
-      if (!aAllLevels) continue;
-      std::vector<TppCustomReport*> below = child->GetChildReports(true);
-      result.insert(result.end(), below.begin(), below.end());
+      aProc(sub, child);
+      if (aAllLevels) ForEachSubReport(*child, true, aProc);
     }
   }
+}
+
+void ListSubReports(const TppCustomReport& aReport, bool aAllLevels, TStrings& aList) {
+  ForEachSubReport(aReport, aAllLevels,
+                   [&aList](TppComponent* sub, TppCustomReport* child) { aList.AddObject(sub->GetCaption(), child); });
+}
+
+}  // namespace
+
+std::vector<TppCustomReport*> TppCustomReport::GetChildReports(bool aAllLevels) const {
+  std::vector<TppCustomReport*> result;
+  ForEachSubReport(*this, aAllLevels, [&result](TppComponent*, TppCustomReport* child) { result.push_back(child); });
   return result;
 }
 
-void TppCustomReport::GetSubReports(TStrings& aList) const {
-  for (TppBand* band : FBands) {
-    std::vector<TppComponent*> subReports;
-    band->GetSubReports(subReports);
-    for (TppComponent* sub : subReports)
-      if (TppCustomReport* child = sub->GetChildReport()) aList.AddObject(sub->GetCaption(), child);
-  }
-}
+void TppCustomReport::GetSubReports(TStrings& aList) const { ListSubReports(*this, false, aList); }
 
-void TppCustomReport::GetAllSubReports(TStrings& aList) const {
-  for (TppBand* band : FBands) {
-    std::vector<TppComponent*> subReports;
-    band->GetSubReports(subReports);
-    for (TppComponent* sub : subReports) {
-      TppCustomReport* child = sub->GetChildReport();
-      if (!child) continue;
-      aList.AddObject(sub->GetCaption(), child);
-      child->GetAllSubReports(aList);
-    }
-  }
-}
+void TppCustomReport::GetAllSubReports(TStrings& aList) const { ListSubReports(*this, true, aList); }
 
 void TppCustomReport::GetNestingKey(std::string& aKey) const {
   auto* sub = dynamic_cast<const TppSubReport*>(Parent());
