@@ -31,12 +31,7 @@ protected:
 
   template <class T>
   T* Band(int32_t aHeight, const std::string& aField, TppGroup* aGroup = nullptr) {
-    auto* band = new T(&owner);
-    if constexpr (std::is_base_of_v<TppGroupBand, T>)
-      band->SetGroup(aGroup);
-    else
-      band->SetReport(report);
-    band->SetmmHeight(aHeight);
+    auto* band = AddBand<T>(*report, owner, aHeight, aGroup);
     const bool data = aField == "Cust" || aField == "Item";
     AddText(band, owner, 0, aHeight, data ? pipe : nullptr, aField);
     return band;

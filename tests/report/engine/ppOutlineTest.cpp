@@ -64,12 +64,7 @@ protected:
   }
   template <class T>
   void Band(int32_t aHeight, const std::string& aField, TppGroup* aGroup = nullptr) {
-    auto* band = new T(&owner);
-    if constexpr (std::is_base_of_v<TppGroupBand, T>)
-      band->SetGroup(aGroup);
-    else
-      band->SetReport(report);
-    band->SetmmHeight(aHeight);
+    auto* band = AddBand<T>(*report, owner, aHeight, aGroup);
     AddText(band, owner, 0, aHeight, aField == "End" ? nullptr : pipe, aField);
   }
   void Request(TppPageSettingType aSetting = TppPageSettingType::psAll, int aPage = 1) {
