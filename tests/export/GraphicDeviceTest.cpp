@@ -8,7 +8,7 @@
 #include "export/ExtraUtils.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
-#include "tests/export/ExportTestTools.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 #include "tests/support/TestData.h"
 

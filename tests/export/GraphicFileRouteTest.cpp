@@ -4,7 +4,7 @@
 #include "export/ExtraDevice.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/model/ppProducer.h"
-#include "tests/export/ExportTestTools.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/core/Streams.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/devices/ppPublisher.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 
 // Pages built by hand and handed to the publisher on request, as the engine does.
 class TPageFeeder : public TObject {
@@ -85,6 +86,8 @@ inline std::string StreamBytes(TMemoryStream& aStream) {
 class TTempFolderTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Measure with the faces the program ships, whatever ran before in this process.
+    LoadProjectFontAliases();
     std::string pattern = (std::filesystem::temp_directory_path() / "filedevXXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     Folder = pattern;

@@ -80,13 +80,14 @@ TEST_F(ppReportTextFileDevice, PagesFollowEachOtherAndTheFileEndsWithoutLineBrea
 
 TEST_F(ppReportTextFileDevice, NeverSplitsBig5Characters) {
   TppPage& page = feeder.AddPage();
-  AddText(page, kXu + kGong + kGai, 0, 0, 6 * cw, 0, "MingLiU");
+  // The first text sets the character grid: a Courier New one keeps it at 30 x 8.
+  AddText(page, kXu + kGong + kGai, 0, 0, 6 * cw, 0, "Courier New");
   AddText(page, "X", 3 * cw, 0, 0, 0, "MingLiU");  // lands on the trail byte of the second character
   AddText(page, kXu + kGong + kGai, 0, ch, 4 * cw, 1, "MingLiU");  // five bytes: a blank for the half
   AddText(page, "|", 5 * cw, ch, 0, 0, "MingLiU");
   AddText(page, kXu + kGong + kGai, 0, 2 * ch, 6 * cw, 0, "MingLiU");
   AddText(page, "Q", cw, 2 * ch, cw, 0, "MingLiU");  // cuts into the first and second characters
-  AddMemo(page, 0, 3 * ch, 10 * cw, {"$" + kFei, kXu + "$\xB6"}, "MingLiU", 10);
+  AddMemo(page, 0, 3 * ch, 10 * cw, {"$" + kFei, kXu + "$\xB6"}, "Courier New", 10);
 
   EXPECT_EQ(Print(), ReadFileBytes(TestDataPath("textfile/big5.txt")));
 }

@@ -8,6 +8,7 @@
 #include "report/model/ppExceptions.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/report/engine/StretchFixture.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/support/RecordingDevice.h"
 
 using namespace engine_test;
@@ -40,6 +41,8 @@ class ppMemoTest : public ::testing::Test {
 protected:
   // One record; the detail band holds the memo below a 5 mm data text.
   void Build(int aLines, TppPrintHeightType aHeight = TppPrintHeightType::phDynamic, int aRecords = 1) {
+    // Line heights, so page counts, depend on the faces: measure with the shipped ones.
+    LoadProjectFontAliases();
     data = MakeData(owner, aRecords);
     report = new TEngineReport(&owner);
     layout = MakeLayout(*report, owner, data.Pipeline);
@@ -95,7 +98,7 @@ TEST_F(ppMemoTest, EmptyStretchingMemoIsNotDrawn) {
 }
 
 TEST_F(ppMemoTest, PagesOfAHundredPageMemoRegenerateIdenticallyInScrambledOrder) {
-  Build(7500);
+  Build(8000);
   Request(TppPageSettingType::psAll);
   ASSERT_GE(device->PageCount(), 100);
   std::vector<std::vector<std::string>> straight;

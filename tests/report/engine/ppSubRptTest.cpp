@@ -269,8 +269,9 @@ TEST_P(ppSubRptSectionTest, SectionTakesWholePagesNumberedAsAsked) {
   // The section's pages carry neither the parent's header nor its footer.
   for (int p = 2; p < 4; ++p)
     for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
-      if (auto* t = dynamic_cast<const TppDrawText*>(device->Page(p).DrawCommands(i)))
+      if (auto* t = dynamic_cast<const TppDrawText*>(device->Page(p).DrawCommands(i))) {
         EXPECT_TRUE(t->GetText() != "Header" && t->GetText() != "Footer") << "page " << p + 1;
+      }
 }
 
 INSTANTIATE_TEST_SUITE_P(PageNumbers, ppSubRptSectionTest,

@@ -48,7 +48,7 @@ public:
 class ppCustomReportGeneration : public ::testing::Test {
 protected:
   void SetUp() override {
-    ppSetEngineFactory(&TTestEngine::Create);
+    PreviousFactory = ppSetEngineFactory(&TTestEngine::Create);
     Report = new TTestReport(&Form);
     Log.Report = Report;
     for (int n = 0; n < 256; ++n) Listener.EventMask().Set(n, true);
@@ -58,10 +58,11 @@ protected:
   void TearDown() override {
     Report->RemoveEventNotify(&Listener);
     delete Report;
-    ppSetEngineFactory(nullptr);
+    ppSetEngineFactory(std::move(PreviousFactory));
   }
   TTestEngine& Engine() const { return *static_cast<TTestEngine*>(Report->Engine()); }
 
+  TppEngineFactory PreviousFactory;
   TComponent Form{nullptr};
   TTestReport* Report = nullptr;
   TppCommunicator Listener{nullptr};

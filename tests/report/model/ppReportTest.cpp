@@ -104,7 +104,7 @@ struct TRouteLog : TObject {
 class ppReportRoute : public ::testing::Test {
 protected:
   void SetUp() override {
-    ppSetEngineFactory(&TTestEngine::Create);
+    PreviousFactory = ppSetEngineFactory(&TTestEngine::Create);
     ppRegisterDeviceClass<TRouteDevice>();
     ppRegisterForm(TppCustomAutoSearchDialog::ClassInfo(), TRouteSearchDialog::ClassInfo());
     TRouteDevice::Received.clear();
@@ -124,7 +124,7 @@ protected:
     delete Report;
     ppUnRegisterForm(TppCustomAutoSearchDialog::ClassInfo());
     ppUnregisterDeviceClass<TRouteDevice>();
-    ppSetEngineFactory(nullptr);
+    ppSetEngineFactory(std::move(PreviousFactory));
   }
   bool HeardEvent(int aNumber) const { return std::find(Events.begin(), Events.end(), aNumber) != Events.end(); }
   // The events of interest in the order they came, once each.
@@ -141,6 +141,7 @@ protected:
   }
 
   TRegisteredClasses Classes;
+  TppEngineFactory PreviousFactory;
   TComponent Form{nullptr};
   TRouteReport* Report = nullptr;
   TppCommunicator Listener{nullptr};

@@ -13,6 +13,7 @@ inline std::string RunTool(const std::string& aCommand) {
   return out;
 }
 
+// True when a program is on the PATH.
 inline bool HaveTool(const std::string& aName) {
   return !RunTool("command -v " + aName).empty();
 }
