@@ -1007,6 +1007,7 @@ void TppEngine::PrintBandList(TppBandList aList, int aStart, bool aTrack) {
     ProcessMessages();
   }
   if (aList == blGroupHeader && !outOfSpace) RemovePrintSections(ppbkColumnHeader | ppbkHeader | ppbkTitle);
+  if (aList == blGroupFooter && !outOfSpace) AdvanceWithoutOuterFooter();
   if (aTrack) FCurrentBandIndex = outOfSpace ? index : std::max(static_cast<int>(bands.size()) - 1, 0);
   if (outOfSpace && !InSet(FPrintingSections, ppbkFooter) && !Stop()) {
     if (FColumnMode)
@@ -1015,6 +1016,16 @@ void TppEngine::PrintBandList(TppBandList aList, int aStart, bool aTrack) {
       EndPage();
   }
   FCurrentBand = nullptr;
+}
+
+// After a break the outermost group's footer band asks for the step to the
+// new run's first record. Without that band the headers would print the old
+// record again, and a header that starts a page would do so for ever.
+void TppEngine::AdvanceWithoutOuterFooter() {
+  if (FEndOfData || FGroups.empty() || !InSet(FPrintingSections, ppbkGroupFooter)) return;
+  for (TppCustomBand* band : FBandLists[blGroupFooter])
+    if (band->GetEngineGroup() == FGroups.front()) return;
+  FAdvancePending = true;
 }
 
 void TppEngine::ProcessBandLists(TppBandList aList, int aIndex) {

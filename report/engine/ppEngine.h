@@ -161,6 +161,7 @@ private:
   void CheckKeepTogether(TppCustomBand* aBand);
   void ProcessBandLists(TppBandList aList, int aIndex);
   void ContinueGroupFooters();
+  void AdvanceWithoutOuterFooter();
   void EndPage();
   void RemoveLastPageBands();
   void SaveCheckpoint();

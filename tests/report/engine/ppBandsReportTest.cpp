@@ -88,10 +88,8 @@ TEST_F(ppBandsReportTest, GroupsBreakOnAFieldWithHeadersAndFooters) {
   EXPECT_EQ(group->BreakNo(), 3);
 }
 
-// Disabled: after a group header forces its page break, the next page starts
-// again from the previous group's records, without end (under investigation
-// with the engine's page break after a group header).
-TEST_F(ppBandsReportTest, DISABLED_NewPageGroupsStartPagesAndHeadersReprint) {
+// The groups have no footer band: the break still moves on to the new run.
+TEST_F(ppBandsReportTest, NewPageGroupsStartPagesAndHeadersReprint) {
   TppGroup* group = Group();
   group->SetNewPage(true);
   Band<TppHeaderBand>(10000, "Header");
@@ -106,8 +104,7 @@ TEST_F(ppBandsReportTest, DISABLED_NewPageGroupsStartPagesAndHeadersReprint) {
   EXPECT_EQ(pages[2][1], "C");
 }
 
-// Disabled for the same page-break loop as above.
-TEST_F(ppBandsReportTest, DISABLED_AGroupHeaderReprintsOnTheNextPageOfItsRun) {
+TEST_F(ppBandsReportTest, AGroupHeaderReprintsOnTheNextPageOfItsRun) {
   // Page body: 277 mm; 10 mm header, then 5 mm prints: a run of many records spans pages.
   for (int i = 10; i <= 80; ++i) dataSet->AppendRecord({Variant("C"), Variant("Item " + std::to_string(i))});
   TppGroup* group = Group();
