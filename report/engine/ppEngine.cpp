@@ -803,23 +803,19 @@ void TppEngine::SetPageHasOutput(bool aValue) {
 }
 
 bool TppEngine::GetColumnHeaderPrinted(int aColumn) const {
-  return aColumn >= 1 && aColumn <= static_cast<int>(FColumnHeaderPrinted.size()) &&
-         FColumnHeaderPrinted[aColumn - 1] != 0;
+  return aColumn >= 0 && aColumn < static_cast<int>(FColumnHeaderPrinted.size()) && FColumnHeaderPrinted[aColumn] != 0;
 }
 
 bool TppEngine::GetColumnFooterPrinted(int aColumn) const {
-  return aColumn >= 1 && aColumn <= static_cast<int>(FColumnFooterPrinted.size()) &&
-         FColumnFooterPrinted[aColumn - 1] != 0;
+  return aColumn >= 0 && aColumn < static_cast<int>(FColumnFooterPrinted.size()) && FColumnFooterPrinted[aColumn] != 0;
 }
 
 void TppEngine::SetColumnHeaderPrinted(int aColumn, bool aValue) {
-  if (aColumn >= 1 && aColumn <= static_cast<int>(FColumnHeaderPrinted.size()))
-    FColumnHeaderPrinted[aColumn - 1] = aValue;
+  if (aColumn >= 0 && aColumn < static_cast<int>(FColumnHeaderPrinted.size())) FColumnHeaderPrinted[aColumn] = aValue;
 }
 
 void TppEngine::SetColumnFooterPrinted(int aColumn, bool aValue) {
-  if (aColumn >= 1 && aColumn <= static_cast<int>(FColumnFooterPrinted.size()))
-    FColumnFooterPrinted[aColumn - 1] = aValue;
+  if (aColumn >= 0 && aColumn < static_cast<int>(FColumnFooterPrinted.size())) FColumnFooterPrinted[aColumn] = aValue;
 }
 
 bool TppEngine::GetColumnHeaderPrinted() { return GetColumnHeaderPrinted(FCurrentColumn); }
@@ -1256,27 +1252,29 @@ void TppEngine::StartColumn() {
   FCurrentBandIndex = index;
 }
 
+int32_t TppEngine::ColumnLeft(int aColumnNo) {
+  TppCustomReport* report = Report();
+  TStrings* positions = report->GetColumnPositions();
+  if (!positions || positions->Count() == 0)
+    return GetPage()->GetPageDef()->mmMarginLeft + (aColumnNo - 1) * report->mmColumnWidth();
+  if (aColumnNo > positions->Count())
+    AbortOnError(EPrintError(StringReplace(ppLoadStr(43), "<columnno>", IntToStr(aColumnNo), {})));
+  try {
+    return ppToMMThousandths(report->Units(), ppHorizontal, report->GetPrinter(),
+                             static_cast<float>(StrToFloat(positions->Strings(aColumnNo - 1))));
+  } catch (const EConvertError&) {
+    AbortOnError(EPrintError(StringReplace(ppLoadStr(42), "<columnno>", IntToStr(aColumnNo), {})));
+  }
+}
+
 bool TppEngine::SetColumnPosition(int aColumn) {
   TppCustomReport* report = Report();
   const TppPageDef* def = GetPage()->GetPageDef();
   TStrings* positions = report->GetColumnPositions();
-  const int32_t width = report->mmColumnWidth();
-  int32_t left = 0;
-  bool fits = false;
-  if (!positions || positions->Count() == 0) {
-    left = def->mmMarginLeft + (aColumn - 1) * width;
-    fits = left + width <= def->mmWidth - def->mmMarginRight;
-  } else if (aColumn > positions->Count()) {
-    AbortOnError(EPrintError(StringReplace(ppLoadStr(43), "<columnno>", IntToStr(aColumn), {})));
-  } else {
-    try {
-      left = ppToMMThousandths(report->Units(), ppHorizontal, report->GetPrinter(),
-                               static_cast<float>(StrToFloat(positions->Strings(aColumn - 1))));
-    } catch (const EConvertError&) {
-      AbortOnError(EPrintError(StringReplace(ppLoadStr(42), "<columnno>", IntToStr(aColumn), {})));
-    }
-    fits = left <= def->mmWidth - def->mmMarginRight;
-  }
+  const int32_t left = ColumnLeft(aColumn);
+  const bool fits = !positions || positions->Count() == 0
+                        ? left + report->mmColumnWidth() <= def->mmWidth - def->mmMarginRight
+                        : left <= def->mmWidth - def->mmMarginRight;
   if (fits) SetPrintPosition(left, FColumnTop, def->mmWidth - def->mmMarginRight, FColumnTop);
   return fits;
 }
