@@ -189,6 +189,10 @@ public:
   int GetPagePrintCount() const override;
   void ResetPagePrintCount() override;
   TppDetailBandEngine* BandEngine() const { return FBandEngine.get(); }
+  // A static band's engine gives up after a few pages without a print.
+  bool StopsWhenItNeverFits() const override {
+    return FBandEngine && PrintHeight() == TppPrintHeightType::phStatic;
+  }
 
   void ResetObjects() override;
   void Generate() override;

@@ -375,7 +375,8 @@ void TppBandPass::ReadBandRecord(const uint8_t* record) {
 
 namespace {
 
-// Components place themselves in the band whose pass is generating them.
+// Components place themselves in the band whose pass is generating them, or
+// in their region, which lays its children out the way a band does.
 TppContainerLayout BandLayout(const TppComponent& aComponent) {
   TppContainerLayout layout;
   auto* band = dynamic_cast<TppCustomBand*>(aComponent.Band());
@@ -383,14 +384,26 @@ TppContainerLayout BandLayout(const TppComponent& aComponent) {
     layout.PageBottom = INT32_MAX / 2;
     return layout;
   }
-  const TRect rect = band->GetPrintRect();
-  layout.Left = rect.Left;
-  layout.Top = rect.Top;
+  const bool dynamicBand = band->PrintHeight() == TppPrintHeightType::phDynamic;
+  layout.Left = band->GetPrintRect().Left;
+  if (auto* region = dynamic_cast<const TppStretchable*>(aComponent.Region())) {
+    layout.Top = region->PrintRect.Top - region->mmTop();
+    layout.CurrentPosition = region->CurrentPosition();
+    layout.PageBottom = region->PageBottom();
+    layout.PartialGeneration = region->PartialGeneration();
+    layout.PartialAdjustment = region->PartialAdjustment();
+    if (region->SpaceUsed() > 0) layout.MaxStretchable = region->LowestStretchable();
+    layout.CanGrow = dynamicBand && region->GetStretch();
+    layout.OverFlow = region->OverFlow;
+    return layout;
+  }
+  layout.Top = band->GetPrintRect().Top;
   layout.CurrentPosition = band->GetCurrentPosition();
   layout.PageBottom = band->GetPageBottom();
   layout.PartialGeneration = band->GetPartialGeneration();
   layout.PartialAdjustment = band->GetPartialAdjustment();
-  layout.CanGrow = band->PrintHeight() == TppPrintHeightType::phDynamic;
+  if (band->GetSpaceUsed() > 0) layout.MaxStretchable = band->GetMaxStretchable();
+  layout.CanGrow = dynamicBand;
   layout.OverFlow = band->GetOverFlow();
   return layout;
 }

@@ -178,6 +178,9 @@ public:
   virtual int GetPagePrintCount() const { return 0; }
   virtual void ResetPagePrintCount() {}
 
+  // The band ends the report by itself when it never fits on a page.
+  virtual bool StopsWhenItNeverFits() const { return false; }
+
   // The band's group when it takes part in group breaks.
   IppEngineGroup* GetEngineGroup() const;
 

@@ -951,8 +951,7 @@ bool TppEngine::ProducedOutput(TppCustomBand* aBand) const {
 // would start new pages for ever.
 void TppEngine::CheckStalled(TppCustomBand* aBand) {
   if (GetPageHasOutput() || aBand->GetSpaceUsed() > 0) return;
-  // A static detail band gives up by itself after a few pages without a print.
-  if (ppIsClass(aBand, "TppDetailBand") && aBand->PrintHeight() == TppPrintHeightType::phStatic) return;
+  if (aBand->StopsWhenItNeverFits()) return;
   if (FStalledBand != aBand) {
     FStalledBand = aBand;
     return;
