@@ -8,25 +8,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/core/CodePage.h"
 #include "platform/ui/QtForms.h"
-#include "report/model/ppResourceManager.h"
+#include "platform/ui/QtText.h"
 
 IMPLEMENT_CLASSINFO(TppQtCancelDialog, (TClassInfo::Define<TppQtCancelDialog, TppCustomCancelDialog>("TppQtCancelDialog")))
-
-namespace {
-QString Text(const std::string& ansi) { return QString::fromStdString(ToUTF8(ansi)); }
-}  // namespace
 
 TppQtCancelDialog::TppQtCancelDialog(TComponent* aOwner) : TppCustomCancelDialog(aOwner) {
   EnsureQtApplication();
   FWindow = std::make_unique<QDialog>();
-  FWindow->setWindowTitle(Text(ppLoadStr(22)));
+  FWindow->setWindowTitle(LanguageText(22));
   auto* layout = new QVBoxLayout(FWindow.get());
   FStatusLabel = new QLabel(FWindow.get());
   FStatusLabel->setMinimumWidth(320);
   layout->addWidget(FStatusLabel);
-  FCancelButton = new QPushButton(Text(ppLoadStr(5)), FWindow.get());
+  FCancelButton = new QPushButton(LanguageText(5), FWindow.get());
   layout->addWidget(FCancelButton, 0, Qt::AlignHCenter);
   QObject::connect(FCancelButton, &QPushButton::clicked, [this] { DoNotify(); });
   QObject::connect(FWindow.get(), &QDialog::rejected, [this] { DoNotify(); });
@@ -35,7 +30,7 @@ TppQtCancelDialog::TppQtCancelDialog(TComponent* aOwner) : TppCustomCancelDialog
 TppQtCancelDialog::~TppQtCancelDialog() = default;
 
 void TppQtCancelDialog::ShowStatus() {
-  FStatusLabel->setText(Text(Status()));
+  FStatusLabel->setText(QtText(Status()));
   QCoreApplication::processEvents();
 }
 

@@ -14,17 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/CodePage.h"
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
+#include "platform/ui/QtText.h"
 
 namespace {
 
-QString Text(const std::string& ansi) { return QString::fromStdString(ToUTF8(ansi)); }
-std::string Ansi(const QString& text) { return FromUTF8(text.toStdString()); }
 
 // A published property of an object, reached from the component by a dotted path.
 struct TPropertyRow {
@@ -147,7 +145,7 @@ public:
 
 private:
   void AddNode(QTreeWidgetItem* parent, TComponent& component, TComponent& root) {
-    const QString caption = Text(component.Name()) + ": " + Text(component.ClassName());
+    const QString caption = QtText(component.Name()) + ": " + QtText(component.ClassName());
     auto* item = parent ? new QTreeWidgetItem(parent, {caption}) : new QTreeWidgetItem(FTree, {caption});
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(&component)));
     component.GetChildren([&](TComponent* child) { AddNode(item, *child, root); }, &root);
@@ -159,10 +157,10 @@ private:
     FFilling = true;
     FTable->setRowCount(static_cast<int>(FRows.size()));
     for (int i = 0; i < static_cast<int>(FRows.size()); ++i) {
-      auto* name = new QTableWidgetItem(Text(FRows[i].Path));
+      auto* name = new QTableWidgetItem(QtText(FRows[i].Path));
       name->setFlags(Qt::ItemIsEnabled);
       FTable->setItem(i, 0, name);
-      auto* value = new QTableWidgetItem(Text(ValueText(FRows[i])));
+      auto* value = new QTableWidgetItem(QtText(ValueText(FRows[i])));
       if (!IsEditable(*FRows[i].Info)) value->setFlags(Qt::ItemIsEnabled);
       FTable->setItem(i, 1, value);
     }
@@ -172,12 +170,12 @@ private:
   void Edit(int row, int column) {
     if (FFilling || column != 1 || row >= static_cast<int>(FRows.size())) return;
     try {
-      SetValueText(FRows[row], Ansi(FTable->item(row, 1)->text()));
+      SetValueText(FRows[row], AnsiText(FTable->item(row, 1)->text()));
     } catch (const Exception& e) {
-      QMessageBox::warning(this, windowTitle(), Text(e.Message()));
+      QMessageBox::warning(this, windowTitle(), QtText(e.Message()));
     }
     FFilling = true;
-    FTable->item(row, 1)->setText(Text(ValueText(FRows[row])));
+    FTable->item(row, 1)->setText(QtText(ValueText(FRows[row])));
     FFilling = false;
   }
 
@@ -185,7 +183,7 @@ private:
     try {
       FSave();
     } catch (const Exception& e) {
-      QMessageBox::critical(this, windowTitle(), Text(e.Message()));
+      QMessageBox::critical(this, windowTitle(), QtText(e.Message()));
     }
   }
 

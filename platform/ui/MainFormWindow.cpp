@@ -19,13 +19,10 @@
 #include <cstdlib>
 
 #include "platform/core/Application.h"
-#include "platform/core/CodePage.h"
 #include "platform/core/Exception.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Text(const std::string& ansi) { return QString::fromStdString(ToUTF8(ansi)); }
-std::string Ansi(const QString& text) { return FromUTF8(text.toStdString()); }
 
 // "單別", "採購", "進貨", "進退", "聯採", "單據編號", "傳真號碼", "匯出", "細明體"
 const char* const KindCaption = "\xB3\xE6\xA7\x4F";
@@ -57,18 +54,18 @@ public:
     setObjectName("FormQuillet");
     setWindowTitle("FormQuillet");
     setGeometry(216, 117, 300, 202);
-    QFont font(Text(FormFont));
+    QFont font(QtText(FormFont));
     font.setPixelSize(15);
     setFont(font);
 
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     std::vector<QString> kinds;
-    for (const char* item : KindItems) kinds.push_back(Text(item));
-    top->addWidget(RadioGroup(Text(KindCaption), kinds, model.Kind(), FKinds, this));
+    for (const char* item : KindItems) kinds.push_back(QtText(item));
+    top->addWidget(RadioGroup(QtText(KindCaption), kinds, model.Kind(), FKinds, this));
     auto* billBox = new QVBoxLayout;
-    billBox->addWidget(new QLabel(Text(BillLabel), this));
-    FBill = new QLineEdit(Text(model.BillNumber()), this);
+    billBox->addWidget(new QLabel(QtText(BillLabel), this));
+    FBill = new QLineEdit(QtText(model.BillNumber()), this);
     FBill->setObjectName("Ed_MasterBillid");
     FBill->setMinimumWidth(120);
     billBox->addWidget(FBill);
@@ -76,11 +73,11 @@ public:
     column->addLayout(top);
 
     auto* middle = new QHBoxLayout;
-    middle->addWidget(new QLabel(Text(FaxLabel), this));
-    FFax = new QLineEdit(Text(model.FaxNumber()), this);
+    middle->addWidget(new QLabel(QtText(FaxLabel), this));
+    FFax = new QLineEdit(QtText(model.FaxNumber()), this);
     FFax->setObjectName("Ed_FaxNum");
     middle->addWidget(FFax);
-    auto* exportButton = new QPushButton(Text(ExportCaption), this);
+    auto* exportButton = new QPushButton(QtText(ExportCaption), this);
     exportButton->setObjectName("SpeedButton1");
     middle->addWidget(exportButton);
     auto* designButton = new QToolButton(this);
@@ -107,7 +104,7 @@ private:
   template <class F>
   void Press(F action) {
     FModel.SetKind(FKinds->checkedId());
-    FModel.SetBillNumber(Ansi(FBill->text()));
+    FModel.SetBillNumber(AnsiText(FBill->text()));
     FModel.SetMode(FModes->checkedId());
     try {
       action();
@@ -142,7 +139,7 @@ int RunMainFormWindow(TMainFormModel& model, bool exportOnShow) {
   Application::SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
   Application::SetMessageBoxHook([](const std::string& text, const std::string& caption, int flags) {
     const auto icon = (flags & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::Information;
-    QMessageBox box(icon, Text(caption), Text(text), QMessageBox::Ok);
+    QMessageBox box(icon, QtText(caption), QtText(text), QMessageBox::Ok);
     box.exec();
     return IDOK;
   });

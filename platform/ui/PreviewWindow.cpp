@@ -17,16 +17,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "platform/core/CodePage.h"
 #include "platform/ui/QtForms.h"
+#include "platform/ui/QtText.h"
 #include "report/devices/ppViewer.h"
 #include "report/model/ppProducer.h"
-#include "report/model/ppResourceManager.h"
 
 namespace {
-
-QString Text(const std::string& ansi) { return QString::fromStdString(ToUTF8(ansi)); }
-QString LanguageText(int aNumber) { return Text(ppLoadStr(aNumber)); }
 
 // The device's page bitmap as an image Qt can paint.
 QImage ToImage(TBitmap& aBitmap) {
@@ -111,9 +107,11 @@ TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FFor
   FPrint = tools->addAction(LanguageText(22), [this] { FViewer.Print(); });
   tools->addSeparator();
   FZoom = new QComboBox(tools);
+  FZoom->setObjectName(QStringLiteral("Zoom"));
   FZoom->addItems({LanguageText(30), LanguageText(31), QStringLiteral("100%"), QStringLiteral("%")});
   tools->addWidget(FZoom);
   FPercent = new QSpinBox(tools);
+  FPercent->setObjectName(QStringLiteral("ZoomPercentage"));
   FPercent->setRange(25, 250);
   FPercent->setSuffix(QStringLiteral("%"));
   tools->addWidget(FPercent);
@@ -121,6 +119,7 @@ TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FFor
   tools->addAction(LanguageText(13), [this] { FViewer.GotoFirstPage(); });
   tools->addAction(LanguageText(29), [this] { FViewer.PriorPage(); });
   FPageNo = new QSpinBox(tools);
+  FPageNo->setObjectName(QStringLiteral("PageNo"));
   FPageNo->setRange(1, 99999);
   tools->addWidget(FPageNo);
   tools->addAction(LanguageText(15), [this] { FViewer.NextPage(); });
@@ -191,7 +190,7 @@ void TPreviewWindow::ShowPage() {
 }
 
 void TPreviewWindow::ShowState() {
-  FStatus->setText(Text(FViewer.Status()));
+  FStatus->setText(QtText(FViewer.Status()));
   if (FViewer.CurrentPageNo() > 0) {
     const QSignalBlocker block(FPageNo);
     FPageNo->setValue(FViewer.CurrentPageNo());
@@ -244,6 +243,8 @@ TppQtPreviewer::~TppQtPreviewer() {
   FViewer->OnPrintStateChange = {};
   FWindow.reset();
 }
+
+QWidget& TppQtPreviewer::Window() { return *FWindow; }
 
 void TppQtPreviewer::ReportAssigned() { FViewer->SetReport(Report()); }
 

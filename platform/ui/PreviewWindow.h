@@ -4,6 +4,7 @@
 #include "report/model/ppForms.h"
 
 class TppViewer;
+class QWidget;
 class TPreviewWindow;
 
 // The preview form in a window: a page viewer with a toolbar for navigation,
@@ -21,7 +22,7 @@ public:
   void Close() override;
 
   TppViewer& Viewer() { return *FViewer; }
-  TPreviewWindow& Window() { return *FWindow; }
+  QWidget& Window();
 
 protected:
   void ReportAssigned() override;

@@ -1,11 +1,15 @@
 #include "platform/ui/QtForms.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include "platform/core/Application.h"
-#include "platform/ui/MainFormWindow.h"
+#include "platform/ui/AutoSearchDialogWindow.h"
 #include "platform/ui/CancelDialogWindow.h"
+#include "platform/ui/MainFormWindow.h"
+#include "platform/ui/NoDataDialogWindow.h"
 #include "platform/ui/PreviewWindow.h"
+#include "platform/ui/PrintDialogWindow.h"
 #include "platform/ui/TemplateErrorDialogWindow.h"
 #include "report/devices/ppScreenDevice.h"
 #include "report/model/ppHeadlessForms.h"
@@ -15,15 +19,26 @@ void EnsureQtApplication() {
   static int argc = 1;
   static char name[] = "faxbill";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
+  // Never destroyed: at exit Qt's own globals may already be gone.
+  static QApplication* application = new QApplication(argc, argv);
+  (void)application;
   Application::SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+}
+
+TModalResult RunModalDialog(TppForm& aForm, QDialog& aWindow) {
+  aForm.SetModalResult(aWindow.exec() == QDialog::Accepted ? mrOk : mrCancel);
+  aForm.CloseQuery();
+  return aForm.ModalResult();
 }
 
 bool RegisterQtForms() {
   if (!DisplayAvailable()) return false;
   ppRegisterScreenDevice();
   ppRegisterForm(TppCustomPreviewer::ClassInfo(), TppQtPreviewer::ClassInfo());
+  ppRegisterForm(TppCustomPrintDialog::ClassInfo(), TppQtPrintDialog::ClassInfo());
   ppRegisterForm(TppCustomCancelDialog::ClassInfo(), TppQtCancelDialog::ClassInfo());
+  ppRegisterForm(TppCustomAutoSearchDialog::ClassInfo(), TppQtAutoSearchDialog::ClassInfo());
+  ppRegisterForm(TppCustomNoDataDialog::ClassInfo(), TppQtNoDataDialog::ClassInfo());
   ppRegisterForm(TppCustomTemplateErrorDialog::ClassInfo(), TppQtTemplateErrorDialog::ClassInfo());
   return true;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "report/model/ppForms.h"
+
+class QDialog;
 
 // Registers the windowed forms over the headless ones, and the screen device,
 // when a display is present; answers whether it did. Without a display the
@@ -9,3 +12,6 @@ void UnregisterQtForms();
 // Makes the application object when none exists yet: a form may be shown
 // before (or without) the program's main window.
 void EnsureQtApplication();
+// Runs a form's dialog modally: accepted is mrOk, anything else mrCancel; then
+// the form's close query, as closing a window asks it.
+TModalResult RunModalDialog(TppForm& aForm, QDialog& aWindow);

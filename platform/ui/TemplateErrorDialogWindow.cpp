@@ -3,16 +3,16 @@
 #include <QMessageBox>
 
 #include "platform/core/Application.h"
-#include "platform/core/CodePage.h"
 #include "platform/ui/QtForms.h"
+#include "platform/ui/QtText.h"
 
 IMPLEMENT_CLASSINFO(TppQtTemplateErrorDialog,
                     (TClassInfo::Define<TppQtTemplateErrorDialog, TppCustomTemplateErrorDialog>("TppQtTemplateErrorDialog")))
 
 TModalResult TppQtTemplateErrorDialog::ShowModal() {
   EnsureQtApplication();
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(ToUTF8(Application::Title())),
-                  QString::fromStdString(ToUTF8(Message)),
+  QMessageBox box(QMessageBox::Warning, QtText(Application::Title()),
+                  QtText(Message),
                   QMessageBox::Ignore | QMessageBox::YesToAll | QMessageBox::Cancel);
   box.setDefaultButton(QMessageBox::Cancel);
   switch (box.exec()) {

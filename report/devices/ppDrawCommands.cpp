@@ -5,6 +5,7 @@
 #include "platform/core/Filer.h"
 #include "platform/graphics/Metafile.h"
 #include "report/components/ppRotatedText.h"
+#include "report/engine/ppOutlineNode.h"
 #include "report/model/ppDisplayFormat.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
@@ -87,7 +88,8 @@ namespace {
 const bool kRegistered = [] {
   for (const TClassInfo* cls : {&TppDrawText::ClassInfo(), &TppDrawVariable::ClassInfo(), &TppDrawVar::ClassInfo(),
                                 &TppDrawCalc::ClassInfo(), &TppDrawShape::ClassInfo(), &TppDrawLine::ClassInfo(),
-                                &TppDrawImage::ClassInfo(), &TppOutlineDrawCommand::ClassInfo()})
+                                &TppDrawImage::ClassInfo(), &TppOutlineDrawCommand::ClassInfo(),
+                                &TppOutlineNode::ClassInfo()})
     RegisterClass(*cls);
   return true;
 }();
@@ -435,24 +437,30 @@ TppOutlineDrawCommand::TppOutlineDrawCommand(TComponent* aOwner) : TppDrawComman
 
 TppOutlineDrawCommand::~TppOutlineDrawCommand() = default;
 
+void TppOutlineDrawCommand::SetOutlineNode(TppOutlineNode* aRoot) {
+  if (aRoot == FOutlineNode.get()) return;
+  // The tree is held here, not filed with a parent.
+  if (aRoot) aRoot->SetParent(nullptr);
+  FOutlineNode.reset(aRoot);
+}
+
 void TppOutlineDrawCommand::Assign(const TPersistent* aSource) {
   const auto* source = dynamic_cast<const TppOutlineDrawCommand*>(aSource);
   if (!source) return TPersistent::Assign(aSource);
   FCompleted = source->FCompleted;
   FOutlineNode.reset();
-  if (const TPersistent* root = source->FOutlineNode.get()) {
-    std::unique_ptr<TObject> made(root->ClassType().Create(nullptr));
-    if (auto* copy = dynamic_cast<TPersistent*>(made.get())) {
-      copy->Assign(root);
-      made.release();
-      FOutlineNode.reset(copy);
-    }
-  }
+  if (const TppOutlineNode* root = source->FOutlineNode.get())
+    FOutlineNode.reset(static_cast<TppOutlineNode*>(root->CloneNode(nullptr, true)));
 }
 
 bool TppOutlineDrawCommand::IsEqual(const TppDrawCommand& aOther) const {
   const auto* other = dynamic_cast<const TppOutlineDrawCommand*>(&aOther);
-  return other && FCompleted == other->FCompleted && !FOutlineNode == !other->FOutlineNode;
+  if (!other || FCompleted != other->FCompleted || !FOutlineNode != !other->FOutlineNode) return false;
+  return !FOutlineNode || FOutlineNode->IsSameAs(*other->FOutlineNode);
+}
+
+void TppOutlineDrawCommand::GetChildren(const TGetChildProc& aProc, TComponent*) {
+  if (FOutlineNode) aProc(FOutlineNode.get());
 }
 
 // Routines

@@ -13,6 +13,8 @@
 #include "report/model/ppFonts.h"
 #include "report/model/ppVarTypes.h"
 
+class TppOutlineNode;
+
 PUBLISHED_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle);
 PUBLISHED_ENUM(TppLinePositionType, lpTop, lpBottom, lpLeft, lpRight);
 PUBLISHED_ENUM(TppLineStyleType, lsSingle, lsDouble);
@@ -286,8 +288,9 @@ private:
   std::unique_ptr<TBitmap> FBitmap;
 };
 
-// The page's outline: carries the outline node tree of the engine, which it
-// owns and copies deeply. At most one per page.
+// The page's outline: the report's outline tree as it stood at the end of
+// the page, which it owns, copies deeply and streams as its child. At most
+// one per page.
 class TppOutlineDrawCommand : public TppDrawCommand {
   DECLARE_CLASSINFO()
 public:
@@ -297,17 +300,20 @@ public:
   using TPersistent::Assign;
   // Copies only Completed and the node tree.
   void Assign(const TPersistent* aSource) override;
+  // Completed and trees of the same shape and bookmarks.
   bool IsEqual(const TppDrawCommand& aOther) const override;
+  void GetChildren(const TGetChildProc& aProc, TComponent* aRoot) override;
 
+  // The outline is final: the report is complete.
   bool GetCompleted() const { return FCompleted; }
   void SetCompleted(bool aValue) { FCompleted = aValue; }
-  TPersistent* GetOutlineNode() const { return FOutlineNode.get(); }
+  TppOutlineNode* GetOutlineNode() const { return FOutlineNode.get(); }
   // Takes ownership of the tree's root.
-  void SetOutlineNode(TPersistent* aRoot) { FOutlineNode.reset(aRoot); }
+  void SetOutlineNode(TppOutlineNode* aRoot);
 
 private:
   bool FCompleted = false;
-  std::unique_ptr<TPersistent> FOutlineNode;
+  std::unique_ptr<TppOutlineNode> FOutlineNode;
 };
 
 // Text written at (x, y) turned by aAngle degrees, with a clear brush; the

@@ -5,6 +5,8 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/SysUtils.h"
+#include "report/components/ppPlainText.h"
+#include "report/components/ppRotatedText.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/devices/ppPublisher.h"
 #include "report/devices/ppViewer.h"
@@ -379,7 +381,7 @@ void TppScreenDevice::DrawBorder(const TppDrawCommand& aCommand, const TRect& aR
   canvas.Pen().SetStyle(border->GetStyle());
   canvas.Pen().SetColor(border->GetColor());
   canvas.Pen().SetWidth(1);
-  const int32_t thickness = std::max(1, RoundInt(ScreenPpi() * border->GetWeight() / 72.0 * FScaleX));
+  const int32_t thickness = BorderThickness(*border);
   const TppBorderPositions sides = border->GetBorderPositions();
   if (sides.Contains(TppBorderPositionType::bpLeft)) DrawStrokes(aRect, sideLeft, thickness);
   if (sides.Contains(TppBorderPositionType::bpTop)) DrawStrokes(aRect, sideTop, thickness);
@@ -387,26 +389,47 @@ void TppScreenDevice::DrawBorder(const TppDrawCommand& aCommand, const TRect& aR
   if (sides.Contains(TppBorderPositionType::bpBottom)) DrawStrokes(aRect, sideBottom, thickness);
 }
 
-void TppScreenDevice::DrawText(TppDrawText* aCommand) {
-  TCanvas& canvas = GetCanvas();
-  TFont& font = canvas.Font();
-  font.Assign(*aCommand->GetFont());
-  font.SetName(TppDeviceSubstitutions::SubstituteFont(aCommand->GetFont()->GetName()));
-  int32_t height = RoundInt(aCommand->GetFont()->GetHeight() * FScaleY);
-  font.SetHeight(height == 0 ? -1 : height);
-  const TTextMetric& metrics = canvas.GetTextMetrics();
-  const int32_t gap = aCommand->GetIsMemo() ? ToPixels(aCommand->GetLeading(), ppVertical) : metrics.tmExternalLeading;
-  const int32_t lineHeight = std::max(1, gap + metrics.tmHeight);
+int32_t TppScreenDevice::BorderThickness(const TppBorder& aBorder) const {
+  return std::max(1, RoundInt(ScreenPpi() * aBorder.GetWeight() / 72.0 * FScaleX));
+}
 
+// The command's font at the zoom, on the canvas.
+void TppScreenDevice::SelectTextFont(const TppDrawText& aCommand) {
+  TFont& font = GetCanvas().Font();
+  font.Assign(*aCommand.GetFont());
+  font.SetName(TppDeviceSubstitutions::SubstituteFont(aCommand.GetFont()->GetName()));
+  const int32_t height = RoundInt(aCommand.GetFont()->GetHeight() * FScaleY);
+  font.SetHeight(height == 0 ? -1 : height);
+}
+
+namespace {
+
+// One pixel smaller; false when the font is already one pixel high.
+bool ShrinkFont(TFont& aFont) {
+  const int32_t height = aFont.GetHeight();
+  if (std::abs(height) <= 1) return false;
+  aFont.SetHeight(height < 0 ? height + 1 : height - 1);
+  return true;
+}
+
+}  // namespace
+
+void TppScreenDevice::DrawText(TppDrawText* aCommand) {
+  if (aCommand->GetAngle() != 0) {
+    DrawRotatedText(aCommand);
+    return;
+  }
+  TCanvas& canvas = GetCanvas();
+  SelectTextFont(*aCommand);
+  const bool memo = aCommand->GetIsMemo();
+  int32_t gap = memo ? ToPixels(aCommand->GetLeading(), ppVertical) : canvas.GetTextMetrics().tmExternalLeading;
+  int32_t lineHeight = std::max(1, gap + canvas.GetTextMetrics().tmHeight);
+
+  const std::string& marker = TppTextMarkups::ExplicitLineBreak();
   std::vector<std::string> lines;
-  if (aCommand->GetWordWrap() || aCommand->GetIsMemo()) {
+  if (aCommand->GetWordWrap() || memo) {
     const TStringList& wrapped = *aCommand->GetWrappedText();
-    for (int i = 0; i < wrapped.Count(); ++i) {
-      std::string line = wrapped[i];
-      // The explicit line-break marker only tells justification where a paragraph ends.
-      if (!line.empty() && line.back() == '\x01') line.pop_back();
-      lines.push_back(line);
-    }
+    for (int i = 0; i < wrapped.Count(); ++i) lines.push_back(wrapped[i]);
   } else {
     lines.push_back(aCommand->GetText());
   }
@@ -414,6 +437,68 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   TRect r = aCommand->GetDeviceRect();
   if (aCommand->GetAutoSize() && !aCommand->GetWordWrap() && !aCommand->GetText().empty())
     r.Bottom = std::max(r.Bottom, r.Top + lineHeight);
+
+  int32_t tabCount = 0;
+  TppTabPositions tabs{};
+  size_t lineCount = lines.size();
+  if (memo) {
+    std::vector<std::string> stops;
+    const TStringList& positions = *aCommand->GetTabStopPositions();
+    for (int i = 0; i < positions.Count(); ++i) stops.push_back(positions[i]);
+    TppPlainText::ConvertTabStops(TppUnitType::utScreenPixels, stops, nullptr, tabCount, tabs);
+    for (int32_t i = 0; i < tabCount; ++i) tabs[i] = RoundInt(tabs[i] * FScaleX);
+    // Lines wider than the memo shrink the font, a pixel for each.
+    for (const std::string& line : lines)
+      if (TppPlainText::GetTabbedTextWidth(canvas, TppPlainText::RemoveText(line, marker), tabCount, tabs) >
+              r.Width() &&
+          !ShrinkFont(canvas.Font()))
+        break;
+    lineHeight = std::max(1, gap + canvas.GetTextMetrics().tmHeight);
+    if (!lines.empty()) {
+      const auto count = static_cast<int32_t>(lines.size());
+      const int32_t share = RoundInt(static_cast<double>(r.Height()) / count);
+      if (std::abs(share - lineHeight) <= lineHeight / 10.0) {
+        lineHeight = std::max(1, share);
+      } else {
+        // Too tall: the gap gives way first, then the font.
+        while (r.Height() / count < lineHeight) {
+          if (gap > 0)
+            --gap;
+          else if (!ShrinkFont(canvas.Font()))
+            break;
+          lineHeight = std::max(1, gap + canvas.GetTextMetrics().tmHeight);
+        }
+        if (r.Height() / count < lineHeight)
+          lineCount = std::min(lines.size(), static_cast<size_t>(r.Height() / lineHeight) + 1);
+      }
+    }
+  }
+  const TTextMetric metrics = canvas.GetTextMetrics();
+
+  const TppBorder* border = aCommand->GetBorder();
+  const bool bordered = border && border->GetVisible();
+  const int32_t thickness = bordered ? BorderThickness(*border) : 0;
+  const TppBorderPositions sides = bordered ? border->GetBorderPositions() : TppBorderPositions{};
+  const auto side = [&](TppBorderPositionType aSide) { return sides.Contains(aSide) ? thickness : 0; };
+  if (aCommand->GetAutoSize()) {
+    int32_t widest = 0;
+    for (size_t i = 0; i < lineCount; ++i)
+      widest = std::max(widest, TppPlainText::GetTabbedTextWidth(canvas, TppPlainText::RemoveText(lines[i], marker),
+                                                                 tabCount, tabs));
+    const int32_t width = widest + side(TppBorderPositionType::bpLeft) + side(TppBorderPositionType::bpRight);
+    switch (aCommand->GetAlignment()) {
+      case 1: r.Left = r.Right - width; break;
+      case 2: r.Left += RoundInt((r.Width() - width) / 2.0); r.Right = r.Left + width; break;
+      default: r.Right = r.Left + width; break;
+    }
+  }
+  if (bordered) {
+    if (aCommand->GetAutoSize())
+      r.Bottom = r.Top + static_cast<int32_t>(lineCount) * lineHeight + side(TppBorderPositionType::bpTop) +
+                 side(TppBorderPositionType::bpBottom);
+    if (memo) r.Bottom += metrics.tmDescent;
+  }
+
   if (!aCommand->GetTransparent()) {
     canvas.Brush().SetColor(aCommand->GetColor());
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -421,21 +506,94 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   }
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
 
-  int32_t y = r.Top;
-  for (const std::string& line : lines) {
-    const int32_t width = canvas.TextWidth(line);
-    int32_t x = r.Left;
-    switch (aCommand->GetTextAlignment()) {
-      case TppTextAlignment::taRightJustified: x = r.Right - width; break;
-      case TppTextAlignment::taCentered: x = r.Left + RoundInt((r.Width() - width) / 2.0 - 0.5); break;
-      default: break;
-    }
-    canvas.TextRect(TRect{r.Left, y, r.Right, std::min(y + lineHeight, r.Bottom)}, x, y, line);
-    y += lineHeight;
-    if (y >= r.Bottom) break;
+  const TppTextAlignment alignment = aCommand->GetTextAlignment();
+  int32_t shift = 0;
+  if (bordered) {
+    shift = thickness + (memo ? RoundInt(ToPixels(500, ppHorizontal) * FScaleX) : 0);
+    const bool left = alignment == TppTextAlignment::taLeftJustified && sides.Contains(TppBorderPositionType::bpLeft);
+    const bool right = alignment == TppTextAlignment::taRightJustified && sides.Contains(TppBorderPositionType::bpRight);
+    shift = left || alignment == TppTextAlignment::taFullJustified ? shift : right ? -shift : 0;
   }
+  if (memo) canvas.IntersectClipRect(r);
+  int32_t y = r.Top + side(TppBorderPositionType::bpTop);
+  for (size_t i = 0; i < lineCount; ++i, y += lineHeight) {
+    const bool paragraphEnd = lines[i].find(marker) != std::string::npos;
+    std::string line = TppPlainText::RemoveText(lines[i], marker);
+    const TRect lineRect{r.Left, y, r.Right, std::min(y + lineHeight, r.Bottom)};
+    int32_t x = r.Left;
+    switch (alignment) {
+      case TppTextAlignment::taRightJustified:
+        x = r.Right - TppPlainText::GetTabbedTextWidth(canvas, line, tabCount, tabs);
+        break;
+      case TppTextAlignment::taCentered:
+        x = r.Left + RoundInt((r.Width() - TppPlainText::GetTabbedTextWidth(canvas, line, tabCount, tabs)) / 2.0 - 0.5);
+        break;
+      case TppTextAlignment::taFullJustified:
+        if ((!paragraphEnd || aCommand->GetForceJustifyLastLine()) &&
+            !(paragraphEnd && TppPlainText::WordCount(line) <= 1)) {
+          const TRect justified{r.Left + shift, y, r.Right - shift, lineRect.Bottom};
+          TppPlainText::JustifyLine(canvas, justified, tabs, tabCount, line);
+        }
+        break;
+      default:
+        break;
+    }
+    x += shift;
+    if (memo)
+      canvas.TabbedTextOut(x, y, line, tabCount, tabs, x);
+    else if (aCommand->GetAutoSize() && !aCommand->GetWordWrap())
+      canvas.TextOut(x, y, line);
+    else
+      canvas.TextRect(lineRect, x, y, line);
+    canvas.SetTextJustification(0, 0);
+  }
+  if (memo) canvas.ResetClip();
   aCommand->SetScreenMeasures({metrics.tmHeight, ppToMMThousandths(TppUnitType::utScreenPixels, ppVertical, nullptr, lineHeight),
                                ppToMMThousandths(TppUnitType::utScreenPixels, ppHorizontal, nullptr, r.Width())});
+  DrawBorder(*aCommand, r);
+}
+
+void TppScreenDevice::DrawRotatedText(TppDrawText* aCommand) {
+  TCanvas& canvas = GetCanvas();
+  // The origin is placed in page units with the font at 100 %, then zoomed.
+  TFont unzoomed;
+  unzoomed.Assign(*aCommand->GetFont());
+  unzoomed.SetName(TppDeviceSubstitutions::SubstituteFont(aCommand->GetFont()->GetName()));
+  const std::string text = aCommand->GetText();
+  const int angle = aCommand->GetAngle();
+  const int alignment = aCommand->GetAlignment();
+  const TRect r = aCommand->GetDeviceRect();
+  TPoint origin{aCommand->GetRotatedOriginLeft(), aCommand->GetRotatedOriginTop()};
+  if (!aCommand->GetAutoSize())
+    TppRotatedText::CalcOrigin(canvas, text, unzoomed, aCommand->GetWidth(), aCommand->GetHeight(), angle, false,
+                               alignment, aCommand->GetBorder(), origin);
+  origin = TPoint{r.Left + RoundInt(ToPixels(origin.X, ppHorizontal) * FScaleX),
+                  r.Top + RoundInt(ToPixels(origin.Y, ppVertical) * FScaleY)};
+  SelectTextFont(*aCommand);
+  TFont font;
+  font.Assign(canvas.Font());
+  if (aCommand->GetAutoSize()) {
+    // Measured at the zoom, the text may need a box of another size than the page's.
+    TRect bounds;
+    TppRotatedText::CalcBounds(canvas, text, font, aCommand->GetWidth(), aCommand->GetHeight(), angle, true,
+                               alignment, aCommand->GetBorder(), 0, 0, bounds);
+    const int32_t width = ToPixels(bounds.Right, ppHorizontal), height = ToPixels(bounds.Bottom, ppVertical);
+    if ((width != r.Width() || height != r.Height()) && alignment != 0)
+      origin = TppRotatedText::AlignOrigin(origin, angle, alignment, r.Width() - width, r.Height() - height);
+  }
+  if (!aCommand->GetTransparent()) {
+    canvas.Brush().SetColor(aCommand->GetColor());
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(r);
+  }
+  const TppBorder* border = aCommand->GetBorder();
+  if (border && border->GetVisible()) {
+    const int32_t thickness = BorderThickness(*border);
+    const TppBorderPositions sides = border->GetBorderPositions();
+    if (sides.Contains(TppBorderPositionType::bpLeft)) origin.X += thickness;
+    if (sides.Contains(TppBorderPositionType::bpTop)) origin.Y += thickness;
+  }
+  TppRotatedText::TextRect(canvas, font, r, origin.X, origin.Y, angle, text);
   DrawBorder(*aCommand, r);
 }
 

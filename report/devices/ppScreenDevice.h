@@ -5,6 +5,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "report/devices/ppDevice.h"
 
+class TppBorder;
 class TppDrawImage;
 class TppDrawLine;
 class TppDrawShape;
@@ -69,6 +70,9 @@ private:
   void SizePage();
   void NewBitmap(int32_t aWidth, int32_t aHeight);
   void DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect);
+  int32_t BorderThickness(const TppBorder& aBorder) const;
+  void SelectTextFont(const TppDrawText& aCommand);
+  void DrawRotatedText(TppDrawText* aCommand);
   void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
   int32_t ScreenPpi() const;
   int32_t PageWidthPixels() const;

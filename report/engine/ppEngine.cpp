@@ -1121,6 +1121,7 @@ void TppEngine::EndPage() {
     FCurrentBandList = list;
   }
   DoEndPage();
+  if (!report->PrintingAsSubReport()) report->AddOutlineDrawCommand();
   if (HasState(ppesFirstPass) && FEndOfData && FComplete) EndFirstPass();
   if (FPageCountKnown && FAbsolutePageNo == FAbsolutePageCount && FDrawPage) RemoveLastPageBands();
   if (HasState(ppesNoData) && FPageSpaceUsed != 0) {

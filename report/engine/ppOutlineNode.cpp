@@ -1,6 +1,7 @@
 #include "report/engine/ppOutlineNode.h"
 
 #include "report/devices/ppDrawCommands.h"
+#include "report/engine/ppOutlineNodeCreator.h"
 
 IMPLEMENT_CLASSINFO(TppOutlineNode,
                     (TClassInfo::Define<TppOutlineNode, TppTreeNode>("TppOutlineNode")
@@ -12,6 +13,12 @@ IMPLEMENT_CLASSINFO(TppOutlineNode,
                          .Default(0)))
 
 TppOutlineNode::TppOutlineNode(TComponent* aOwner) : TppTreeNode(aOwner) {}
+
+TppOutlineNode::~TppOutlineNode() {
+  if (FPageNodeCreator) FPageNodeCreator->RemoveNode(this);
+  // Told here, while still an outline node, rather than by the base.
+  SendNotify(this, TppOperationType::opDestroyed);
+}
 
 void TppOutlineNode::Assign(const TPersistent* aSource) {
   if (auto* node = dynamic_cast<const TppOutlineNode*>(aSource)) {

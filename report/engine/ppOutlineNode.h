@@ -4,15 +4,19 @@
 
 #include "report/engine/ppTreeNode.h"
 
+class TppOutlineNodeCreator;
+
 PUBLISHED_ENUM(TppOutlineNodeType, ntRoot, ntReport, ntSubReport, ntGroup, ntPage, ntNoOutline, ntOther);
 
 // A bookmark of the outline: its caption, kind and the absolute page it
 // leads to. Inactive nodes are left out of the pages' copies of the tree,
-// their children are not.
+// their children are not. An open node may still receive children.
 class TppOutlineNode : public TppTreeNode {
   DECLARE_CLASSINFO()
 public:
   explicit TppOutlineNode(TComponent* aOwner = nullptr);
+  // Its page-node creator and the creators watching it forget it.
+  ~TppOutlineNode() override;
 
   // Copies the bookmark (caption, kind, page), not the children.
   void Assign(const TPersistent* aSource) override;
@@ -28,6 +32,9 @@ public:
   void SetPageReference(int32_t aValue) { FPageReference = aValue; }
   bool Open = false;
   bool Active = true;
+  // The creator that adds a page node under this node at the page end.
+  TppOutlineNodeCreator* GetPageNodeCreator() const { return FPageNodeCreator; }
+  void SetPageNodeCreator(TppOutlineNodeCreator* aCreator) { FPageNodeCreator = aCreator; }
 
   TppOutlineNode* OutlineChild(int aIndex) const { return dynamic_cast<TppOutlineNode*>(ChildNodes(aIndex)); }
 
@@ -35,6 +42,7 @@ private:
   std::string FCaption;
   TppOutlineNodeType FNodeType = TppOutlineNodeType::ntOther;
   int32_t FPageReference = 0;
+  TppOutlineNodeCreator* FPageNodeCreator = nullptr;
 };
 
 // The copy of the tree a page receives: only an ntRoot source is copied

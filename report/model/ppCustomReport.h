@@ -12,6 +12,7 @@
 #include "report/model/ppBand.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppProducer.h"
+#include "report/model/ppSettings.h"
 
 class Exception;
 class TppComponent;
@@ -53,7 +54,7 @@ void ppSetTemplateFactory(TppTemplateFactory aFactory);
 // The report layout: the producer that owns the bands (kept sorted by rank),
 // the groups, the column layout, the main data pipeline and the engine. The
 // report component and the child report of a sub-report derive from it.
-class TppCustomReport : public TppProducer, public IppCacheReport {
+class TppCustomReport : public TppProducer, public IppCacheReport, public IppOutlineParticipant {
   DECLARE_CLASSINFO()
 public:
   explicit TppCustomReport(TComponent* aOwner = nullptr);
@@ -85,6 +86,9 @@ public:
   virtual void RemoveEngineState(uint16_t aBits);
   // The report's bands before a job; the banded report creates what is missing.
   virtual void EnsureBands() {}
+  // The engine's page end puts the outline's copy on the page; only the
+  // report component keeps an outline.
+  virtual void AddOutlineDrawCommand() {}
 
   // Bands and groups.
   int BandCount() const { return static_cast<int>(FBands.size()); }
@@ -213,6 +217,18 @@ public:
   // theirs, each after its parent.
   std::vector<TppCustomReport*> GetChildReports(bool aAllLevels) const;
 
+  // Outline participant: the sub-report order below a report; a report is
+  // the top of its outline and has no settings of its own unless published.
+  const std::vector<TObject*>& GetOutlineChildren() override;
+  IppOutlineParticipant* GetOutlineParent() override { return nullptr; }
+  const TClassInfo& GetNodeCreatorClass() const override;
+  TppOutlineSettings* GetOutlineSettings() const override { return nullptr; }
+  void OutlineSettingsChanged() override { Reset(); }
+  // In band-list order the sub-reports of the bands before the detail band;
+  // then the first group (the groups chain the rest), or without groups the
+  // detail band's sub-reports; then the sub-reports of the bands after it.
+  void GetSubReportOrder(std::vector<TObject*>& aList) const;
+
   // Page caches working for this report.
   void AddCacheManager(TppCacheManager* aManager) override;
   void RemoveCacheManager(TppCacheManager* aManager) override;
@@ -290,4 +306,9 @@ private:
   TppUnitType FUnits = TppUnitType::utInches;
   int FUpdateCount = 0;
   std::vector<TppCommunicator*> FModules;
+  std::vector<TObject*> FOutlineChildren;
 };
+
+// The participant whose outline children hold aObject, searched depth first
+// from aStart; none when the tree does not hold it.
+IppOutlineParticipant* ppFindContainerOf(IppOutlineParticipant* aStart, const TObject* aObject);

@@ -7,6 +7,7 @@
 #include "platform/core/Exception.h"
 #include "report/devices/ppPublisher.h"
 #include "report/engine/ppCustomEngine.h"
+#include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
@@ -36,6 +37,43 @@ std::vector<TppCustomReport*> TppCustomReport::GetChildReports(bool aAllLevels) 
     }
   }
   return result;
+}
+
+// Outline participant.
+
+void TppCustomReport::GetSubReportOrder(std::vector<TObject*>& aList) const {
+  const int detail = IndexOfBand(GetBand(ppbtDetail));
+  auto addSubReports = [&aList](const TppBand* aBand) {
+    std::vector<TppComponent*> subReports;
+    aBand->GetSubReports(subReports);
+    aList.insert(aList.end(), subReports.begin(), subReports.end());
+  };
+  for (int i = 0; i < detail; ++i) addSubReports(FBands[static_cast<size_t>(i)]);
+  if (!FGroups.empty())
+    aList.push_back(FGroups.front());
+  else if (detail >= 0)
+    addSubReports(FBands[static_cast<size_t>(detail)]);
+  for (int i = detail < 0 ? 0 : detail + 1; i < BandCount(); ++i) addSubReports(FBands[static_cast<size_t>(i)]);
+}
+
+const std::vector<TObject*>& TppCustomReport::GetOutlineChildren() {
+  FOutlineChildren.clear();
+  GetSubReportOrder(FOutlineChildren);
+  return FOutlineChildren;
+}
+
+const TClassInfo& TppCustomReport::GetNodeCreatorClass() const { return TppOutlineReportNodeCreator::ClassInfo(); }
+
+IppOutlineParticipant* ppFindContainerOf(IppOutlineParticipant* aStart, const TObject* aObject) {
+  if (!aStart) return nullptr;
+  // A copy: the search below asks the children for their own lists.
+  const std::vector<TObject*> children = aStart->GetOutlineChildren();
+  for (const TObject* child : children)
+    if (child == aObject) return aStart;
+  for (TObject* child : children)
+    if (IppOutlineParticipant* found = ppFindContainerOf(dynamic_cast<IppOutlineParticipant*>(child), aObject))
+      return found;
+  return nullptr;
 }
 
 // Engine hooks.

@@ -12,6 +12,7 @@
 #include "report/devices/ppPrinter.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppCustomEngine.h"
+#include "report/engine/ppOutlineGroupNodeCreator.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -95,7 +96,7 @@ struct TppGroup::TRecord {
 };
 
 TppGroup::TppGroup(TComponent* aOwner)
-    : TppCacheable(aOwner), FOutlineSettings(std::make_unique<TppOutlineSettings>(this)) {
+    : TppCacheable(aOwner), FOutlineSettings(std::make_unique<TppOutlineSettings>(this, this)) {
   SetCacheRecordSize(kCacheRecordSize);
 }
 
@@ -570,6 +571,13 @@ const std::vector<TObject*>& TppGroup::GetOutlineChildren() {
   }
   return FOutlineChildren;
 }
+
+IppOutlineParticipant* TppGroup::GetOutlineParent() {
+  TppCustomReport* main = FReport ? FReport->GetMainReport() : nullptr;
+  return ppFindContainerOf(main ? main : FReport, this);
+}
+
+const TClassInfo& TppGroup::GetNodeCreatorClass() const { return TppOutlineGroupNodeCreator::ClassInfo(); }
 
 // --- streaming -----------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "platform/core/Method.h"
 #include "report/engine/ppEngineGroup.h"
 #include "report/model/ppCache.h"
+#include "report/model/ppSettings.h"
 #include "report/model/ppUnits.h"
 
 class TppBand;
@@ -14,7 +15,6 @@ class TppComponent;
 class TppCustomReport;
 class TppDataPipeline;
 class TppDataPipelineList;
-class TppOutlineSettings;
 class TppPage;
 
 PUBLISHED_ENUM(TppBreakType, btDataField, btCustomField);
@@ -28,7 +28,7 @@ using TppGetBreakValueEvent = TEvent<void(TObject* Sender, std::string& aBreakVa
 // inside the group. The group keeps the page range of the current run and
 // can roll the whole report back to the state before its header printed
 // (keep-together).
-class TppGroup : public TppCacheable, public IppEngineGroup {
+class TppGroup : public TppCacheable, public IppEngineGroup, public IppOutlineParticipant {
   DECLARE_CLASSINFO()
 public:
   // Size of the group's page-state record.
@@ -142,7 +142,7 @@ public:
   void SetNewColumnThreshold(float aValue);
   float GetNewPageThreshold() const;
   void SetNewPageThreshold(float aValue);
-  TppOutlineSettings* GetOutlineSettings() const { return FOutlineSettings.get(); }
+  TppOutlineSettings* GetOutlineSettings() const override { return FOutlineSettings.get(); }
   void SetOutlineSettings(TppOutlineSettings* aValue);
   bool ReprintOnSubsequentColumn() const { return FReprintOnSubsequentColumn; }
   void SetReprintOnSubsequentColumn(bool aValue);
@@ -159,9 +159,13 @@ public:
   void SuspendHeaderGeneration() override;
   void ResumeHeaderGeneration() override;
 
-  // The outline entries below the group's: the next inner group, or for the
-  // innermost group the sub-reports of the detail band.
-  const std::vector<TObject*>& GetOutlineChildren();
+  // Outline participant. The children: the next inner group, or for the
+  // innermost group the sub-reports of the detail band. The parent: the
+  // report, or the group or sub-report whose children hold this group.
+  const std::vector<TObject*>& GetOutlineChildren() override;
+  IppOutlineParticipant* GetOutlineParent() override;
+  const TClassInfo& GetNodeCreatorClass() const override;
+  void OutlineSettingsChanged() override { ResetReport(); }
 
   // The report's Reset, when the group has one.
   void ResetReport();

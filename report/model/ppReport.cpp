@@ -10,6 +10,8 @@
 #include "report/devices/ppPage.h"
 #include "report/devices/ppPublisher.h"
 #include "report/engine/ppCustomEngine.h"
+#include "report/engine/ppOutline.h"
+#include "report/engine/ppOutlineNode.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppGroup.h"
@@ -73,7 +75,7 @@ void TppBandedReport::StartJob() {
 TppReport::TppReport(TComponent* aOwner)
     : TppBandedReport(aOwner),
       FCacheManager(std::make_unique<TppCacheManager>(this)),
-      FOutlineSettings(std::make_unique<TppOutlineReportSettings>(this)) {
+      FOutlineSettings(std::make_unique<TppOutlineReportSettings>(this, this)) {
   if (TppCustomEngine* engine = Engine()) {
     engine->OnResetCache = TNotifyEvent(this, &TppReport::EngineResetCache);
     engine->OnRestoreCache = TNotifyEvent(this, &TppReport::EngineRestoreCache);
@@ -86,6 +88,7 @@ TppReport::TppReport(TComponent* aOwner)
 }
 
 TppReport::~TppReport() {
+  FOutline.reset();
   NotifyReportEnd();
   FreeAutoSearchFields();
   FCacheManager.reset();
@@ -166,6 +169,7 @@ void TppReport::AutoSearchDialogClose(TObject*) { DoOnAutoSearchDialogClose(); }
 void TppReport::PageRequest(TObject*, TppPageRequest* aPageRequest) {
   DoOnPageRequest(aPageRequest);
   TppCustomEngine* engine = Engine();
+  if (!engine->HasState(ppesStarted)) PrepareOutline();
   SetPrinting(true);
   try {
     TppPage* page = engine->GetPage();
@@ -191,6 +195,32 @@ void TppReport::PageRequest(TObject*, TppPageRequest* aPageRequest) {
   if (engine->DonePrinting() && engine->AbsolutePageCount() == 0 &&
       NoDataBehaviors().Contains(TppNoDataBehaviorType::ndBlankPage))
     Cancel();
+}
+
+// Outline.
+
+void TppReport::PrepareOutline() {
+  if (!FOutline) {
+    FOutline = std::make_unique<TppOutline>();
+    FOutline->OnCreateNode = TppOutlineCreateNodeEvent(this, &TppReport::OutlineNodeCreate);
+  }
+  FOutline->SetReport(this);
+  FOutline->Initialize();
+}
+
+void TppReport::OutlineNodeCreate(TObject* aNodeCreator, TppOutlineNode* aNode, bool& aAccept) {
+  TObject* node = aNode;  // class parameters are bound as objects
+  SendEventNotifyWith(TppEventID::evOnOutlineNodeCreate, aNodeCreator, node, aAccept);
+  if (OnOutlineNodeCreate) OnOutlineNodeCreate(this, aNodeCreator, aNode, aAccept);
+}
+
+void TppReport::AddOutlineDrawCommand() {
+  if (FOutline && FOutlineSettings->GetEnabled()) FOutline->AddDrawCommandToPage();
+}
+
+void TppReport::Reset() {
+  TppBandedReport::Reset();
+  if (!Printing()) FOutline.reset();
 }
 
 void TppReport::SendPage(TObject*) { Publisher()->ReceivePage(Engine()->GetPage()); }
@@ -591,6 +621,7 @@ IMPLEMENT_CLASSINFO(TppReport,
                          .Event("OnAutoSearchDialogClose", &TppReport::OnAutoSearchDialogClose)
                          .Event("OnGetAutoSearchValues", &TppReport::OnGetAutoSearchValues)
                          .Event("OnInitializeParameters", &TppReport::OnInitializeParameters)
+                         .Event("OnOutlineNodeCreate", &TppReport::OnOutlineNodeCreate)
                          .Property("OutlineSettings", &TppReport::GetOutlineSettings, &TppReport::SetOutlineSettings)
                          .Property("ShowAutoSearchDialog", &TppProducer::GetShowAutoSearchDialog,
                                    &TppProducer::SetShowAutoSearchDialog)

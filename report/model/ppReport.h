@@ -8,7 +8,8 @@
 
 class TppCacheManager;
 class TppCustomAutoSearchDialog;
-class TppOutlineReportSettings;
+class TppOutline;
+class TppOutlineNode;
 class TppParameterList;
 
 // A custom report that knows the ten band kinds and makes sure it has its
@@ -39,6 +40,8 @@ public:
 };
 
 using TppInitializeParametersEvent = TEvent<void(TObject* Sender, bool& aCancel)>;
+using TppOutlineNodeCreateEvent =
+    TEvent<void(TObject* Sender, TObject* aNodeCreator, TppOutlineNode* aNode, bool& aAccept)>;
 
 // The report component: a banded report that an application loads a template
 // into and prints. Before the producer's route it runs the parameter step and
@@ -97,8 +100,15 @@ public:
   bool GetCachePages() const { return FCachePages; }
   void SetCachePages(bool aValue);
   TppCacheManager* CacheManager() const { return FCacheManager.get(); }
-  TppOutlineReportSettings* GetOutlineSettings() const { return FOutlineSettings.get(); }
+  TppOutlineReportSettings* GetOutlineSettings() const override { return FOutlineSettings.get(); }
   void SetOutlineSettings(TppOutlineReportSettings* aValue);
+  // The outline of the run: it exists from the first page request of a job
+  // until the next Reset outside printing.
+  TppOutline* Outline() const { return FOutline.get(); }
+  // With the outline enabled, the outline's copy goes on the engine's page.
+  void AddOutlineDrawCommand() override;
+  // Also frees the outline, unless printing.
+  void Reset() override;
   TppCustomReport* ActiveChildReport() const { return FActiveChildReport; }
   void SetActiveChildReport(TppCustomReport* aValue) { FActiveChildReport = aValue; }
 
@@ -134,6 +144,8 @@ public:
   TNotifyEvent OnAutoSearchDialogClose;
   TNotifyEvent OnGetAutoSearchValues;
   TppInitializeParametersEvent OnInitializeParameters;
+  // Asked for every outline node; Accept False refuses it.
+  TppOutlineNodeCreateEvent OnOutlineNodeCreate;
 
 protected:
   virtual void DoAfterOpenDataPipelines();
@@ -154,6 +166,9 @@ private:
   void EngineRestoreCache(TObject* aSender);
   void EngineSaveCache(TObject* aSender);
   void EngineCachedPageCount(TObject* aSender, int& aCount);
+  void PrepareOutline();
+  // The outline's node hook: event 88 first, then OnOutlineNodeCreate.
+  void OutlineNodeCreate(TObject* aNodeCreator, TppOutlineNode* aNode, bool& aAccept);
 
   TppCustomReport* FActiveChildReport = nullptr;
   TppCustomAutoSearchDialog* FAutoSearchDialog = nullptr;
@@ -162,6 +177,7 @@ private:
   bool FCachePages = false;
   bool FInSearchStep = false;
   std::unique_ptr<TppOutlineReportSettings> FOutlineSettings;
+  std::unique_ptr<TppOutline> FOutline;
   TppParameterList* FParameters = nullptr;
   std::string FLegacyDataSourceName;
   std::string FLegacyOrientation;

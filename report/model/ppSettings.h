@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Method.h"
@@ -191,10 +192,22 @@ private:
   bool FEnabled = false;
 };
 
-// A report object whose outline entries its outline settings govern.
+class TppOutlineSettings;
+
+// A report object that takes part in the outline: the report, its groups and
+// its sub-reports. The outline builds one node creator per participant, in a
+// tree parallel to theirs.
 class IppOutlineParticipant {
 public:
   virtual ~IppOutlineParticipant() = default;
+  // The child participants in outline order.
+  virtual const std::vector<TObject*>& GetOutlineChildren() = 0;
+  // The participant whose outline children hold this one; none at the top.
+  virtual IppOutlineParticipant* GetOutlineParent() = 0;
+  // The class of the node creator that serves this participant.
+  virtual const TClassInfo& GetNodeCreatorClass() const = 0;
+  // None for a participant without settings of its own.
+  virtual TppOutlineSettings* GetOutlineSettings() const = 0;
   virtual void OutlineSettingsChanged() = 0;
 };
 

@@ -59,8 +59,9 @@ TEST_F(GraphicFileRoute, TheBillModeWritesNumberedBitmapsIntoTheFolder) {
   EXPECT_FALSE(std::filesystem::exists(PathOf("B0001.bmp")));
   for (const char* name : {"B00010001.bmp", "B00010002.bmp"}) {
     ASSERT_TRUE(std::filesystem::exists(PathOf(name))) << name;
-    if (HaveTool("identify"))
+    if (HaveTool("identify")) {
       EXPECT_EQ(RunTool("identify -units PixelsPerInch -format '%w %h %z %[fx:round(resolution.x)]' " + Quoted(PathOf(name))),
                 "378 189 8 96");
+    }
   }
 }

@@ -1,68 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPublisher.h"
 #include "report/devices/ppViewer.h"
+#include "tests/report/devices/FakePageEngine.h"
 
 namespace {
 
-constexpr int32_t kMicronsPerInch = 25400;
-
-// Generates pages 1 to PageCount, 8 by 10 inches (768 by 960 pixels at 100 %),
-// each with a black square of one inch at one inch from the top left.
-class TFakeEngine : public TObject {
-public:
-  TFakeEngine(TppPublisher& aPublisher, int aPageCount) : FPublisher(aPublisher), PageCount(aPageCount) {
-    aPublisher.OnPageRequest = TppPublisherPageRequestEvent(this, &TFakeEngine::PageRequest);
-  }
-  // Asked for the last page, the pages before it are only calculated.
-  void PageRequest(TObject*, TppPageRequest* aRequest) {
-    const bool toLast = aRequest->GetPageSetting() == TppPageSettingType::psLastPage;
-    for (int no = 1; no <= PageCount; ++no) {
-      TppPage page;
-      page.GetPageDef()->mmWidth = 8 * kMicronsPerInch;
-      page.GetPageDef()->mmHeight = 10 * kMicronsPerInch;
-      page.SetDocumentName("Bill");
-      page.SetAbsolutePageNo(no);
-      page.SetAbsolutePageCount(Final ? PageCount : no);
-      page.SetPageNo(no);
-      page.SetPageCount(Final ? PageCount : no);
-      page.SetFirstPage(no == 1);
-      page.SetLastPage(no == PageCount);
-      page.SetFinal(Final);
-      page.SetCalculation(toLast && no < PageCount);
-      for (TppDrawCommand* command : Commands()) page.AddDrawCommand(command);
-      FPublisher.ReceivePage(&page);
-      if (FPublisher.GetPageRequestsGranted()) break;
-    }
-  }
-  static std::vector<TppDrawCommand*> Commands() {
-    auto* shape = new TppDrawShape();
-    shape->SetShapeType(TShapeType::stRectangle);
-    shape->GetBrush()->SetColor(clBlack);
-    shape->SetLeft(kMicronsPerInch);
-    shape->SetTop(kMicronsPerInch);
-    shape->SetWidth(kMicronsPerInch);
-    shape->SetHeight(kMicronsPerInch);
-    auto* line = new TppDrawLine();
-    line->SetLinePosition(TppLinePositionType::lpTop);
-    line->SetLineStyle(TppLineStyleType::lsDouble);
-    line->SetWeight(1);
-    line->SetLeft(4 * kMicronsPerInch);
-    line->SetTop(4 * kMicronsPerInch);
-    line->SetWidth(kMicronsPerInch);
-    line->SetHeight(kMicronsPerInch / 4);
-    return {shape, line};
-  }
-
-  TppPublisher& FPublisher;
-  int PageCount;
-  bool Final = true;
-};
+constexpr int32_t kMicronsPerInch = TFakePageEngine::kMicronsPerInch;
 
 // The pages shown and the status texts, in the order the viewer told of them.
 struct TViewerLog : TObject {
@@ -93,7 +41,7 @@ protected:
   }
 
   TppPublisher publisher;
-  TFakeEngine engine;
+  TFakePageEngine engine;
   TppViewer viewer;
   TViewerLog log;
 };
@@ -171,6 +119,113 @@ TEST_F(ViewerTest, StatusTellsOfCalculationAndOfThePageShown) {
   EXPECT_EQ(statuses[0], "Accessing data...");
   EXPECT_EQ(statuses.back(), "Page 5 of 5");
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Calculating page 4 for report Bill"), statuses.end());
+}
+
+}  // namespace
+
+namespace {
+
+// Text commands on the page, drawn at 100 %.
+class ViewerTextTest : public ViewerTest {
+protected:
+  ViewerTextTest() {
+    viewer.SetZoomSetting(TppZoomSettingType::zs100Percent);
+    engine.Extra = [this] {
+      std::vector<TppDrawCommand*> copies;
+      for (const auto& make : Texts) copies.push_back(make());
+      return copies;
+    };
+  }
+  // A text of Arial 12 at (aLeft, aTop), aWidth by aHeight, in inches.
+  static TppDrawText* MakeText(double aLeft, double aTop, double aWidth, double aHeight,
+                               std::vector<std::string> aLines, bool aMemo) {
+    auto* text = new TppDrawText();
+    text->SetLeft(static_cast<int32_t>(aLeft * kMicronsPerInch));
+    text->SetTop(static_cast<int32_t>(aTop * kMicronsPerInch));
+    text->SetWidth(static_cast<int32_t>(aWidth * kMicronsPerInch));
+    text->SetHeight(static_cast<int32_t>(aHeight * kMicronsPerInch));
+    text->GetFont()->SetName("Arial");
+    text->GetFont()->SetSize(12);
+    text->GetFont()->SetColor(clBlack);
+    text->SetIsMemo(aMemo);
+    text->SetWordWrap(aMemo);
+    text->SetText(aLines.front());
+    TStringList wrapped;
+    for (const std::string& line : aLines) wrapped.Add(line);
+    text->SetWrappedText(&wrapped);
+    return text;
+  }
+  TppDrawText& Drawn(int aIndex) { return dynamic_cast<TppDrawText&>(*viewer.CurrentPage()->DrawCommands(2 + aIndex)); }
+  // The box around the dark pixels of a page area (pixels at 100 %).
+  TRect Ink(TRect aArea) {
+    TRect ink{aArea.Right, aArea.Bottom, aArea.Left - 1, aArea.Top - 1};
+    for (int32_t y = aArea.Top; y < aArea.Bottom; ++y)
+      for (int32_t x = aArea.Left; x < aArea.Right; ++x) {
+        const TColor c = PixelAt(x, y);
+        if ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) > 3 * 128) continue;
+        ink = TRect{std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x), std::max(ink.Bottom, y)};
+      }
+    return ink;
+  }
+
+  std::vector<std::function<TppDrawCommand*()>> Texts;
+};
+
+TEST_F(ViewerTextTest, AMemoTooWideForItsBoxIsDrawnSmaller) {
+  const std::string wide = "WWWWWWWWWWWWWW";
+  // A pixel less for each line too wide.
+  Texts = {[&] { return MakeText(1, 6, 1, 1, {wide, wide, wide, wide}, true); },
+           [&] { return MakeText(1, 8, 1, 1, {wide}, false); }};
+  Show();
+  EXPECT_LT(Drawn(0).GetScreenMeasures().FontHeight, Drawn(1).GetScreenMeasures().FontHeight);
+  EXPECT_LE(Ink({96, 6 * 96, 3 * 96, 7 * 96}).Right, 2 * 96);
+}
+
+TEST_F(ViewerTextTest, MemoTabsStopAtTheTabPositions) {
+  Texts = {[&] {
+    TppDrawText* memo = MakeText(1, 6, 4, 0.5, {"\tX"}, true);
+    TStringList stops;
+    stops.Add(std::to_string(2 * kMicronsPerInch));
+    memo->SetTabStopPositions(&stops);
+    return memo;
+  }};
+  Show();
+  const TRect ink = Ink({96, 6 * 96, 5 * 96, 6 * 96 + 48});
+  EXPECT_GE(ink.Left, 3 * 96 - 1);
+  EXPECT_LE(ink.Left, 3 * 96 + 4);
+}
+
+TEST_F(ViewerTextTest, FullJustificationSpreadsLinesButNotAParagraphsLastLine) {
+  const std::string marker = "$\xB6";
+  Texts = {[&] {
+    TppDrawText* memo = MakeText(1, 6, 4, 1, {"aa bb cc", "aa bb cc" + marker}, true);
+    memo->SetTextAlignment(TppTextAlignment::taFullJustified);
+    return memo;
+  }};
+  Show();
+  const int32_t lineHeight = ppFromMMThousandths(Drawn(0).GetScreenMeasures().Height, TppUnitType::utScreenPixels,
+                                                 ppVertical, nullptr);
+  const TRect first = Ink({96, 6 * 96, 5 * 96 + 4, 6 * 96 + lineHeight});
+  const TRect last = Ink({96, 6 * 96 + lineHeight, 5 * 96 + 4, 6 * 96 + 2 * lineHeight});
+  EXPECT_GE(first.Right, 5 * 96 - 3);  // out to the right edge
+  EXPECT_LT(last.Right, 96 + 96);      // as typed, and without the marker
+  EXPECT_EQ(first.Left, last.Left);
+}
+
+TEST_F(ViewerTextTest, ARotatedTextRunsUpItsBox) {
+  Texts = {[&] {
+    TppDrawText* text = MakeText(5, 6, 0.5, 2, {"Rotated"}, false);
+    text->SetAngle(90);
+    return text;
+  }};
+  Show();
+  const TRect ink = Ink({4 * 96, 5 * 96, 7 * 96, 9 * 96});
+  ASSERT_GT(ink.Right, ink.Left);
+  EXPECT_GT(ink.Bottom - ink.Top, 2 * (ink.Right - ink.Left));  // taller than wide
+  EXPECT_GE(ink.Left, 5 * 96);
+  EXPECT_LE(ink.Right, 5 * 96 + 48);
+  EXPECT_GE(ink.Top, 6 * 96);
+  EXPECT_LE(ink.Bottom, 8 * 96);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/db/DBClient.h"
@@ -14,6 +15,7 @@
 #include "report/devices/ppDrawCommands.h"
 #include "report/devices/ppPage.h"
 #include "report/devices/ppPublisher.h"
+#include "report/engine/ppBands.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
 #include "report/model/ppCache.h"
@@ -190,10 +192,14 @@ struct TTestLayout {
   TTestSummaryBand* Summary = nullptr;
 };
 
+// A group band joins its group, any other band the report.
 template <class T>
-T* AddBand(TEngineReport& aReport, TComponent& aOwner, int32_t aHeight) {
+T* AddBand(TEngineReport& aReport, TComponent& aOwner, int32_t aHeight, TppGroup* aGroup = nullptr) {
   auto* band = new T(&aOwner);
-  band->SetReport(&aReport);
+  if constexpr (std::is_base_of_v<TppGroupBand, T>)
+    band->SetGroup(aGroup);
+  else
+    band->SetReport(&aReport);
   band->SetmmHeight(aHeight);
   return band;
 }

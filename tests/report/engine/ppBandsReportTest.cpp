@@ -32,12 +32,7 @@ protected:
 
   template <class T>
   T* Band(int32_t aHeight, const std::string& aField, TppGroup* aGroup = nullptr) {
-    auto* band = new T(&owner);
-    if constexpr (std::is_base_of_v<TppGroupBand, T>)
-      band->SetGroup(aGroup);
-    else
-      band->SetReport(report);
-    band->SetmmHeight(aHeight);
+    auto* band = AddBand<T>(*report, owner, aHeight, aGroup);
     const bool data = aField == "Cust" || aField == "Item";
     AddText(band, owner, 0, aHeight, data ? pipe : nullptr, aField);
     return band;
@@ -60,7 +55,8 @@ protected:
     for (int p = 0; p < device->PageCount(); ++p) {
       pages.emplace_back();
       for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
-        pages.back().push_back(static_cast<TppDrawText*>(device->Page(p).DrawCommands(i))->GetText());
+        if (auto* text = dynamic_cast<TppDrawText*>(device->Page(p).DrawCommands(i)))
+          pages.back().push_back(text->GetText());
     }
     return pages;
   }

@@ -101,7 +101,7 @@ TEST(ppEngineGroupTest, FootersShowTheLastRecordOfTheGroupAndHeadersTheFirstOfTh
   std::vector<std::string> texts;
   for (int p = 0; p < device->PageCount(); ++p)
     for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
-      texts.push_back(static_cast<TppDrawText*>(device->Page(p).DrawCommands(i))->GetText());
+      if (auto* text = dynamic_cast<TppDrawText*>(device->Page(p).DrawCommands(i))) texts.push_back(text->GetText());
   auto at = [&](const std::string& aText) {
     return static_cast<int>(std::find(texts.begin(), texts.end(), aText) - texts.begin());
   };

@@ -16,6 +16,7 @@ using TDrawn = std::tuple<int32_t, int32_t, std::string>;
 std::vector<TDrawn> Commands(const TppPage& aPage) {
   std::vector<TDrawn> drawn;
   for (int i = 0; i < aPage.DrawCommandCount(); ++i) {
+    if (aPage.DrawCommands(i)->Is<TppOutlineDrawCommand>()) continue;  // the outline's tests check it
     auto* text = dynamic_cast<TppDrawText*>(aPage.DrawCommands(i));
     drawn.emplace_back(aPage.DrawCommands(i)->GetTop(), aPage.DrawCommands(i)->GetLeft(), text ? text->GetText() : "");
   }

@@ -365,6 +365,12 @@ TEST_F(ppGroupTest, OutlineChildrenAreTheNextInnerGroup) {
   inner->SetReport(report);
   EXPECT_EQ(group->GetOutlineChildren(), (std::vector<TObject*>{inner}));
   EXPECT_TRUE(inner->GetOutlineChildren().empty());
+  // The report holds the outer group only; the parents are found from it.
+  EXPECT_EQ(report->GetOutlineChildren(), (std::vector<TObject*>{group}));
+  EXPECT_EQ(inner->GetOutlineParent(), group);
+  EXPECT_EQ(group->GetOutlineParent(), report);
+  TppGroup loose(&form);
+  EXPECT_EQ(ppFindContainerOf(report, &loose), nullptr);
 }
 
 TEST_F(ppGroupTest, StreamsThresholdsPipelineNameAndFlags) {

@@ -21,6 +21,12 @@ public:
   TppOutlineReportSettings ReportOutline{this, this};
   int Notifications = 0;
   void OutlineSettingsChanged() override { ++Notifications; }
+  // Only the settings notifications matter here.
+  const std::vector<TObject*>& GetOutlineChildren() override { return NoChildren; }
+  IppOutlineParticipant* GetOutlineParent() override { return nullptr; }
+  const TClassInfo& GetNodeCreatorClass() const override { return ClassInfo(); }
+  TppOutlineSettings* GetOutlineSettings() const override { return GetOutline(); }
+  std::vector<TObject*> NoChildren;
 
   TppPDFSettings* GetPDF() const { return const_cast<TppPDFSettings*>(&PDF); }
   void SetPDF(TppPDFSettings* v) { PDF.Assign(v); }

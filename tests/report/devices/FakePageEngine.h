@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "report/devices/ppDrawCommands.h"
+#include "report/devices/ppPage.h"
+#include "report/devices/ppPublisher.h"
+
+// Generates pages 1 to PageCount, 8 by 10 inches (768 by 960 pixels at 100 %),
+// each with a black square of one inch at one inch from the top left, a
+// double line and whatever Extra makes.
+class TFakePageEngine : public TObject {
+public:
+  static constexpr int32_t kMicronsPerInch = 25400;
+
+  TFakePageEngine(TppPublisher& aPublisher, int aPageCount) : FPublisher(aPublisher), PageCount(aPageCount) {
+    aPublisher.OnPageRequest = TppPublisherPageRequestEvent(this, &TFakePageEngine::PageRequest);
+  }
+  // Asked for the last page, the pages before it are only calculated.
+  void PageRequest(TObject*, TppPageRequest* aRequest) {
+    const bool toLast = aRequest->GetPageSetting() == TppPageSettingType::psLastPage;
+    for (int no = 1; no <= PageCount; ++no) {
+      TppPage page;
+      page.GetPageDef()->mmWidth = 8 * kMicronsPerInch;
+      page.GetPageDef()->mmHeight = 10 * kMicronsPerInch;
+      page.SetDocumentName("Bill");
+      page.SetAbsolutePageNo(no);
+      page.SetAbsolutePageCount(Final ? PageCount : no);
+      page.SetPageNo(no);
+      page.SetPageCount(Final ? PageCount : no);
+      page.SetFirstPage(no == 1);
+      page.SetLastPage(no == PageCount);
+      page.SetFinal(Final);
+      page.SetCalculation(toLast && no < PageCount);
+      for (TppDrawCommand* command : Commands()) page.AddDrawCommand(command);
+      if (Extra)
+        for (TppDrawCommand* command : Extra()) page.AddDrawCommand(command);
+      FPublisher.ReceivePage(&page);
+      if (FPublisher.GetPageRequestsGranted()) break;
+    }
+  }
+  static std::vector<TppDrawCommand*> Commands() {
+    auto* shape = new TppDrawShape();
+    shape->SetShapeType(TShapeType::stRectangle);
+    shape->GetBrush()->SetColor(clBlack);
+    shape->SetLeft(kMicronsPerInch);
+    shape->SetTop(kMicronsPerInch);
+    shape->SetWidth(kMicronsPerInch);
+    shape->SetHeight(kMicronsPerInch);
+    auto* line = new TppDrawLine();
+    line->SetLinePosition(TppLinePositionType::lpTop);
+    line->SetLineStyle(TppLineStyleType::lsDouble);
+    line->SetWeight(1);
+    line->SetLeft(4 * kMicronsPerInch);
+    line->SetTop(4 * kMicronsPerInch);
+    line->SetWidth(kMicronsPerInch);
+    line->SetHeight(kMicronsPerInch / 4);
+    return {shape, line};
+  }
+
+  TppPublisher& FPublisher;
+  int PageCount;
+  bool Final = true;
+  std::function<std::vector<TppDrawCommand*>()> Extra;
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/core/Application.h"
+
+// Runs aStep as soon as the event loop of a modal run turns, while aWidget is up.
+inline void WhenShown(QWidget& aWidget, std::function<void()> aStep) {
+  QTimer::singleShot(0, &aWidget, std::move(aStep));
+}
+
+// The action of a window by its text.
+inline QAction* ActionNamed(QWidget& aWindow, const QString& aText) {
+  for (QAction* action : aWindow.findChildren<QAction*>())
+    if (action->text() == aText) return action;
+  return nullptr;
+}
+
+// Collects the texts of the message boxes shown meanwhile; each is answered OK.
+class TMessageBoxLog {
+public:
+  TMessageBoxLog() {
+    Application::SetMessageBoxHook([this](const std::string& aText, const std::string&, int) {
+      Texts.push_back(aText);
+      return IDOK;
+    });
+  }
+  ~TMessageBoxLog() { Application::SetMessageBoxHook(nullptr); }
+  std::vector<std::string> Texts;
+};
