@@ -74,10 +74,9 @@ protected:
     device->RequestPages();
     std::vector<std::vector<TPlaced>> pages(static_cast<size_t>(device->PageCount()));
     for (int p = 0; p < device->PageCount(); ++p)
-      for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i) {
-        auto* c = static_cast<TppDrawText*>(device->Page(p).DrawCommands(i));
-        pages[p].push_back({c->GetText(), c->GetLeft(), c->GetTop()});
-      }
+      for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
+        if (auto* c = dynamic_cast<TppDrawText*>(device->Page(p).DrawCommands(i)))
+          pages[p].push_back({c->GetText(), c->GetLeft(), c->GetTop()});
     return pages;
   }
   static std::vector<std::string> Flat(const std::vector<std::vector<std::string>>& aPages) {
