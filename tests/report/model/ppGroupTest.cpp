@@ -47,6 +47,17 @@ protected:
   }
   void TearDown() override { ppSetEngineFactory(previous); }
 
+  // A label of the detail band named aName, on which the group breaks.
+  TppLabel* BreakOnLabel(const std::string& aName) {
+    auto* detail = new TDetailBand(&form);
+    detail->SetReport(report);
+    auto* label = new TppLabel(&form);
+    label->SetName(aName);
+    label->SetBand(detail);
+    group->SetBreakType(TppBreakType::btCustomField);
+    group->SetBreakName(aName);
+    return label;
+  }
   TppDBPipeline* MakePipeline(const std::vector<std::string>& aValues) {
     auto* ds = new TClientDataSet(&form);
     ds->FieldDefs().Add("Cust", TFieldType::ftString, 10);
@@ -121,13 +132,7 @@ TEST_F(ppGroupTest, APipelineWithoutRecordsBreaksOnEveryCheck) {
 }
 
 TEST_F(ppGroupTest, BreaksOnTheTextOfAComponentAndTheHandlerHasTheLastWord) {
-  auto* detail = new TDetailBand(&form);
-  detail->SetReport(report);
-  auto* label = new TppLabel(&form);
-  label->SetName("CustLabel");
-  label->SetBand(detail);
-  group->SetBreakType(TppBreakType::btCustomField);
-  group->SetBreakName("CustLabel");
+  TppLabel* label = BreakOnLabel("CustLabel");
   ASSERT_EQ(group->GetBreakComponent(), label);
 
   label->SetText("x");
@@ -416,13 +421,7 @@ TEST_F(ppGroupTest, TheReportResolvesAndRebindsTheGroupsPipeline) {
 }
 
 TEST_F(ppGroupTest, ACustomBreakFollowsItsTextThroughRenameAndRemoval) {
-  auto* detail = new TDetailBand(&form);
-  detail->SetReport(report);
-  auto* label = new TppLabel(&form);
-  label->SetName("CustLabel");
-  label->SetBand(detail);
-  group->SetBreakType(TppBreakType::btCustomField);
-  group->SetBreakName("CustLabel");
+  TppLabel* label = BreakOnLabel("CustLabel");
   label->SetName("NameLabel");
   EXPECT_EQ(group->BreakName(), "NameLabel");
   EXPECT_EQ(group->GetBreakComponent(), label);
