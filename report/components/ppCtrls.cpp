@@ -1,5 +1,7 @@
 #include "report/components/ppCtrls.h"
 
+#include "report/model/ppGroup.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -201,7 +203,11 @@ TppCustomText::TppCustomText(TComponent* aOwner) : TppCustomComponent(aOwner) {
   SetDrawCommandClass(&TppDrawText::ClassInfo());
 }
 
-TppCustomText::~TppCustomText() = default;
+TppCustomText::~TppCustomText() {
+  // The groups that break on this text lose their break name (last first).
+  const std::vector<TppGroup*> groups = FBreakGroups;
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it) (*it)->SetBreakName("");
+}
 
 std::string TppCustomText::GetText() const {
   std::string text = GetDefaultText();
@@ -431,6 +437,13 @@ void TppCustomText::AddBreakGroup(TppGroup* aGroup) {
 }
 
 void TppCustomText::RemoveBreakGroup(TppGroup* aGroup) { std::erase(FBreakGroups, aGroup); }
+
+void TppCustomText::SetName(const std::string& aName) {
+  const std::string old = Name();
+  TppCustomComponent::SetName(aName);
+  if (IsReading() || IsLoading() || Name() == old) return;
+  for (TppGroup* group : FBreakGroups) group->RenameBreakComponent(old, Name());
+}
 
 void TppCustomText::ConvertFromVersion(int aVersion) {
   TppCustomComponent::ConvertFromVersion(aVersion);

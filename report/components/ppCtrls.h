@@ -132,6 +132,8 @@ public:
   void AddBreakGroup(TppGroup* aGroup);
   void RemoveBreakGroup(TppGroup* aGroup);
   const std::vector<TppGroup*>& BreakGroups() const { return FBreakGroups; }
+  // The groups that break on this text follow its new name.
+  void SetName(const std::string& aName) override;
 
   TppGetTextEvent OnGetText;
 

@@ -253,8 +253,9 @@ std::string TppDBCalc::GetLookAheadKey() const {
   int32_t first = 0;
   int32_t second = 0;
   const int type = BandType();
-  // Groups do not number their breaks yet: a reset group's calculations share one key.
-  if (!ResetGroup()) {
+  if (TppGroup* group = ResetGroup()) {
+    first = group->BreakNo();
+  } else {
     if (type == ppbtHeader || type == ppbtColumnHeader || type == ppbtColumnFooter || type == ppbtFooter)
       first = AbsolutePageNo();
     if (type == ppbtColumnHeader || type == ppbtColumnFooter) second = EngineInfo().CurrentColumn;

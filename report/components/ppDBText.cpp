@@ -199,8 +199,7 @@ void TppDBText::ResetValue() {
 }
 
 bool TppDBText::GroupSuppression() const {
-  // Groups that keep their records together do not report it yet: none is.
-  return FSuppressRepeatedValues && !FReprintOnSubsequent && ResetGroup();
+  return FSuppressRepeatedValues && !FReprintOnSubsequent && ResetGroup() && !ResetGroup()->KeptTogether();
 }
 
 void TppDBText::UpdatePriorValue() {

@@ -576,7 +576,13 @@ std::string TppVariable::GetLookAheadKey() const {
     case TppVarEventType::vePageEnd:
     case TppVarEventType::veColumnStart:
     case TppVarEventType::veColumnEnd: reset = AbsolutePageNo(); break;
-    default: break;  // groups do not number their breaks yet; report timings share one interval
+    case TppVarEventType::veGroupStart:
+    case TppVarEventType::veGroupEnd:
+    case TppVarEventType::veGroupBeforeHeader:
+    case TppVarEventType::veGroupBeforeFooter:
+      if (auto* group = dynamic_cast<TppGroup*>(FResetComponent)) reset = group->BreakNo();
+      break;
+    default: break;  // report timings share one interval
   }
   const bool column = FResetType == TppVarEventType::veColumnStart || FResetType == TppVarEventType::veColumnEnd;
   return ppLookAheadKey("", reset, column ? EngineInfo().CurrentColumn : 0);

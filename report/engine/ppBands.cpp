@@ -6,6 +6,8 @@
 #include "report/data/ppDataPipeline.h"
 #include "report/devices/ppPage.h"
 #include "report/devices/ppPrinterSetup.h"
+#include "report/engine/ppHorizontalBandEngine.h"
+#include "report/engine/ppVerticalBandEngine.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -299,92 +301,58 @@ void TppDetailBand::SetPrintHeight(TppPrintHeightType aValue) {
   TppBasicBand::SetPrintHeight(aValue);
 }
 
+TppDetailBand::TppDetailBand(TComponent* aOwner) : TppBasicBand(aOwner) { SetCacheRecordSize(kDetailRecordBytes); }
+
+TppDetailBand::~TppDetailBand() = default;
+
+int32_t TppDetailBand::BandsPerRecordCount() const { return FBandEngine ? FBandEngine->BandsPerRecordCount() : 0; }
+
+int TppDetailBand::GetPagePrintCount() const { return FBandEngine ? FBandEngine->PagePrintCount() : 0; }
+
+void TppDetailBand::ResetPagePrintCount() {
+  if (FBandEngine) FBandEngine->ResetPagePrintCount();
+}
+
+TppComponent* TppDetailBand::CurrentObject() const { return FBandEngine ? FBandEngine->CurrentObject() : nullptr; }
+
 void TppDetailBand::ResetObjects() {
-  TppBasicBand::ResetObjects();
-  FBandsPerRecordCount = 1;
-  FPagePrintCount = 0;
-  FPageOfLastPrint = 0;
-}
-
-void TppDetailBand::ApplyPrintPosition() {
-  if (FPagePrintCount == 0) TppBasicBand::ApplyPrintPosition();
-}
-
-void TppDetailBand::DoBeforePrint() {
-  FireBeforePrint();
-  // A hidden band takes the pending step here; a visible one once placed.
-  if (!GetVisible()) Engine()->AfterRecordStep();
-  for (int i = 0; i < ObjectCount(); ++i) Objects(i)->BeforeBandPrint();
-}
-
-void TppDetailBand::DoBeforeGenerate() {
-  Engine()->AfterRecordStep();
-  TppBasicBand::DoBeforeGenerate();
-}
-
-void TppDetailBand::DoAfterGenerate() {
-  TppEngine& engine = *Engine();
-  if (!GetOverFlow() && engine.EndOfDataReached()) SetGenerationComplete(true);
-  ++FPagePrintCount;
-  if (!engine.GetPageHasOutput()) engine.SetPageHasOutput(true);
-  TppBasicBand::DoAfterGenerate();
-}
-
-void TppDetailBand::DoAfterPrint() {
-  for (int i = 0; i < ObjectCount(); ++i) Objects(i)->AfterBandPrint();
-  TppEngine& engine = *Engine();
-  if (PrintHeight() == TppPrintHeightType::phDynamic && GetOutOfSpace() && GetSpaceUsed() == 0)
-    engine.SendEventNotify(&engine, TppEventID::evDynamicBandRegenerated, nullptr);
-  if (!GetOutOfSpace() || GetOverFlow()) FireAfterPrint();
-  if (!GetOverFlow() && !GetOutOfSpace()) {
-    if (FBandsPerRecordCount < FBandsPerRecord) {
-      ++FBandsPerRecordCount;
-    } else {
-      FBandsPerRecordCount = 1;
-      // Without data the report prints its detail band once.
-      if (!engine.MainPipeline() && Report()->AutoStop)
-        engine.EndOfData();
-      else
-        engine.NextRecord();
-    }
-    if (engine.EndOfDataReached() || InSections(engine, ppbkGroupFooter)) SetGenerationComplete(true);
-  }
-  if (GetGenerationComplete()) return;
-  if (!GetOverFlow() && Report()->AutoStop && GetCount() == 1 && engine.MainPipeline()) {
-    SetGenerationComplete(true);
-    Report()->Stop();
-  } else if (PrintTimes() == 3 && GetCount() == PrintCount()) {
-    SetOutOfSpace(true);
-  }
+  FBandEngine.reset();
+  if (EffectiveColumnTraversal() == TppColumnTraversalType::ctLeftToRight)
+    FBandEngine = std::make_unique<TppHorizontalBandEngine>();
+  else
+    FBandEngine = std::make_unique<TppVerticalBandEngine>();
+  FBandEngine->SetBand(this);
+  FBandEngine->Initialize();
+  FBandEngine->BeforePrint = TNotifyEvent(this, &TppDetailBand::EngineBeforePrint);
+  FBandEngine->AfterPrint = TNotifyEvent(this, &TppDetailBand::EngineAfterPrint);
+  FBandEngine->BeforeGenerate = TNotifyEvent(this, &TppDetailBand::EngineBeforeGenerate);
+  FBandEngine->AfterGenerate = TNotifyEvent(this, &TppDetailBand::EngineAfterGenerate);
 }
 
 void TppDetailBand::Generate() {
-  TppEngine& engine = *Engine();
-  if (FPageOfLastPrint == 0) FPageOfLastPrint = engine.AbsolutePageNo();
-  TppBasicBand::Generate();
-  if (PrintHeight() != TppPrintHeightType::phStatic) return;
-  if (GetCount() > 0 || !GetVisible())
-    FPageOfLastPrint = engine.AbsolutePageNo();
-  else if (engine.AbsolutePageNo() - FPageOfLastPrint > 3)
-    engine.AbortOnError(EPrintError("Static height detail band cannot fit on page"));
+  if (FBandEngine) FBandEngine->Generate();
+}
+
+void TppDetailBand::EndOfPage() {
+  if (FBandEngine) FBandEngine->EndOfPage();
 }
 
 void TppDetailBand::SaveToCache(int aPageNo) {
+  if (!FBandEngine) return;
   uint8_t record[kDetailRecordBytes] = {};
   WriteBandRecord(record);
-  for (int i = 0; i < 4; ++i) record[20 + i] = static_cast<uint8_t>(static_cast<uint32_t>(FBandsPerRecordCount) >> (8 * i));
+  ppWriteCacheInt32(record + 20, FBandEngine->BandsPerRecordCount());
   WriteCacheRecord(aPageNo, record);
 }
 
 void TppDetailBand::RestoreFromCache(int aPageNo) {
+  if (!FBandEngine) return;
   uint8_t record[kDetailRecordBytes] = {};
   WriteBandRecord(record);
-  for (int i = 0; i < 4; ++i) record[20 + i] = static_cast<uint8_t>(static_cast<uint32_t>(FBandsPerRecordCount) >> (8 * i));
+  ppWriteCacheInt32(record + 20, FBandEngine->BandsPerRecordCount());
   ReadCacheRecord(aPageNo, record);
   ReadBandRecord(record);
-  uint32_t count = 0;
-  for (int i = 0; i < 4; ++i) count |= static_cast<uint32_t>(record[20 + i]) << (8 * i);
-  FBandsPerRecordCount = static_cast<int32_t>(count);
+  FBandEngine->SetBandsPerRecordCount(ppReadCacheInt32(record + 20));
 }
 
 // --- page style ----------------------------------------------------------------

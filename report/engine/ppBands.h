@@ -6,6 +6,7 @@
 #include "platform/core/StringList.h"
 #include "report/devices/ppPageRequest.h"
 #include "report/engine/ppCustomBand.h"
+#include "report/engine/ppDetailBandEngine.h"
 #include "report/engine/ppEngine.h"
 
 class TppGroup;
@@ -159,11 +160,14 @@ protected:
   int CaptionNumber() const override { return 187; }
 };
 
-// Prints once per record (BandsPerRecord times), in one or more columns.
+// Prints once per record (BandsPerRecord times), in one or more columns. It
+// hands its pass to a band engine made for its column traversal at every
+// report start; its runtime properties are the band engine's.
 class TppDetailBand : public TppBasicBand {
   DECLARE_CLASSINFO()
 public:
-  explicit TppDetailBand(TComponent* aOwner = nullptr) : TppBasicBand(aOwner) { SetCacheRecordSize(kDetailRecordBytes); }
+  explicit TppDetailBand(TComponent* aOwner = nullptr);
+  ~TppDetailBand() override;
   TppBandRank GetRank() const override { return {5}; }
   uint16_t GetKindFlags() const override { return ppbkDetail; }
   int GetBandTypeCode() const override { return ppbtDetail; }
@@ -179,33 +183,66 @@ public:
   TppColumnTraversalType EffectiveColumnTraversal() const;
   TppColumnTraversalType GetColumnTraversal() const override { return EffectiveColumnTraversal(); }
   void SetPrintHeight(TppPrintHeightType aValue) override;
-  // Prints for the current record so far.
-  int32_t BandsPerRecordCount() const { return FBandsPerRecordCount; }
+  // Prints for the current record so far; 0 without band engine.
+  int32_t BandsPerRecordCount() const;
   static constexpr int kDetailRecordBytes = 24;
-  int GetPagePrintCount() const override { return FPagePrintCount; }
-  void ResetPagePrintCount() override { FPagePrintCount = 0; }
+  int GetPagePrintCount() const override;
+  void ResetPagePrintCount() override;
+  TppDetailBandEngine* BandEngine() const { return FBandEngine.get(); }
+  // A static band's engine gives up after a few pages without a print.
+  bool StopsWhenItNeverFits() const override {
+    return FBandEngine && PrintHeight() == TppPrintHeightType::phStatic;
+  }
 
-  // The record stepping of the pass: the pending step once placement
-  // succeeded, the next record after a complete print.
   void ResetObjects() override;
-  bool SyncRecordBeforePrint() override { return true; }
-  void ApplyPrintPosition() override;
-  void DoBeforePrint() override;
-  void DoBeforeGenerate() override;
-  void DoAfterGenerate() override;
-  void DoAfterPrint() override;
   void Generate() override;
+  void EndOfPage() override;
   void SaveToCache(int aPageNo) override;
   void RestoreFromCache(int aPageNo) override;
+  TppComponent* CurrentObject() const override;
+
+  // Without band engine the band has nothing to print.
+#define PP_ENGINE_PROPERTY(Type, Name, None)                                              \
+  Type Get##Name() const override { return FBandEngine ? FBandEngine->Get##Name() : None; } \
+  void Set##Name(Type aValue) override {                                                    \
+    if (FBandEngine) FBandEngine->Set##Name(aValue);                                        \
+  }
+  PP_ENGINE_PROPERTY(bool, AllObjectsPrinted, false)
+  PP_ENGINE_PROPERTY(int32_t, Count, 0)
+  PP_ENGINE_PROPERTY(int32_t, CurrentPosition, 0)
+  PP_ENGINE_PROPERTY(int32_t, CumulativeCurrentPosition, 0)
+  PP_ENGINE_PROPERTY(bool, Generating, false)
+  PP_ENGINE_PROPERTY(bool, GenerationComplete, true)
+  PP_ENGINE_PROPERTY(TppStretchable*, MaxStretchable, nullptr)
+  PP_ENGINE_PROPERTY(int32_t, CurrentGroupIndex, -1)
+  PP_ENGINE_PROPERTY(int32_t, CurrentObjectIndex, -1)
+  PP_ENGINE_PROPERTY(bool, OutOfSpace, false)
+  PP_ENGINE_PROPERTY(bool, OverFlow, false)
+  PP_ENGINE_PROPERTY(int32_t, PageBottom, 0)
+  PP_ENGINE_PROPERTY(bool, PartialGeneration, false)
+  PP_ENGINE_PROPERTY(int32_t, PartialAdjustment, 0)
+  PP_ENGINE_PROPERTY(bool, PrintingSection, false)
+  PP_ENGINE_PROPERTY(bool, PrintPositionBreak, false)
+  PP_ENGINE_PROPERTY(int32_t, SpaceUsed, 0)
+  PP_ENGINE_PROPERTY(int32_t, StartingPosition, 0)
+#undef PP_ENGINE_PROPERTY
+  TRect GetPrintRect() const override { return FBandEngine ? FBandEngine->GetPrintRect() : TRect{}; }
+  void SetPrintRect(const TRect& aValue) override {
+    if (FBandEngine) FBandEngine->SetPrintRect(aValue);
+  }
 
 protected:
   int CaptionNumber() const override { return 189; }
 
 private:
+  // The band engine's hooks: the band's own events.
+  void EngineBeforePrint(TObject*) { FireBeforePrint(); }
+  void EngineAfterPrint(TObject*) { FireAfterPrint(); }
+  void EngineBeforeGenerate(TObject*) { FireBeforeGenerate(); }
+  void EngineAfterGenerate(TObject*) { FireAfterGenerate(); }
+
+  std::unique_ptr<TppDetailBandEngine> FBandEngine;
   int32_t FBandsPerRecord = 1;
-  int32_t FBandsPerRecordCount = 1;
-  int FPagePrintCount = 0;
-  int32_t FPageOfLastPrint = 0;
   TppColumnTraversalType FColumnTraversal = TppColumnTraversalType::ctTopToBottom;
 };
 

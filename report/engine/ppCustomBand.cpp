@@ -8,6 +8,7 @@
 #include "report/engine/ppClasUt.h"
 #include "report/engine/ppEngine.h"
 #include "report/engine/ppPipelinePosition.h"
+#include "report/engine/ppStrtch.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
@@ -30,22 +31,11 @@ int GroupOf(TppComponent* aComponent) {
   return 1;
 }
 
-std::string ZOrderKey(int32_t aZOrder) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%8d", aZOrder);
-  return key;
-}
-
 }  // namespace
 
 TppCustomBand::TppCustomBand(TComponent* aOwner) : TppBand(aOwner) { SetCacheRecordSize(CacheRecordBytes); }
 
-TppCustomBand::~TppCustomBand() { ClearGroups(); }
-
-TppEngine* TppCustomBand::Engine() const {
-  TppCustomReport* report = Report();
-  return report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
-}
+TppEngine* TppCustomBand::Engine() const { return PassEngine(); }
 
 std::string TppCustomBand::GetUserName() const {
   std::string name = TppBand::GetUserName();
@@ -54,24 +44,11 @@ std::string TppCustomBand::GetUserName() const {
 
 IppEngineGroup* TppCustomBand::GetEngineGroup() const { return dynamic_cast<IppEngineGroup*>(GetGroup()); }
 
-TppComponent* TppCustomBand::CurrentObject() const {
-  if (!GetMainReportPrinting() || FGroups.empty()) return nullptr;
-  const int g = GetCurrentGroupIndex();
-  const int o = GetCurrentObjectIndex();
-  if (g < 0 || g >= GroupCount()) return nullptr;
-  const auto& list = Group(g);
-  return o >= 0 && o < static_cast<int>(list.size()) ? list[o] : nullptr;
-}
+void TppCustomBand::Generate() { RunBandPass(); }
 
 void TppCustomBand::ResetObjects() {
   TppBand::ResetObjects();
-  SetCurrentObjectIndex(0);
-  SetCurrentGroupIndex(0);
-  SetOverFlow(false);
-  SetPartialGeneration(false);
-  SetPartialAdjustment(mmHeight());
-  ClearGroups();
-  BuildGroups();
+  ResetPass();
 }
 
 void TppCustomBand::StartPage() {
@@ -79,27 +56,74 @@ void TppCustomBand::StartPage() {
   SetSpaceUsed(0);
 }
 
-void TppCustomBand::ClearGroups() { FGroups.clear(); }
+void TppCustomBand::SaveToCache(int aPageNo) {
+  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
+  WriteBandRecord(record.data());
+  WriteCacheRecord(aPageNo, record.data());
+}
 
-void TppCustomBand::BuildGroups() {
+void TppCustomBand::RestoreFromCache(int aPageNo) {
+  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
+  // A page never saved keeps the present state.
+  WriteBandRecord(record.data());
+  ReadCacheRecord(aPageNo, record.data());
+  ReadBandRecord(record.data());
+}
+
+// --- the pass ---------------------------------------------------------------------
+
+TppEngine* TppBandPass::PassEngine() const {
+  TppBand* band = PassBand();
+  TppCustomReport* report = band ? band->Report() : nullptr;
+  return report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
+}
+
+bool TppBandPass::IsStatic() const { return PassBand()->PrintHeight() == TppPrintHeightType::phStatic; }
+
+TppComponent* TppBandPass::CurrentObject() const {
+  TppBand* band = PassBand();
+  if (!band || !band->GetMainReportPrinting() || FGroups.empty()) return nullptr;
+  const int g = GetCurrentGroupIndex();
+  const int o = GetCurrentObjectIndex();
+  if (g < 0 || g >= GroupCount()) return nullptr;
+  const auto& list = Group(g);
+  return o >= 0 && o < static_cast<int>(list.size()) ? list[o] : nullptr;
+}
+
+void TppBandPass::ResetPass() {
+  SetCurrentObjectIndex(0);
+  SetCurrentGroupIndex(0);
+  SetOverFlow(false);
+  SetPartialGeneration(false);
+  SetPartialAdjustment(PassBand()->mmHeight());
+  ClearGroups();
+  BuildGroups();
+}
+
+void TppBandPass::ClearGroups() { FGroups.clear(); }
+
+void TppBandPass::BuildGroups() {
+  TppBand* band = PassBand();
   std::vector<TppComponent*> objects;
-  for (int i = 0; i < ObjectCount(); ++i) objects.push_back(Objects(i));
+  for (int i = 0; i < band->ObjectCount(); ++i) objects.push_back(band->Objects(i));
   FGroups = ppBuildObjectGroups(objects, GroupOf);
 }
 
-bool TppCustomBand::IsPassDone() {
+bool TppBandPass::IsPassDone() {
   if (GetGenerationComplete()) return true;
-  TppEngine* engine = Engine();
+  TppEngine* engine = PassEngine();
   if (engine && engine->Stop()) return true;
   if (GetOutOfSpace()) return true;
-  const int mode = PrintTimes();
+  TppBand* band = PassBand();
+  const int mode = band->PrintTimes();
   if (mode == 1 && GetCount() == 1) return true;
-  if (mode == 3 && GetCount() == PrintCount()) return true;
-  return !engine || (GetKindFlags() & engine->PrintingSections()) == 0;
+  if (mode == 3 && GetCount() == band->PrintCount()) return true;
+  return !engine || (band->GetKindFlags() & engine->PrintingSections()) == 0;
 }
 
-void TppCustomBand::Generate() {
-  TppEngine* engine = Engine();
+void TppBandPass::RunBandPass() {
+  TppBand* band = PassBand();
+  TppEngine* engine = PassEngine();
   SetGenerating(true);
   SetGenerationComplete(false);
   SetOutOfSpace(false);
@@ -113,10 +137,10 @@ void TppCustomBand::Generate() {
     FDrawList.clear();
     SetSpaceUsed(0);
     if (!GetOverFlow() && !GetPartialGeneration())
-      for (int i = 0; i < ObjectCount(); ++i) Objects(i)->DrawComponent = true;
+      for (int i = 0; i < band->ObjectCount(); ++i) band->Objects(i)->DrawComponent = true;
     DoBeforePrint();
     PlaceBand();
-    if (GetVisible()) {
+    if (band->GetVisible()) {
       if (!GetOutOfSpace()) {
         if (!GetOverFlow() && !GetPartialGeneration()) engine->CountBandPrint(true);
         engine->CountBandPrint(false);
@@ -128,7 +152,7 @@ void TppCustomBand::Generate() {
       }
       DrawBandToPage(engine->GetPage());
     }
-    SetGenerationComplete(!GetVisible());
+    SetGenerationComplete(!band->GetVisible());
     DoAfterPrint();
     engine->ProcessMessages();
   }
@@ -136,46 +160,58 @@ void TppCustomBand::Generate() {
   SetGenerating(false);
 }
 
-void TppCustomBand::DoBeforePrint() {
-  if (SyncRecordBeforePrint()) Engine()->AfterRecordStep();
-  for (int i = 0; i < ObjectCount(); ++i) Objects(i)->BeforeBandPrint();
-  FireBeforePrint();
+void TppBandPass::ComponentsBeforeBandPrint() {
+  TppBand* band = PassBand();
+  for (int i = 0; i < band->ObjectCount(); ++i) band->Objects(i)->BeforeBandPrint();
 }
 
-void TppCustomBand::DoAfterPrint() {
-  for (int i = 0; i < ObjectCount(); ++i) Objects(i)->AfterBandPrint();
-  if (!GetOutOfSpace() || GetOverFlow()) FireAfterPrint();
+void TppBandPass::ComponentsAfterBandPrint() {
+  TppBand* band = PassBand();
+  for (int i = 0; i < band->ObjectCount(); ++i) band->Objects(i)->AfterBandPrint();
 }
 
-void TppCustomBand::DoBeforeGenerate() { FireBeforeGenerate(); }
+void TppBandPass::DoBeforePrint() {
+  if (SyncRecordBeforePrint()) PassEngine()->AfterRecordStep();
+  ComponentsBeforeBandPrint();
+  FirePassBeforePrint();
+}
 
-void TppCustomBand::DoAfterGenerate() { FireAfterGenerate(); }
+void TppBandPass::DoAfterPrint() {
+  ComponentsAfterBandPrint();
+  if (!GetOutOfSpace() || GetOverFlow()) FirePassAfterPrint();
+}
 
-void TppCustomBand::PlaceBand() {
-  TppEngine* engine = Engine();
-  SetPageBottom(engine->GetPageBottom() - mmBottomOffset());
+void TppBandPass::DoBeforeGenerate() { FirePassBeforeGenerate(); }
+
+void TppBandPass::DoAfterGenerate() { FirePassAfterGenerate(); }
+
+void TppBandPass::PlaceBand() {
+  TppBand* band = PassBand();
+  TppEngine* engine = PassEngine();
+  SetPageBottom(engine->GetPageBottom() - band->mmBottomOffset());
   SetStartingPosition(engine->PrintPosition().Top);
   ApplyPrintPosition();
-  const int32_t h = IsStatic() ? mmHeight() : 0;
-  if (GetVisible() && GetStartingPosition() + h > GetPageBottom()) {
+  const int32_t h = IsStatic() ? band->mmHeight() : 0;
+  if (band->GetVisible() && GetStartingPosition() + h > GetPageBottom()) {
     SetOutOfSpace(true);
     return;
   }
   const TppPrintPosition& pos = engine->PrintPosition();
   const int32_t top = GetStartingPosition();
-  SetPrintRect(TRect{pos.Left, top, pos.Right, IsStatic() ? top + mmHeight() : GetPageBottom()});
+  SetPrintRect(TRect{pos.Left, top, pos.Right, IsStatic() ? top + band->mmHeight() : GetPageBottom()});
   SetCurrentPosition(GetPrintRect().Top);
   FLowestStretchableBottom = 0;
   FSmallestUnfinishedTop = GetPartialAdjustment();
 }
 
-void TppCustomBand::ApplyPrintPosition() {
-  const int32_t p = mmPrintPosition();
+void TppBandPass::ApplyPrintPosition() {
+  TppBand* band = PassBand();
+  const int32_t p = band->mmPrintPosition();
   if (p == 0) return;
   if (p >= GetPageBottom()) {
-    Engine()->AbortOnError(EPrintError(ppLoadStr(415) + "."));
+    PassEngine()->AbortOnError(EPrintError(ppLoadStr(415) + "."));
   }
-  if (p < GetStartingPosition() || (IsStatic() && p + mmHeight() > GetPageBottom())) {
+  if (p < GetStartingPosition() || (IsStatic() && p + band->mmHeight() > GetPageBottom())) {
     if (GetPrintPositionBreak()) {
       SetPrintPositionBreak(false);
     } else {
@@ -188,8 +224,8 @@ void TppCustomBand::ApplyPrintPosition() {
   SetStartingPosition(p);
 }
 
-void TppCustomBand::GenerateObjectGroups(int aGroupIndex, int aObjectIndex) {
-  TppEngine* engine = Engine();
+void TppBandPass::GenerateObjectGroups(int aGroupIndex, int aObjectIndex) {
+  TppEngine* engine = PassEngine();
   if (GetOverFlow() && !FGroups.empty() && FGroups[0].first == "1" && !GetPrintingSection() && aGroupIndex != 0 &&
       !GetPartialGeneration())
     GenerateGroup(0, 0);
@@ -215,7 +251,7 @@ void TppCustomBand::GenerateObjectGroups(int aGroupIndex, int aObjectIndex) {
   SetPartialGeneration(!(GetAllObjectsPrinted() || GetOverFlow()));
   int32_t adjustment = FSmallestUnfinishedTop;
   if (GetPartialGeneration() && FDrawList.empty()) adjustment = 0;
-  if (!GetPartialGeneration()) adjustment = mmHeight();
+  if (!GetPartialGeneration()) adjustment = PassBand()->mmHeight();
   SetPartialAdjustment(adjustment);
   if (GetAllObjectsPrinted()) {
     SetCurrentGroupIndex(0);
@@ -224,8 +260,8 @@ void TppCustomBand::GenerateObjectGroups(int aGroupIndex, int aObjectIndex) {
   if (GetPartialGeneration() || GetOverFlow()) SetOutOfSpace(true);
 }
 
-void TppCustomBand::GenerateGroup(int aGroupIndex, int aStartIndex) {
-  TppEngine* engine = Engine();
+void TppBandPass::GenerateGroup(int aGroupIndex, int aStartIndex) {
+  TppEngine* engine = PassEngine();
   const bool partialOnEntry = GetPartialGeneration();
   const bool allPrintedOnEntry = GetAllObjectsPrinted();
   SetCumulativeCurrentPosition(GetCurrentPosition());
@@ -233,7 +269,7 @@ void TppCustomBand::GenerateGroup(int aGroupIndex, int aStartIndex) {
   for (int i = aStartIndex; i < static_cast<int>(list.size()) && !GetGenerationComplete(); ++i) {
     TppComponent* component = list[i];
     component->Generate();
-    if (component->SpaceUsed() > 0) FDrawList.emplace_back(ZOrderKey(component->ZOrder), component);
+    if (component->SpaceUsed() > 0) FDrawList.emplace_back(ppZOrderKey(component->ZOrder), component);
     NoteUnfinished(component, i);
     TrackStretch(component);
     if (GetPrintingSection()) HandlePrintingSection(component, i, list);
@@ -249,7 +285,7 @@ void TppCustomBand::GenerateGroup(int aGroupIndex, int aStartIndex) {
     FSmallestUnfinishedTop = list[current]->mmTop();
 }
 
-void TppCustomBand::NoteUnfinished(TppComponent* aComponent, int aIndex) {
+void TppBandPass::NoteUnfinished(TppComponent* aComponent, int aIndex) {
   if (aComponent->GenerationComplete) return;
   if (!FUnfinishedObjectNoted) {
     FUnfinishedObjectNoted = true;
@@ -257,25 +293,25 @@ void TppCustomBand::NoteUnfinished(TppComponent* aComponent, int aIndex) {
     FContinuingStretches = ppIsStretchable(aComponent) && ppStretches(aComponent);
     SetAllObjectsPrinted(false);
   }
-  if (FSmallestUnfinishedTop == 0) FSmallestUnfinishedTop = mmHeight();
+  if (FSmallestUnfinishedTop == 0) FSmallestUnfinishedTop = PassBand()->mmHeight();
   FSmallestUnfinishedTop = std::min(FSmallestUnfinishedTop, aComponent->mmTop());
 }
 
-void TppCustomBand::TrackStretch(TppComponent* aComponent) {
+void TppBandPass::TrackStretch(TppComponent* aComponent) {
   if (IsStatic() || GetPrintingSection()) return;
-  const bool stretchable = ppIsStretchable(aComponent);
-  if (stretchable && !GetMaxStretchable()) SetMaxStretchable(reinterpret_cast<TppStretchable*>(aComponent));
+  auto* stretchable = dynamic_cast<TppStretchable*>(aComponent);
+  if (stretchable && !GetMaxStretchable()) SetMaxStretchable(stretchable);
   if (aComponent->SpaceUsed() <= 0) return;
   const int32_t bottom = aComponent->PrintRect.Top + aComponent->SpaceUsed();
   SetCumulativeCurrentPosition(std::max(GetCumulativeCurrentPosition(), bottom));
   if (stretchable && bottom > FLowestStretchableBottom) {
     FLowestStretchableBottom = bottom;
-    SetMaxStretchable(reinterpret_cast<TppStretchable*>(aComponent));
+    SetMaxStretchable(stretchable);
   }
 }
 
-void TppCustomBand::HandlePrintingSection(TppComponent* aComponent, int aIndex,
-                                          const std::vector<TppComponent*>& aList) {
+void TppBandPass::HandlePrintingSection(TppComponent* aComponent, int aIndex,
+                                        const std::vector<TppComponent*>& aList) {
   if (!aComponent->GenerationComplete) {
     SetGenerationComplete(true);
     return;
@@ -295,40 +331,29 @@ void TppCustomBand::HandlePrintingSection(TppComponent* aComponent, int aIndex,
   if (!IsStatic()) SetPartialAdjustment(-1);
 }
 
-void TppCustomBand::AdvanceEnginePosition() {
-  if (IsStatic()) SetSpaceUsed(mmHeight());
-  SetSpaceUsed(GetSpaceUsed() + mmBottomOffset());
-  TppEngine* engine = Engine();
+void TppBandPass::AdvanceEnginePosition() {
+  TppBand* band = PassBand();
+  if (IsStatic()) SetSpaceUsed(band->mmHeight());
+  SetSpaceUsed(GetSpaceUsed() + band->mmBottomOffset());
+  TppEngine* engine = PassEngine();
   const TRect rect = GetPrintRect();
   const int32_t top = rect.Top + GetSpaceUsed();
   engine->SetPrintPosition(rect.Left, top, rect.Right, top);
   engine->AddPageSpaceUsed(GetSpaceUsed());
 }
 
-void TppCustomBand::DrawBandToPage(TppPage* aPage) {
-  if (!DrawPage) return;
+void TppBandPass::DrawBandToPage(TppPage* aPage) {
+  if (!PassBand()->DrawPage) return;
   DrawBand(aPage);
   std::stable_sort(FDrawList.begin(), FDrawList.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  TppEngine* engine = Engine();
+  TppEngine* engine = PassEngine();
   for (const auto& [key, component] : FDrawList) {
     component->DrawToPage(aPage);
     engine->ProcessMessages();
   }
 }
 
-void TppCustomBand::SaveToCache(int aPageNo) {
-  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
-  WriteBandRecord(record.data());
-  WriteCacheRecord(aPageNo, record.data());
-}
-
-void TppCustomBand::RestoreFromCache(int aPageNo) {
-  std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
-  ReadCacheRecord(aPageNo, record.data());
-  ReadBandRecord(record.data());
-}
-
-void TppCustomBand::WriteBandRecord(uint8_t* record) const {
+void TppBandPass::WriteBandRecord(uint8_t* record) const {
   ppWriteCacheInt32(record, GetCurrentGroupIndex());
   ppWriteCacheInt32(record + 4, GetCurrentObjectIndex());
   record[8] = GetOverFlow();
@@ -338,7 +363,7 @@ void TppCustomBand::WriteBandRecord(uint8_t* record) const {
   record[17] = GetPrintingSection();
 }
 
-void TppCustomBand::ReadBandRecord(const uint8_t* record) {
+void TppBandPass::ReadBandRecord(const uint8_t* record) {
   SetCurrentGroupIndex(ppReadCacheInt32(record));
   SetCurrentObjectIndex(ppReadCacheInt32(record + 4));
   SetOverFlow(record[8] != 0);
@@ -350,7 +375,8 @@ void TppCustomBand::ReadBandRecord(const uint8_t* record) {
 
 namespace {
 
-// Components place themselves in the band whose pass is generating them.
+// Components place themselves in the band whose pass is generating them, or
+// in their region, which lays its children out the way a band does.
 TppContainerLayout BandLayout(const TppComponent& aComponent) {
   TppContainerLayout layout;
   auto* band = dynamic_cast<TppCustomBand*>(aComponent.Band());
@@ -358,14 +384,26 @@ TppContainerLayout BandLayout(const TppComponent& aComponent) {
     layout.PageBottom = INT32_MAX / 2;
     return layout;
   }
-  const TRect rect = band->GetPrintRect();
-  layout.Left = rect.Left;
-  layout.Top = rect.Top;
+  const bool dynamicBand = band->PrintHeight() == TppPrintHeightType::phDynamic;
+  layout.Left = band->GetPrintRect().Left;
+  if (auto* region = dynamic_cast<const TppStretchable*>(aComponent.Region())) {
+    layout.Top = region->PrintRect.Top - region->mmTop();
+    layout.CurrentPosition = region->CurrentPosition();
+    layout.PageBottom = region->PageBottom();
+    layout.PartialGeneration = region->PartialGeneration();
+    layout.PartialAdjustment = region->PartialAdjustment();
+    if (region->SpaceUsed() > 0) layout.MaxStretchable = region->LowestStretchable();
+    layout.CanGrow = dynamicBand && region->GetStretch();
+    layout.OverFlow = region->OverFlow;
+    return layout;
+  }
+  layout.Top = band->GetPrintRect().Top;
   layout.CurrentPosition = band->GetCurrentPosition();
   layout.PageBottom = band->GetPageBottom();
   layout.PartialGeneration = band->GetPartialGeneration();
   layout.PartialAdjustment = band->GetPartialAdjustment();
-  layout.CanGrow = band->PrintHeight() == TppPrintHeightType::phDynamic;
+  if (band->GetSpaceUsed() > 0) layout.MaxStretchable = band->GetMaxStretchable();
+  layout.CanGrow = dynamicBand;
   layout.OverFlow = band->GetOverFlow();
   return layout;
 }

@@ -17,30 +17,21 @@ class TppStretchable;
 
 PUBLISHED_ENUM(TppColumnTraversalType, ctTopToBottom, ctLeftToRight);
 
-// The band pass: places the band at the engine's print position, generates
-// its components in four object groups (static, Stretch, StretchWithParent,
-// ShiftWithParent), draws those that used space by z-order, and moves the
-// print position below the band. A band that does not finish on the page
-// keeps where it stopped and goes on from there on the next page; that
-// continuation state is saved per page in the page cache.
-class TppCustomBand : public TppBand {
-  DECLARE_CLASSINFO()
+// The band pass over one set of runtime fields: it places a band at the
+// engine's print position, generates the band's components in four object
+// groups (static, Stretch, StretchWithParent, ShiftWithParent), draws those
+// that used space by z-order, and moves the print position below the band. A
+// band that does not finish on the page keeps where it stopped and goes on
+// from there on the next page. Plain bands run it on their own fields, the
+// detail band through its band engine on the engine's.
+class TppBandPass {
 public:
-  explicit TppCustomBand(TComponent* aOwner = nullptr);
-  ~TppCustomBand() override;
+  virtual ~TppBandPass() = default;
 
-  static constexpr int CacheRecordBytes = 20;
+  // The component at the continuation indexes while the main report prints.
+  virtual TppComponent* CurrentObject() const;
 
-  void Generate() override;
-  void ResetObjects() override;
-  void StartPage() override;
-  void SaveToCache(int aPageNo) override;
-  void RestoreFromCache(int aPageNo) override;
-  std::string GetUserName() const override;
-
-  TppComponent* CurrentObject() const;
-
-  // Hooks of the band classes; the bases do nothing.
+  // Hooks of the band classes and band engines; the bases as the plain pass.
   virtual void ApplyPrintPosition();
   virtual void EndGeneration() {}
   virtual void DoAfterPrint();
@@ -52,17 +43,6 @@ public:
   virtual void DrawBand(TppPage*) {}
   virtual bool SyncRecordBeforePrint() { return false; }
   virtual void AdvanceEnginePosition();
-
-  // What the engine asks of the band classes; the answers of a plain band.
-  virtual bool GetNewPage() const { return false; }
-  virtual bool GetPrintOnLastPage() const { return true; }
-  virtual TppColumnTraversalType GetColumnTraversal() const { return TppColumnTraversalType::ctTopToBottom; }
-  // Bands the detail band printed on this page, and its reset at page setup.
-  virtual int GetPagePrintCount() const { return 0; }
-  virtual void ResetPagePrintCount() {}
-
-  // The band's group when it takes part in group breaks.
-  IppEngineGroup* GetEngineGroup() const;
 
   // Runtime properties; the detail band reaches its band engine's copy.
   virtual bool GetAllObjectsPrinted() const { return FAllObjectsPrinted; }
@@ -104,12 +84,24 @@ public:
   virtual void SetSpaceUsed(int32_t aValue) { FSpaceUsed = aValue; }
   virtual void SetStartingPosition(int32_t aValue) { FStartingPosition = aValue; }
 
-  // The object groups in generating order ("1" to "4"), for tests and the band engines.
+  // The object groups in generating order ("1" to "4").
   int GroupCount() const { return static_cast<int>(FGroups.size()); }
   const std::vector<TppComponent*>& Group(int aIndex) const { return FGroups.at(aIndex).second; }
 
 protected:
-  TppEngine* Engine() const;
+  // The band whose properties and components the pass reads; none unbound.
+  virtual TppBand* PassBand() const = 0;
+  // The band's four events (band handlers, or the band engine's hooks).
+  virtual void FirePassBeforePrint() = 0;
+  virtual void FirePassAfterPrint() = 0;
+  virtual void FirePassBeforeGenerate() = 0;
+  virtual void FirePassAfterGenerate() = 0;
+
+  TppEngine* PassEngine() const;
+  // The whole pass: prints until IsPassDone.
+  void RunBandPass();
+  // Report start: continuation state cleared, object groups rebuilt.
+  void ResetPass();
   bool IsPassDone();
   void GenerateObjectGroups(int aGroupIndex, int aObjectIndex);
   void GenerateGroup(int aGroupIndex, int aStartIndex);
@@ -119,12 +111,17 @@ protected:
   // The 20 bytes of the band record; band classes add theirs from byte 18 on.
   void WriteBandRecord(uint8_t* aRecord) const;
   void ReadBandRecord(const uint8_t* aRecord);
+  bool IsStatic() const;
+  void ComponentsBeforeBandPrint();
+  void ComponentsAfterBandPrint();
+  // Placement helpers for passes that place the band themselves.
+  void SetLowestStretchableBottom(int32_t aValue) { FLowestStretchableBottom = aValue; }
+  void SetSmallestUnfinishedTop(int32_t aValue) { FSmallestUnfinishedTop = aValue; }
 
 private:
   void NoteUnfinished(TppComponent* aComponent, int aIndex);
   void TrackStretch(TppComponent* aComponent);
   void HandlePrintingSection(TppComponent* aComponent, int aIndex, const std::vector<TppComponent*>& aList);
-  bool IsStatic() const { return PrintHeight() == TppPrintHeightType::phStatic; }
 
   bool FAllObjectsPrinted = false;
   int32_t FCount = 0;
@@ -155,4 +152,43 @@ private:
   bool FContinuingStretches = false;
   int32_t FSmallestUnfinishedTop = 0;
   int32_t FLowestStretchableBottom = 0;
+};
+
+// The base of the concrete bands: a band that runs the band pass itself. Its
+// continuation state is saved per page in the page cache.
+class TppCustomBand : public TppBand, public TppBandPass {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppCustomBand(TComponent* aOwner = nullptr);
+
+  static constexpr int CacheRecordBytes = 20;
+
+  void Generate() override;
+  void ResetObjects() override;
+  void StartPage() override;
+  void SaveToCache(int aPageNo) override;
+  void RestoreFromCache(int aPageNo) override;
+  std::string GetUserName() const override;
+
+  // What the engine asks of the band classes; the answers of a plain band.
+  virtual bool GetNewPage() const { return false; }
+  virtual bool GetPrintOnLastPage() const { return true; }
+  virtual TppColumnTraversalType GetColumnTraversal() const { return TppColumnTraversalType::ctTopToBottom; }
+  // Bands the detail band printed on this page, and its reset at page setup.
+  virtual int GetPagePrintCount() const { return 0; }
+  virtual void ResetPagePrintCount() {}
+
+  // The band ends the report by itself when it never fits on a page.
+  virtual bool StopsWhenItNeverFits() const { return false; }
+
+  // The band's group when it takes part in group breaks.
+  IppEngineGroup* GetEngineGroup() const;
+
+protected:
+  TppEngine* Engine() const;
+  TppBand* PassBand() const override { return const_cast<TppCustomBand*>(this); }
+  void FirePassBeforePrint() override { FireBeforePrint(); }
+  void FirePassAfterPrint() override { FireAfterPrint(); }
+  void FirePassBeforeGenerate() override { FireBeforeGenerate(); }
+  void FirePassAfterGenerate() override { FireAfterGenerate(); }
 };

@@ -804,23 +804,19 @@ void TppEngine::SetPageHasOutput(bool aValue) {
 }
 
 bool TppEngine::GetColumnHeaderPrinted(int aColumn) const {
-  return aColumn >= 1 && aColumn <= static_cast<int>(FColumnHeaderPrinted.size()) &&
-         FColumnHeaderPrinted[aColumn - 1] != 0;
+  return aColumn >= 0 && aColumn < static_cast<int>(FColumnHeaderPrinted.size()) && FColumnHeaderPrinted[aColumn] != 0;
 }
 
 bool TppEngine::GetColumnFooterPrinted(int aColumn) const {
-  return aColumn >= 1 && aColumn <= static_cast<int>(FColumnFooterPrinted.size()) &&
-         FColumnFooterPrinted[aColumn - 1] != 0;
+  return aColumn >= 0 && aColumn < static_cast<int>(FColumnFooterPrinted.size()) && FColumnFooterPrinted[aColumn] != 0;
 }
 
 void TppEngine::SetColumnHeaderPrinted(int aColumn, bool aValue) {
-  if (aColumn >= 1 && aColumn <= static_cast<int>(FColumnHeaderPrinted.size()))
-    FColumnHeaderPrinted[aColumn - 1] = aValue;
+  if (aColumn >= 0 && aColumn < static_cast<int>(FColumnHeaderPrinted.size())) FColumnHeaderPrinted[aColumn] = aValue;
 }
 
 void TppEngine::SetColumnFooterPrinted(int aColumn, bool aValue) {
-  if (aColumn >= 1 && aColumn <= static_cast<int>(FColumnFooterPrinted.size()))
-    FColumnFooterPrinted[aColumn - 1] = aValue;
+  if (aColumn >= 0 && aColumn < static_cast<int>(FColumnFooterPrinted.size())) FColumnFooterPrinted[aColumn] = aValue;
 }
 
 bool TppEngine::GetColumnHeaderPrinted() { return GetColumnHeaderPrinted(FCurrentColumn); }
@@ -956,6 +952,7 @@ bool TppEngine::ProducedOutput(TppCustomBand* aBand) const {
 // would start new pages for ever.
 void TppEngine::CheckStalled(TppCustomBand* aBand) {
   if (GetPageHasOutput() || aBand->GetSpaceUsed() > 0) return;
+  if (aBand->StopsWhenItNeverFits()) return;
   if (FStalledBand != aBand) {
     FStalledBand = aBand;
     return;
@@ -1008,6 +1005,7 @@ void TppEngine::PrintBandList(TppBandList aList, int aStart, bool aTrack) {
     ProcessMessages();
   }
   if (aList == blGroupHeader && !outOfSpace) RemovePrintSections(ppbkColumnHeader | ppbkHeader | ppbkTitle);
+  if (aList == blGroupFooter && !outOfSpace) AdvanceWithoutOuterFooter();
   if (aTrack) FCurrentBandIndex = outOfSpace ? index : std::max(static_cast<int>(bands.size()) - 1, 0);
   if (outOfSpace && !InSet(FPrintingSections, ppbkFooter) && !Stop()) {
     if (FColumnMode)
@@ -1016,6 +1014,16 @@ void TppEngine::PrintBandList(TppBandList aList, int aStart, bool aTrack) {
       EndPage();
   }
   FCurrentBand = nullptr;
+}
+
+// After a break the outermost group's footer band asks for the step to the
+// new run's first record. Without that band the headers would print the old
+// record again, and a header that starts a page would do so for ever.
+void TppEngine::AdvanceWithoutOuterFooter() {
+  if (FEndOfData || FGroups.empty() || !InSet(FPrintingSections, ppbkGroupFooter)) return;
+  for (TppCustomBand* band : FBandLists[blGroupFooter])
+    if (band->GetEngineGroup() == FGroups.front()) return;
+  FAdvancePending = true;
 }
 
 void TppEngine::ProcessBandLists(TppBandList aList, int aIndex) {
@@ -1247,27 +1255,29 @@ void TppEngine::StartColumn() {
   FCurrentBandIndex = index;
 }
 
+int32_t TppEngine::ColumnLeft(int aColumnNo) {
+  TppCustomReport* report = Report();
+  TStrings* positions = report->GetColumnPositions();
+  if (!positions || positions->Count() == 0)
+    return GetPage()->GetPageDef()->mmMarginLeft + (aColumnNo - 1) * report->mmColumnWidth();
+  if (aColumnNo > positions->Count())
+    AbortOnError(EPrintError(StringReplace(ppLoadStr(43), "<columnno>", IntToStr(aColumnNo), {})));
+  try {
+    return ppToMMThousandths(report->Units(), ppHorizontal, report->GetPrinter(),
+                             static_cast<float>(StrToFloat(positions->Strings(aColumnNo - 1))));
+  } catch (const EConvertError&) {
+    AbortOnError(EPrintError(StringReplace(ppLoadStr(42), "<columnno>", IntToStr(aColumnNo), {})));
+  }
+}
+
 bool TppEngine::SetColumnPosition(int aColumn) {
   TppCustomReport* report = Report();
   const TppPageDef* def = GetPage()->GetPageDef();
   TStrings* positions = report->GetColumnPositions();
-  const int32_t width = report->mmColumnWidth();
-  int32_t left = 0;
-  bool fits = false;
-  if (!positions || positions->Count() == 0) {
-    left = def->mmMarginLeft + (aColumn - 1) * width;
-    fits = left + width <= def->mmWidth - def->mmMarginRight;
-  } else if (aColumn > positions->Count()) {
-    AbortOnError(EPrintError(StringReplace(ppLoadStr(43), "<columnno>", IntToStr(aColumn), {})));
-  } else {
-    try {
-      left = ppToMMThousandths(report->Units(), ppHorizontal, report->GetPrinter(),
-                               static_cast<float>(StrToFloat(positions->Strings(aColumn - 1))));
-    } catch (const EConvertError&) {
-      AbortOnError(EPrintError(StringReplace(ppLoadStr(42), "<columnno>", IntToStr(aColumn), {})));
-    }
-    fits = left <= def->mmWidth - def->mmMarginRight;
-  }
+  const int32_t left = ColumnLeft(aColumn);
+  const bool fits = !positions || positions->Count() == 0
+                        ? left + report->mmColumnWidth() <= def->mmWidth - def->mmMarginRight
+                        : left <= def->mmWidth - def->mmMarginRight;
   if (fits) SetPrintPosition(left, FColumnTop, def->mmWidth - def->mmMarginRight, FColumnTop);
   return fits;
 }

@@ -88,7 +88,7 @@ public:
   void Notify(TppCommunicator* aSender, TppOperationType aOperation) override;
   void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
 
-  // Per-column flags of left-to-right detail columns.
+  // Per-column flags of left-to-right detail columns, by 0-based column.
   bool GetColumnHeaderPrinted(int aColumn) const;
   bool GetColumnFooterPrinted(int aColumn) const;
   void SetColumnHeaderPrinted(int aColumn, bool aValue);
@@ -103,6 +103,12 @@ public:
   bool EndOfDataReached() const { return FEndOfData; }
   int32_t PageSpaceUsed() const { return FPageSpaceUsed; }
   void AddPageSpaceUsed(int32_t aValue) { FPageSpaceUsed += aValue; }
+  void SetPageSpaceUsed(int32_t aValue) { FPageSpaceUsed = aValue; }
+  // Left-to-right detail columns keep their 0-based column here.
+  void SetCurrentColumn(int32_t aValue) { FCurrentColumn = aValue; }
+  // The left of column aColumnNo (1-based) from the report's column positions
+  // or its column width; a missing or unreadable position aborts the run.
+  int32_t ColumnLeft(int aColumnNo);
   TppDataPipeline* MainPipeline() const { return FMainPipeline; }
   TppDataPipeline* SecondPipeline() const { return FSecondPipeline; }
   const std::vector<TppCustomBand*>& BandList(TppBandList aList) const { return FBandLists[aList]; }
@@ -164,6 +170,7 @@ private:
   void CheckKeepTogether(TppCustomBand* aBand);
   void ProcessBandLists(TppBandList aList, int aIndex);
   void ContinueGroupFooters();
+  void AdvanceWithoutOuterFooter();
   void EndPage();
   void RemoveLastPageBands();
   void SaveCheckpoint();

@@ -93,6 +93,7 @@ void ppResolveReportPipelines(TppCustomReport& aReport) {
   if (!aReport.DataPipeline() && !aReport.DataPipelineName().empty())
     aReport.SetDataPipeline(list.GetDataPipelineForName(aReport.DataPipelineName()));
   for (int i = 0; i < aReport.BandCount(); ++i) aReport.Bands(i)->ResolveDataPipelines(list);
+  for (int i = 0; i < aReport.GroupCount(); ++i) aReport.Groups(i)->ResolveDataPipeline(list);
 }
 
 TppDataPipeline* ppBandOwnDataPipeline(const TppBand& aBand) {
@@ -124,6 +125,7 @@ void ppReassignDataPipeline(TppCustomReport& aReport, TppDataPipeline* aNew, Tpp
 void ppRebindDataPipelines(TppCustomReport& aReport, TppDataPipeline* aPipeline, const std::string& aName) {
   if (aReport.DataPipeline() && aReport.DataPipeline()->GetUserName() == aName) aReport.SetDataPipeline(aPipeline);
   for (int b = 0; b < aReport.BandCount(); ++b) aReport.Bands(b)->RebindDataPipelines(aPipeline, aName);
+  for (int i = 0; i < aReport.GroupCount(); ++i) aReport.Groups(i)->RebindDataPipeline(aPipeline, aName);
 }
 
 void ppRenameDataField(TppCustomReport& aReport, TppDataPipeline* aPipeline, const std::string& aOldName,

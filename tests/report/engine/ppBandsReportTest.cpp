@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report/engine/ppBands.h"
+#include "report/model/ppExceptions.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/support/RecordingDevice.h"
 
@@ -59,10 +60,35 @@ protected:
     }
     return pages;
   }
+  // Text, left and top of every command of every page.
+  struct TPlaced {
+    std::string Text;
+    int32_t Left, Top;
+    bool operator==(const TPlaced&) const = default;
+  };
+  std::vector<std::vector<TPlaced>> PrintPlaced() {
+    auto* device = new TRecordingDevice(&owner);
+    device->SetPublisher(report->Publisher());
+    TppPageRequest request;
+    device->SetPageRequest(&request);
+    device->RequestPages();
+    std::vector<std::vector<TPlaced>> pages(static_cast<size_t>(device->PageCount()));
+    for (int p = 0; p < device->PageCount(); ++p)
+      for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
+        if (auto* c = dynamic_cast<TppDrawText*>(device->Page(p).DrawCommands(i)))
+          pages[p].push_back({c->GetText(), c->GetLeft(), c->GetTop()});
+    return pages;
+  }
   static std::vector<std::string> Flat(const std::vector<std::vector<std::string>>& aPages) {
     std::vector<std::string> all;
     for (const auto& page : aPages) all.insert(all.end(), page.begin(), page.end());
     return all;
+  }
+
+  static std::vector<std::string> Texts(const std::vector<TPlaced>& aPage) {
+    std::vector<std::string> texts;
+    for (const TPlaced& p : aPage) texts.push_back(p.Text);
+    return texts;
   }
 
   TComponent owner{nullptr};
@@ -84,10 +110,8 @@ TEST_F(ppBandsReportTest, GroupsBreakOnAFieldWithHeadersAndFooters) {
   EXPECT_EQ(group->BreakNo(), 3);
 }
 
-// Disabled: after a group header forces its page break, the next page starts
-// again from the previous group's records, without end (under investigation
-// with the engine's page break after a group header).
-TEST_F(ppBandsReportTest, DISABLED_NewPageGroupsStartPagesAndHeadersReprint) {
+// The groups have no footer band: the break still moves on to the new run.
+TEST_F(ppBandsReportTest, NewPageGroupsStartPagesAndHeadersReprint) {
   TppGroup* group = Group();
   group->SetNewPage(true);
   Band<TppHeaderBand>(10000, "Header");
@@ -102,8 +126,7 @@ TEST_F(ppBandsReportTest, DISABLED_NewPageGroupsStartPagesAndHeadersReprint) {
   EXPECT_EQ(pages[2][1], "C");
 }
 
-// Disabled for the same page-break loop as above.
-TEST_F(ppBandsReportTest, DISABLED_AGroupHeaderReprintsOnTheNextPageOfItsRun) {
+TEST_F(ppBandsReportTest, AGroupHeaderReprintsOnTheNextPageOfItsRun) {
   // Page body: 277 mm; 10 mm header, then 5 mm prints: a run of many records spans pages.
   for (int i = 10; i <= 80; ++i) dataSet->AppendRecord({Variant("C"), Variant("Item " + std::to_string(i))});
   TppGroup* group = Group();
@@ -147,6 +170,83 @@ TEST_F(ppBandsReportTest, PrintCountLimitsDetailPrintsPerPage) {
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0].size(), 4u);
   EXPECT_EQ(pages[2], (std::vector<std::string>{"Item 9"}));
+}
+
+TEST_F(ppBandsReportTest, BandsPerRecordGoOnWithTheRecordAfterAPageBreak) {
+  auto* detail = Band<TppDetailBand>(69250, "Item");  // four prints a page
+  detail->SetBandsPerRecord(3);
+  const auto pages = Print();
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages[0], (std::vector<std::string>{"Item 1", "Item 1", "Item 1", "Item 2"}));
+  EXPECT_EQ(pages[1], (std::vector<std::string>{"Item 2", "Item 2", "Item 3", "Item 3"}));
+}
+
+// Four columns across, 9 records of 100 mm: two rows a page. Every column
+// gets its header before its first print on a page, and its footer once no
+// further row fits, or at the page end.
+TEST_F(ppBandsReportTest, DetailAcrossFillsRowsWithColumnHeadersAndFooters) {
+  report->SetColumns(4);
+  Band<TppColumnHeaderBand>(5000, "CH");
+  Band<TppColumnFooterBand>(5000, "CF");
+  Band<TppDetailBand>(100000, "Item")->SetColumnTraversal(TppColumnTraversalType::ctLeftToRight);
+  const auto pages = PrintPlaced();
+  ASSERT_EQ(pages.size(), 2u);
+  const int32_t left[] = {10000, 57500, 105000, 152500};
+  std::vector<TPlaced> first;
+  for (int c = 0; c < 4; ++c) {
+    first.push_back({"CH", left[c], 10000});
+    first.push_back({"Item " + std::to_string(c + 1), left[c], 15000});
+  }
+  // The footer prints while the row's band generates, before the band draws.
+  for (int c = 0; c < 4; ++c) {
+    first.push_back({"CF", left[c], 282000});
+    first.push_back({"Item " + std::to_string(c + 5), left[c], 115000});
+  }
+  EXPECT_EQ(pages[0], first);
+  EXPECT_EQ(Texts(pages[1]), (std::vector<std::string>{"CH", "Item 9", "CF", "CF", "CF", "CF"}));
+  EXPECT_EQ(pages[1][3].Left, left[1]);
+}
+
+TEST_F(ppBandsReportTest, MissingColumnPositionsStopTheReport) {
+  report->SetColumns(2);
+  TStringList positions;
+  positions.Add("0.5");
+  report->SetColumnPositions(&positions);
+  Band<TppDetailBand>(5000, "Item")->SetColumnTraversal(TppColumnTraversalType::ctLeftToRight);
+  try {
+    Print();
+    FAIL() << "no error";
+  } catch (const EPrintError& e) {
+    EXPECT_EQ(e.Message(), "Cannot generate report.\r\n\r\nUnable to find position for column 2.");
+  }
+}
+
+TEST_F(ppBandsReportTest, AStaticDetailBandThatNeverFitsStopsAfterPagesWithoutPrint) {
+  Band<TppHeaderBand>(10000, "Header");
+  Band<TppDetailBand>(280000, "Item");
+  auto* device = new TRecordingDevice(&owner);
+  device->SetPublisher(report->Publisher());
+  TppPageRequest request;
+  device->SetPageRequest(&request);
+  try {
+    device->RequestPages();
+    FAIL() << "no error";
+  } catch (const EPrintError& e) {
+    EXPECT_EQ(e.Message(), "Cannot generate report.\r\n\r\nStatic height detail band cannot fit on page");
+  }
+  EXPECT_EQ(device->PageCount(), 4);
+}
+
+TEST(ppDetailBandEngine, BindsOnlyADetailBand) {
+  TppDetailBandEngine engine;
+  TppHeaderBand header;
+  try {
+    engine.SetBand(&header);
+    FAIL() << "no error";
+  } catch (const EReruduDezuvevError& e) {
+    EXPECT_EQ(e.Message(), "TppDetailBandEngine.SetBand: Band must be a TppDetailBand.");
+  }
+  EXPECT_EQ(engine.Band(), nullptr);
 }
 
 TEST_F(ppBandsReportTest, PageStylePrintsOnSelectedPagesOnly) {

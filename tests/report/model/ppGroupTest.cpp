@@ -7,6 +7,7 @@
 #include "report/data/ppDBPipe.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/engine/ppBands.h"
+#include "report/model/ppCustomReportBinding.h"
 #include "tests/report/model/LayoutFixture.h"
 #include "tests/report/model/TestEngine.h"
 
@@ -46,6 +47,17 @@ protected:
   }
   void TearDown() override { ppSetEngineFactory(previous); }
 
+  // A label of the detail band named aName, on which the group breaks.
+  TppLabel* BreakOnLabel(const std::string& aName) {
+    auto* detail = new TDetailBand(&form);
+    detail->SetReport(report);
+    auto* label = new TppLabel(&form);
+    label->SetName(aName);
+    label->SetBand(detail);
+    group->SetBreakType(TppBreakType::btCustomField);
+    group->SetBreakName(aName);
+    return label;
+  }
   TppDBPipeline* MakePipeline(const std::vector<std::string>& aValues) {
     auto* ds = new TClientDataSet(&form);
     ds->FieldDefs().Add("Cust", TFieldType::ftString, 10);
@@ -120,13 +132,7 @@ TEST_F(ppGroupTest, APipelineWithoutRecordsBreaksOnEveryCheck) {
 }
 
 TEST_F(ppGroupTest, BreaksOnTheTextOfAComponentAndTheHandlerHasTheLastWord) {
-  auto* detail = new TDetailBand(&form);
-  detail->SetReport(report);
-  auto* label = new TppLabel(&form);
-  label->SetName("CustLabel");
-  label->SetBand(detail);
-  group->SetBreakType(TppBreakType::btCustomField);
-  group->SetBreakName("CustLabel");
+  TppLabel* label = BreakOnLabel("CustLabel");
   ASSERT_EQ(group->GetBreakComponent(), label);
 
   label->SetText("x");
@@ -391,6 +397,37 @@ TEST_F(ppGroupTest, StreamsThresholdsPipelineNameAndFlags) {
   EXPECT_FALSE(copy->ReprintOnSubsequentPage());
   EXPECT_EQ(copy->DataPipelineName(), "ppDBPipeline1");
   EXPECT_FLOAT_EQ(copy->GetNewPageThreshold(), 1.0f);  // inches
+}
+
+// The report binds a loaded group to the pipeline its template names, and
+// moves it along when that pipeline is replaced.
+TEST_F(ppGroupTest, TheReportResolvesAndRebindsTheGroupsPipeline) {
+  TppDBPipeline* pipe = MakePipeline({"a"});
+  pipe->SetName("ppDBPipeline1");
+  group->SetDataPipeline(pipe);
+  const std::string binary = WriteReport(form, *report);
+
+  TComponent root(nullptr);
+  auto* found = new TppDBPipeline(&root);
+  found->SetName("ppDBPipeline1");
+  TppCustomReport* read = ReadReport(root, binary);
+  ASSERT_EQ(read->GroupCount(), 1);
+  ppResolveReportPipelines(*read);
+  EXPECT_EQ(read->Groups(0)->DataPipeline(), found);
+
+  auto* replacement = new TppDBPipeline(&root);
+  ppRebindDataPipelines(*read, replacement, found->GetUserName());
+  EXPECT_EQ(read->Groups(0)->DataPipeline(), replacement);
+}
+
+TEST_F(ppGroupTest, ACustomBreakFollowsItsTextThroughRenameAndRemoval) {
+  TppLabel* label = BreakOnLabel("CustLabel");
+  label->SetName("NameLabel");
+  EXPECT_EQ(group->BreakName(), "NameLabel");
+  EXPECT_EQ(group->GetBreakComponent(), label);
+  delete label;
+  EXPECT_EQ(group->BreakName(), "");
+  EXPECT_EQ(group->GetBreakComponent(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+#include "report/engine/ppVerticalBandEngine.h"
+
+IMPLEMENT_CLASSINFO(TppVerticalBandEngine,
+                    (TClassInfo::Define<TppVerticalBandEngine, TppDetailBandEngine>("TppVerticalBandEngine")))
