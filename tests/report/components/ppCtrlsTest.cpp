@@ -117,8 +117,9 @@ TEST_F(TppCtrlsTest, TextInADynamicBandBeyondThePageBottomWaits) {
   auto* label = Add<TppLabel>(Detail);
   label->SetAutoSize(false);
   label->SetmmBounds(0, 1000, 10000, 4000);
+  TppContainerLayoutFunc previous;
   for (auto [bottom, outOfSpace] : {std::pair{4999, false}, {4998, true}}) {
-    ppSetContainerLayoutFunc([bottom](const TppComponent&) {
+    TppContainerLayoutFunc replaced = ppSetContainerLayoutFunc([bottom](const TppComponent&) {
       TppContainerLayout layout;
       layout.PageBottom = bottom;
       layout.CanGrow = true;
@@ -130,15 +131,16 @@ TEST_F(TppCtrlsTest, TextInADynamicBandBeyondThePageBottomWaits) {
     label->Generate();
     EXPECT_EQ(label->OutOfSpace, outOfSpace) << bottom;
     EXPECT_EQ(label->GenerationComplete, !outOfSpace) << bottom;
+    if (!previous) previous = std::move(replaced);
   }
-  ppSetContainerLayoutFunc(nullptr);
+  ppSetContainerLayoutFunc(std::move(previous));
 }
 
 TEST_F(TppCtrlsTest, StretchWithParentReachesTheCurrentPositionNotThePageBottom) {
   auto* label = Add<TppCustomComponent>(Detail);
   label->SetmmBounds(0, 1000, 10000, 2000);
   label->SetStretchWithParent(true);
-  ppSetContainerLayoutFunc([](const TppComponent&) {
+  TppContainerLayoutFunc previous = ppSetContainerLayoutFunc([](const TppComponent&) {
     TppContainerLayout layout;
     layout.Top = 50000;
     layout.CurrentPosition = 60000;
@@ -146,7 +148,7 @@ TEST_F(TppCtrlsTest, StretchWithParentReachesTheCurrentPositionNotThePageBottom)
     return layout;
   });
   label->PositionInBand();
-  ppSetContainerLayoutFunc(nullptr);
+  ppSetContainerLayoutFunc(std::move(previous));
   EXPECT_EQ(label->PrintRect.Top, 51000);
   EXPECT_EQ(label->PrintRect.Bottom, 55000);
 }

@@ -4,6 +4,7 @@
 #include "report/components/ppCtrls.h"
 #include "report/components/ppMemo.h"
 #include "tests/report/engine/EngineFixture.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/report/engine/StretchFixture.h"
 #include "tests/support/RecordingDevice.h"
 
@@ -22,6 +23,7 @@ const TppDrawText* FindText(const TppPage& aPage, bool aMemo, const std::string&
 // A ShiftWithParent label 2 mm below the design bottom of a stretching memo
 // keeps that gap below the memo's printed bottom.
 TEST(ppBandLayoutTest, AShiftingLabelKeepsItsGapBelowAStretchingMemo) {
+  LoadProjectFontAliases();
   TComponent owner{nullptr};
   TTestData data = MakeData(owner, 1);
   auto* report = new TEngineReport(&owner);
