@@ -45,8 +45,6 @@ IMPLEMENT_CLASSINFO(TppRegion,
 
 namespace {
 
-constexpr int kSectionBits = 64 | 128 | 256;
-
 // 1 static, 2 Stretch, 3 StretchWithParent, 4 ShiftWithParent; 0 for shifters,
 // which their targets generate.
 int GroupOf(TppComponent* aChild) {
@@ -197,7 +195,7 @@ void TppCustomRegion::DumpCache(int aPageNo) {
 bool TppCustomRegion::SectionPrinting() const {
   TppCustomReport* report = GetReport();
   auto* engine = report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
-  return engine && (engine->PrintingSections() & kSectionBits) != 0;
+  return engine && engine->HasState(ppesSectionWaiting | ppesSectionPrinting | ppesSectionLastPage);
 }
 
 void TppCustomRegion::CalcContent() {

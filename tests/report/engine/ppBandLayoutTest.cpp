@@ -3,6 +3,7 @@
 
 #include "report/components/ppCtrls.h"
 #include "report/components/ppMemo.h"
+#include "report/engine/ppRegion.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/report/engine/StretchFixture.h"
@@ -20,36 +21,59 @@ const TppDrawText* FindText(const TppPage& aPage, bool aMemo, const std::string&
   return nullptr;
 }
 
-// A ShiftWithParent label 2 mm below the design bottom of a stretching memo
-// keeps that gap below the memo's printed bottom.
-TEST(ppBandLayoutTest, AShiftingLabelKeepsItsGapBelowAStretchingMemo) {
-  LoadProjectFontAliases();
-  TComponent owner{nullptr};
-  TTestData data = MakeData(owner, 1);
-  auto* report = new TEngineReport(&owner);
-  TTestLayout layout = MakeLayout(*report, owner, data.Pipeline);
-  TppBand* band = layout.Detail;
-  band->SetPrintHeight(TppPrintHeightType::phDynamic);
-  auto* memo = new TppMemo(&owner);
-  memo->SetBand(band);
-  memo->SetmmBounds(5000, 10000, 100000, 5000);
-  memo->SetText(NumberedLines(10));
-  memo->SetStretch(true);
-  auto* label = new TppLabel(&owner);
-  label->SetBand(band);
-  label->SetmmBounds(5000, 17000, 30000, 4000);
-  label->SetCaption("Below");
-  label->SetShiftWithParent(true);
-  auto* device = new TRecordingDevice(&owner);
-  device->SetPublisher(report->Publisher());
-  Request(*device, TppPageSettingType::psAll);
+// One record in a dynamic detail band: a stretching ten-line memo and a
+// ShiftWithParent label 2 mm below the memo's design bottom.
+class ppBandLayoutTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    LoadProjectFontAliases();
+    data = MakeData(owner, 1);
+    report = new TEngineReport(&owner);
+    layout = MakeLayout(*report, owner, data.Pipeline);
+    layout.Detail->SetPrintHeight(TppPrintHeightType::phDynamic);
+    memo = new TppMemo(&owner);
+    memo->SetBand(layout.Detail);
+    memo->SetmmBounds(5000, 10000, 100000, 5000);
+    memo->SetText(NumberedLines(10));
+    memo->SetStretch(true);
+    label = new TppLabel(&owner);
+    label->SetBand(layout.Detail);
+    label->SetmmBounds(5000, 17000, 30000, 4000);
+    label->SetCaption("Below");
+    label->SetShiftWithParent(true);
+  }
+  void RunAndExpectTheGap() {
+    auto* device = new TRecordingDevice(&owner);
+    device->SetPublisher(report->Publisher());
+    Request(*device, TppPageSettingType::psAll);
+    ASSERT_GE(device->PageCount(), 1);
+    const TppDrawText* memoText = FindText(device->Page(0), true);
+    const TppDrawText* labelText = FindText(device->Page(0), false, "Below");
+    ASSERT_TRUE(memoText && labelText);
+    ASSERT_GT(memoText->GetHeight(), 5000);
+    EXPECT_EQ(labelText->GetTop(), memoText->GetTop() + memoText->GetHeight() + 2000);
+  }
 
-  ASSERT_GE(device->PageCount(), 1);
-  const TppDrawText* memoText = FindText(device->Page(0), true);
-  const TppDrawText* labelText = FindText(device->Page(0), false, "Below");
-  ASSERT_TRUE(memoText && labelText);
-  ASSERT_GT(memoText->GetHeight(), 5000);
-  EXPECT_EQ(labelText->GetTop(), memoText->GetTop() + memoText->GetHeight() + 2000);
+  TComponent owner{nullptr};
+  TTestData data{};
+  TEngineReport* report = nullptr;
+  TTestLayout layout;
+  TppMemo* memo = nullptr;
+  TppLabel* label = nullptr;
+};
+
+TEST_F(ppBandLayoutTest, AShiftingLabelKeepsItsGapBelowAStretchingMemo) { RunAndExpectTheGap(); }
+
+// The same inside a stretching region: the region generates the label after
+// the memo has used space.
+TEST_F(ppBandLayoutTest, AShiftingLabelInARegionKeepsItsGapBelowTheMemo) {
+  auto* region = new TppRegion(&owner);
+  region->SetBand(layout.Detail);
+  region->SetmmBounds(0, 5000, 120000, 20000);
+  memo->SetRegion(region);
+  label->SetRegion(region);
+  ASSERT_TRUE(region->GetStretch());
+  RunAndExpectTheGap();
 }
 
 }  // namespace
