@@ -4,6 +4,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/SysUtils.h"
 #include "report/devices/ppDrawCommands.h"
@@ -551,10 +552,25 @@ void TppEngine::RunPageLoop() {
   while (!FDonePrinting && !Stop()) {
     FPageSpaceUsed = 0;
     StartPass();
-    GeneratePage();
+    GenerateReportedPage();
     EndPass();
     NextPageOfRequest();
     ProcessMessages();
+  }
+}
+
+// Whatever a band or component raises while the page generates stops the
+// report as "Cannot generate report."; errors already reported that way and
+// silent aborts pass unchanged.
+void TppEngine::GenerateReportedPage() {
+  try {
+    GeneratePage();
+  } catch (const EPrintError&) {
+    throw;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    AbortOnError(e);
   }
 }
 

@@ -133,6 +133,7 @@ private:
 
   // Requests and passes.
   void RunPageLoop();
+  void GenerateReportedPage();
   void StartPass();
   void EndPass();
   int32_t CachedPageCount();

@@ -210,6 +210,21 @@ TEST_F(ppEngineTest, ABandTallerThanThePageEndsWithAnError) {
   EXPECT_FALSE(report->GetEngine()->Busy());
 }
 
+TEST_F(ppEngineTest, AnErrorRaisedWhileABandGeneratesStopsTheReport) {
+  Build(10);
+  struct TFailing : TObject {
+    void Handle(TObject*) { throw EDataError("Field N cannot be read."); }
+  } failing;
+  layout.Detail->BeforePrint = TNotifyEvent(&failing, &TFailing::Handle);
+  try {
+    Request(TppPageSettingType::psAll);
+    FAIL() << "no error";
+  } catch (const EPrintError& e) {
+    EXPECT_EQ(e.Message(), "Cannot generate report.\r\n\r\nField N cannot be read.");
+  }
+  EXPECT_FALSE(report->GetEngine()->Busy());
+}
+
 class ppEngineNoPipelineTest : public ppEngineTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ppEngineNoPipelineTest, TheDetailPrintsOnceWithOrWithoutAutoStop) {
