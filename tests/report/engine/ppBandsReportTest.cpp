@@ -2,8 +2,12 @@
 // device.
 #include <gtest/gtest.h>
 
+#include "report/components/ppDBCalc.h"
+#include "report/components/ppMemo.h"
+#include "report/components/ppVar.h"
 #include "report/engine/ppBands.h"
 #include "report/model/ppExceptions.h"
+#include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/support/RecordingDevice.h"
 
@@ -248,6 +252,76 @@ TEST(ppDetailBandEngine, BindsOnlyADetailBand) {
   }
   EXPECT_EQ(engine.Band(), nullptr);
 }
+
+// A dynamic detail band whose 40 mm memo does not fit below the last record
+// of a page printed nothing there: listeners are told to undo the print, and
+// the band fires AfterPrint once per record only.
+TEST_F(ppBandsReportTest, ADynamicDetailBandWithoutRoomAsksListenersToUndoThePrint) {
+  LoadProjectFontAliases();
+  auto* detail = AddBand<TppDetailBand>(*report, owner, 40000);
+  detail->SetPrintHeight(TppPrintHeightType::phDynamic);
+  auto* memo = new TppMemo(&owner);
+  memo->SetBand(detail);
+  memo->SetmmBounds(0, 0, 50000, 40000);
+  memo->SetText("Item");
+  struct TListener : TppCommunicator {
+    TListener() : TppCommunicator(nullptr) { EventMask().Include(TppEventID::evDynamicBandRegenerated); }
+    void EventNotify(TppCommunicator*, TppEventID, TraParamList*) override { ++Undone; }
+    void Printed(TObject*) { ++AfterPrint; }
+    int Undone = 0;
+    int AfterPrint = 0;
+  } listener;
+  report->GetEngine()->AddEventNotify(&listener);
+  detail->AfterPrint = TNotifyEvent(&listener, &TListener::Printed);
+  const auto pages = Print();
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(listener.Undone, static_cast<int>(pages.size()) - 1);
+  EXPECT_EQ(listener.AfterPrint, 9);
+}
+
+// A look-ahead count in the group header, reset with the group, shows the
+// final count of its own group: the values are kept per group break.
+class ppLookAheadGroupCountTest : public ppBandsReportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ppLookAheadGroupCountTest, ShowsEachGroupsFinalCount) {
+  TppGroup* group = Group();
+  auto* header = AddBand<TppGroupHeaderBand>(*report, owner, 5000, group);
+  AddBand<TppGroupFooterBand>(*report, owner, 0, group);
+  Band<TppDetailBand>(5000, "Item");
+  struct TCounter : TObject {
+    void Calc(TObject*, Variant& aValue) { aValue = aValue.AsInteger() + 1; }
+  } counter;
+  TppComponent* count = nullptr;
+  if (GetParam()) {
+    auto* variable = new TppVariable(&owner);
+    variable->SetBand(header);
+    variable->SetDataType(TppDataType::dtInteger);
+    variable->SetCalcType(TppVarEventType::veTraversal);
+    variable->SetResetType(TppVarEventType::veGroupEnd);
+    variable->SetResetComponent(group);
+    variable->SetLookAhead(true);
+    variable->OnCalc = TppVarCalcEvent(&counter, &TCounter::Calc);
+    count = variable;
+  } else {
+    auto* calc = new TppDBCalc(&owner);
+    calc->SetBand(header);
+    calc->SetDataPipeline(pipe);
+    calc->SetDataField("Item");
+    calc->SetDBCalcType(TppDBCalcType::dcCount);
+    calc->SetResetGroup(group);
+    calc->SetLookAhead(true);
+    count = calc;
+  }
+  count->SetmmBounds(0, 0, 30000, 5000);
+  const auto pages = Print();
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<std::string> counts;
+  for (const std::string& text : pages[0])
+    if (text.rfind("Item", 0) != 0) counts.push_back(text);
+  EXPECT_EQ(counts, (std::vector<std::string>{"3", "2", "4"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(VariableOrDBCalc, ppLookAheadGroupCountTest, ::testing::Bool());
 
 TEST_F(ppBandsReportTest, PageStylePrintsOnSelectedPagesOnly) {
   auto* style = Band<TppPageStyle>(5000, "Style");
