@@ -1,5 +1,7 @@
 #include "report/engine/ppHorizontalBandEngine.h"
 
+#include <algorithm>
+
 #include "report/engine/ppEngine.h"
 #include "report/model/ppCustomReport.h"
 
@@ -25,7 +27,10 @@ void TppHorizontalBandEngine::DoBeforePrint() {
   } else {
     engine.SetCurrentColumn(0);
     const TRect rect = GetPrintRect();
-    const int32_t top = rect.Top + Band()->mmHeight() + Band()->mmBottomOffset();
+    // Bands printed since the last row (a group break's footers and headers)
+    // moved the print position below that row: the new row starts below them.
+    const int32_t top =
+        std::max(rect.Top + Band()->mmHeight() + Band()->mmBottomOffset(), engine.PrintPosition().Top);
     engine.SetPrintPosition(rect.Left, top, rect.Right, top);
   }
   if (!engine.GetColumnHeaderPrinted(engine.CurrentColumn())) PrintColumnBand(true);

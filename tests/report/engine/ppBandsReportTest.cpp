@@ -211,6 +211,35 @@ TEST_F(ppBandsReportTest, DetailAcrossFillsRowsWithColumnHeadersAndFooters) {
   EXPECT_EQ(pages[1][3].Left, left[1]);
 }
 
+// Three columns across, groups A x3, B x2, C x4: a row after a group break
+// starts below the group footer and header printed since the last row; the
+// record after a break in mid-row takes the next column at that height.
+TEST_F(ppBandsReportTest, DetailAcrossStartsRowsBelowTheGroupBands) {
+  report->SetColumns(3);
+  TppGroup* group = Group();
+  Band<TppGroupHeaderBand>(5000, "Cust", group);
+  Band<TppGroupFooterBand>(5000, "GF", group);
+  Band<TppDetailBand>(10000, "Item")->SetColumnTraversal(TppColumnTraversalType::ctLeftToRight);
+  const auto pages = PrintPlaced();
+  ASSERT_EQ(pages.size(), 1u);
+  const int32_t left[] = {10000, 73333, 136666};
+  EXPECT_EQ(pages[0], (std::vector<TPlaced>{{"A", left[0], 10000},
+                                            {"Item 1", left[0], 15000},
+                                            {"Item 2", left[1], 15000},
+                                            {"Item 3", left[2], 15000},
+                                            {"GF", left[0], 25000},
+                                            {"B", left[0], 30000},
+                                            {"Item 4", left[0], 35000},
+                                            {"Item 5", left[1], 35000},
+                                            {"GF", left[0], 45000},
+                                            {"C", left[0], 50000},
+                                            {"Item 6", left[2], 55000},
+                                            {"Item 7", left[0], 65000},
+                                            {"Item 8", left[1], 65000},
+                                            {"Item 9", left[2], 65000},
+                                            {"GF", left[0], 75000}}));
+}
+
 TEST_F(ppBandsReportTest, MissingColumnPositionsStopTheReport) {
   report->SetColumns(2);
   TStringList positions;
