@@ -163,6 +163,14 @@ void TExtraDevice::EndJobRemovingEmptyFile() {
   if (empty) std::filesystem::remove(fileName, ignored);
 }
 
+void TExtraDevice::CancelJobRemovingEmptyFile() {
+  const bool empty = GetStream() && GetStream()->Size() == 0;
+  const std::string fileName = GetFileName();
+  TppFileDevice::CancelJob();
+  std::error_code ignored;
+  if (empty) std::filesystem::remove(fileName, ignored);
+}
+
 bool TExtraDevice::ConvertPage(TppPage& aPage) {
   const size_t before = FWriter->Items.size();
   for (int i = 0; i < aPage.DrawCommandCount(); ++i) {

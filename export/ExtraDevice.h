@@ -29,6 +29,8 @@ protected:
   void SetWriter(std::unique_ptr<TExtraFormat> aWriter) { FWriter = std::move(aWriter); }
   // EndJob that removes the device's own file when the writer wrote its pages elsewhere.
   void EndJobRemovingEmptyFile();
+  // CancelJob likewise: a job cancelled before any page leaves no empty file behind.
+  void CancelJobRemovingEmptyFile();
 
 private:
   // The class-level description, for the refusal of a format without a writer.
@@ -76,6 +78,7 @@ public:
   static std::string DeviceDescription(int) { return "Graphic File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
   void EndJob() override { EndJobRemovingEmptyFile(); }
+  void CancelJob() override { CancelJobRemovingEmptyFile(); }
 
 private:
   std::string Description() const override { return DeviceDescription(0); }
@@ -91,6 +94,7 @@ public:
   static std::string DeviceDescription(int) { return "HTML File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
   void EndJob() override { EndJobRemovingEmptyFile(); }
+  void CancelJob() override { CancelJobRemovingEmptyFile(); }
 
 private:
   std::string Description() const override { return DeviceDescription(0); }

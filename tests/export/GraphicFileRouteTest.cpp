@@ -9,12 +9,15 @@
 
 namespace {
 
-// A report in miniature that generates two pages of one text each.
+// A report in miniature that generates two pages of one text each, or, without
+// data, cancels its job before the first page as a report does.
 class TBillReport : public TppProducer {
 public:
   TBillReport() { FConversionPauseMs = 0; }
+  bool NoData = false;
   void PageRequest(TObject* aSender, TppPageRequest* aRequest) override {
     TppProducer::PageRequest(aSender, aRequest);
+    if (NoData) return Cancel();
     SetPrinting(true);
     for (int no = 1; no <= 2; ++no) {
       TppPage page;
@@ -45,17 +48,24 @@ protected:
 
 }  // namespace
 
-TEST_F(GraphicFileRoute, TheBillModeWritesNumberedBitmapsIntoTheFolder) {
+class GraphicFileBill : public GraphicFileRoute {
+protected:
+  void Print() {
+    report.SetAllowPrintToFile(true);
+    report.SetShowPrintDialog(false);
+    report.SetDeviceType("GraphicFile");
+    report.SetTextFileName(PathOf("B0001.bmp"));
+    ASSERT_EQ(report.GetDeviceType(), "GraphicFile");
+    report.Print();
+  }
+  TBillReport report;
+};
+
+TEST_F(GraphicFileBill, TheBillModeWritesNumberedBitmapsIntoTheFolder) {
   TExtraOptions settings;  // as the main form stores them
   settings.GetGraphic()->UseTextFileName = true;
   settings.GetGraphic()->PixelsPerInch = 96;
-  TBillReport report;
-  report.SetAllowPrintToFile(true);
-  report.SetShowPrintDialog(false);
-  report.SetDeviceType("GraphicFile");
-  report.SetTextFileName(PathOf("B0001.bmp"));
-  ASSERT_EQ(report.GetDeviceType(), "GraphicFile");
-  report.Print();
+  Print();
   EXPECT_FALSE(std::filesystem::exists(PathOf("B0001.bmp")));
   for (const char* name : {"B00010001.bmp", "B00010002.bmp"}) {
     ASSERT_TRUE(std::filesystem::exists(PathOf(name))) << name;
@@ -64,4 +74,12 @@ TEST_F(GraphicFileRoute, TheBillModeWritesNumberedBitmapsIntoTheFolder) {
                 "378 189 8 96");
     }
   }
+}
+
+TEST_F(GraphicFileBill, AJobCancelledBeforeAnyPageLeavesNoEmptyFile) {
+  TExtraOptions settings;
+  settings.GetGraphic()->UseTextFileName = true;
+  report.NoData = true;
+  Print();
+  EXPECT_TRUE(std::filesystem::is_empty(Folder));
 }
