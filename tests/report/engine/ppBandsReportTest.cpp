@@ -223,21 +223,17 @@ TEST_F(ppBandsReportTest, DetailAcrossStartsRowsBelowTheGroupBands) {
   const auto pages = PrintPlaced();
   ASSERT_EQ(pages.size(), 1u);
   const int32_t left[] = {10000, 73333, 136666};
-  EXPECT_EQ(pages[0], (std::vector<TPlaced>{{"A", left[0], 10000},
-                                            {"Item 1", left[0], 15000},
-                                            {"Item 2", left[1], 15000},
-                                            {"Item 3", left[2], 15000},
-                                            {"GF", left[0], 25000},
-                                            {"B", left[0], 30000},
-                                            {"Item 4", left[0], 35000},
-                                            {"Item 5", left[1], 35000},
-                                            {"GF", left[0], 45000},
-                                            {"C", left[0], 50000},
-                                            {"Item 6", left[2], 55000},
-                                            {"Item 7", left[0], 65000},
-                                            {"Item 8", left[1], 65000},
-                                            {"Item 9", left[2], 65000},
-                                            {"GF", left[0], 75000}}));
+  // One line per row of the page.
+  EXPECT_EQ(pages[0], (std::vector<TPlaced>{
+                          {"A", left[0], 10000},
+                          {"Item 1", left[0], 15000}, {"Item 2", left[1], 15000}, {"Item 3", left[2], 15000},
+                          {"GF", left[0], 25000}, {"B", left[0], 30000},
+                          {"Item 4", left[0], 35000}, {"Item 5", left[1], 35000},
+                          {"GF", left[0], 45000}, {"C", left[0], 50000},
+                          {"Item 6", left[2], 55000},
+                          {"Item 7", left[0], 65000}, {"Item 8", left[1], 65000}, {"Item 9", left[2], 65000},
+                          {"GF", left[0], 75000},
+                      }));
 }
 
 TEST_F(ppBandsReportTest, MissingColumnPositionsStopTheReport) {
