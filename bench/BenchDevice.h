@@ -17,15 +17,20 @@ public:
     ++Pages;
     DrawPage(aPage);
   }
+  bool Draw(TppDrawCommand*) override {
+    ++Commands;
+    return true;
+  }
   // Every page of the report, generated afresh.
   void PrintAll(TppCustomReport& aReport) {
-    Pages = 0;
+    Pages = Commands = 0;
     aReport.Reset();
     TppPageRequest request;
     SetPageRequest(&request);
     RequestPages();
   }
   int Pages = 0;
+  int Commands = 0;
 };
 ENGINE_TEST_CLASSINFO(TNullDevice, TppDevice, "TNullDevice")
 

@@ -93,6 +93,7 @@ void Generate(benchmark::State& state, bool aOutline) {
   r.Report->GetOutlineSettings()->SetCreatePageNodes(true);
   for (auto _ : state) r.Device->PrintAll(*r.Report);
   state.counters["pages"] = r.Device->Pages;
+  state.counters["commands"] = r.Device->Commands;
   state.counters["total"] = r.Total->Value;
   state.counters["nodes"] = aOutline ? r.Report->Outline()->RootNode()->AbsoluteChildNodeCount() : 0;
 }
