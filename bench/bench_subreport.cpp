@@ -1,9 +1,12 @@
 // A master of 1,000 records whose detail band holds a child sub-report of
-// 10 detail records: 10,000 child records, all pages to a device.
+// 10 detail records: 10,000 child records, all pages to a device, with the
+// outline's page nodes (one per page, all under the report's node).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchDevice.h"
 #include "report/engine/ppBands.h"
+#include "report/engine/ppOutline.h"
+#include "report/engine/ppOutlineNode.h"
 #include "report/engine/ppSubRpt.h"
 
 using namespace engine_test;
@@ -46,6 +49,7 @@ void BM_SubReportChildRecords(benchmark::State& state) {
   for (auto _ : state) r.Device->PrintAll(*r.Report);
   state.counters["pages"] = r.Device->Pages;
   state.counters["commands"] = r.Device->Commands;
+  state.counters["nodes"] = r.Report->Outline()->RootNode()->AbsoluteChildNodeCount();
 }
 
 }  // namespace
