@@ -1,5 +1,8 @@
 #include "report/engine/ppOutlineNode.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "report/devices/ppDrawCommands.h"
 #include "report/engine/ppOutlineNodeCreator.h"
 
@@ -52,29 +55,32 @@ void TppOutlineNode::SetParentComponent(TComponent* aParent) {
 
 namespace {
 
-bool HasPageChild(const TppOutlineNode& aParent, int32_t aPage) {
-  for (int i = 0; i < aParent.ChildNodeCount(); ++i) {
-    const TppOutlineNode* child = aParent.OutlineChild(i);
-    if (child && child->GetNodeType() == TppOutlineNodeType::ntPage && child->GetPageReference() == aPage)
-      return true;
-  }
-  return false;
-}
-
-void CopyChildren(const TppOutlineNode& aSource, TppOutlineNode* aTarget) {
+// A page node that an inactive node hands up to the copy of its parent
+// appears there once. The pages already under each copy are kept sorted on
+// one stack, from aFirst on for aTarget, since looking through the copy's
+// children for every page node grows with the square of the pages, on every
+// page.
+void CopyChildren(const TppOutlineNode& aSource, TppOutlineNode* aTarget, std::vector<int32_t>& aPages,
+                  size_t aFirst) {
   for (int i = 0; i < aSource.ChildNodeCount(); ++i) {
     const TppOutlineNode* child = aSource.OutlineChild(i);
     if (!child) continue;
     if (!child->Active) {
-      CopyChildren(*child, aTarget);
+      CopyChildren(*child, aTarget, aPages, aFirst);
       continue;
     }
-    if (child->GetNodeType() == TppOutlineNodeType::ntPage && HasPageChild(*aTarget, child->GetPageReference()))
-      continue;
+    if (child->GetNodeType() == TppOutlineNodeType::ntPage) {
+      const int32_t page = child->GetPageReference();
+      auto at = std::lower_bound(aPages.begin() + static_cast<std::ptrdiff_t>(aFirst), aPages.end(), page);
+      if (at != aPages.end() && *at == page) continue;
+      aPages.insert(at, page);
+    }
     auto* copy = new TppOutlineNode();
     copy->SetParent(aTarget);
     copy->Assign(child);
-    CopyChildren(*child, copy);
+    const size_t mark = aPages.size();
+    CopyChildren(*child, copy, aPages, mark);
+    aPages.resize(mark);
   }
 }
 
@@ -84,6 +90,7 @@ TppOutlineNode* ppCopyOutlineTree(const TppOutlineNode* aSource) {
   if (!aSource || aSource->GetNodeType() != TppOutlineNodeType::ntRoot) return nullptr;
   auto* root = new TppOutlineNode();
   root->Assign(aSource);
-  CopyChildren(*aSource, root);
+  std::vector<int32_t> pages;
+  CopyChildren(*aSource, root, pages, 0);
   return root;
 }

@@ -44,6 +44,27 @@ TEST(ppOutlineNode, PageCopyLeavesOutInactiveNodesAndRepeatedPageNodes) {
   EXPECT_EQ(ppCopyOutlineTree(main), nullptr);
 }
 
+// A page under an active child is that child's; it does not hide the same
+// page from the parent, nor from a later sibling.
+TEST(ppOutlineNode, PageCopyKeepsTheSamePageUnderDifferentParents) {
+  TppOutlineNode root;
+  root.SetNodeType(TppOutlineNodeType::ntRoot);
+  TppOutlineNode* main = AddNode(&root, "Main", TppOutlineNodeType::ntReport, 1);
+  AddNode(AddNode(main, "A", TppOutlineNodeType::ntGroup, 1), "Page 1", TppOutlineNodeType::ntPage, 1);
+  AddNode(main, "Page 1", TppOutlineNodeType::ntPage, 1);
+  TppOutlineNode* hidden = AddNode(main, "B", TppOutlineNodeType::ntGroup, 1);
+  hidden->Active = false;
+  AddNode(hidden, "Page 1", TppOutlineNodeType::ntPage, 1);
+  AddNode(AddNode(hidden, "C", TppOutlineNodeType::ntGroup, 1), "Page 1", TppOutlineNodeType::ntPage, 1);
+  std::unique_ptr<TppOutlineNode> copy(ppCopyOutlineTree(&root));
+  const TppOutlineNode* mainCopy = copy->OutlineChild(0);
+  ASSERT_EQ(mainCopy->ChildNodeCount(), 3);
+  EXPECT_EQ(mainCopy->OutlineChild(0)->ChildNodeCount(), 1);
+  EXPECT_EQ(mainCopy->OutlineChild(1)->GetCaption(), "Page 1");
+  EXPECT_EQ(mainCopy->OutlineChild(2)->GetCaption(), "C");
+  EXPECT_EQ(mainCopy->OutlineChild(2)->ChildNodeCount(), 1);
+}
+
 TEST(ppOutlineNode, ClonesCompareSameAndDifferencesShow) {
   TOutline o;
   std::unique_ptr<TppTreeNode> clone(o.Root->CloneNode(nullptr, true));
