@@ -131,8 +131,19 @@ void TppVariable::Notify(TppCommunicator* aSender, TppOperationType aOperation) 
 void TppVariable::EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) {
   TppCustomVariable::EventNotify(aSender, aEventID, aParams);
   const int id = ppEventNo(aEventID);
-  if (aSender && aSender == FResetComponent && id == FResetEventId) ResetValue();
-  if (aSender && aSender == FCalcComponent && id == FCalcEventId) Compute();
+  if (aSender && aSender == FResetComponent && id == FResetEventId) {
+    if (FGroupStartResetDone)
+      FGroupStartResetDone = false;
+    else
+      ResetValue();
+  }
+  if (aSender && aSender == FCalcComponent && id == FCalcEventId) {
+    if (GroupStartResetDue()) {
+      ResetValue();
+      FGroupStartResetDone = true;
+    }
+    Compute();
+  }
   TppCustomReport* report = GetReport();
   if (report && aSender == report->Engine() && aEventID == TppEventID::evDynamicBandRegenerated &&
       FCalcType == TppVarEventType::veTraversal) {
@@ -214,8 +225,21 @@ TppCommunicator* TppVariable::ComponentForTiming(TppVarEventType aType, TppCommu
   }
 }
 
+// The engine steps to a group's first record before the group's header
+// announces the group start, so a per-record calculation would count that
+// record into the group before and the reset would wipe it. The reset is
+// made before that record is counted instead, and the announcement then
+// leaves the value alone.
+bool TppVariable::GroupStartResetDue() const {
+  if (FResetType != TppVarEventType::veGroupStart || FGroupStartResetDone) return false;
+  if (FCalcType != TppVarEventType::veTraversal && !IsPipelineTiming(FCalcType)) return false;
+  auto* group = dynamic_cast<TppGroup*>(FResetComponent);
+  return group && group->HeaderStartsGroup();
+}
+
 void TppVariable::InitForReport() {
   TppCustomVariable::InitForReport();
+  FGroupStartResetDone = false;
   UpdateEventInterest();
   TppCommunicator* calc = ComponentForTiming(FCalcType, FCalcComponent);
   TppCommunicator* reset = ComponentForTiming(FResetType, FResetComponent);
@@ -293,8 +317,6 @@ void TppVariable::ClearSlots() {
 }
 
 void TppVariable::Carry() {
-  TValueRecord now{};
-  SaveValueRecord(now);
   auto difference = [this](size_t aOffset, auto& aSlot) {
     std::remove_reference_t<decltype(aSlot)> rolled{}, before{};
     Get(FRolledBackRecord, aOffset, rolled, aOffset == kExtended ? 10 : sizeof rolled);
@@ -369,6 +391,7 @@ void TppVariable::RestoreFromCache(int aPageNo) {
   DrawComponent = FAfterCalcRecord[0] != 0;
   SetResetOnCompute(FAfterCalcRecord[1] != 0);
   RestoreValueRecord(FAfterCalcRecord);
+  FGroupStartResetDone = false;
 }
 
 Variant TppVariable::GetValue() const {

@@ -121,6 +121,7 @@ private:
   // The calculation (or reset) with its handlers and script event.
   void DoCalc(bool aReset);
   void UpdateEventInterest();
+  bool GroupStartResetDue() const;
   void Changed();
   void ClearSlots();
   void Carry();
@@ -150,6 +151,8 @@ private:
   bool FLookAhead = false;
   bool FRolledBack = false;
   bool FPageSaved = false;
+  // The group-start reset was made ahead, before the group's first record.
+  bool FGroupStartResetDone = false;
   int16_t FLoadedCalcOrder = -1;
   std::string FCalcDataPipelineName;
   std::string FResetDataPipelineName;

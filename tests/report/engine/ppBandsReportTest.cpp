@@ -304,49 +304,146 @@ TEST_F(ppBandsReportTest, ADynamicDetailBandWithoutRoomAsksListenersToUndoThePri
   EXPECT_EQ(listener.AfterPrint, 9);
 }
 
-// A look-ahead count in the group header, reset with the group, shows the
-// final count of its own group: the values are kept per group break.
-class ppLookAheadGroupCountTest : public ppBandsReportTest, public ::testing::WithParamInterface<bool> {};
+// A count of the records of each group: a data-field count reset with the
+// group, or a variable counting each traversal step and reset when a group
+// ends or when the next one starts.
+struct TGroupCountCase {
+  const char* Name;
+  bool DBCalc;
+  TppVarEventType Reset;
+};
 
-TEST_P(ppLookAheadGroupCountTest, ShowsEachGroupsFinalCount) {
+const TGroupCountCase kGroupCountCases[] = {
+    {"DBCalc", true, TppVarEventType::veGroupEnd},
+    {"VariableResetAtGroupEnd", false, TppVarEventType::veGroupEnd},
+    {"VariableResetAtGroupStart", false, TppVarEventType::veGroupStart},
+};
+
+class ppGroupCountTest : public ppBandsReportTest, public ::testing::WithParamInterface<TGroupCountCase> {
+protected:
+  struct TCounter : TObject {
+    void Calc(TObject*, Variant& aValue) {
+      aValue = aValue.AsInteger() + 1;
+      ++Calls;
+    }
+    int Calls = 0;
+  };
+  TppComponent* Count(TppBand* aBand, TppGroup* aGroup, bool aLookAhead = false) {
+    TppComponent* count = nullptr;
+    if (GetParam().DBCalc) {
+      auto* calc = new TppDBCalc(&owner);
+      calc->SetBand(aBand);
+      calc->SetDataPipeline(pipe);
+      calc->SetDataField("Item");
+      calc->SetDBCalcType(TppDBCalcType::dcCount);
+      calc->SetResetGroup(aGroup);
+      calc->SetLookAhead(aLookAhead);
+      count = calc;
+    } else {
+      auto* variable = new TppVariable(&owner);
+      variable->SetBand(aBand);
+      variable->SetDataType(TppDataType::dtInteger);
+      variable->SetCalcType(TppVarEventType::veTraversal);
+      variable->SetResetType(GetParam().Reset);
+      variable->SetResetComponent(aGroup);
+      variable->SetLookAhead(aLookAhead);
+      variable->OnCalc = TppVarCalcEvent(&counter, &TCounter::Calc);
+      count = variable;
+    }
+    count->SetmmBounds(0, 0, 30000, 5000);
+    return count;
+  }
+  static std::vector<std::string> Counts(const std::vector<std::string>& aTexts) {
+    std::vector<std::string> counts;
+    for (const std::string& text : aTexts)
+      if (text.rfind("Item", 0) != 0 && text != "Header") counts.push_back(text);
+    return counts;
+  }
+  TCounter counter;
+};
+
+// A look-ahead count in the group header shows the final count of its own
+// group: the values are kept per group break.
+TEST_P(ppGroupCountTest, ALookAheadCountInTheHeaderShowsEachGroupsFinalCount) {
   TppGroup* group = Group();
   auto* header = AddBand<TppGroupHeaderBand>(*report, owner, 5000, group);
   AddBand<TppGroupFooterBand>(*report, owner, 0, group);
   Band<TppDetailBand>(5000, "Item");
-  struct TCounter : TObject {
-    void Calc(TObject*, Variant& aValue) { aValue = aValue.AsInteger() + 1; }
-  } counter;
-  TppComponent* count = nullptr;
-  if (GetParam()) {
-    auto* variable = new TppVariable(&owner);
-    variable->SetBand(header);
-    variable->SetDataType(TppDataType::dtInteger);
-    variable->SetCalcType(TppVarEventType::veTraversal);
-    variable->SetResetType(TppVarEventType::veGroupEnd);
-    variable->SetResetComponent(group);
-    variable->SetLookAhead(true);
-    variable->OnCalc = TppVarCalcEvent(&counter, &TCounter::Calc);
-    count = variable;
-  } else {
-    auto* calc = new TppDBCalc(&owner);
-    calc->SetBand(header);
-    calc->SetDataPipeline(pipe);
-    calc->SetDataField("Item");
-    calc->SetDBCalcType(TppDBCalcType::dcCount);
-    calc->SetResetGroup(group);
-    calc->SetLookAhead(true);
-    count = calc;
-  }
-  count->SetmmBounds(0, 0, 30000, 5000);
+  Count(header, group, true);
   const auto pages = Print();
   ASSERT_EQ(pages.size(), 1u);
-  std::vector<std::string> counts;
-  for (const std::string& text : pages[0])
-    if (text.rfind("Item", 0) != 0) counts.push_back(text);
-  EXPECT_EQ(counts, (std::vector<std::string>{"3", "2", "4"}));
+  EXPECT_EQ(Counts(pages[0]), (std::vector<std::string>{"3", "2", "4"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(VariableOrDBCalc, ppLookAheadGroupCountTest, ::testing::Bool());
+TEST_P(ppGroupCountTest, ACountInTheFooterShowsItsGroupsRecords) {
+  TppGroup* group = Group();
+  AddBand<TppGroupHeaderBand>(*report, owner, 5000, group);
+  Count(AddBand<TppGroupFooterBand>(*report, owner, 5000, group), group);
+  Band<TppDetailBand>(5000, "Item");
+  EXPECT_EQ(Counts(Flat(Print())), (std::vector<std::string>{"3", "2", "4"}));
+  if (!GetParam().DBCalc) {
+    EXPECT_EQ(counter.Calls, 9);  // each record counted once
+  }
+}
+
+TEST_P(ppGroupCountTest, ACountInTheDetailRunsWithinItsGroup) {
+  TppGroup* group = Group();
+  AddBand<TppGroupHeaderBand>(*report, owner, 5000, group);
+  AddBand<TppGroupFooterBand>(*report, owner, 5000, group);
+  Count(AddBand<TppDetailBand>(*report, owner, 5000), group);
+  EXPECT_EQ(Counts(Flat(Print())), (std::vector<std::string>{"1", "2", "3", "1", "2", "1", "2", "3", "4"}));
+}
+
+// Each group on a page of its own; a page generated again from the page
+// cache shows the same counts as the first time.
+TEST_P(ppGroupCountTest, ACountRegeneratedFromThePageCacheKeepsItsGroupsRecords) {
+  TppGroup* group = Group();
+  group->SetNewPage(true);
+  Band<TppHeaderBand>(10000, "Header");
+  AddBand<TppGroupHeaderBand>(*report, owner, 5000, group);
+  Count(AddBand<TppGroupFooterBand>(*report, owner, 5000, group), group);
+  Count(AddBand<TppDetailBand>(*report, owner, 5000), group);
+  const auto pages = Print();
+  ASSERT_EQ(pages.size(), 3u);
+  const std::vector<std::vector<std::string>> expected = {
+      {"1", "2", "3", "3"}, {"1", "2", "2"}, {"1", "2", "3", "4", "4"}};
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(Counts(pages[p]), expected[p]) << "page " << p + 1;
+  auto* device = new TRecordingDevice(&owner);
+  device->SetPublisher(report->Publisher());
+  for (int page : {2, 1, 3, 2}) {
+    TppPageRequest request;
+    request.SetPageSetting(TppPageSettingType::psSinglePage);
+    request.SetPageRequested(page);
+    device->SetPageRequest(&request);
+    device->RequestPages();
+    const TppPage& last = device->Page(device->PageCount() - 1);
+    std::vector<std::string> texts;
+    for (int i = 0; i < last.DrawCommandCount(); ++i)
+      if (auto* text = dynamic_cast<TppDrawText*>(last.DrawCommands(i))) texts.push_back(text->GetText());
+    EXPECT_EQ(Counts(texts), expected[page - 1]) << "page " << page << " again";
+  }
+}
+
+// A kept-together group that does not fit below the first three starts again
+// on the next page: the state rolled back to its header counts it afresh.
+TEST_P(ppGroupCountTest, AKeptTogetherGroupMovedToTheNextPageCountsAfresh) {
+  for (int i = 10; i < 55; ++i) dataSet->AppendRecord({Variant("D"), Variant("Item " + std::to_string(i))});
+  TppGroup* group = Group();
+  group->SetKeepTogether(true);
+  AddBand<TppGroupHeaderBand>(*report, owner, 5000, group);
+  Count(AddBand<TppGroupFooterBand>(*report, owner, 5000, group), group);
+  Count(AddBand<TppDetailBand>(*report, owner, 5000), group);
+  const auto pages = Print();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(Counts(pages[0]), (std::vector<std::string>{"1", "2", "3", "3", "1", "2", "2", "1", "2", "3", "4", "4"}));
+  std::vector<std::string> run;
+  for (int i = 1; i <= 45; ++i) run.push_back(std::to_string(i));
+  run.push_back("45");
+  EXPECT_EQ(Counts(pages[1]), run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ppGroupCountTest, ::testing::ValuesIn(kGroupCountCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(ppBandsReportTest, PageStylePrintsOnSelectedPagesOnly) {
   auto* style = Band<TppPageStyle>(5000, "Style");
