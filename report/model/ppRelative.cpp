@@ -54,8 +54,11 @@ void TppRelative::InsertChild(int index, TppRelative* child) {
 }
 
 int TppRelative::RemoveChild(TppRelative* child) {
-  int index = IndexOfChild(child);
-  if (index >= 0) FChildren.erase(FChildren.begin() + index);
+  // Children are freed from the back, so search from there: freeing stays linear.
+  auto it = std::find(FChildren.rbegin(), FChildren.rend(), child);
+  if (it == FChildren.rend()) return -1;
+  const int index = static_cast<int>(FChildren.rend() - it) - 1;
+  FChildren.erase(FChildren.begin() + index);
   return index;
 }
 
