@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -44,6 +45,25 @@ void PrepareLockFolder() {
     setenv("FIREBIRD_LOCK", own.c_str(), 0);
   });
 }
+
+// On its first use the library puts its own handlers on the stop signals: they
+// shut the engine down but leave the process running, so the program could no
+// longer be stopped. The program's own handling is put back after each attach.
+class TStopSignalsKept {
+public:
+  TStopSignalsKept() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], nullptr, &FSaved[i]);
+  }
+  ~TStopSignalsKept() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &FSaved[i], nullptr);
+  }
+  TStopSignalsKept(const TStopSignalsKept&) = delete;
+  TStopSignalsKept& operator=(const TStopSignalsKept&) = delete;
+
+private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM};
+  struct sigaction FSaved[std::size(kSignals)] {};
+};
 
 void AddItem(std::string& block, char tag, const std::string& value) {
   if (value.size() > 255) throw EFBError("Connection parameter too long");
@@ -149,8 +169,11 @@ void TFBConnection::Open(const TFBConnectParams& params) {
   if (!FBIsRemoteDatabase(params.Database)) AddItem(dpb, isc_dpb_config, "Providers=Engine12");
 
   ISC_STATUS_ARRAY status;
-  isc_attach_database(status, 0, params.Database.c_str(), &FHandles->Db, static_cast<short>(dpb.size()),
-                      dpb.data());
+  {
+    const TStopSignalsKept stopSignals;
+    isc_attach_database(status, 0, params.Database.c_str(), &FHandles->Db, static_cast<short>(dpb.size()),
+                        dpb.data());
+  }
   // The block held the password: leave no copy of it behind.
   explicit_bzero(dpb.data(), dpb.size());
   Check(status);

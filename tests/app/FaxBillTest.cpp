@@ -215,6 +215,24 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
   }
 }
 
+TEST_F(FaxBillExport, ALongBillCountsItsPagesAndAnUnknownBillStillPrintsTheForm) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  auto result = RunExport({"0", "200010100002", "0"});
+  SKIP_WHILE_WAITING();
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  const std::string longBill = ReadFile(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt");
+  EXPECT_NE(longBill.find("Page 1 of 2"), std::string::npos);
+  EXPECT_NE(longBill.find("Page 2 of 2"), std::string::npos);
+
+  result = RunExport({"0", "209912319999", "0"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  fs::path unknown;
+  for (const auto& entry : fs::recursive_directory_iterator(program.Pool()))
+    if (entry.path().filename() == "209912319999.txt") unknown = entry.path();
+  ASSERT_FALSE(unknown.empty());
+  EXPECT_NE(ReadFile(unknown).find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // the store heads the form
+}
+
 TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   // Mode -1 keeps the template's own device; one naming no registered device prints nothing.
   program.AddDemoTemplate(0, "Fax_0.rtm");

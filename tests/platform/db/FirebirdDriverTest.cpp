@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -185,6 +187,20 @@ TEST(FirebirdConnection, ServerOrEmbeddedByTheFormOfTheName) {
       {"./dir:x/POSDATA.GDB", false},            {"", false},
   };
   for (const auto& [name, remote] : cases) EXPECT_EQ(FBIsRemoteDatabase(name), remote) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// The database library takes over the stop signals for its own shutdown and
+// then leaves the process running; a program must still end on them.
+TEST_F(FirebirdDriver, TheProgramStillEndsOnStopSignals) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(signal, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;
+  }
 }
 
 }  // namespace
