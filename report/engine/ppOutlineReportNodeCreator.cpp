@@ -1,6 +1,6 @@
 #include "report/engine/ppOutlineReportNodeCreator.h"
 
-#include "platform/core/TypInfo.h"
+#include "report/engine/ppClasUt.h"
 #include "report/engine/ppEngine.h"
 #include "report/engine/ppOutlineNode.h"
 #include "report/model/ppComponent.h"
@@ -28,9 +28,7 @@ bool TppOutlineReportNodeCreator::MakesNode() const {
   IppOutlineParticipant* participant = NodeCreatorComponent();
   if (dynamic_cast<TppReport*>(participant)) return true;
   // A sub-report counts only when printed as a section.
-  auto* component = dynamic_cast<const TObject*>(participant);
-  return component && IsPublishedProp(component, "PrintBehavior") &&
-         GetEnumProp(component, "PrintBehavior") == "pbSection";
+  return ppIsSectionSubReport(dynamic_cast<const TObject*>(participant));
 }
 
 void TppOutlineReportNodeCreator::EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) {

@@ -68,11 +68,6 @@ constexpr int kRecNextPage = 32;
 constexpr int kRecPageCount = 36;
 constexpr int kRecComplete = 40;
 
-bool IsSection(const TppComponent* aComponent) {
-  auto* sub = dynamic_cast<const TppSubReport*>(aComponent);
-  return sub && sub->GetPrintBehavior() == TppPrintBehaviorType::pbSection;
-}
-
 TppEngine* EngineOf(const TppCustomReport* aReport) {
   return aReport ? dynamic_cast<TppEngine*>(aReport->Engine()) : nullptr;
 }
@@ -413,7 +408,7 @@ void TppSubReport::InitForReport() {
   if (FPrintBehavior == TppPrintBehaviorType::pbSection) {
     FAllSectionSubReports = Band() != nullptr;
     if (Band())
-      for (int i = 0; i < Band()->ObjectCount(); ++i) FAllSectionSubReports &= IsSection(Band()->Objects(i));
+      for (int i = 0; i < Band()->ObjectCount(); ++i) FAllSectionSubReports &= ppIsSectionSubReport(Band()->Objects(i));
   }
   if (TppEngine* child = ChildEngine()) child->StartOfReport();
 }
