@@ -3,12 +3,12 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/TypInfo.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/engine/ppEngine.h"
 #include "report/engine/ppOutlineGroupNodeCreator.h"
 #include "report/engine/ppOutlineNode.h"
 #include "report/engine/ppOutlineNodeCreator.h"
+#include "report/engine/ppSubRpt.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
@@ -20,11 +20,8 @@ namespace {
 // A drill-down that is not expanded throughout makes the outline of a run
 // depend on clicks in the preview, so such reports get none.
 bool IsCollapsedDrillDown(const TppComponent* aSubReport) {
-  if (!IsPublishedProp(aSubReport, "DrillDownComponent") || !GetObjectProp(aSubReport, "DrillDownComponent"))
-    return false;
-  if (IsPublishedProp(aSubReport, "PrintBehavior") && GetEnumProp(aSubReport, "PrintBehavior") == "pbSection")
-    return false;
-  return !IsPublishedProp(aSubReport, "ExpandAll") || GetOrdProp(aSubReport, "ExpandAll") == 0;
+  auto* sub = dynamic_cast<const TppSubReport*>(aSubReport);
+  return sub && sub->DrillDownActive() && !sub->GetExpandAll();
 }
 
 bool HasCollapsedDrillDown(const TppCustomReport& aReport) {
