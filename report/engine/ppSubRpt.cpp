@@ -475,6 +475,20 @@ void TppSubReport::RestartChildEngine() {
   child->Reset();
 }
 
+void TppSubReport::StartChildRun(int32_t aPageCount) {
+  FNextChildPage = 1;
+  FChildPageCount = aPageCount;
+  FChildCachedPageCount = 0;
+  FChildComplete = false;
+  RestartChildEngine();
+}
+
+void TppSubReport::ContinueChildRun() {
+  TppEngine* child = ChildEngine();
+  child->SetPageCountKnown(FChildComplete);
+  child->SetAbsolutePageCount(FChildPageCount);
+}
+
 void TppSubReport::FixedBox() {
   TppEngine* child = ChildEngine();
   child->GetPage()->SetPrinterSetup(GetReport()->GetPrinterSetup());
@@ -483,10 +497,7 @@ void TppSubReport::FixedBox() {
     return;
   }
   SetChildPageDef(mmWidth(), mmHeight());
-  FNextChildPage = 1;
-  FChildCachedPageCount = 0;
-  FChildPageCount = 1;
-  RestartChildEngine();
+  StartChildRun(1);
   RequestChildPage();
   FChildFinished = true;
   OverFlow = false;
@@ -511,14 +522,10 @@ void TppSubReport::ChildBox() {
   SetChildPageDef(PrintRect.Right - PrintRect.Left, PrintRect.Bottom - PrintRect.Top);
   if (!FChildRunInProgress) {
     FChildRunInProgress = true;
-    FChildComplete = FChildFinished = false;
-    FNextChildPage = 1;
-    FChildPageCount = 1;
-    FChildCachedPageCount = 0;
-    RestartChildEngine();
+    FChildFinished = false;
+    StartChildRun(1);
   } else {
-    child->SetPageCountKnown(FChildComplete);
-    child->SetAbsolutePageCount(FChildPageCount);
+    ContinueChildRun();
   }
   const bool restart = MustKeepTogether() && FPrintBehavior != TppPrintBehaviorType::pbFixed;
   RequestChildPage();
@@ -580,13 +587,10 @@ void TppSubReport::Section() {
   if (!FSectionStarted && !StartSection()) return;
   if (FChildRunInProgress) {
     FChildRunInProgress = false;
-    FNextChildPage = 1;
-    FChildPageCount = FChildCachedPageCount = 0;
-    FChildComplete = FChildFinished = false;
-    RestartChildEngine();
+    FChildFinished = false;
+    StartChildRun(0);
   } else {
-    child->SetPageCountKnown(FChildComplete);
-    child->SetAbsolutePageCount(FChildPageCount);
+    ContinueChildRun();
   }
   parent->RemoveStateBits(ppesSectionWaiting);
   parent->AddStateBits(ppesSectionPrinting);
@@ -627,10 +631,7 @@ void TppSubReport::Section() {
   if (!FChildFinished) return;
   ++FCount;
   FSectionStarted = false;
-  FNextChildPage = 1;
-  FChildPageCount = FChildCachedPageCount = 0;
-  FChildComplete = false;
-  RestartChildEngine();
+  StartChildRun(0);
   child->StartOfReport();
 }
 

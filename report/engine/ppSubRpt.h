@@ -124,6 +124,10 @@ private:
   void ChildCachedPageCount(TObject* aSender, int& aCount);
   void SetChildPageDef(int32_t aWidth, int32_t aHeight);
   void RestartChildEngine();
+  // A child run from its first page, with the page count it starts from.
+  void StartChildRun(int32_t aPageCount);
+  // The child engine takes up the run where the previous request stopped.
+  void ContinueChildRun();
   void UpdateCachedCheckpoints();
   void SectionPageClosed();
   void HookDrillDown(bool aHook);
