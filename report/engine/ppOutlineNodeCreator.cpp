@@ -58,8 +58,7 @@ TppOutlineNode* TppOutlineNodeCreator::ParentNode() const {
 bool TppOutlineNodeCreator::PageAlreadyOutlined() const { return FOutline && FOutline->PageAlreadyOutlined(); }
 
 bool TppOutlineNodeCreator::CreatesPageNodes() const {
-  auto* main = dynamic_cast<IppOutlineParticipant*>(FMainReport);
-  auto* settings = main ? dynamic_cast<TppOutlineReportSettings*>(main->GetOutlineSettings()) : nullptr;
+  auto* settings = FMainReport ? dynamic_cast<TppOutlineReportSettings*>(FMainReport->GetOutlineSettings()) : nullptr;
   return settings && settings->GetCreatePageNodes();
 }
 
