@@ -1,7 +1,5 @@
 #include "report/components/ppCtrls.h"
 
-#include "report/model/ppGroup.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +14,7 @@
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
+#include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
 
 IMPLEMENT_CLASSINFO(TppCustomComponent, (TClassInfo::Define<TppCustomComponent, TppComponent>("TppCustomComponent")))
