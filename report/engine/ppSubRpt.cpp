@@ -383,10 +383,7 @@ void TppSubReport::StartOfReport() {
   if (FPrintBehavior == TppPrintBehaviorType::pbChild)
     for (int type : {ppbtHeader, ppbtFooter})
       if (TppBand* band = FReport->GetBand(type)) band->SetVisible(false);
-  if (FPrintBehavior != TppPrintBehaviorType::pbSection && DrillDownActive()) {
-    FExpansionChanged = false;
-    if (!FExpandAll) HookDrillDown(true);
-  }
+  if (DrillDownActive() && !FExpandAll) HookDrillDown(true);
   if (FPrintBehavior == TppPrintBehaviorType::pbFixed && FTraverseAllData && Band()) {
     const TppPrintHeightType height = Band()->PrintHeight();
     SetStretch(true);
@@ -807,7 +804,6 @@ void TppSubReport::DrillDownCommandClick(TObject*, TObject* aDrawCommand) {
       main->TruncatePages(page->GetAbsolutePageNo());
     }
   }
-  FExpansionChanged = true;
 }
 
 // --- registration --------------------------------------------------------------------

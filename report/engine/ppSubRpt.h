@@ -159,7 +159,6 @@ private:
   bool FSectionInMainReport = false;
   bool FAllSectionSubReports = false;
   bool FSectionPagesProduced = false;
-  bool FExpansionChanged = false;
   bool FListeningToParent = false;
 };
 
