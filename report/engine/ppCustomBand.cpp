@@ -198,8 +198,12 @@ void TppBandPass::PlaceBand() {
   }
   const TppPrintPosition& pos = engine->PrintPosition();
   const int32_t top = GetStartingPosition();
-  SetPrintRect(TRect{pos.Left, top, pos.Right, IsStatic() ? top + band->mmHeight() : GetPageBottom()});
-  SetCurrentPosition(GetPrintRect().Top);
+  PlaceAt(TRect{pos.Left, top, pos.Right, IsStatic() ? top + band->mmHeight() : GetPageBottom()});
+}
+
+void TppBandPass::PlaceAt(const TRect& aRect) {
+  SetPrintRect(aRect);
+  SetCurrentPosition(aRect.Top);
   FLowestStretchableBottom = 0;
   FSmallestUnfinishedTop = GetPartialAdjustment();
 }

@@ -114,9 +114,9 @@ protected:
   bool IsStatic() const;
   void ComponentsBeforeBandPrint();
   void ComponentsAfterBandPrint();
-  // Placement helpers for passes that place the band themselves.
-  void SetLowestStretchableBottom(int32_t aValue) { FLowestStretchableBottom = aValue; }
-  void SetSmallestUnfinishedTop(int32_t aValue) { FSmallestUnfinishedTop = aValue; }
+  // The band's print rect for this print, with the placement state reset;
+  // passes that place the band themselves end their placement with it.
+  void PlaceAt(const TRect& aRect);
 
 private:
   void NoteUnfinished(TppComponent* aComponent, int aIndex);

@@ -48,10 +48,7 @@ void TppHorizontalBandEngine::PlaceBand() {
     SetOutOfSpace(true);
     return;
   }
-  SetPrintRect(TRect{ColumnLeft(engine.CurrentColumn()), top, engine.PrintPosition().Right, top + band.mmHeight()});
-  SetCurrentPosition(top);
-  SetLowestStretchableBottom(0);
-  SetSmallestUnfinishedTop(GetPartialAdjustment());
+  PlaceAt(TRect{ColumnLeft(engine.CurrentColumn()), top, engine.PrintPosition().Right, top + band.mmHeight()});
 }
 
 void TppHorizontalBandEngine::AdvanceEnginePosition() {
