@@ -32,7 +32,6 @@ public:
   // print that does not fit leaves the step for the next page.
   void DoBeforeGenerate() override;
   void DoBeforePrint() override;
-  bool SyncRecordBeforePrint() override { return true; }
 
 private:
   int32_t FBandsPerRecordCount = 1;
