@@ -87,7 +87,6 @@ TppSubReport::TppSubReport(TComponent* aOwner)
 TppSubReport::~TppSubReport() {
   if (FListeningToParent)
     if (TppEngine* parent = ParentEngine()) parent->RemoveEventNotify(this);
-  FExpansions.Clear();
   if (TppChildReport* child = FReport) {
     FReport = nullptr;
     RemoveReference(child);
