@@ -359,8 +359,7 @@ void TppDetailBand::RestoreFromCache(int aPageNo) {
 
 void TppPageStyle::StartGeneration() {
   TppEngine* engine = Engine();
-  const TppCustomReport* main = Report() ? Report()->GetMainReport() : nullptr;
-  const auto* mainEngine = main ? dynamic_cast<const TppEngine*>(main->Engine()) : nullptr;
+  const TppEngine* mainEngine = ppEngineOf(Report() ? Report()->GetMainReport() : nullptr);
   if (!engine || !mainEngine) return;
   // The selection decides this print only; the designed Visible stays.
   if (!SelectsPage(mainEngine->AbsolutePageNo(), mainEngine->PageCountKnown(), mainEngine->AbsolutePageCount()))

@@ -74,8 +74,7 @@ void TppCustomBand::RestoreFromCache(int aPageNo) {
 
 TppEngine* TppBandPass::PassEngine() const {
   TppBand* band = PassBand();
-  TppCustomReport* report = band ? band->Report() : nullptr;
-  return report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
+  return ppEngineOf(band ? band->Report() : nullptr);
 }
 
 bool TppBandPass::IsStatic() const { return PassBand()->PrintHeight() == TppPrintHeightType::phStatic; }

@@ -64,9 +64,12 @@ bool TppEngine::BelongsToChildReport() const {
 
 TppCustomReport* TppEngine::MainReport() const { return Report() ? Report()->GetMainReport() : nullptr; }
 
+TppEngine* ppEngineOf(const TppCustomReport* aReport) {
+  return aReport ? dynamic_cast<TppEngine*>(aReport->Engine()) : nullptr;
+}
+
 TppEngine* TppEngine::MainEngine() const {
-  TppCustomReport* main = MainReport();
-  auto* engine = main ? dynamic_cast<TppEngine*>(main->Engine()) : nullptr;
+  TppEngine* engine = ppEngineOf(MainReport());
   return engine ? engine : const_cast<TppEngine*>(this);
 }
 
@@ -807,8 +810,7 @@ bool TppEngine::GetPageHasOutput() {
 
 void TppEngine::SetPageHasOutput(bool aValue) {
   FPageHasOutput = aValue;
-  TppCustomReport* parent = Report() ? Report()->ParentReport() : nullptr;
-  auto* engine = parent ? dynamic_cast<TppEngine*>(parent->Engine()) : nullptr;
+  TppEngine* engine = ppEngineOf(Report() ? Report()->ParentReport() : nullptr);
   if (!aValue || !engine) return;
   const int list = engine->FCurrentBandList;
   if (list == blHeader || list == blTitle || list == blColumnHeader) return;

@@ -242,3 +242,6 @@ private:
 
   std::chrono::steady_clock::time_point FLastMessages;
 };
+
+// The report's engine as the page generator; none without report or engine.
+TppEngine* ppEngineOf(const TppCustomReport* aReport);

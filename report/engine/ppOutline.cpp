@@ -121,7 +121,7 @@ bool TppOutline::PageAlreadyOutlined() const {
 
 void TppOutline::UpdateComplete() {
   if (FComplete || !FReport) return;
-  auto* engine = dynamic_cast<TppEngine*>(FReport->Engine());
+  TppEngine* engine = ppEngineOf(FReport);
   FComplete = (engine && engine->Complete()) || FReport->SecondPass();
 }
 

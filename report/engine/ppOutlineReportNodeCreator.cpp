@@ -58,8 +58,7 @@ void TppOutlineReportNodeCreator::CreateReportNode() {
 void TppOutlineReportNodeCreator::EndPage() {
   TppOutlineNode* node = CurrentNode();
   if (node) {
-    TppCustomReport* report = ParticipantReport();
-    auto* engine = report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
+    TppEngine* engine = ppEngineOf(ParticipantReport());
     if (engine && engine->Complete()) node->Open = false;
   }
   AddPageNodes();

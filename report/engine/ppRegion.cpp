@@ -193,8 +193,7 @@ void TppCustomRegion::DumpCache(int aPageNo) {
 }
 
 bool TppCustomRegion::SectionPrinting() const {
-  TppCustomReport* report = GetReport();
-  auto* engine = report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
+  TppEngine* engine = ppEngineOf(GetReport());
   return engine && engine->HasState(ppesSectionWaiting | ppesSectionPrinting | ppesSectionLastPage);
 }
 
@@ -232,8 +231,7 @@ void TppCustomRegion::ChildCheckpoint(bool aSave) {
 }
 
 void TppCustomRegion::TakeCheckpoint() {
-  TppCustomReport* report = GetReport();
-  auto* engine = report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
+  TppEngine* engine = ppEngineOf(GetReport());
   if (engine && engine->GetPage()) {
     if (!FSavedPage) FSavedPage = std::make_unique<TppPage>();
     FSavedPage->Assign(engine->GetPage());
@@ -243,8 +241,7 @@ void TppCustomRegion::TakeCheckpoint() {
 
 void TppCustomRegion::RollBack() {
   ChildCheckpoint(false);
-  TppCustomReport* report = GetReport();
-  auto* engine = report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
+  TppEngine* engine = ppEngineOf(GetReport());
   if (engine) {
     engine->RestorePipelinePositions();
     if (engine->GetPage() && FSavedPage) engine->GetPage()->Assign(FSavedPage.get());

@@ -240,8 +240,7 @@ bool TppStretchable::MustKeepTogether() const {
     for (const TppStretchable* t = FShiftRelativeTo; t; t = t->ShiftRelativeTo()) used += t->SpaceUsed();
     return used != 0;
   }
-  TppCustomReport* report = GetReport();
-  auto* engine = report ? dynamic_cast<TppEngine*>(report->Engine()) : nullptr;
+  TppEngine* engine = ppEngineOf(GetReport());
   if (engine && engine->GetPageHasOutput()) return true;
   TppCustomBand* band = ParentBand();
   return band && band->GetSpaceUsed() != 0;

@@ -68,10 +68,6 @@ constexpr int kRecNextPage = 32;
 constexpr int kRecPageCount = 36;
 constexpr int kRecComplete = 40;
 
-TppEngine* EngineOf(const TppCustomReport* aReport) {
-  return aReport ? dynamic_cast<TppEngine*>(aReport->Engine()) : nullptr;
-}
-
 }  // namespace
 
 TppSubReport::TppSubReport(TComponent* aOwner)
@@ -96,9 +92,9 @@ TppSubReport::~TppSubReport() {
 
 // --- relations ---------------------------------------------------------------------
 
-TppEngine* TppSubReport::ChildEngine() const { return EngineOf(FReport); }
-TppEngine* TppSubReport::ParentEngine() const { return EngineOf(GetReport()); }
-TppEngine* TppSubReport::MainEngine() const { return EngineOf(GetMainReport()); }
+TppEngine* TppSubReport::ChildEngine() const { return ppEngineOf(FReport); }
+TppEngine* TppSubReport::ParentEngine() const { return ppEngineOf(GetReport()); }
+TppEngine* TppSubReport::MainEngine() const { return ppEngineOf(GetMainReport()); }
 TppCustomReport* TppSubReport::GetChildReport() const { return FReport; }
 
 void TppSubReport::ChangeAndReset() {
