@@ -425,19 +425,13 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   int32_t gap = memo ? ToPixels(aCommand->GetLeading(), ppVertical) : canvas.GetTextMetrics().tmExternalLeading;
   int32_t lineHeight = std::max(1, gap + canvas.GetTextMetrics().tmHeight);
 
-  // The explicit line-break marker only tells justification where a paragraph ends.
   const std::string& marker = TppTextMarkups::ExplicitLineBreak();
   std::vector<std::string> lines;
-  std::vector<bool> paragraphEnds;
-  const auto addLine = [&](const std::string& aLine) {
-    paragraphEnds.push_back(aLine.find(marker) != std::string::npos);
-    lines.push_back(TppPlainText::RemoveText(aLine, marker));
-  };
   if (aCommand->GetWordWrap() || memo) {
     const TStringList& wrapped = *aCommand->GetWrappedText();
-    for (int i = 0; i < wrapped.Count(); ++i) addLine(wrapped[i]);
+    for (int i = 0; i < wrapped.Count(); ++i) lines.push_back(wrapped[i]);
   } else {
-    addLine(aCommand->GetText());
+    lines.push_back(aCommand->GetText());
   }
 
   TRect r = aCommand->GetDeviceRect();
@@ -455,7 +449,9 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
     for (int32_t i = 0; i < tabCount; ++i) tabs[i] = RoundInt(tabs[i] * FScaleX);
     // Lines wider than the memo shrink the font, a pixel for each.
     for (const std::string& line : lines)
-      if (TppPlainText::GetTabbedTextWidth(canvas, line, tabCount, tabs) > r.Width() && !ShrinkFont(canvas.Font()))
+      if (TppPlainText::GetTabbedTextWidth(canvas, TppPlainText::RemoveText(line, marker), tabCount, tabs) >
+              r.Width() &&
+          !ShrinkFont(canvas.Font()))
         break;
     lineHeight = std::max(1, gap + canvas.GetTextMetrics().tmHeight);
     if (!lines.empty()) {
@@ -487,7 +483,8 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   if (aCommand->GetAutoSize()) {
     int32_t widest = 0;
     for (size_t i = 0; i < lineCount; ++i)
-      widest = std::max(widest, TppPlainText::GetTabbedTextWidth(canvas, lines[i], tabCount, tabs));
+      widest = std::max(widest, TppPlainText::GetTabbedTextWidth(canvas, TppPlainText::RemoveText(lines[i], marker),
+                                                                 tabCount, tabs));
     const int32_t width = widest + side(TppBorderPositionType::bpLeft) + side(TppBorderPositionType::bpRight);
     switch (aCommand->GetAlignment()) {
       case 1: r.Left = r.Right - width; break;
@@ -520,8 +517,8 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   if (memo) canvas.IntersectClipRect(r);
   int32_t y = r.Top + side(TppBorderPositionType::bpTop);
   for (size_t i = 0; i < lineCount; ++i, y += lineHeight) {
-    const bool paragraphEnd = paragraphEnds[i];
-    std::string& line = lines[i];
+    const bool paragraphEnd = lines[i].find(marker) != std::string::npos;
+    std::string line = TppPlainText::RemoveText(lines[i], marker);
     const TRect lineRect{r.Left, y, r.Right, std::min(y + lineHeight, r.Bottom)};
     int32_t x = r.Left;
     switch (alignment) {
