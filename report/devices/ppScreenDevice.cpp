@@ -412,6 +412,13 @@ bool ShrinkFont(TFont& aFont) {
   return true;
 }
 
+void FillTextBackground(TCanvas& aCanvas, const TppDrawText& aCommand, const TRect& aRect) {
+  if (aCommand.GetTransparent()) return;
+  aCanvas.Brush().SetColor(aCommand.GetColor());
+  aCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  aCanvas.FillRect(aRect);
+}
+
 }  // namespace
 
 void TppScreenDevice::DrawText(TppDrawText* aCommand) {
@@ -504,11 +511,7 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
     if (memo) r.Bottom += metrics.tmDescent;
   }
 
-  if (!aCommand->GetTransparent()) {
-    canvas.Brush().SetColor(aCommand->GetColor());
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.FillRect(r);
-  }
+  FillTextBackground(canvas, *aCommand, r);
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
 
   const TppTextAlignment alignment = aCommand->GetTextAlignment();
@@ -586,11 +589,7 @@ void TppScreenDevice::DrawRotatedText(TppDrawText* aCommand) {
     if ((width != r.Width() || height != r.Height()) && alignment != 0)
       origin = TppRotatedText::AlignOrigin(origin, angle, alignment, r.Width() - width, r.Height() - height);
   }
-  if (!aCommand->GetTransparent()) {
-    canvas.Brush().SetColor(aCommand->GetColor());
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.FillRect(r);
-  }
+  FillTextBackground(canvas, *aCommand, r);
   const TppBorder* border = aCommand->GetBorder();
   if (border && border->GetVisible()) {
     const int32_t thickness = BorderThickness(*border);
