@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/core/Application.h"
@@ -20,7 +19,7 @@ IMPLEMENT_CLASSINFO(TppQtAutoSearchDialog,
                     (TClassInfo::Define<TppQtAutoSearchDialog, TppCustomAutoSearchDialog>("TppQtAutoSearchDialog")))
 
 namespace {
-enum : int { kCancel = 5, kOk = 17, kValueRequired = 61, kSearch = 65, kMandatoryHint = 66, kShowAll = 1062 };
+enum : int { kValueRequired = 61, kSearch = 65, kMandatoryHint = 66, kShowAll = 1062 };
 }  // namespace
 
 // One row per field: its name (marked when a value is required), the value
@@ -52,12 +51,7 @@ TAutoSearchWindow::TAutoSearchWindow(TppQtAutoSearchDialog& aForm) : FForm(aForm
   FLayout = new QVBoxLayout(this);
   FHint = new QLabel(QStringLiteral("* ") + LanguageText(kMandatoryHint), this);
   FLayout->addWidget(FHint);
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(LanguageText(kOk), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("OK"));
-  buttons->addButton(LanguageText(kCancel), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  FLayout->addWidget(buttons);
+  FLayout->addWidget(OkCancelButtons(*this));
 }
 
 void TAutoSearchWindow::Load() {

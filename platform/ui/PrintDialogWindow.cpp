@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -29,7 +28,7 @@ namespace {
 
 // Language strings of the dialog.
 enum : int {
-  kAll = 3, kCancel = 5, kCopies = 7, kCurrentPage = 9, kPageListHint = 11, kOk = 17, kPageRange = 19, kPages = 20,
+  kAll = 3, kCopies = 7, kCurrentPage = 9, kPageListHint = 11, kPageRange = 19, kPages = 20,
   kPrint = 22, kPrinter = 25, kPrintToFile = 26, kNoPages = 32, kNoFileName = 33, kArchiveFile = 34,
   kNumberOfCopies = 1014, kCollate = 1015, kAllInRange = 1017, kOddPages = 1018, kEvenPages = 1019,
   kFileName = 1077, kPrintInBackground = 1073
@@ -139,12 +138,7 @@ TPrintDialogWindow::TPrintDialogWindow(TppQtPrintDialog& aForm) : FForm(aForm) {
   FBackground = Named(new QCheckBox(LanguageText(kPrintInBackground), this), "Background");
   layout->addWidget(FBackground);
 
-  auto* buttons = new QDialogButtonBox(this);
-  Named(buttons->addButton(LanguageText(kOk), QDialogButtonBox::AcceptRole), "OK");
-  Named(buttons->addButton(LanguageText(kCancel), QDialogButtonBox::RejectRole), "Cancel");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(OkCancelButtons(*this));
 
   // Printing to a file and to an archive exclude each other.
   connect(FToFile, &QCheckBox::toggled, this, [this](bool aOn) {

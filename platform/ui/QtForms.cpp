@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 #include "platform/core/Application.h"
 #include "platform/ui/AutoSearchDialogWindow.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/NoDataDialogWindow.h"
 #include "platform/ui/PreviewWindow.h"
 #include "platform/ui/PrintDialogWindow.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/TemplateErrorDialogWindow.h"
 #include "report/devices/ppScreenDevice.h"
 #include "report/model/ppHeadlessForms.h"
@@ -29,6 +32,16 @@ TModalResult RunModalDialog(TppForm& aForm, QDialog& aWindow) {
   aForm.SetModalResult(aWindow.exec() == QDialog::Accepted ? mrOk : mrCancel);
   aForm.CloseQuery();
   return aForm.ModalResult();
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog& aWindow) {
+  enum : int { kCancel = 5, kOk = 17 };
+  auto* buttons = new QDialogButtonBox(&aWindow);
+  buttons->addButton(LanguageText(kOk), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("OK"));
+  buttons->addButton(LanguageText(kCancel), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Cancel"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &aWindow, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &aWindow, &QDialog::reject);
+  return buttons;
 }
 
 bool RegisterQtForms() {

@@ -2,6 +2,7 @@
 #include "report/model/ppForms.h"
 
 class QDialog;
+class QDialogButtonBox;
 
 // Registers the windowed forms over the headless ones, and the screen device,
 // when a display is present; answers whether it did. Without a display the
@@ -15,3 +16,5 @@ void EnsureQtApplication();
 // Runs a form's dialog modally: accepted is mrOk, anything else mrCancel; then
 // the form's close query, as closing a window asks it.
 TModalResult RunModalDialog(TppForm& aForm, QDialog& aWindow);
+// A dialog's "OK" and "Cancel" buttons, named so, which accept and reject it.
+QDialogButtonBox* OkCancelButtons(QDialog& aWindow);

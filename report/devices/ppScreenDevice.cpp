@@ -412,6 +412,13 @@ bool ShrinkFont(TFont& aFont) {
   return true;
 }
 
+void FillTextBackground(TCanvas& aCanvas, const TppDrawText& aCommand, const TRect& aRect) {
+  if (aCommand.GetTransparent()) return;
+  aCanvas.Brush().SetColor(aCommand.GetColor());
+  aCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  aCanvas.FillRect(aRect);
+}
+
 }  // namespace
 
 void TppScreenDevice::DrawText(TppDrawText* aCommand) {
@@ -423,15 +430,22 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   SelectTextFont(*aCommand);
   const bool memo = aCommand->GetIsMemo();
   int32_t gap = memo ? ToPixels(aCommand->GetLeading(), ppVertical) : canvas.GetTextMetrics().tmExternalLeading;
-  int32_t lineHeight = std::max(1, gap + canvas.GetTextMetrics().tmHeight);
+  const auto heightOfLines = [&] { return std::max(1, gap + canvas.GetTextMetrics().tmHeight); };
+  int32_t lineHeight = heightOfLines();
 
+  // The explicit line-break marker only tells justification where a paragraph ends.
   const std::string& marker = TppTextMarkups::ExplicitLineBreak();
   std::vector<std::string> lines;
+  std::vector<bool> paragraphEnds;
+  const auto addLine = [&](const std::string& aLine) {
+    paragraphEnds.push_back(aLine.find(marker) != std::string::npos);
+    lines.push_back(TppPlainText::RemoveText(aLine, marker));
+  };
   if (aCommand->GetWordWrap() || memo) {
     const TStringList& wrapped = *aCommand->GetWrappedText();
-    for (int i = 0; i < wrapped.Count(); ++i) lines.push_back(wrapped[i]);
+    for (int i = 0; i < wrapped.Count(); ++i) addLine(wrapped[i]);
   } else {
-    lines.push_back(aCommand->GetText());
+    addLine(aCommand->GetText());
   }
 
   TRect r = aCommand->GetDeviceRect();
@@ -440,6 +454,9 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
 
   int32_t tabCount = 0;
   TppTabPositions tabs{};
+  const auto widthOf = [&](const std::string& aLine) {
+    return TppPlainText::GetTabbedTextWidth(canvas, aLine, tabCount, tabs);
+  };
   size_t lineCount = lines.size();
   if (memo) {
     std::vector<std::string> stops;
@@ -449,11 +466,8 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
     for (int32_t i = 0; i < tabCount; ++i) tabs[i] = RoundInt(tabs[i] * FScaleX);
     // Lines wider than the memo shrink the font, a pixel for each.
     for (const std::string& line : lines)
-      if (TppPlainText::GetTabbedTextWidth(canvas, TppPlainText::RemoveText(line, marker), tabCount, tabs) >
-              r.Width() &&
-          !ShrinkFont(canvas.Font()))
-        break;
-    lineHeight = std::max(1, gap + canvas.GetTextMetrics().tmHeight);
+      if (widthOf(line) > r.Width() && !ShrinkFont(canvas.Font())) break;
+    lineHeight = heightOfLines();
     if (!lines.empty()) {
       const auto count = static_cast<int32_t>(lines.size());
       const int32_t share = RoundInt(static_cast<double>(r.Height()) / count);
@@ -466,7 +480,7 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
             --gap;
           else if (!ShrinkFont(canvas.Font()))
             break;
-          lineHeight = std::max(1, gap + canvas.GetTextMetrics().tmHeight);
+          lineHeight = heightOfLines();
         }
         if (r.Height() / count < lineHeight)
           lineCount = std::min(lines.size(), static_cast<size_t>(r.Height() / lineHeight) + 1);
@@ -482,9 +496,7 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   const auto side = [&](TppBorderPositionType aSide) { return sides.Contains(aSide) ? thickness : 0; };
   if (aCommand->GetAutoSize()) {
     int32_t widest = 0;
-    for (size_t i = 0; i < lineCount; ++i)
-      widest = std::max(widest, TppPlainText::GetTabbedTextWidth(canvas, TppPlainText::RemoveText(lines[i], marker),
-                                                                 tabCount, tabs));
+    for (size_t i = 0; i < lineCount; ++i) widest = std::max(widest, widthOf(lines[i]));
     const int32_t width = widest + side(TppBorderPositionType::bpLeft) + side(TppBorderPositionType::bpRight);
     switch (aCommand->GetAlignment()) {
       case 1: r.Left = r.Right - width; break;
@@ -499,11 +511,7 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
     if (memo) r.Bottom += metrics.tmDescent;
   }
 
-  if (!aCommand->GetTransparent()) {
-    canvas.Brush().SetColor(aCommand->GetColor());
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.FillRect(r);
-  }
+  FillTextBackground(canvas, *aCommand, r);
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
 
   const TppTextAlignment alignment = aCommand->GetTextAlignment();
@@ -517,16 +525,16 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   if (memo) canvas.IntersectClipRect(r);
   int32_t y = r.Top + side(TppBorderPositionType::bpTop);
   for (size_t i = 0; i < lineCount; ++i, y += lineHeight) {
-    const bool paragraphEnd = lines[i].find(marker) != std::string::npos;
-    std::string line = TppPlainText::RemoveText(lines[i], marker);
+    const bool paragraphEnd = paragraphEnds[i];
+    std::string& line = lines[i];
     const TRect lineRect{r.Left, y, r.Right, std::min(y + lineHeight, r.Bottom)};
     int32_t x = r.Left;
     switch (alignment) {
       case TppTextAlignment::taRightJustified:
-        x = r.Right - TppPlainText::GetTabbedTextWidth(canvas, line, tabCount, tabs);
+        x = r.Right - widthOf(line);
         break;
       case TppTextAlignment::taCentered:
-        x = r.Left + RoundInt((r.Width() - TppPlainText::GetTabbedTextWidth(canvas, line, tabCount, tabs)) / 2.0 - 0.5);
+        x = r.Left + RoundInt((r.Width() - widthOf(line)) / 2.0 - 0.5);
         break;
       case TppTextAlignment::taFullJustified:
         if ((!paragraphEnd || aCommand->GetForceJustifyLastLine()) &&
@@ -581,11 +589,7 @@ void TppScreenDevice::DrawRotatedText(TppDrawText* aCommand) {
     if ((width != r.Width() || height != r.Height()) && alignment != 0)
       origin = TppRotatedText::AlignOrigin(origin, angle, alignment, r.Width() - width, r.Height() - height);
   }
-  if (!aCommand->GetTransparent()) {
-    canvas.Brush().SetColor(aCommand->GetColor());
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.FillRect(r);
-  }
+  FillTextBackground(canvas, *aCommand, r);
   const TppBorder* border = aCommand->GetBorder();
   if (border && border->GetVisible()) {
     const int32_t thickness = BorderThickness(*border);

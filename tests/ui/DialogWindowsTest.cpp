@@ -21,13 +21,6 @@
 
 namespace {
 
-template <class T>
-T* Child(QWidget& aWindow, const char* aName) {
-  T* child = aWindow.findChild<T*>(QString::fromLatin1(aName));
-  EXPECT_NE(child, nullptr) << aName;
-  return child;
-}
-
 void Click(QWidget& aWindow, const char* aButton) {
   QTest::mouseClick(Child<QPushButton>(aWindow, aButton), Qt::LeftButton);
 }

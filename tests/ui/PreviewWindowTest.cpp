@@ -25,12 +25,6 @@ protected:
     publisher.EndJob();
   }
   QWidget& window() { return form.Window(); }
-  template <class T>
-  T& Child(const char* aName) {
-    T* child = window().findChild<T*>(QString::fromLatin1(aName));
-    if (!child) throw std::runtime_error(aName);
-    return *child;
-  }
   void Trigger(const char* aAction) {
     QAction* action = ActionNamed(window(), QString::fromLatin1(aAction));
     ASSERT_NE(action, nullptr) << aAction;
@@ -55,8 +49,8 @@ TEST_F(PreviewWindowTest, NavigationControlsAndKeysDriveTheViewer) {
   EXPECT_EQ(viewer.CurrentPageNo(), 2);
   Trigger("Last Page");
   EXPECT_EQ(viewer.CurrentPageNo(), 5);
-  EXPECT_EQ(Child<QSpinBox>("PageNo").value(), 5);  // the page box follows the viewer
-  Enter(Child<QSpinBox>("PageNo"), "3");
+  EXPECT_EQ(Child<QSpinBox>(window(), "PageNo")->value(), 5);  // the page box follows the viewer
+  Enter(*Child<QSpinBox>(window(), "PageNo"), "3");
   EXPECT_EQ(viewer.CurrentPageNo(), 3);
   Trigger("Prior Page");
   EXPECT_EQ(viewer.CurrentPageNo(), 2);
@@ -74,7 +68,7 @@ TEST_F(PreviewWindowTest, NavigationControlsAndKeysDriveTheViewer) {
 }
 
 TEST_F(PreviewWindowTest, ZoomControlsDriveTheViewerAndTheShownPage) {
-  QComboBox& zoom = Child<QComboBox>("Zoom");
+  QComboBox& zoom = *Child<QComboBox>(window(), "Zoom");
   const auto choose = [&](int aIndex) {
     zoom.setCurrentIndex(aIndex);
     emit zoom.activated(aIndex);
@@ -89,7 +83,7 @@ TEST_F(PreviewWindowTest, ZoomControlsDriveTheViewerAndTheShownPage) {
   EXPECT_EQ(viewer.ScreenDevice()->GetPageHeight(), 960);
   EXPECT_EQ(Shown(), QSize(viewer.ScreenDevice()->GetBitmap().GetWidth(), viewer.ScreenDevice()->GetBitmap().GetHeight()));
 
-  Enter(Child<QSpinBox>("ZoomPercentage"), "50");
+  Enter(*Child<QSpinBox>(window(), "ZoomPercentage"), "50");
   EXPECT_EQ(viewer.GetZoomSetting(), TppZoomSettingType::zsPercentage);
   EXPECT_EQ(viewer.CalculatedZoom(), 50);
   EXPECT_EQ(zoom.currentIndex(), 3);
@@ -97,7 +91,7 @@ TEST_F(PreviewWindowTest, ZoomControlsDriveTheViewerAndTheShownPage) {
   choose(1);  // page width
   EXPECT_EQ(viewer.GetZoomSetting(), TppZoomSettingType::zsPageWidth);
   EXPECT_GT(viewer.ScreenDevice()->GetPageHeight(), viewer.GetClientHeight());  // taller than the window: scrolls
-  EXPECT_EQ(Child<QSpinBox>("ZoomPercentage").value(), viewer.CalculatedZoom());
+  EXPECT_EQ(Child<QSpinBox>(window(), "ZoomPercentage")->value(), viewer.CalculatedZoom());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@
 // Runs aStep as soon as the event loop of a modal run turns, while aWidget is up.
 inline void WhenShown(QWidget& aWidget, std::function<void()> aStep) {
   QTimer::singleShot(0, &aWidget, std::move(aStep));
+}
+
+// A child of a window by its object name; a missing one ends the test.
+template <class T>
+T* Child(QWidget& aWindow, const char* aName) {
+  T* child = aWindow.findChild<T*>(QString::fromLatin1(aName));
+  if (!child) throw std::runtime_error(std::string("no child ") + aName);
+  return child;
 }
 
 // The action of a window by its text.

@@ -48,51 +48,44 @@ protected:
     group->SetBreakName("Cust");
     return group;
   }
-  // The texts of every page, page by page.
-  std::vector<std::vector<std::string>> Print() {
-    auto* device = new TRecordingDevice(&owner);
-    device->SetPublisher(report->Publisher());
-    TppPageRequest request;
-    device->SetPageRequest(&request);
-    device->RequestPages();
-    std::vector<std::vector<std::string>> pages;
-    for (int p = 0; p < device->PageCount(); ++p) {
-      pages.emplace_back();
-      for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
-        if (auto* text = dynamic_cast<TppDrawText*>(device->Page(p).DrawCommands(i)))
-          pages.back().push_back(text->GetText());
-    }
-    return pages;
-  }
-  // Text, left and top of every command of every page.
+  // Text, left and top of every text command of a page.
   struct TPlaced {
     std::string Text;
     int32_t Left, Top;
     bool operator==(const TPlaced&) const = default;
   };
+  static std::vector<TPlaced> Placed(const TppPage& aPage) {
+    std::vector<TPlaced> placed;
+    for (int i = 0; i < aPage.DrawCommandCount(); ++i)
+      if (auto* c = dynamic_cast<const TppDrawText*>(aPage.DrawCommands(i)))
+        placed.push_back({c->GetText(), c->GetLeft(), c->GetTop()});
+    return placed;
+  }
+  static std::vector<std::string> Texts(const std::vector<TPlaced>& aPage) {
+    std::vector<std::string> texts;
+    for (const TPlaced& p : aPage) texts.push_back(p.Text);
+    return texts;
+  }
   std::vector<std::vector<TPlaced>> PrintPlaced() {
     auto* device = new TRecordingDevice(&owner);
     device->SetPublisher(report->Publisher());
     TppPageRequest request;
     device->SetPageRequest(&request);
     device->RequestPages();
-    std::vector<std::vector<TPlaced>> pages(static_cast<size_t>(device->PageCount()));
-    for (int p = 0; p < device->PageCount(); ++p)
-      for (int i = 0; i < device->Page(p).DrawCommandCount(); ++i)
-        if (auto* c = dynamic_cast<TppDrawText*>(device->Page(p).DrawCommands(i)))
-          pages[p].push_back({c->GetText(), c->GetLeft(), c->GetTop()});
+    std::vector<std::vector<TPlaced>> pages;
+    for (int p = 0; p < device->PageCount(); ++p) pages.push_back(Placed(device->Page(p)));
+    return pages;
+  }
+  // The texts of every page, page by page.
+  std::vector<std::vector<std::string>> Print() {
+    std::vector<std::vector<std::string>> pages;
+    for (const auto& page : PrintPlaced()) pages.push_back(Texts(page));
     return pages;
   }
   static std::vector<std::string> Flat(const std::vector<std::vector<std::string>>& aPages) {
     std::vector<std::string> all;
     for (const auto& page : aPages) all.insert(all.end(), page.begin(), page.end());
     return all;
-  }
-
-  static std::vector<std::string> Texts(const std::vector<TPlaced>& aPage) {
-    std::vector<std::string> texts;
-    for (const TPlaced& p : aPage) texts.push_back(p.Text);
-    return texts;
   }
 
   TComponent owner{nullptr};
@@ -417,10 +410,7 @@ TEST_P(ppGroupCountTest, ACountRegeneratedFromThePageCacheKeepsItsGroupsRecords)
     device->SetPageRequest(&request);
     device->RequestPages();
     const TppPage& last = device->Page(device->PageCount() - 1);
-    std::vector<std::string> texts;
-    for (int i = 0; i < last.DrawCommandCount(); ++i)
-      if (auto* text = dynamic_cast<TppDrawText*>(last.DrawCommands(i))) texts.push_back(text->GetText());
-    EXPECT_EQ(Counts(texts), expected[page - 1]) << "page " << page << " again";
+    EXPECT_EQ(Counts(Texts(Placed(last))), expected[page - 1]) << "page " << page << " again";
   }
 }
 
