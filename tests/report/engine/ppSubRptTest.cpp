@@ -6,6 +6,8 @@
 #include "report/components/ppCtrls.h"
 #include "report/components/ppGraphicsReg.h"
 #include "report/components/ppTextsReg.h"
+#include "report/engine/ppOutline.h"
+#include "report/engine/ppOutlineNode.h"
 #include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/engine/ppRegion.h"
 #include "report/engine/ppBands.h"
@@ -319,6 +321,28 @@ TEST_F(ppSubRptTest, DrillDownExpandsOnlyThePrintThatWasClicked) {
     if (device->Page(0).DrawCommands(i)->GetExpansionKey() == "       4") device->Page(0).DrawCommands(i)->Click();
   EXPECT_EQ(sub->ExpansionCount(), 0);
 }
+
+// An outline cannot follow prints that expand on a click: it is one placeholder
+// unless every print is expanded anyway.
+class ppSubRptDrillDownOutlineTest : public ppSubRptTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ppSubRptDrillDownOutlineTest, ACollapsibleSubReportLeavesOnlyTheOutlinePlaceholder) {
+  const bool expandAll = GetParam();
+  Build(3, 2);
+  auto* caption = new TppLabel(&owner);
+  caption->SetBand(layout.Detail);
+  caption->SetmmBounds(40000, 0, 30000, 5000);
+  sub->SetDrillDownComponent(caption);
+  sub->SetExpandAll(expandAll);
+  Run();
+  const TppOutlineNode* root = report->Outline()->RootNode();
+  ASSERT_EQ(root->ChildNodeCount(), 1);
+  const TppOutlineNode* top = root->OutlineChild(0);
+  EXPECT_EQ(top->GetNodeType() == TppOutlineNodeType::ntNoOutline, !expandAll);
+  EXPECT_EQ(top->GetCaption() == "NoOutline: DrillDown not supported", !expandAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExpandAll, ppSubRptDrillDownOutlineTest, ::testing::Bool());
 
 }  // namespace
 
