@@ -12,7 +12,7 @@
 #include "report/components/ppGraphicsReg.h"
 #include "report/components/ppTextsReg.h"
 #include "report/devices/ppFileDevice.h"
-#include "report/engine/ppSubRpt.h"
+#include "report/components/ppSubRpt.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed,

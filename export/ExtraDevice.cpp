@@ -6,7 +6,7 @@
 #include "export/GraphicFormat.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
 
 IMPLEMENT_CLASSINFO(TExtraDevice, (TClassInfo::Define<TExtraDevice, TppFileDevice>("TExtraDevice")))

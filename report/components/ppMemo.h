@@ -5,7 +5,7 @@
 
 #include "platform/core/Method.h"
 #include "platform/core/StringList.h"
-#include "report/engine/ppStrtch.h"
+#include "report/components/ppStrtch.h"
 
 // Multi-line plain text that grows with its content: in a dynamic parent a
 // stretching memo takes the lines that fit down to its layout limit and

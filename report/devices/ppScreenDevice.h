@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
-#include "report/devices/ppDevice.h"
+#include "report/page/ppDevice.h"
 
 class TppBorder;
 class TppDrawImage;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/page/ppPage.h"
+#include "report/model/ppPrinterSetup.h"
 #include "report/engine/ppHorizontalBandEngine.h"
 #include "report/engine/ppVerticalBandEngine.h"
 #include "report/model/ppExceptions.h"

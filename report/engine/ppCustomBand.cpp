@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "report/components/ppCtrls.h"
-#include "report/devices/ppPage.h"
-#include "report/engine/ppClasUt.h"
+#include "report/page/ppPage.h"
+#include "report/model/ppClasUt.h"
 #include "report/engine/ppEngine.h"
 #include "report/engine/ppPipelinePosition.h"
-#include "report/engine/ppStrtch.h"
+#include "report/components/ppStrtch.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "report/engine/ppClasUt.h"
+#include "report/model/ppClasUt.h"
 #include <array>
 #include <cstdint>
 #include <string>
