@@ -147,6 +147,76 @@ TEST_P(raCodModFormTest, TemplateWithCodeModuleLoadsPrintsAndSavesTheProgramsUnc
 
 INSTANTIATE_TEST_SUITE_P(Forms, raCodModFormTest, ::testing::Values("txt", "rtm"));
 
+TEST_F(raCodModTest, ProgramsAreSavedInModuleOrderWhateverTheOrderOfAdding) {
+  TraCodeModule* module = TraCodeModule::CreateForReport(Report);
+  EXPECT_EQ(module->ProgramStream(), std::string(1, '\0'));
+  EXPECT_TRUE(module->IsEmpty());
+  EXPECT_TRUE(module->HasState(ppstModuleEmpty));
+
+  const TraStoredProgram handler = Program("TraEventHandler", 0, "OnPrintCode");
+  const TraStoredProgram global = Program("TraProgram", raGlobalProgramChildType, "Helper");
+  const TraStoredProgram constants = Program("TraConstProgram", raConstProgramChildType, "Constants");
+  for (const TraStoredProgram& program : {handler, global, constants}) module->AddProgram(program);
+
+  EXPECT_FALSE(module->HasState(ppstModuleEmpty));
+  EXPECT_EQ(module->ProgramStream(), raWriteStoredProgram(constants) + raWriteStoredProgram(global) +
+                                         raWriteStoredProgram(handler) + std::string(1, '\0'));
+  EXPECT_EQ(ReadBlock(module->ProgramStream()).size(), 3u);
+
+  module->ClearPrograms();
+  EXPECT_TRUE(module->HasState(ppstModuleEmpty));
+}
+
+TEST_F(raCodModTest, ACodeModuleTwoLevelsDownGivesEveryAncestorOneThatIsNotEmpty) {
+  auto addSubReport = [this](TppCustomReport* aReport, TppBand* aBand, const std::string& aName) {
+    auto* sub = new TppSubReport(&Form);
+    sub->SetName(aName);
+    sub->SetBand(aBand);
+    sub->CreateReport(aReport);
+    return sub->Report();
+  };
+  TppCustomReport* child = addSubReport(Report, Report->DetailBand(), "ppSubReport1");
+  TppCustomReport* grandchild = addSubReport(child, child->GetBand(ppbtDetail), "ppSubReport2");
+
+  TraCodeModule* module = TraCodeModule::CreateForReport(grandchild);
+  ASSERT_NE(raGetCodeModule(child), nullptr);
+  ASSERT_NE(raGetCodeModule(Report), nullptr);
+  EXPECT_EQ(raGetChildCodeModules(Report, true).size(), 2u);
+  EXPECT_EQ(raGetChildCodeModules(Report, false), std::vector<TraCodeModule*>{raGetCodeModule(child)});
+  EXPECT_TRUE(raGetCodeModule(Report)->IsEmpty());
+
+  module->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  EXPECT_FALSE(raGetCodeModule(Report)->IsEmpty());
+  EXPECT_EQ(raGetCodeModule(Report)->ProgramCount(), 0);
+}
+
+TEST_F(raCodModTest, ANewLayoutDropsTheCodeModule) {
+  TraCodeModule::CreateForReport(Report)->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  Template().New();
+  EXPECT_EQ(raGetCodeModule(Report), nullptr);
+  EXPECT_EQ(Report->ModuleCount(), 0);
+}
+
+TEST_F(raCodModTest, ACodeFileHoldsTheModuleAloneAndLoadsBackIntoIt) {
+  fs::create_directories(Folder);
+  TraCodeModule* module = TraCodeModule::CreateForReport(Report);
+  module->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  module->AddProgram(Program("TraProgram", raGlobalProgramChildType, "Helper"));
+  TppTemplate& code = *module->Template();
+  EXPECT_EQ(code.FileExtension, "ctm");
+  EXPECT_EQ(code.FileFilter, "Report Code file (*.ctm)|*.ctm");
+  const std::string saved = module->ProgramStream();
+  code.SetFileName((Folder / "code.ctm").string());
+  code.SaveToFile();
+  EXPECT_EQ(BinaryBlock(ReadFile(Folder / "code.ctm")), saved);
+
+  module->ClearPrograms();
+  code.LoadFromFile();
+  EXPECT_EQ(ProgramNames(*module), (std::vector<std::string>{"Helper", "OnPrintCode"}));
+  EXPECT_EQ(raGetCodeModule(Report), module);
+  EXPECT_EQ(Report->ModuleCount(), 1);
+}
+
 TEST(raProgramStream, ItemsAreReadByClassAndPropertyNames) {
   const std::string handler = raWriteStoredProgram(Program("TraEventHandler", 0, "OnPrintCode"));
   const std::string global = raWriteStoredProgram(Program("TraProgram", raGlobalProgramChildType, "Helper"));
