@@ -105,6 +105,7 @@ private:
   std::unique_ptr<TFaxReport> ppReport1;
   TExtraOptions* ExtraOptions1;
   bool FExportRequested = false;
+  bool FEventCodeNoticeGiven = false;
   bool FPrinted = false;
   bool FClosed = false;
 };
