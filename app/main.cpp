@@ -8,12 +8,7 @@
 #include "app/QuilletWindow.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
-#include "export/ExtraDevice.h"
-#include "report/components/ppGraphicsReg.h"
-#include "report/components/ppTextsReg.h"
-#include "report/devices/ppFileDevice.h"
-#include "report/components/ppSubRpt.h"
-#include "script/raCodMod.h"
+#include "report/ppRegisterAll.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed,
@@ -39,28 +34,6 @@ bool Run(F step) {
   return false;
 }
 
-// The runtime's classes and devices the program uses, from start-up to exit:
-// the component classes of the templates (texts, shapes, lines, images, sub-reports), their code module,
-// "ReportTextFile" and the export devices ("GraphicFile" among them).
-struct TRuntimeRegistration {
-  TRuntimeRegistration() {
-    ppRegisterTextComponents();
-    ppRegisterGraphicComponents();
-    ppRegisterSubReports();
-    raRegisterCodeModule();
-    ppRegisterFileDevices();
-    ppRegisterExportDevices();
-  }
-  ~TRuntimeRegistration() {
-    ppUnregisterExportDevices();
-    ppUnregisterFileDevices();
-    raUnRegisterCodeModule();
-    ppUnRegisterSubReports();
-    ppUnRegisterGraphicComponents();
-    ppUnRegisterTextComponents();
-  }
-};
-
 int ExportNow(TFormQuillet& form) {
   if (!Run([&] { form.SpeedButton1Click(); })) return ExitFailed;
   if (form.Printed()) return ExitPrinted;
@@ -73,7 +46,7 @@ int ExportNow(TFormQuillet& form) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool exportRequested = args.size() > 2 && !args[2].empty();
-  const TRuntimeRegistration registration;
+  ppRegisterAll();
   TFormQuillet form(nullptr, TFaxSettings::Load());
   if (!Run([&] { form.Load(); })) return ExitFailed;
   // A failed start-up leaves design values in the form: an export asked for on

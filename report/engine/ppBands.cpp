@@ -118,27 +118,6 @@ IMPLEMENT_CLASSINFO(TppGroupBand,
 IMPLEMENT_CLASSINFO(TppGroupHeaderBand, (TClassInfo::Define<TppGroupHeaderBand, TppGroupBand>("TppGroupHeaderBand")))
 IMPLEMENT_CLASSINFO(TppGroupFooterBand, (TClassInfo::Define<TppGroupFooterBand, TppGroupBand>("TppGroupFooterBand")))
 
-namespace {
-
-// Reports and templates create bands by class name.
-const TClassInfo* const kBandClasses[] = {
-    &TppHeaderBand::ClassInfo(),       &TppFooterBand::ClassInfo(),       &TppTitleBand::ClassInfo(),
-    &TppSummaryBand::ClassInfo(),      &TppColumnHeaderBand::ClassInfo(), &TppColumnFooterBand::ClassInfo(),
-    &TppDetailBand::ClassInfo(),       &TppPageStyle::ClassInfo(),        &TppGroupHeaderBand::ClassInfo(),
-    &TppGroupFooterBand::ClassInfo()};
-
-struct TBandsUnit {
-  TBandsUnit() {
-    for (const TClassInfo* info : kBandClasses) RegisterClass(*info);
-  }
-  ~TBandsUnit() {
-    for (const TClassInfo* info : kBandClasses) UnRegisterClass(*info);
-  }
-};
-const TBandsUnit BandsUnit;
-
-}  // namespace
-
 // --- basic bands ---------------------------------------------------------------
 
 TppBasicBand::~TppBasicBand() {

@@ -376,11 +376,7 @@ void TppBandPass::ReadBandRecord(const uint8_t* record) {
   SetPrintingSection(record[17] != 0);
 }
 
-namespace {
-
-// Components place themselves in the band whose pass is generating them, or
-// in their region, which lays its children out the way a band does.
-TppContainerLayout BandLayout(const TppComponent& aComponent) {
+TppContainerLayout ppBandLayout(const TppComponent& aComponent) {
   TppContainerLayout layout;
   auto* band = dynamic_cast<TppCustomBand*>(aComponent.Band());
   if (!band) {
@@ -410,9 +406,3 @@ TppContainerLayout BandLayout(const TppComponent& aComponent) {
   layout.OverFlow = band->GetOverFlow();
   return layout;
 }
-
-const struct TBandLayoutInstaller {
-  TBandLayoutInstaller() { ppSetContainerLayoutFunc(BandLayout); }
-} BandLayoutInstaller;
-
-}  // namespace

@@ -9,6 +9,8 @@
 #include "platform/graphics/Graphics.h"
 #include "report/model/ppBand.h"
 
+struct TppContainerLayout;
+
 class IppEngineGroup;
 class TppComponent;
 class TppEngine;
@@ -192,3 +194,7 @@ protected:
   void FirePassBeforeGenerate() override { FireBeforeGenerate(); }
   void FirePassAfterGenerate() override { FireAfterGenerate(); }
 };
+
+// Components place themselves in the band whose pass is generating them, or
+// in their region, which lays its children out the way a band does.
+TppContainerLayout ppBandLayout(const TppComponent& aComponent);

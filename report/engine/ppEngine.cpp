@@ -33,13 +33,6 @@ constexpr auto ppMessageInterval = std::chrono::milliseconds(5);
 
 bool InSet(TppPrintSections aSet, TppPrintSections aBits) { return (aSet & aBits) != 0; }
 
-// Every report generates its pages with this engine.
-const bool EngineInstalled =
-    (ppSetEngineFactory([](TppCustomReport* aReport) -> std::unique_ptr<TppCustomEngine> {
-       return std::make_unique<TppEngine>(aReport);
-     }),
-     true);
-
 }  // namespace
 
 TppEngine::TppEngine(TppCustomReport* aReport)

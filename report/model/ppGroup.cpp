@@ -59,13 +59,6 @@ namespace {
 
 constexpr int kGroupString = 331;  // "Group"
 
-// Templates create groups by class name.
-struct TGroupUnit {
-  TGroupUnit() { RegisterClass(TppGroup::ClassInfo()); }
-  ~TGroupUnit() { UnRegisterClass(TppGroup::ClassInfo()); }
-};
-const TGroupUnit GroupUnit;
-
 void PutInt(uint8_t* aBuffer, int32_t aValue) {
   const uint32_t v = static_cast<uint32_t>(aValue);
   for (int i = 0; i < 4; ++i) aBuffer[i] = static_cast<uint8_t>(v >> (8 * i));

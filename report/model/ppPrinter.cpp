@@ -19,15 +19,6 @@ const char* kCustom = "Custom";
 
 int ToInt(const std::string& aText) { return std::atoi(aText.c_str()); }
 
-// Unit conversions use a printer's resolution only for a TppPrinter.
-bool PrinterResolution(const TObject* aPrinter, int& aX, int& aY) {
-  auto* printer = dynamic_cast<const TppPrinter*>(aPrinter);
-  if (!printer) return false;
-  TppCustomPrinter::TPoint ppi = const_cast<TppPrinter*>(printer)->GetPixelsPerInch();
-  aX = ppi.X;
-  aY = ppi.Y;
-  return true;
-}
 
 // Keeps the printer's setup quiet while the printer writes it itself.
 class TInactive {
@@ -48,12 +39,18 @@ int Pixels(int aTenthMM, int aPixelsPerInch) {
 
 }  // namespace
 
+bool ppPrinterResolution(const TObject* aPrinter, int& aX, int& aY) {
+  auto* printer = dynamic_cast<const TppPrinter*>(aPrinter);
+  if (!printer) return false;
+  TppCustomPrinter::TPoint ppi = const_cast<TppPrinter*>(printer)->GetPixelsPerInch();
+  aX = ppi.X;
+  aY = ppi.Y;
+  return true;
+}
+
 // TppCustomPrinter
 
-TppCustomPrinter::TppCustomPrinter() {
-  static std::once_flag once;
-  std::call_once(once, [] { ppSetPrinterResolutionFunc(&PrinterResolution); });
-}
+TppCustomPrinter::TppCustomPrinter() = default;
 
 TppCustomPrinter::~TppCustomPrinter() {
   std::lock_guard guard(FLock);

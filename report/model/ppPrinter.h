@@ -143,3 +143,5 @@ private:
 TppPrinter* ppGetSharedPrinter();
 // Frees the shared printer; the next use makes a new one.
 void ppFreeSharedPrinter();
+// A TppPrinter's resolution for the unit conversions; false for any other object.
+bool ppPrinterResolution(const TObject* aPrinter, int& aPixelsPerInchX, int& aPixelsPerInchY);

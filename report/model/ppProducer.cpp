@@ -788,20 +788,5 @@ IMPLEMENT_CLASSINFO(TppProducer, (TClassInfo::Define<TppProducer, TppRelative>("
 
 namespace {
 
-// Streams create producers and printer setups by class name; the producer's
-// texts come from the "rbPrint" module.
-struct TppProducerUnit {
-  TppProducerUnit() {
-    ppRegisterModule("rbPrint");
-    RegisterClass(TppProducer::ClassInfo());
-    RegisterClass(TppPrinterSetup::ClassInfo());
-  }
-  ~TppProducerUnit() {
-    ppUnregisterModule("rbPrint");
-    UnRegisterClass(TppProducer::ClassInfo());
-    UnRegisterClass(TppPrinterSetup::ClassInfo());
-  }
-};
-const TppProducerUnit ProducerUnit;
 
 }  // namespace

@@ -717,16 +717,5 @@ IMPLEMENT_CLASSINFO(TppChildReport, (TClassInfo::Define<TppChildReport, TppBande
 
 namespace {
 
-// Streams create reports by class name.
-struct TppReportUnit {
-  TppReportUnit() {
-    RegisterClass(TppChildReport::ClassInfo());
-    RegisterClass(TppReport::ClassInfo());
-  }
-  ~TppReportUnit() {
-    UnRegisterClass(TppReport::ClassInfo());
-    UnRegisterClass(TppChildReport::ClassInfo());
-  }
-} ppReportUnit;
 
 }  // namespace

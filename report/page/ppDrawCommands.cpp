@@ -85,15 +85,6 @@ IMPLEMENT_CLASSINFO(TppOutlineDrawCommand,
 
 namespace {
 
-const bool kRegistered = [] {
-  for (const TClassInfo* cls : {&TppDrawText::ClassInfo(), &TppDrawVariable::ClassInfo(), &TppDrawVar::ClassInfo(),
-                                &TppDrawCalc::ClassInfo(), &TppDrawShape::ClassInfo(), &TppDrawLine::ClassInfo(),
-                                &TppDrawImage::ClassInfo(), &TppOutlineDrawCommand::ClassInfo(),
-                                &TppOutlineNode::ClassInfo()})
-    RegisterClass(*cls);
-  return true;
-}();
-
 bool IsDateOrTime(TppVarType aVarType) {
   return aVarType == TppVarType::vtDate || aVarType == TppVarType::vtDateTime ||
          aVarType == TppVarType::vtPrintDateTime || aVarType == TppVarType::vtTime;
@@ -107,9 +98,7 @@ TppDrawText::TppDrawText(TComponent* aOwner)
     : TppDrawCommand(aOwner),
       FFont(std::make_unique<TppFont>()),
       FTabStopPositions(std::make_unique<TStringList>()),
-      FWrappedText(std::make_unique<TStringList>()) {
-  (void)kRegistered;
-}
+      FWrappedText(std::make_unique<TStringList>()) {}
 
 void TppDrawText::Assign(const TPersistent* aSource) {
   TppDrawCommand::Assign(aSource);

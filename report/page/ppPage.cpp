@@ -59,8 +59,6 @@ IMPLEMENT_CLASSINFO(TppPage,
 
 namespace {
 
-const bool kRegistered = (RegisterClass(TppPage::ClassInfo()), true);
-
 constexpr int kPageString = 18;
 constexpr int kOfString = 16;
 
@@ -117,7 +115,6 @@ void TppDrawCommand::SetBorder(TppBorder* aValue) {
 
 TppPage::TppPage(TComponent* aOwner)
     : TppRelative(aOwner), FPrinterSetup(std::make_unique<TppPrinterSetup>(this)) {
-  (void)kRegistered;
 }
 
 TppPage::~TppPage() {

@@ -19,8 +19,6 @@ IMPLEMENT_CLASSINFO(TppPageRequest,
 
 namespace {
 
-const bool kRegistered = (RegisterClass(TppPageRequest::ClassInfo()), true);
-
 }  // namespace
 
 void TppPageRequest::Assign(const TPersistent* aSource) {
@@ -33,7 +31,6 @@ void TppPageRequest::Assign(const TPersistent* aSource) {
 }
 
 void TppPageRequest::Reset() {
-  (void)kRegistered;
   FPageList.Clear();
   FPageRequested = 1;
   FPageSetting = TppPageSettingType::psAll;
