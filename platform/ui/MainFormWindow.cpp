@@ -111,6 +111,7 @@ private:
     } catch (const Exception& e) {
       Application::HandleException(e);
     }
+    FFax->setText(QtText(FModel.FaxNumber()));  // the bill the action read may be another
     if (FModel.Closed()) close();
   }
 

@@ -87,7 +87,6 @@ class TTestReport : public TppProducer {
   DECLARE_CLASSINFO()
 public:
   explicit TTestReport(TComponent* owner = nullptr) : TppProducer(owner) {
-    FConversionPauseMs = 0;
     Listener.EventMask().Clear();
     for (int n = 0; n < 256; ++n) Listener.EventMask().Set(n, true);
     Listener.OnEventNotify = TppEventNotifyEvent(this, &TTestReport::Heard);
@@ -307,8 +306,15 @@ TEST_F(ppProducer, ATextFileDeviceGetsTheReportsSaveTextHandling) {
 
 TEST_F(ppProducer, ANameNoDeviceAnswersPrintsNothingAndLeavesTheReportIdle) {
   TTestReport report;
-  report.SetDeviceType("Nowhere");
-  EXPECT_EQ(report.GetDeviceType(), "Screen");  // refused outside template reading
+  // Refused outside template reading, by name; the report keeps its device.
+  try {
+    report.SetDeviceType("Nowhere");
+    ADD_FAILURE() << "no error for an unregistered device";
+  } catch (const EPrintError& e) {
+    EXPECT_EQ(e.Message(), "No device is registered under the name \"Nowhere\".");
+  }
+  EXPECT_EQ(report.GetDeviceType(), "Screen");
+  EXPECT_EQ(report.PrintStatus(), TppPrintStatus::psNoDevice);
 
   TComponent root(nullptr);
   // A template may name it.
