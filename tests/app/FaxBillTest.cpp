@@ -47,6 +47,42 @@ std::string ReadFile(const fs::path& file) {
 
 std::string Today() { return FormatDateTime("yyyymmdd", Now()); }
 
+// Texts of the demo templates, in Big5.
+const std::string Company =  // 永福生活百貨股份有限公司
+    "\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1\xA6\xCA\xB3" "f\xAA\xD1\xA5\xF7\xA6\xB3\xAD\xAD\xA4\xBD\xA5q";
+const std::string Soy = "\xA4\x6A\xA6\x50\xC2\xE6\xAA\x6F";  // 大同醬油
+const std::string Heading = "\xAB~\xA6W";                      // 品名
+const std::string TaxAmount = "\xB5|\xC3" "B";                  // 稅額
+const std::string TotalWithTax = "\xA7t\xB5|\xA6X\xADp";        // 含稅合計
+// 第 <page> 頁 / 共 <pages> 頁
+std::string PageFooter(int page, int pages) {
+  return "\xB2\xC4 " + std::to_string(page) + " \xAD\xB6 / \xA6@ " + std::to_string(pages) + " \xAD\xB6";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return lines;
+}
+
+// Whether one line holds all the parts, in order.
+bool HasLine(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
+  for (const std::string& line : lines) {
+    size_t at = 0;
+    for (const std::string& part : parts) {
+      at = line.find(part, at);
+      if (at == std::string::npos) break;
+      at += part.size();
+    }
+    if (at != std::string::npos) return true;
+  }
+  return false;
+}
+
 class FaxBill : public testing::Test {
 protected:
   void SetUp() override { program.ExecuteSql(ExtraBills()); }
@@ -276,14 +312,39 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
   }
 }
 
-TEST_F(FaxBillExport, ALongBillCountsItsPages) {
+TEST_F(FaxBillExport, TheDemoOrderReadsAsAFax) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const auto result = RunExport({"0", "200010100001", "0"});
+  SKIP_WHILE_WAITING();
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  const std::string text = ReadFile(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt");
+  const auto lines = Lines(text);
+  EXPECT_EQ(text.find(Company), text.rfind(Company));  // the company heads the fax once
+  EXPECT_NE(text.find(Company), std::string::npos);
+  // The quantity the amount is computed from: 24 at 46.00 (and 2 free).
+  EXPECT_TRUE(HasLine(lines, {Soy, " 24 ", "46.00", "1,104.00"}));
+  // Tax added on top (外加, 5 %) and the total with it.
+  EXPECT_TRUE(HasLine(lines, {TaxAmount, "218.70"}));
+  EXPECT_TRUE(HasLine(lines, {TotalWithTax, "4,592.70"}));
+  EXPECT_TRUE(HasLine(lines, {PageFooter(1, 1)}));
+}
+
+TEST_F(FaxBillExport, ALongBillCountsItsPagesAndSpacesItsRowsEvenly) {
   program.AddDemoTemplate(0, "Fax_0.rtm");
   auto result = RunExport({"0", "200010100002", "0"});
   SKIP_WHILE_WAITING();
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  const std::string longBill = ReadFile(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt");
-  EXPECT_NE(longBill.find("Page 1 of 2"), std::string::npos);
-  EXPECT_NE(longBill.find("Page 2 of 2"), std::string::npos);
+  const auto lines = Lines(ReadFile(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt"));
+  EXPECT_TRUE(HasLine(lines, {PageFooter(1, 2)}));
+  EXPECT_TRUE(HasLine(lines, {PageFooter(2, 2)}));
+  // The rows of the first page, between the column heading and the page footer.
+  std::vector<size_t> rows;
+  size_t line = 0;
+  while (line < lines.size() && lines[line].find(Heading) == std::string::npos) ++line;
+  for (++line; line < lines.size() && lines[line].find(PageFooter(1, 2)) == std::string::npos; ++line)
+    if (lines[line].find_first_not_of(' ') != std::string::npos) rows.push_back(line);
+  ASSERT_GT(rows.size(), 10u);
+  for (size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i] - rows[i - 1], rows[1] - rows[0]) << "row " << i;
 }
 
 TEST_F(FaxBillExport, TheFilesWrittenGoToStandardOutputAndTheNumberIsTrimmed) {
