@@ -380,6 +380,21 @@ TEST_F(ppProducer, BackgroundPrintingRefusesTheScreen) {
   EXPECT_EQ(device, "Printer");
 }
 
+// A template of before 4.0 (or without a version) says once that it is
+// converted, and the job runs straight on.
+TEST_F(ppProducer, AnOldTemplateTellsOnceThatItIsConverted) {
+  TComponent root(nullptr);
+  auto report = Load(root, "object Report1: TTestReport\r\n  DeviceType = 'Printer'\r\nend\r\n");
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(report->ConvertedFromPre40());
+  report->SetShowPrintDialog(false);
+  report->Print();
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"This report will be converted to 4.0 format before printing."}));
+  EXPECT_EQ(report->Job.Pages, (std::vector<int>{1, 2, 3}));
+  report->Print();
+  EXPECT_EQ(Boxes.size(), 1u);
+}
+
 TEST_F(ppProducer, TemplateVersionsConvertOnLoading) {
   struct TCase {
     const char* Version;
