@@ -13,6 +13,7 @@
 #include "report/components/ppTextsReg.h"
 #include "report/devices/ppFileDevice.h"
 #include "report/engine/ppSubRpt.h"
+#include "script/raCodMod.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed
@@ -71,19 +72,21 @@ bool Run(F step) {
 }
 
 // The runtime's classes and devices the program uses, from start-up to exit:
-// the component classes of the templates (texts, shapes, lines, images, sub-reports), "ReportTextFile" and the export
-// devices ("GraphicFile" among them).
+// the component classes of the templates (texts, shapes, lines, images, sub-reports), their code module,
+// "ReportTextFile" and the export devices ("GraphicFile" among them).
 struct TRuntimeRegistration {
   TRuntimeRegistration() {
     ppRegisterTextComponents();
     ppRegisterGraphicComponents();
     ppRegisterSubReports();
+    raRegisterCodeModule();
     ppRegisterFileDevices();
     ppRegisterExportDevices();
   }
   ~TRuntimeRegistration() {
     ppUnregisterExportDevices();
     ppUnregisterFileDevices();
+    raUnRegisterCodeModule();
     ppUnRegisterSubReports();
     ppUnRegisterGraphicComponents();
     ppUnRegisterTextComponents();

@@ -19,6 +19,7 @@
 #include "report/engine/ppSubRpt.h"
 #include "report/model/ppReport.h"
 #include "report/templates/ppReportTemplate.h"
+#include "script/raCodMod.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,7 @@ struct TRuntime {
     ppRegisterTextComponents();
     ppRegisterGraphicComponents();
     ppRegisterSubReports();
+    raRegisterCodeModule();
     ppRegisterFileDevices();
     ppRegisterExportDevices();
     ppSetTemplateFactory(&ppCreateReportTemplate);
@@ -37,6 +39,7 @@ struct TRuntime {
   ~TRuntime() {
     ppUnregisterExportDevices();
     ppUnregisterFileDevices();
+    raUnRegisterCodeModule();
     ppUnRegisterSubReports();
     ppUnRegisterGraphicComponents();
     ppUnRegisterTextComponents();

@@ -9,7 +9,10 @@
 
 #include "platform/core/DateFormat.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/ObjectText.h"
+#include "platform/core/Streams.h"
 #include "tests/app/FaxBillProgram.h"
+#include "tests/support/TestData.h"
 
 namespace fs = std::filesystem;
 
@@ -379,6 +382,47 @@ TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   EXPECT_NE(result.Errors.find("nothing was printed: no device \"NoSuchDevice\" is registered"), std::string::npos)
       << result.Errors;
   EXPECT_EQ(result.Output, "");
+}
+
+size_t Count(const std::string& aText, const std::string& aPart) {
+  size_t count = 0;
+  for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
+  const std::string notice = "faxbill: the template's event code is not run yet.";
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  auto result = RunExport({"0", "200010100001", "0"});
+  SKIP_WHILE_WAITING();
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  EXPECT_EQ(result.Errors.find(notice), std::string::npos) << result.Errors;
+
+  // The fixture's code module becomes the report's last child.
+  const std::string fixture = ReadFile(TestDataPath("templates/codemodule.txt"));
+  const size_t start = fixture.find("  object raCodeModule1");
+  const std::string module = fixture.substr(start, fixture.find("\n  end\n", start) + 7 - start);
+  std::string text = ReadFile(file);
+  text.insert(text.rfind("end"), module);
+  TStringStream textForm(text);
+  TMemoryStream binaryForm;
+  ObjectTextToBinary(textForm, binaryForm);
+  binaryForm.WriteBuffer("", 1);  // a binary template ends its list of root components
+  const std::string binary(reinterpret_cast<const char*>(binaryForm.Memory()),
+                           static_cast<size_t>(binaryForm.Size()));
+
+  const fs::path output = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
+  const std::string plain = ReadFile(output);
+  for (const std::string& form : {text, binary}) {
+    SCOPED_TRACE(form.substr(0, 4));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << form;
+    fs::remove(output);
+    result = RunExport({"0", "200010100001", "0"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(Count(result.Errors, notice), 1u) << result.Errors;
+    EXPECT_EQ(ReadFile(output), plain);
+  }
 }
 
 }  // namespace

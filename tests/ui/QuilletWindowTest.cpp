@@ -23,6 +23,7 @@
 #include "report/components/ppTextsReg.h"
 #include "report/devices/ppFileDevice.h"
 #include "report/engine/ppSubRpt.h"
+#include "script/raCodMod.h"
 #include "tests/app/FaxBillProgram.h"
 #include "tests/ui/UiTestTools.h"
 
@@ -52,6 +53,7 @@ protected:
     ppRegisterTextComponents();
     ppRegisterGraphicComponents();
     ppRegisterSubReports();
+    raRegisterCodeModule();
     ppRegisterFileDevices();
     ppRegisterExportDevices();
     form = std::make_unique<TFormQuillet>(nullptr, TFaxSettings::Load(program.Folder()));
