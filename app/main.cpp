@@ -6,14 +6,9 @@
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
 #include "app/QuilletWindow.h"
+#include "app/RuntimeRegistration.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
-#include "export/ExtraDevice.h"
-#include "report/components/ppGraphicsReg.h"
-#include "report/components/ppTextsReg.h"
-#include "report/devices/ppFileDevice.h"
-#include "report/engine/ppSubRpt.h"
-#include "script/raCodMod.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed
@@ -70,28 +65,6 @@ bool Run(F step) {
   }
   return false;
 }
-
-// The runtime's classes and devices the program uses, from start-up to exit:
-// the component classes of the templates (texts, shapes, lines, images, sub-reports), their code module,
-// "ReportTextFile" and the export devices ("GraphicFile" among them).
-struct TRuntimeRegistration {
-  TRuntimeRegistration() {
-    ppRegisterTextComponents();
-    ppRegisterGraphicComponents();
-    ppRegisterSubReports();
-    raRegisterCodeModule();
-    ppRegisterFileDevices();
-    ppRegisterExportDevices();
-  }
-  ~TRuntimeRegistration() {
-    ppUnregisterExportDevices();
-    ppUnregisterFileDevices();
-    raUnRegisterCodeModule();
-    ppUnRegisterSubReports();
-    ppUnRegisterGraphicComponents();
-    ppUnRegisterTextComponents();
-  }
-};
 
 int ExportNow(TFormQuillet& form) {
   bool notFound = false;

@@ -16,14 +16,9 @@
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
 #include "app/QuilletWindow.h"
-#include "export/ExtraDevice.h"
+#include "app/RuntimeRegistration.h"
 #include "platform/ui/QtForms.h"
 #include "platform/ui/QtText.h"
-#include "report/components/ppGraphicsReg.h"
-#include "report/components/ppTextsReg.h"
-#include "report/devices/ppFileDevice.h"
-#include "report/engine/ppSubRpt.h"
-#include "script/raCodMod.h"
 #include "tests/app/FaxBillProgram.h"
 #include "tests/ui/UiTestTools.h"
 
@@ -50,12 +45,6 @@ protected:
         << "\nDriver Registry File=" << (program.Folder() / "dbxdrivers.ini").string() << "\n";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     unsetenv("FAXBILL_FAXPOOL");
-    ppRegisterTextComponents();
-    ppRegisterGraphicComponents();
-    ppRegisterSubReports();
-    raRegisterCodeModule();
-    ppRegisterFileDevices();
-    ppRegisterExportDevices();
     form = std::make_unique<TFormQuillet>(nullptr, TFaxSettings::Load(program.Folder()));
     form->Load();
     form->FormCreate({"0", "200010100001"});
@@ -79,6 +68,7 @@ protected:
   }
 
   TFaxBillProgram program;
+  const TRuntimeRegistration registration;
   std::unique_ptr<TFormQuillet> form;
 };
 
