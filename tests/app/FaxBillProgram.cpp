@@ -99,10 +99,12 @@ TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& ar
     command += Quoted(arg);
   }
   const fs::path errors = FFolder / "stderr.txt";
-  command += " </dev/null >/dev/null 2>" + Quoted(errors.string());
+  const fs::path output = FFolder / "stdout.txt";
+  command += " </dev/null >" + Quoted(output.string()) + " 2>" + Quoted(errors.string());
   TResult result;
   result.ExitCode = System(command);
   result.Errors = Read(errors);
+  result.Output = Read(output);
   return result;
 }
 
