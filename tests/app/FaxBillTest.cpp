@@ -32,14 +32,7 @@ std::string ExtraBills() {
   } bills[] = {{"2000''Q1", "DATE '2000-11-01'", "'09-1111-2222'"},
                {Big5Bill, "DATE '2000-11-02'", "'09-3333-4444'"},
                {"NODATE1", "NULL", "'09-5555-6666'"}};
-  for (const auto& b : bills) {
-    sql += "INSERT INTO BUYBILL_MASTER SELECT '" + b.Number + "', " + b.Date + ", PROVIDER_ID, STOCK_ID, " + b.Fax +
-           ", ORDER_MAN, DELIVER_DATE, TAX_KIND, TAX_RATE, TOTAL_QTY, TOTAL_AMOUNT, TAX_AMOUNT, REMARK, MAKER,"
-           " KEYINTIME FROM BUYBILL_MASTER WHERE MASTERBILLID = '200010100001';\n";
-    sql += "INSERT INTO BUYBILL_SUB SELECT '" + b.Number + "', ITEM_NO, PROD_ID, BARCODE, PROD_NAME, PROD_SPEC,"
-           " UNIT_NAME, QTY, V_QTY, V_GIVE_QTY, B_PRICE, V_PRICE, AMOUNT, REMARK, KEYINTIME FROM BUYBILL_SUB"
-           " WHERE MASTERBILLID = '200010100001' AND ITEM_NO = 1;\n";
-  }
+  for (const auto& b : bills) sql += PurchaseOrderCopySql(b.Number, b.Date, b.Fax);
   return sql;
 }
 
