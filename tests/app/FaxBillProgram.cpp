@@ -21,19 +21,6 @@ std::string Quoted(const std::string& text) {
   return out + "'";
 }
 
-void Write(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 int System(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -49,6 +36,19 @@ fs::path UniqueFile(const fs::path& stem) {
 }
 
 }  // namespace
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string PurchaseOrderCopySql(const std::string& number, const std::string& date, const std::string& fax) {
   return "INSERT INTO BUYBILL_MASTER SELECT '" + number + "', " + date + ", PROVIDER_ID, STOCK_ID, " + fax +
@@ -98,12 +98,12 @@ void TFaxBillProgram::AddDemoTemplate(int kind, const std::string& name) {
 }
 
 void TFaxBillProgram::SetFaxPoolRoot(const fs::path& root) {
-  Write(FFolder / "faxbill.ini", "[FaxPool]\nRoot=" + root.string() + "/\n");
+  WriteBytes(FFolder / "faxbill.ini", "[FaxPool]\nRoot=" + root.string() + "/\n");
 }
 
 void TFaxBillProgram::ExecuteSql(const std::string& statements) {
   const fs::path script = FFolder / "extra.sql";
-  Write(script, "CONNECT '" + DatabaseName() + "'" + (FServer ? "" : " USER 'SYSDBA'") + ";\n" + statements +
+  WriteBytes(script, "CONNECT '" + DatabaseName() + "'" + (FServer ? "" : " USER 'SYSDBA'") + ";\n" + statements +
                     "\nCOMMIT;\n");
   // The lock folder as scripts/make-demo-db and the program's driver choose it.
   const std::string lockFolder =
@@ -160,8 +160,8 @@ TFaxBillProgram::TResult TFaxBillProgram::TRunning::Wait() {
   waitpid(FPid, &status, 0);
   TResult result;
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Errors = Read(FErrors);
-  result.Output = Read(FOutput);
+  result.Errors = ReadBytes(FErrors);
+  result.Output = ReadBytes(FOutput);
   fs::remove(FErrors);
   fs::remove(FOutput);
   return result;
@@ -178,6 +178,6 @@ std::vector<std::string> TFaxBillProgram::PoolEntries() const {
 std::map<std::string, std::string> TFaxBillProgram::PoolFiles() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(Pool()))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), Pool()).string()] = Read(entry.path());
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), Pool()).string()] = ReadBytes(entry.path());
   return files;
 }

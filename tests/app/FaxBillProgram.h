@@ -72,6 +72,11 @@ private:
   std::optional<TDatabaseServer> FServer;
 };
 
+// A file's bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& file);
+// Writes a file's bytes; throws std::runtime_error when it cannot.
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+
 // SQL that adds a purchase order copied from the demo's 200010100001 with its first
 // line, under another number, bill date (an SQL expression) and order fax (an SQL value).
 std::string PurchaseOrderCopySql(const std::string& number, const std::string& date, const std::string& fax);

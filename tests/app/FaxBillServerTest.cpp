@@ -105,9 +105,10 @@ protected:
   // Waits, for a while, until the condition holds.
   static bool Eventually(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition())
+    while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      else std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     return true;
   }
 
@@ -142,15 +143,21 @@ TEST_F(FaxBillServer, ServerStoppedBeforeTheRun) {
   ExpectRefused(program->Run(kKindBills[0]), "Unable to complete network request");
 }
 
-TEST_F(FaxBillServer, ServerEndingWhileTheBillIsReadLeavesNothing) {
+// The server ends by a normal stop or abruptly, with the program connected.
+class FaxBillServerEnding : public FaxBillServer, public testing::WithParamInterface<bool> {
+protected:
+  void EndServer() { GetParam() ? server->Kill() : server->Stop(); }
+};
+
+TEST_P(FaxBillServerEnding, WhileTheBillIsReadLeavesNothing) {
   program->ExecuteSql(LongBill());
   auto running = program->Start(kLongBill);
   ASSERT_TRUE(Eventually([&] { return server->HasClient(); }));
-  server->Kill();
+  EndServer();
   ExpectRefused(running.Wait(), "connection");
 }
 
-TEST_F(FaxBillServer, ServerEndingWhileTheExportWritesLeavesTheWholeFile) {
+TEST_P(FaxBillServerEnding, WhileTheExportWritesLeavesTheWholeFile) {
   program->ExecuteSql(LongBill());
   const Files undisturbed = Export(*program, {kLongBill});
   ASSERT_EQ(undisturbed.size(), 1u);
@@ -159,12 +166,15 @@ TEST_F(FaxBillServer, ServerEndingWhileTheExportWritesLeavesTheWholeFile) {
   auto running = program->Start(kLongBill);
   // The output folder is made once the bill is read, just before the report prints.
   ASSERT_TRUE(Eventually([&] { return !program->PoolEntries().empty(); }));
-  server->Kill();
+  EndServer();
   // The bill is in memory by then: the export ends as if nothing had happened.
   const auto result = running.Wait();
   EXPECT_EQ(result.ExitCode, 0) << result.Errors;
   EXPECT_EQ(program->PoolFiles(), undisturbed);
 }
+
+INSTANTIATE_TEST_SUITE_P(StopOrKill, FaxBillServerEnding, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Killed" : "Stopped"; });
 
 TEST_F(FaxBillServer, TwentyExportsAtOnceEachWriteTheirBill) {
   program->ExecuteSql(CopiedBills());

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,11 +33,6 @@ std::string ExtraBills() {
                {"NODATE1", "NULL", "'09-5555-6666'"}};
   for (const auto& b : bills) sql += PurchaseOrderCopySql(b.Number, b.Date, b.Fax);
   return sql;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Today() { return FormatDateTime("yyyymmdd", Now()); }
@@ -201,7 +195,7 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     const fs::path file = program.Pool() / bills[kind][1] / (std::string(bills[kind][0]) + ".txt");
     ASSERT_TRUE(fs::exists(file)) << file;
-    const std::string text = ReadFile(file);
+    const std::string text = ReadBytes(file);
     EXPECT_NE(text.find(bills[kind][0]), std::string::npos);
     EXPECT_NE(text.find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // 永福生活, the store
     if (kind == 0) {
@@ -216,7 +210,7 @@ TEST_F(FaxBillExport, ALongBillCountsItsPagesAndAnUnknownBillStillPrintsTheForm)
   auto result = RunExport({"0", "200010100002", "0"});
   SKIP_WHILE_WAITING();
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  const std::string longBill = ReadFile(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt");
+  const std::string longBill = ReadBytes(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt");
   EXPECT_NE(longBill.find("Page 1 of 2"), std::string::npos);
   EXPECT_NE(longBill.find("Page 2 of 2"), std::string::npos);
 
@@ -226,14 +220,14 @@ TEST_F(FaxBillExport, ALongBillCountsItsPagesAndAnUnknownBillStillPrintsTheForm)
   for (const auto& entry : fs::recursive_directory_iterator(program.Pool()))
     if (entry.path().filename() == "209912319999.txt") unknown = entry.path();
   ASSERT_FALSE(unknown.empty());
-  EXPECT_NE(ReadFile(unknown).find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // the store heads the form
+  EXPECT_NE(ReadBytes(unknown).find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // the store heads the form
 }
 
 TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   // Mode -1 keeps the template's own device; one naming no registered device prints nothing.
   program.AddDemoTemplate(0, "Fax_0.rtm");
   const fs::path file = program.Templates() / "Fax_0.rtm";
-  std::string text = ReadFile(file);
+  std::string text = ReadBytes(file);
   const std::string device = "DeviceType = 'Printer'";
   ASSERT_NE(text.find(device), std::string::npos);
   text.replace(text.find(device), device.size(), "DeviceType = 'NoSuchDevice'");
@@ -260,10 +254,10 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
   EXPECT_EQ(result.Errors.find(notice), std::string::npos) << result.Errors;
 
   // The fixture's code module becomes the report's last child.
-  const std::string fixture = ReadFile(TestDataPath("templates/codemodule.txt"));
+  const std::string fixture = ReadBytes(TestDataPath("templates/codemodule.txt"));
   const size_t start = fixture.find("  object raCodeModule1");
   const std::string module = fixture.substr(start, fixture.find("\n  end\n", start) + 7 - start);
-  std::string text = ReadFile(file);
+  std::string text = ReadBytes(file);
   text.insert(text.rfind("end"), module);
   TStringStream textForm(text);
   TMemoryStream binaryForm;
@@ -273,7 +267,7 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
                            static_cast<size_t>(binaryForm.Size()));
 
   const fs::path output = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
-  const std::string plain = ReadFile(output);
+  const std::string plain = ReadBytes(output);
   for (const std::string& form : {text, binary}) {
     SCOPED_TRACE(form.substr(0, 4));
     std::ofstream(file, std::ios::binary | std::ios::trunc) << form;
@@ -281,7 +275,7 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
     result = RunExport({"0", "200010100001", "0"});
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     EXPECT_EQ(Count(result.Errors, notice), 1u) << result.Errors;
-    EXPECT_EQ(ReadFile(output), plain);
+    EXPECT_EQ(ReadBytes(output), plain);
   }
 }
 

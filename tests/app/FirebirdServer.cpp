@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/FaxBillProgram.h"
 #include "tests/support/ExternalTools.h"
 
 extern char** environ;
@@ -38,19 +39,6 @@ fs::path EngineFolder() {
     if (fs::exists(folder / "firebird.msg", error)) return folder;
   }
   return {};
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteAll(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 std::string FreshPassword() {
@@ -127,7 +115,7 @@ TFirebirdServer::TFirebirdServer() : FPassword(FreshPassword()) {
       if (attempt == 0) CreateSecurityDatabase();
       started = Launch();
     }
-    if (!started) throw std::runtime_error("the Firebird server did not start: " + ReadAll(FFolder / "server.log"));
+    if (!started) throw std::runtime_error("the Firebird server did not start: " + ReadBytes(FFolder / "server.log"));
   } catch (...) {
     if (FPid > 0) Kill();
     std::error_code ignored;
@@ -144,15 +132,15 @@ TFirebirdServer::~TFirebirdServer() {
 
 void TFirebirdServer::WriteConfiguration() const {
   const std::string security = (FFolder / "security3.fdb").string();
-  WriteAll(FFolder / "firebird.conf", "RemoteServicePort = " + std::to_string(FPort) +
+  WriteBytes(FFolder / "firebird.conf", "RemoteServicePort = " + std::to_string(FPort) +
                                           "\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\n"
                                           "SecurityDatabase = " + security + "\n");
-  WriteAll(FFolder / "databases.conf", "security.db = " + security + "\n");
+  WriteBytes(FFolder / "databases.conf", "security.db = " + security + "\n");
 }
 
 void TFirebirdServer::CreateSecurityDatabase() const {
   const fs::path script = FFolder / "security.sql";
-  WriteAll(script, "CREATE DATABASE '" + (FFolder / "security3.fdb").string() + "' USER 'SYSDBA';\nINPUT '" +
+  WriteBytes(script, "CREATE DATABASE '" + (FFolder / "security3.fdb").string() + "' USER 'SYSDBA';\nINPUT '" +
                        kSecuritySchema.string() + "';\nCOMMIT;\nCREATE USER SYSDBA PASSWORD '" + FPassword +
                        "' USING PLUGIN Srp;\nCOMMIT;\n");
   // The embedded engine under the server's configuration writes the file.
@@ -163,7 +151,7 @@ void TFirebirdServer::CreateSecurityDatabase() const {
   const int status = std::system(command.c_str());
   fs::remove(script);
   if (status != 0)
-    throw std::runtime_error("cannot create the security database: " + ReadAll(FFolder / "server.log"));
+    throw std::runtime_error("cannot create the security database: " + ReadBytes(FFolder / "server.log"));
 }
 
 bool TFirebirdServer::Launch() {
