@@ -23,7 +23,9 @@ public:
   }
   void SetAllowPrintToFile(bool value) override { FReport->SetAllowPrintToFile(value); }
   void SetShowPrintDialog(bool value) override { FReport->SetShowPrintDialog(value); }
+  std::string DeviceType() const override { return FReport->GetDeviceType(); }
   void SetDeviceType(const std::string& value) override { FReport->SetDeviceType(value); }
+  std::string TextFileName() const override { return FReport->GetTextFileName(); }
   void SetTextFileName(const std::string& value) override { FReport->SetTextFileName(value); }
   bool Print() override {
     FReport->Print();
