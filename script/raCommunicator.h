@@ -12,6 +12,7 @@ inline constexpr int raopSourceChanged = 6;
 inline constexpr int raopValueChanged = 7;
 
 class TraCommunicator;
+class TraStatement;
 // The notification callback: receiving node, sending node, operation.
 using TraNotifyEvent = std::function<void(TraCommunicator* receiver, TraCommunicator* sender, int operation)>;
 
@@ -65,6 +66,8 @@ public:
   virtual void InsertChild(int index, TraRelative* child);
   virtual int IndexOfChild(const TraRelative* child) const;
   virtual int RemoveChild(TraRelative* child);
+  // The node as a statement, or nullptr; cheaper than a cast where rounds count.
+  virtual TraStatement* AsStatement() { return nullptr; }
 
 protected:
   // The base list of ordinary children, in insertion order.

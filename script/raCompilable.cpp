@@ -42,13 +42,13 @@ int TraStatement::RemoveChild(TraRelative* child) {
 
 void TraStatement::PrepareChildren() {
   for (TraRelative* child : Children())
-    if (auto* statement = dynamic_cast<TraStatement*>(child)) statement->PrepareRun();
+    if (TraStatement* statement = child->AsStatement()) statement->PrepareRun();
 }
 
 void TraStatement::RunChildren() {
   const auto& children = Children();
   for (size_t i = 0; i < children.size(); ++i)
-    if (auto* statement = dynamic_cast<TraStatement*>(children[i])) raRunStatement(*statement);
+    if (TraStatement* statement = children[i]->AsStatement()) raRunStatement(*statement);
 }
 
 void TraStatement::PrepareRun() {
@@ -124,12 +124,11 @@ void TraThrowAwayBin::Remove(TraValue* value) {
 void TraThrowAwayBin::EmptyTo(int mark) {
   size_t keep = static_cast<size_t>(std::max(mark, 0));
   while (FValues.size() > keep) {
-    std::vector<TraValue*> freed(FValues.begin() + static_cast<std::ptrdiff_t>(keep), FValues.end());
+    FFreeing.assign(FValues.begin() + static_cast<std::ptrdiff_t>(keep), FValues.end());
     FValues.resize(keep);
-    for (TraValue* value : freed) {
-      value->FBin = nullptr;
-      delete value;  // freeing one may free others through the tree
-    }
+    for (TraValue* value : FFreeing) value->FBin = nullptr;
+    for (TraValue* value : FFreeing) delete value;  // freeing one may free others through the tree
+    FFreeing.clear();
   }
 }
 

@@ -66,6 +66,7 @@ public:
 
   void AddChild(TraRelative* child) override;
   int RemoveChild(TraRelative* child) override;
+  TraStatement* AsStatement() override { return this; }
 
 protected:
   // PrepareRun of each statement among the base children.
@@ -140,6 +141,7 @@ public:
 
 private:
   std::vector<TraValue*> FValues;
+  std::vector<TraValue*> FFreeing;  // reused, so a loop round allocates nothing here
 };
 
 // A named value: a parameter, constant, local or global variable, Result.

@@ -12,9 +12,10 @@ std::unique_ptr<TraToken> TraParser::CreateToken(unsigned char first) const {
 }
 
 void TraParser::Advance(const TraToken& token, std::string_view source, size_t start, size_t end) {
-  if (auto* comment = dynamic_cast<const TraCommentToken*>(&token)) {
-    FLine = comment->EndLine;
-    FColumn = comment->EndColumn;
+  if (token.TokenType == TraTokenType::ttComment) {
+    const auto& comment = static_cast<const TraCommentToken&>(token);
+    FLine = comment.EndLine;
+    FColumn = comment.EndColumn;
     return;
   }
   // A bad string literal ends with its line break.

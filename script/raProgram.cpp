@@ -519,7 +519,7 @@ TraValue* TraProgram::Execute() {
   TraRunScope scope(LineNo(), ThrowAwayBin());
   PrepareRun();
   for (size_t i = 0; i < Children().size(); ++i) {
-    if (auto* statement = dynamic_cast<TraStatement*>(Children()[i])) raRunStatement(*statement);
+    if (TraStatement* statement = Children()[i]->AsStatement()) raRunStatement(*statement);
     FBin->Empty();
   }
   return ResultVariable() ? ResultVariable()->Value() : nullptr;

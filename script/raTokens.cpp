@@ -1,7 +1,6 @@
 #include "script/raTokens.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -177,8 +176,6 @@ std::string raCompileMessage(int32_t code) {
                                                                     : std::string();
 }
 
-std::string raMessageToFormat(const std::string& message) { return ppPlaceholdersToFormat(message); }
-
 std::string TraToken::ErrorMessage(const TraToken* token, TraTokenSet expected, int32_t code) {
   if (code == ceExpected) {
     std::vector<std::string> names;
@@ -199,7 +196,8 @@ std::string TraToken::ErrorMessage(const TraToken* token, TraTokenSet expected, 
   }
   std::string text = raCompileMessage(code);
   if (!token || text.empty()) return text;
-  return Format(raMessageToFormat(text), {"'" + token->Text + "'"});
+  // Substituted, never read as a format: a translated text cannot make it fail.
+  return ppReplacePlaceholders(text, {"'" + token->Text + "'"});
 }
 
 void TraToken::SetUnary(bool value) {

@@ -149,5 +149,3 @@ bool raFindTypeName(std::string_view name, TraDataType& dataType);
 std::string raTokenTypeName(TraTokenType code);
 // The text of compile message `code` (0 to 13) in the current language.
 std::string raCompileMessage(int32_t code);
-// Every placeholder ("<identifier>", "<name>") becomes a "%s" format argument.
-std::string raMessageToFormat(const std::string& message);

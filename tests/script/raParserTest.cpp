@@ -160,5 +160,4 @@ TEST(raParser, ExpectedTokenMessages) {
   EXPECT_EQ(TraToken::ErrorMessage(x, {}, ceUndeclaredIdentifier), "Undeclared identifier: 'x'.");
   EXPECT_EQ(TraToken::ErrorMessage(nullptr, {}, ceUnexpectedEnd), "Unexpected end of source.");
   EXPECT_EQ(TraToken::ErrorMessage(x, {}, 99), "");
-  EXPECT_EQ(raMessageToFormat("<identifier> is 100%"), "%s is 100%%");
 }
