@@ -248,10 +248,7 @@ void TraExpression::Compile(TraProgram& program, TraToken* first) {
   int level = 0;
   S expected = AllowAssignment ? S{T::ttIdentifier, T::ttType} : kOperandStart;
   TraToken* last = first;
-  while (!program.HasErrors()) {
-    TraToken* previous = program.LastToken();
-    TraToken* token = program.NextToken();
-    if (program.CheckToken(token, previous, ceExpected, expected + end)) break;
+  while (TraToken* token = program.ReadExpected(expected + end)) {
     last = token;
     const T code = token->TokenType;
     const bool ends = end.Has(code) && code != T::ttRParen && code != T::ttColonEqual;

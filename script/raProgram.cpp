@@ -174,6 +174,13 @@ bool TraProgram::CheckToken(TraToken* token, TraToken* previous, int32_t code, T
   return HasErrors();
 }
 
+TraToken* TraProgram::ReadExpected(TraTokenSet expected, int32_t code) {
+  if (HasErrors()) return nullptr;
+  TraToken* previous = LastToken();
+  TraToken* token = NextToken();
+  return CheckToken(token, previous, code, expected) ? nullptr : token;
+}
+
 bool TraProgram::EnterNesting(const TraToken* token) {
   if (FNesting >= MaxNesting) {
     AddError(token, {}, ceParserError);
@@ -226,10 +233,7 @@ void TraProgram::CompileProgram(bool onlyIfNeeded) {
 
 bool TraProgram::CompileRest() {
   S expected = FProgramType == T::ttProcedure ? S{T::ttLParen, T::ttSemiColon} : S{T::ttLParen, T::ttColon};
-  while (!HasErrors()) {
-    TraToken* previous = LastToken();
-    TraToken* token = NextToken();
-    if (CheckToken(token, previous, ceExpected, expected)) return false;
+  while (TraToken* token = ReadExpected(expected)) {
     switch (token->TokenType) {
       case T::ttLParen:
       case T::ttColon:
@@ -237,7 +241,8 @@ bool TraProgram::CompileRest() {
         expected = {T::ttBegin, T::ttConst, T::ttVar};
         break;
       case T::ttSemiColon:
-        if (previous && previous->TokenType == T::ttEnd) return true;  // what follows is ignored
+        if (FTokenIndex >= 2 && FParser.Tokens(FTokenIndex - 2)->TokenType == T::ttEnd)
+          return true;  // what follows is ignored
         expected = {T::ttBegin, T::ttConst, T::ttVar};
         break;
       case T::ttConst:
@@ -265,11 +270,7 @@ void TraProgram::CompileParameters(TraToken* start) {
   bool byReference = false, complete = false, resultPending = start->TokenType == T::ttColon;
   std::vector<TraToken*> names;
   S expected = resultPending ? S{T::ttType} : S{T::ttIdentifier, T::ttConst, T::ttVar, T::ttRParen};
-  while (!HasErrors()) {
-    TraToken* previous = LastToken();
-    TraToken* token = NextToken();
-    int32_t code = expected == S{T::ttType} ? ceNotTypeIdentifier : ceExpected;
-    if (CheckToken(token, previous, code, expected)) return;
+  while (TraToken* token = ReadExpected(expected, expected == S{T::ttType} ? ceNotTypeIdentifier : ceExpected)) {
     switch (token->TokenType) {
       case T::ttIdentifier:
         names.push_back(token);
@@ -347,10 +348,7 @@ void TraProgram::CompileConstants() {
   S expected = {T::ttIdentifier};
   TraToken* pending = nullptr;
   bool afterEqual = false, minus = false;
-  while (!HasErrors()) {
-    TraToken* previous = LastToken();
-    TraToken* token = NextToken();
-    if (CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = ReadExpected(expected)) {
     const T code = token->TokenType;
     if (code == T::ttIdentifier && !afterEqual) {
       if (!CheckNewIdentifier(*token)) return AddError(token, {}, ceIdentifierRedeclared);
@@ -389,10 +387,7 @@ void TraProgram::CompileConstants() {
 void TraProgram::CompileVariables() {
   S expected = {T::ttIdentifier};
   std::vector<TraToken*> names;
-  while (!HasErrors()) {
-    TraToken* previous = LastToken();
-    TraToken* token = NextToken();
-    if (CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = ReadExpected(expected)) {
     switch (token->TokenType) {
       case T::ttIdentifier:
         if (!CheckNewIdentifier(*token)) return AddError(token, {}, ceIdentifierRedeclared);
@@ -423,10 +418,7 @@ void TraProgram::CompileVariables() {
 
 void TraProgram::CompileBlock(TraCompilable& owner, TraTokenSet endSet) {
   S expected = kStatementStarters + endSet;
-  while (!HasErrors()) {
-    TraToken* previous = LastToken();
-    TraToken* token = NextToken();
-    if (CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = ReadExpected(expected)) {
     if (token->TokenType == T::ttSemiColon) {
       expected = kStatementStarters + endSet;
     } else if (endSet.Has(token->TokenType)) {

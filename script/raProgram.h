@@ -112,6 +112,8 @@ public:
   // Records an error when the token is not in the expected set or the source
   // ended; true when the program has errors.
   bool CheckToken(TraToken* token, TraToken* previous, int32_t code, TraTokenSet expected);
+  // The next token when it passes CheckToken, nullptr once the program has errors.
+  TraToken* ReadExpected(TraTokenSet expected, int32_t code = ceExpected);
   void CompileBlock(TraCompilable& owner, TraTokenSet endSet);
   // A new statement by its first token, compiled and filed into owner.
   void CompileStatement(TraCompilable& owner, TraToken* first);

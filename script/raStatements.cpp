@@ -5,13 +5,16 @@
 #include "script/raRunContext.h"
 #include "script/raValues.h"
 
-IMPLEMENT_CLASSINFO(TraControlFlow, (TClassInfo::Define<TraControlFlow, TraStatement>("TraControlFlow")))
+IMPLEMENT_CLASSINFO(TraCompoundStatement,
+                    (TClassInfo::Define<TraCompoundStatement, TraStatement>("TraCompoundStatement")))
+IMPLEMENT_CLASSINFO(TraControlFlow, (TClassInfo::Define<TraControlFlow, TraCompoundStatement>("TraControlFlow")))
 IMPLEMENT_CLASSINFO(TraIfStatement, (TClassInfo::Define<TraIfStatement, TraControlFlow>("TraIfStatement")))
 IMPLEMENT_CLASSINFO(TraCaseStatement, (TClassInfo::Define<TraCaseStatement, TraControlFlow>("TraCaseStatement")
                                            .Property("HasSelector", &TraCaseStatement::HasSelector)))
-IMPLEMENT_CLASSINFO(TraForLoop, (TClassInfo::Define<TraForLoop, TraStatement>("TraForLoop")
+IMPLEMENT_CLASSINFO(TraForLoop, (TClassInfo::Define<TraForLoop, TraCompoundStatement>("TraForLoop")
                                      .Property("IsDownTo", &TraForLoop::IsDownTo)))
-IMPLEMENT_CLASSINFO(TraConditionalLoop, (TClassInfo::Define<TraConditionalLoop, TraStatement>("TraConditionalLoop")))
+IMPLEMENT_CLASSINFO(TraConditionalLoop,
+                    (TClassInfo::Define<TraConditionalLoop, TraCompoundStatement>("TraConditionalLoop")))
 IMPLEMENT_CLASSINFO(TraWhileLoop, (TClassInfo::Define<TraWhileLoop, TraConditionalLoop>("TraWhileLoop")))
 IMPLEMENT_CLASSINFO(TraRepeatLoop, (TClassInfo::Define<TraRepeatLoop, TraConditionalLoop>("TraRepeatLoop")))
 
@@ -45,21 +48,6 @@ void CompileBodyExpression(TraProgram& program, TraStatement& owner, S endSet, T
   CompileExpression(program, owner, rack::Statement, true, D::daUnknown, endSet, first);
 }
 
-template <class Slot>
-bool TakeSlot(TraRelative* child, int32_t childType, Slot*& slot) {
-  if (child->GetChildType() != childType) return false;
-  delete slot;
-  slot = static_cast<Slot*>(child);
-  return true;
-}
-
-template <class Slot>
-bool ClearSlot(TraRelative* child, Slot*& slot) {
-  if (!child || child != slot) return false;
-  slot = nullptr;
-  return true;
-}
-
 // Frees the temporaries of each loop round; the values made before the loop stay.
 class TRoundBin {
 public:
@@ -85,22 +73,42 @@ bool BoundValue(TraExpression* bound, int64_t& out) {
 
 }  // namespace
 
+// --- statements with parts
+
+TraCompoundStatement::~TraCompoundStatement() {
+  for (TraStatement*& part : FParts) FreeChild(part);
+}
+
+void TraCompoundStatement::AddChild(TraRelative* child) {
+  const int32_t type = child->GetChildType();
+  if (!IsPart(type)) return TraStatement::AddChild(child);
+  TraStatement*& part = FParts[static_cast<size_t>(type - 1)];
+  FreeChild(part);
+  part = child->AsStatement();
+}
+
+int TraCompoundStatement::RemoveChild(TraRelative* child) {
+  for (TraStatement*& part : FParts)
+    if (child && part == child) {
+      part = nullptr;
+      return 0;
+    }
+  return TraStatement::RemoveChild(child);
+}
+
+void TraCompoundStatement::PrepareRun() {
+  TraStatement::PrepareRun();
+  for (TraStatement* part : FParts)
+    if (part) part->PrepareRun();
+}
+
+TraExpression* TraCompoundStatement::ExpressionPart(int32_t childType) const {
+  return static_cast<TraExpression*>(Part(childType));
+}
+
 // --- control flow
 
-TraControlFlow::~TraControlFlow() { FreeChild(FElse); }
-
-void TraControlFlow::AddChild(TraRelative* child) {
-  if (!TakeSlot(child, rack::ElsePart, FElse)) TraStatement::AddChild(child);
-}
-
-int TraControlFlow::RemoveChild(TraRelative* child) {
-  return ClearSlot(child, FElse) ? 0 : TraStatement::RemoveChild(child);
-}
-
-void TraControlFlow::PrepareRun() {
-  TraStatement::PrepareRun();
-  if (FElse) FElse->PrepareRun();
-}
+TraControlFlow* TraControlFlow::ElsePart() const { return static_cast<TraControlFlow*>(Part(rack::ElsePart)); }
 
 void TraControlFlow::CompileElsePart(TraProgram& program, TraControlFlow* part, TraToken* first) {
   part->SetLineNo(first->Line);
@@ -113,29 +121,13 @@ void TraControlFlow::CompileElsePart(TraProgram& program, TraControlFlow* part, 
 
 // --- if
 
-TraIfStatement::~TraIfStatement() { FreeChild(FCondition); }
-
-void TraIfStatement::AddChild(TraRelative* child) {
-  if (!TakeSlot(child, rack::Condition, FCondition)) TraControlFlow::AddChild(child);
-}
-
-int TraIfStatement::RemoveChild(TraRelative* child) {
-  return ClearSlot(child, FCondition) ? 0 : TraControlFlow::RemoveChild(child);
-}
-
-void TraIfStatement::PrepareRun() {
-  TraControlFlow::PrepareRun();
-  if (FCondition) FCondition->PrepareRun();
-}
+TraExpression* TraIfStatement::Condition() const { return ExpressionPart(rack::Condition); }
 
 void TraIfStatement::Compile(TraProgram& program, TraToken* first) {
   const bool fromElse = first->TokenType == T::ttElse;
   bool conditionNext = !fromElse, inBody = fromElse, afterElse = fromElse;
   S expected = fromElse ? kExpressionStart + S{T::ttBegin, T::ttIf} : kExpressionStart;
-  while (!program.HasErrors()) {
-    TraToken* previous = program.LastToken();
-    TraToken* token = program.NextToken();
-    if (program.CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = program.ReadExpected(expected)) {
     const T code = token->TokenType;
     const bool startsExpression = kExpressionStart.Has(code);
     if (code == T::ttSemiColon) {
@@ -179,15 +171,16 @@ void TraIfStatement::Compile(TraProgram& program, TraToken* first) {
 }
 
 TraValue* TraIfStatement::Execute() {
-  if (!FCondition || raIsTrue(FCondition->Execute())) RunChildren();
+  if (!Condition() || raIsTrue(Condition()->Execute())) RunChildren();
   else if (ElsePart()) ElsePart()->Execute();
   return nullptr;
 }
 
 // --- case
 
+TraExpression* TraCaseStatement::Selector() const { return ExpressionPart(rack::Selector); }
+
 TraCaseStatement::~TraCaseStatement() {
-  FreeChild(FSelector);
   while (!FLabels.empty()) {
     TraValue* label = FLabels.back();
     if (label->IsReference) {
@@ -200,13 +193,11 @@ TraCaseStatement::~TraCaseStatement() {
 }
 
 void TraCaseStatement::AddChild(TraRelative* child) {
-  if (TakeSlot(child, rack::Selector, FSelector)) return;
   if (child->GetChildType() == rack::Label) FLabels.push_back(static_cast<TraValue*>(child));
   else TraControlFlow::AddChild(child);
 }
 
 int TraCaseStatement::RemoveChild(TraRelative* child) {
-  if (ClearSlot(child, FSelector)) return 0;
   if (child->GetChildType() == rack::Label) return RemoveFrom(FLabels, child);
   return TraControlFlow::RemoveChild(child);
 }
@@ -218,7 +209,6 @@ void TraCaseStatement::Notify(TraCommunicator* sender, int operation) {
 
 void TraCaseStatement::PrepareRun() {
   TraControlFlow::PrepareRun();
-  if (FSelector) FSelector->PrepareRun();
   for (TraValue* label : FLabels) label->PrepareRun();
 }
 
@@ -246,10 +236,7 @@ TraValue* TraCaseStatement::TakeLastLabel() {
 void TraCaseStatement::CompileLabels(TraProgram& program) {
   S expected = {T::ttIdentifier, T::ttNumber, T::ttMinus};
   bool minus = false, range = false;
-  while (!program.HasErrors()) {
-    TraToken* previous = program.LastToken();
-    TraToken* token = program.NextToken();
-    if (program.CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = program.ReadExpected(expected)) {
     const T code = token->TokenType;
     if (code == T::ttColon) {
       program.PreviousToken();
@@ -294,10 +281,7 @@ void TraCaseStatement::Compile(TraProgram& program, TraToken* first) {
   bool blockOpen = false, caseEnded = false;
   S expected = HasSelector ? S{T::ttIdentifier} : S{T::ttIdentifier, T::ttNumber, T::ttMinus, T::ttElse};
   if (!HasSelector) program.PreviousToken();  // a further branch starts at its first label or else
-  while (!program.HasErrors()) {
-    TraToken* previous = program.LastToken();
-    TraToken* token = program.NextToken();
-    if (program.CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = program.ReadExpected(expected)) {
     const T code = token->TokenType;
     const bool labelStart = code == T::ttIdentifier || code == T::ttNumber || code == T::ttMinus;
     if (phase == TPhase::Selector) {
@@ -359,7 +343,7 @@ void TraCaseStatement::Compile(TraProgram& program, TraToken* first) {
 }
 
 TraValue* TraCaseStatement::EvaluateSelector() {
-  if (HasSelector) return FSelector ? FSelector->Execute() : nullptr;
+  if (HasSelector) return Selector() ? Selector()->Execute() : nullptr;
   auto* before = dynamic_cast<TraCaseStatement*>(Parent());
   return before ? before->EvaluateSelector() : nullptr;
 }
@@ -378,41 +362,14 @@ TraValue* TraCaseStatement::Execute() {
 
 // --- for
 
-TraForLoop::~TraForLoop() {
-  FreeChild(FLoopVariable);
-  FreeChild(FStartBound);
-  FreeChild(FEndBound);
-}
-
-void TraForLoop::AddChild(TraRelative* child) {
-  if (TakeSlot(child, rack::LoopVariable, FLoopVariable) || TakeSlot(child, rack::StartBound, FStartBound) ||
-      TakeSlot(child, rack::EndBound, FEndBound))
-    return;
-  TraStatement::AddChild(child);
-}
-
-int TraForLoop::RemoveChild(TraRelative* child) {
-  if (ClearSlot(child, FLoopVariable) || ClearSlot(child, FStartBound) || ClearSlot(child, FEndBound)) return 0;
-  return TraStatement::RemoveChild(child);
-}
-
-void TraForLoop::PrepareRun() {
-  TraStatement::PrepareRun();
-  for (TraExpression* part : {FLoopVariable, FStartBound, FEndBound})
-    if (part) part->PrepareRun();
-}
-
 void TraForLoop::Compile(TraProgram& program, TraToken*) {
   enum class TPhase { Variable, Start, End, Body, Done };
   TPhase phase = TPhase::Variable;
   S expected = {T::ttIdentifier};
-  while (!program.HasErrors()) {
-    TraToken* previous = program.LastToken();
-    TraToken* token = program.NextToken();
-    if (program.CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = program.ReadExpected(expected)) {
     const T code = token->TokenType;
     const bool operand = code == T::ttIdentifier || code == T::ttNumber;
-    if (operand && phase == TPhase::Variable && !FLoopVariable) {
+    if (operand && phase == TPhase::Variable && !Part(rack::LoopVariable)) {
       CompileExpression(program, *this, rack::LoopVariable, false, D::daInteger, {T::ttColonEqual}, token);
       expected = {T::ttColonEqual};
     } else if (code == T::ttColonEqual) {
@@ -452,12 +409,15 @@ void TraForLoop::Compile(TraProgram& program, TraToken*) {
 
 TraValue* TraForLoop::Execute() {
   int64_t start = 0, end = 0;
+  TraExpression* startBound = ExpressionPart(rack::StartBound);
+  TraExpression* endBound = ExpressionPart(rack::EndBound);
   if (IsDownTo) {
-    if (!BoundValue(FEndBound, end) || !BoundValue(FStartBound, start)) return nullptr;
-  } else if (!BoundValue(FStartBound, start) || !BoundValue(FEndBound, end)) {
+    if (!BoundValue(endBound, end) || !BoundValue(startBound, start)) return nullptr;
+  } else if (!BoundValue(startBound, start) || !BoundValue(endBound, end)) {
     return nullptr;
   }
-  TraValue* variable = FLoopVariable ? FLoopVariable->Value1() : nullptr;
+  TraExpression* loopVariable = ExpressionPart(rack::LoopVariable);
+  TraValue* variable = loopVariable ? loopVariable->Value1() : nullptr;
   if (!variable) return nullptr;
   // One counter value serves every round; it is a local of this run.
   TraIntegerValue counter(static_cast<int32_t>(start));
@@ -477,28 +437,12 @@ TraValue* TraForLoop::Execute() {
 
 // --- while and repeat
 
-TraConditionalLoop::~TraConditionalLoop() { FreeChild(FCondition); }
-
-void TraConditionalLoop::AddChild(TraRelative* child) {
-  if (!TakeSlot(child, rack::Condition, FCondition)) TraStatement::AddChild(child);
-}
-
-int TraConditionalLoop::RemoveChild(TraRelative* child) {
-  return ClearSlot(child, FCondition) ? 0 : TraStatement::RemoveChild(child);
-}
-
-void TraConditionalLoop::PrepareRun() {
-  TraStatement::PrepareRun();
-  if (FCondition) FCondition->PrepareRun();
-}
+TraExpression* TraConditionalLoop::Condition() const { return ExpressionPart(rack::Condition); }
 
 void TraWhileLoop::Compile(TraProgram& program, TraToken*) {
   bool conditionNext = true, inBody = false;
   S expected = kExpressionStart;
-  while (!program.HasErrors()) {
-    TraToken* previous = program.LastToken();
-    TraToken* token = program.NextToken();
-    if (program.CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = program.ReadExpected(expected)) {
     const T code = token->TokenType;
     if (kExpressionStart.Has(code) && conditionNext) {
       CompileExpression(program, *this, rack::Condition, false, D::daBoolean, {T::ttDo}, token);
@@ -539,10 +483,7 @@ TraValue* TraWhileLoop::Execute() {
 void TraRepeatLoop::Compile(TraProgram& program, TraToken*) {
   bool conditionNext = false;
   S expected = {T::ttIdentifier};
-  while (!program.HasErrors()) {
-    TraToken* previous = program.LastToken();
-    TraToken* token = program.NextToken();
-    if (program.CheckToken(token, previous, ceExpected, expected)) return;
+  while (TraToken* token = program.ReadExpected(expected)) {
     const T code = token->TokenType;
     if (code == T::ttUntil) {
       conditionNext = true;

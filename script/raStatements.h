@@ -9,38 +9,43 @@ class TraExpression;
 // list, starting at its keyword, and files its parts by ChildType; body
 // statements are its ordinary children.
 
-// A statement with a body and an else part or next branch (ChildType 2).
-class TraControlFlow : public TraStatement {
+// A statement whose parts (condition, else part or next branch, loop
+// variable, bounds, selector: ChildTypes 1 to 6) sit in slots of their own.
+class TraCompoundStatement : public TraStatement {
   DECLARE_CLASSINFO()
 public:
-  ~TraControlFlow() override;
-  TraControlFlow* ElsePart() const { return FElse; }
+  ~TraCompoundStatement() override;
   void AddChild(TraRelative* child) override;
   int RemoveChild(TraRelative* child) override;
   void PrepareRun() override;
 
 protected:
-  // Files a new else part or next branch and compiles it from `first`.
-  void CompileElsePart(TraProgram& program, TraControlFlow* part, TraToken* first);
+  TraStatement* Part(int32_t childType) const { return FParts[static_cast<size_t>(childType - 1)]; }
+  TraExpression* ExpressionPart(int32_t childType) const;
 
 private:
-  TraControlFlow* FElse = nullptr;
+  static bool IsPart(int32_t childType) { return childType >= 1 && childType <= 6; }
+  TraStatement* FParts[6] = {};
+};
+
+// A statement with a body and an else part or next branch (ChildType 2).
+class TraControlFlow : public TraCompoundStatement {
+  DECLARE_CLASSINFO()
+public:
+  TraControlFlow* ElsePart() const;
+
+protected:
+  // Files a new else part or next branch and compiles it from `first`.
+  void CompileElsePart(TraProgram& program, TraControlFlow* part, TraToken* first);
 };
 
 class TraIfStatement : public TraControlFlow {
   DECLARE_CLASSINFO()
 public:
-  ~TraIfStatement() override;
   // None in a plain else part.
-  TraExpression* Condition() const { return FCondition; }
+  TraExpression* Condition() const;
   void Compile(TraProgram& program, TraToken* first) override;
   TraValue* Execute() override;
-  void AddChild(TraRelative* child) override;
-  int RemoveChild(TraRelative* child) override;
-  void PrepareRun() override;
-
-private:
-  TraExpression* FCondition = nullptr;
 };
 
 // One branch of a case statement; the statement itself is the first branch,
@@ -50,7 +55,7 @@ class TraCaseStatement : public TraControlFlow {
 public:
   ~TraCaseStatement() override;
   bool HasSelector = true;
-  TraExpression* Selector() const { return FSelector; }
+  TraExpression* Selector() const;
   int LabelCount() const { return static_cast<int>(FLabels.size()); }
   TraValue* Labels(int index) const { return FLabels.at(static_cast<size_t>(index)); }
   void Compile(TraProgram& program, TraToken* first) override;
@@ -65,40 +70,23 @@ private:
   void CompileLabels(TraProgram& program);
   void AddLabel(TraValue* label);
   TraValue* TakeLastLabel();
-  TraExpression* FSelector = nullptr;
   std::vector<TraValue*> FLabels;  // owned, except references, which are linked
   bool FElseBranch = false;
 };
 
-class TraForLoop : public TraStatement {
+class TraForLoop : public TraCompoundStatement {
   DECLARE_CLASSINFO()
 public:
-  ~TraForLoop() override;
   bool IsDownTo = false;
   void Compile(TraProgram& program, TraToken* first) override;
   TraValue* Execute() override;
-  void AddChild(TraRelative* child) override;
-  int RemoveChild(TraRelative* child) override;
-  void PrepareRun() override;
-
-private:
-  TraExpression* FLoopVariable = nullptr;
-  TraExpression* FStartBound = nullptr;
-  TraExpression* FEndBound = nullptr;
 };
 
 // While and repeat: a condition (ChildType 1) and a body.
-class TraConditionalLoop : public TraStatement {
+class TraConditionalLoop : public TraCompoundStatement {
   DECLARE_CLASSINFO()
 public:
-  ~TraConditionalLoop() override;
-  TraExpression* Condition() const { return FCondition; }
-  void AddChild(TraRelative* child) override;
-  int RemoveChild(TraRelative* child) override;
-  void PrepareRun() override;
-
-private:
-  TraExpression* FCondition = nullptr;
+  TraExpression* Condition() const;
 };
 
 class TraWhileLoop : public TraConditionalLoop {

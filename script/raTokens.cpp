@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/core/CodePage.h"
-#include "platform/core/Format.h"
 #include "platform/core/SysUtils.h"
 #include "report/model/ppResourceManager.h"
 #include "script/ppRTTI.h"
