@@ -154,6 +154,20 @@ TEST(raProgram, SourceChangesDropTheCompiledForm) {
   EXPECT_EQ(hooks.Compiles, 1);
 }
 
+TEST(raProgram, ALinkedProgramHearsOfASourceChange) {
+  struct TModuleHooks : TraProgramHooks {
+    bool SourceChanged(TraProgram&) override { return true; }
+  } hooks;
+  auto caller = CompileSource("procedure Caller;\nvar x: integer;\nbegin\n  x := 1;\nend;");
+  TraProgram callee;
+  callee.SetHooks(&hooks);
+  callee.AddNotify(caller.get());
+  ASSERT_TRUE(caller->Compiled());
+  callee.SetSource("procedure Callee;\nbegin\nend;");
+  EXPECT_FALSE(caller->Compiled());
+  EXPECT_EQ(caller->StatementCount(), 0);
+}
+
 TEST(raProgram, SourceOperations) {
   TraProgram function;
   function.ProgramName = "Total";
