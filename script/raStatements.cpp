@@ -204,7 +204,10 @@ int TraCaseStatement::RemoveChild(TraRelative* child) {
 
 void TraCaseStatement::Notify(TraCommunicator* sender, int operation) {
   TraControlFlow::Notify(sender, operation);
-  if (operation == raopDestroying) RemoveFrom(FLabels, static_cast<TraRelative*>(sender));
+  if (operation != raopDestroying) return;
+  // The sender is half destroyed: compare addresses as communicators only.
+  for (size_t i = FLabels.size(); i-- > 0;)
+    if (static_cast<TraCommunicator*>(FLabels[i]) == sender) FLabels.erase(FLabels.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void TraCaseStatement::PrepareRun() {
