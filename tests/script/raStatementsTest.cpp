@@ -91,3 +91,20 @@ TEST(raStatements, LoopsFreeTheirTemporariesEachRound) {
   EXPECT_EQ(program->ThrowAwayBin().Count(), 0);
   EXPECT_EQ(program->Variables(1)->Value()->GetAsText().size(), 2000u);
 }
+
+TEST(raStatements, ACaseForgetsAGlobalLabelThatGoesFirst) {
+  struct TModule : TraProgramHooks {
+    TraVariableValue* Limit = new TraVariableValue("Limit", new TraIntegerValue(3));
+    TraValue* FindGlobalConstant(std::string_view name) override { return name == "Limit" ? Limit : nullptr; }
+  } module;
+  auto program = CompileSource("");
+  program->SetHooks(&module);
+  program->SetSource("function F: integer;\r\nvar x: integer;\r\nbegin\r\n  x := 3;\r\n"
+                     "  case x of Limit: Result := 1; end;\r\nend;");
+  program->CompileProgram();
+  ASSERT_TRUE(program->Compiled()) << FirstError(*program);
+  EXPECT_EQ(ResultText(*program), "1");
+  delete module.Limit;
+  EXPECT_EQ(ResultText(*program), "1");  // Result keeps its value; the label is gone
+  EXPECT_NO_THROW(program.reset());
+}
