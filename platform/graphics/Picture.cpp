@@ -107,11 +107,7 @@ void TPicture::SaveToFile(const std::filesystem::path& path) const {
 std::string TPicture::WriteData() const {
   if (!FGraphic) return std::string(1, '\0');
   const std::string& name = FGraphic->ClassName();
-  std::string out(1, static_cast<char>(name.size()));
-  out += name;
-  std::ostringstream data;
-  FGraphic->SaveToStream(data);
-  return out + data.str();
+  return std::string(1, static_cast<char>(name.size())) + name + FGraphic->WriteData();
 }
 
 void TPicture::ReadData(const std::string& data) {
@@ -131,8 +127,7 @@ void TPicture::ReadData(const std::string& data) {
   }
   if (!factory) throw EInvalidGraphic("Unknown picture format " + className);
   std::unique_ptr<TGraphic> graphic = factory();
-  std::istringstream in(data.substr(1 + length));
-  graphic->LoadFromStream(in);
+  graphic->ReadData(data.substr(1 + length));
   Adopt(std::move(graphic));
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/Filer.h"
+#include "platform/graphics/Graphics.h"
 #include "report/components/ppVar.h"
 #include "report/devices/ppDrawCommands.h"
 #include "report/model/ppBand.h"
@@ -26,6 +27,7 @@ IMPLEMENT_CLASSINFO(TppCalc,
                          .Default(true)
                          .Property("Color", &TppPrintable::GetColor, &TppPrintable::SetColor)
                          .Default(TColor(16777215))
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("Font", &TppPrintable::GetFont, &TppPrintable::SetFont)
                          .Property("Transparent", &TppPrintable::GetTransparent, &TppPrintable::SetTransparent)
                          .Default(false)
