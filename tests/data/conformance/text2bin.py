@@ -389,15 +389,15 @@ class TextToBinary:
 
     def property(self):
         out = self.w.out
-        parts = [self.expect_ident().value]
+        names = [self.expect_ident().value]
         while True:
             t = self.lex.peek()
             if t.kind == T_SYMBOL and t.value == ".":
                 self.lex.next()
-                parts.append(self.expect_ident().value)
+                names.append(self.expect_ident().value)
             else:
                 break
-        out += short_string(".".join(parts))
+        out += short_string(".".join(names))
         self.expect_symbol("=")
         self.value()
 
@@ -615,23 +615,23 @@ class BinaryToText:
 
     @staticmethod
     def quote_runs(units, wide_form):
-        """Quoted runs and # codes; returns a list of pieces, each a text
-        piece plus its character count (for the 64-character cut)."""
-        pieces = []
+        """Quoted runs and # codes of a run of characters, as a list of
+        text fragments to be joined."""
+        frags = []
         run = []
 
         def flush():
             if run:
-                pieces.append("'" + "".join(run) + "'")
+                frags.append("'" + "".join(run) + "'")
                 run.clear()
         for u in units:
             if u < 32 or u == 0x27 or (wide_form and u > 127):
                 flush()
-                pieces.append("#%d" % u)
+                frags.append("#%d" % u)
             else:
                 run.append(chr(u))
         flush()
-        return pieces
+        return frags
 
     def string_text(self, units, wide_form, indent, prefix):
         if not units:
@@ -640,13 +640,42 @@ class BinaryToText:
         if len(units) <= 64:
             self.lines.append(prefix + "".join(self.quote_runs(units, wide_form)))
             return
-        self.lines.append(prefix.rstrip())
-        chunks = [units[i:i + 64] for i in range(0, len(units), 64)]
+        self.lines.append(prefix)
+        chunks = []
+        i = 0
+        while i < len(units):
+            end = min(i + 64, len(units))
+            if not wide_form and end < len(units) and self.splits_pair(units, i, end):
+                end -= 1
+            chunks.append(units[i:end])
+            i = end
         for i, chunk in enumerate(chunks):
             text = "  " * (indent + 1) + "".join(self.quote_runs(chunk, wide_form))
             if i < len(chunks) - 1:
                 text += " +"
             self.lines.append(text)
+
+    def splits_pair(self, units, start, end):
+        """True when the byte before `end` is the lead byte of a double-byte
+        character of the narrow code page whose trail byte is at `end`."""
+        if self.codepage.lower().replace("-", "") not in ("cp950", "big5", "cp936", "gbk", "cp932", "cp949"):
+            return False
+        i = start
+        while i < end:
+            b = units[i]
+            if 0x81 <= b <= 0xFE and i + 1 < len(units):
+                try:
+                    bytes(units[i:i + 2]).decode(self.codepage)
+                    pair = True
+                except UnicodeDecodeError:
+                    pair = False
+                if pair:
+                    if i + 1 == end:
+                        return True
+                    i += 2
+                    continue
+            i += 1
+        return False
 
     @staticmethod
     def fmt_general(v):
