@@ -7,7 +7,8 @@ streams (report templates).
     text2bin.py --to-text FILE.bin.rtm  print the text form of a binary stream
     text2bin.py --check FILE.rtm [...]  convert, convert back, and report every
                                         file whose text differs from the
-                                        canonical text form
+                                        canonical text form (CR LF or LF, a
+                                        blank after a bare "=" or none)
 
 Text form: lines end with CR LF (LF alone is accepted), two blanks per nesting
 level, "object Name: TClass" ... "end".  Several top-level objects in one file
@@ -782,6 +783,14 @@ def binary_to_text(data, codepage="cp950"):
 
 # ---------------------------------------------------------------- command line
 
+def canonical_lines(text):
+    """Lines for --check: CR LF or LF line ends; a line that ends with "="
+    (a long string follows on the next line) may or may not keep the blank
+    after the "="."""
+    lines = text.replace(b"\r\n", b"\n").split(b"\n")
+    return [l.rstrip(b" ") if l.rstrip(b" ").endswith(b"=") else l for l in lines]
+
+
 def bin_name(path):
     root, ext = os.path.splitext(path)
     return root + ".bin" + ext
@@ -806,10 +815,10 @@ def main(argv=None):
             binary = text_to_binary(data, args.codepage)
             if args.check:
                 back = binary_to_text(binary, args.codepage)
-                if back != data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n"):
+                if canonical_lines(back) != canonical_lines(data):
                     sys.stderr.write("%s: not in canonical text form\n" % path)
-                    mine = data.replace(b"\r\n", b"\n").split(b"\n")
-                    theirs = back.replace(b"\r\n", b"\n").split(b"\n")
+                    mine = canonical_lines(data)
+                    theirs = canonical_lines(back)
                     for i, (a, b) in enumerate(zip(mine, theirs)):
                         if a != b:
                             sys.stderr.write("  line %d: %r\n     canonical: %r\n" % (i + 1, a, b))
