@@ -564,7 +564,11 @@ class BinaryToText:
         return self.take(self.byte()).decode("latin-1")
 
     def convert(self):
+        first = True
         while True:
+            if not first and self.p == len(self.d):
+                break           # a single component without the list end
+            first = False
             self.need(1)
             if self.d[self.p] == 0:
                 self.p += 1
