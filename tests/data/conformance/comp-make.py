@@ -542,8 +542,561 @@ def images():
     write('comp-image.rtm', report(header=[i1, i2], detail=[di1], footer=[di2]))
 
 
+# ===================================================================
+# text properties shared by variables, system variables and the legacy calc
+
+def text_full(name, tag):
+    """Every text-component property at a value other than its default."""
+    return [
+        ('Tag', tag),
+        ('UserName', S(name[2:])),
+        ('OnPrint', name + 'Print'),
+        ('CharWrap', True),
+        ('OnGetText', name + 'GetText'),
+        ('ReprintOnOverFlow', True),
+        ('Save', True),
+        ('SaveLength', 10),
+        ('SaveOrder', 0),
+        ('Anchors', '[atRight, atBottom]'),
+        ('AutoSize', False),
+    ] + BORDER_ALL + [('Color', 'clSilver')] + FONT_A + draw_events(name) + [
+        ('TextAlignment', 'taRightJustified'),
+        ('Transparent', True),
+        ('WordWrap', True),
+    ]
+
+
+def text_min(name):
+    return [('UserName', S(name[2:]))]
+
+
+# ===================================================================
+# data-field calculations
+
+def dbcalcs():
+    c1 = Obj('ppDBCalc1', 'TppDBCalc', [
+        ('Tag', 21),
+        ('UserName', S('DBCalc1')),
+        ('OnPrint', 'ppDBCalc1Print'),
+        ('CharWrap', True),
+        ('OnGetText', 'ppDBCalc1GetText'),
+        ('ReprintOnOverFlow', True),
+        ('Save', True),
+        ('SaveLength', 14),
+        ('SaveOrder', 0),
+        ('Anchors', '[atRight, atTop]'),
+        ('AutoSize', True),
+        ('BlankWhenZero', True),
+    ] + BORDER_ALL + [
+        ('Color', 'clYellow'),
+        ('DataField', S('Amount')),
+        ('DataPipeline', 'plDetail'),
+        ('DisplayFormat', S('$#,0.00;($#,0.00)')),
+    ] + FONT_A + draw_events('ppDBCalc1') + [
+        ('OnFormat', 'ppDBCalc1Format'),
+        ('ReprintOnSubsequent', True),
+        ('ResetGroup', 'ppGroup1'),
+        ('SuppressRepeatedValues', True),
+        ('TextAlignment', 'taRightJustified'),
+        ('Transparent', True),
+        ('WordWrap', True),
+        ('DBCalcType', 'dcAverage'),
+        ('LookAhead', True),
+        ('OnCalc', 'ppDBCalc1Calc'),
+        ('OnGroupBreak', 'ppDBCalc1GroupBreak'),
+    ] + comp_defined(GFOOTER, 120000, 1000, 30000, 5000, pipeline='plDetail',
+                     group_no=0))
+    # count without a field, in the page footer
+    c2 = Obj('ppDBCalc2', 'TppDBCalc', [
+        ('UserName', S('DBCalc2')),
+        ('DataPipeline', 'plDetail'),
+        ('DisplayFormat', S('#,0')),
+        ('DBCalcType', 'dcCount'),
+    ] + comp_defined(FOOTER, 5000, 2000, 20000, 5000, pipeline='plDetail'))
+    c3 = Obj('ppDBCalc3', 'TppDBCalc', [
+        ('UserName', S('DBCalc3')),
+        ('Angle', 90),
+        ('DataField', S('Qty')),
+        ('DataPipeline', 'plDetail'),
+        ('ResetGroup', 'ppGroup1'),
+        ('Visible', False),
+        ('DBCalcType', 'dcMinimum'),
+    ] + comp_defined(GFOOTER, 5000, 1000, 5000, 8000, pipeline='plDetail', group_no=0)
+      + [('RotatedOriginLeft', 0), ('RotatedOriginTop', 8000)])
+    c4 = Obj('ppDBCalc4', 'TppDBCalc', [
+        ('UserName', S('DBCalc4')),
+        ('DataField', S('ShipDate')),
+        ('DataPipeline', 'plDetail'),
+        ('DisplayFormat', S('yyyy/mm/dd hh:nn')),
+        ('ResetGroup', 'ppGroup1'),
+        ('DBCalcType', 'dcMaximum'),
+    ] + comp_defined(GFOOTER, 40000, 1000, 40000, 5000, pipeline='plDetail', group_no=0))
+    # dcSum is the default: no DBCalcType record
+    c5 = Obj('ppDBCalc5', 'TppDBCalc', [
+        ('UserName', S('DBCalc5')),
+        ('DataField', S('Price')),
+        ('DataPipeline', 'plHeader'),
+        ('ParentDataPipeline', False),
+        ('LookAhead', True),
+    ] + comp_defined(FOOTER, 60000, 2000, 30000, 5000, pipeline='plHeader'))
+    write('comp-dbcalc.rtm', report(footer=[c2, c5], two_pass=True,
+                                    groups=[group('ppGroup1', [], [c1, c3, c4])]))
+
+
+# ===================================================================
+# variables
+
+def variables():
+    def var(name, band_type, order, calc=None, calc_comp=None, reset=None,
+            reset_comp=None, data_type=None, extra=(), defined=(), full=False,
+            geom_=(5000, 1000, 30000, 5000), group_no=None, tag=31):
+        p = text_full(name, tag) if full else text_min(name)
+        p += list(extra)
+        own = []
+        if calc_comp:
+            own.append(('CalcComponent', calc_comp))
+        own.append(('CalcOrder', order))
+        if calc:
+            own.append(('CalcType', calc))
+        if data_type:
+            own.append(('DataType', data_type))
+        own += [x for x in defined if x[0] in ('DisplayFormat', 'LookAhead',
+                                               'OldOnCalc', 'OnCalc', 'OnReset',
+                                               'BlankWhenZero')]
+        if reset_comp:
+            own.append(('ResetComponent', reset_comp))
+        if reset:
+            own.append(('ResetType', reset))
+        # BlankWhenZero is declared first among the variable's own properties
+        own.sort(key=lambda kv: ['BlankWhenZero', 'CalcComponent', 'CalcOrder',
+                                 'CalcType', 'DataType', 'DisplayFormat', 'LookAhead',
+                                 'OldOnCalc', 'OnCalc', 'OnReset', 'ResetComponent',
+                                 'ResetType'].index(kv[0]))
+        d = comp_defined(band_type, *geom_, group_no=group_no)
+        d += [x for x in defined if x[0] in ('RotatedOriginLeft', 'RotatedOriginTop',
+                                             'CalcDataPipelineName',
+                                             'ResetDataPipelineName')]
+        return Obj(name, 'TppVariable', p + own + d)
+
+    G = 'ppGroup1'
+    v1 = var('ppVariable1', DETAIL, 0, reset='veGroupEnd', reset_comp=G,
+             data_type='dtCurrency', full=True, defined=[
+                 ('BlankWhenZero', True), ('DisplayFormat', S('#,0.00;-#,0.00')),
+                 ('LookAhead', True), ('OnCalc', 'ppVariable1Calc'),
+                 ('OnReset', 'ppVariable1Reset')])
+    v2 = var('ppVariable2', DETAIL, 1, calc='veDataPipelineTraversal',
+             reset='veGroupStart', reset_comp=G, data_type='dtInteger',
+             geom_=(40000, 1000, 30000, 5000),
+             defined=[('OldOnCalc', 'ppVariable2OldCalc'),
+                      ('CalcDataPipelineName', S('plDetail'))])
+    v3 = var('ppVariable3', FOOTER, 0, calc='vePageStart', reset='vePageEnd',
+             data_type='dtDouble', geom_=(5000, 1000, 30000, 5000))
+    v4 = var('ppVariable4', FOOTER, 1, calc='vePageEnd', reset='vePageStart',
+             data_type='dtExtended', geom_=(40000, 1000, 30000, 5000))
+    v5 = var('ppVariable5', FOOTER, 2, calc='veColumnStart', reset='veColumnEnd',
+             data_type='dtSingle', geom_=(75000, 1000, 30000, 5000))
+    v6 = var('ppVariable6', FOOTER, 3, calc='veColumnEnd', reset='veColumnStart',
+             data_type='dtBoolean', geom_=(110000, 1000, 30000, 5000),
+             defined=[('DisplayFormat', S('Yes;No'))])
+    v7 = var('ppVariable7', HEADER, 0, calc='veReportStart', reset='veTraversal',
+             data_type='dtDate', defined=[('DisplayFormat', S('yyyy/mm/dd'))])
+    v8 = var('ppVariable8', HEADER, 1, calc='veReportEnd', reset='veReportStart',
+             data_type='dtTime', geom_=(40000, 1000, 30000, 5000),
+             defined=[('DisplayFormat', S('hh:nn:ss'))])
+    v9 = var('ppVariable9', GHEADER, 0, calc='veGroupStart', calc_comp=G,
+             reset='veDataPipelineTraversal', data_type='dtDateTime', group_no=0,
+             defined=[('ResetDataPipelineName', S('plHeader'))])
+    v10 = var('ppVariable10', GFOOTER, 0, calc='veGroupEnd', calc_comp=G,
+              reset='veGroupBeforeHeader', reset_comp=G, data_type='dtChar',
+              group_no=0)
+    v11 = var('ppVariable11', GFOOTER, 1, calc='veGroupBeforeHeader', calc_comp=G,
+              reset='veGroupBeforeFooter', reset_comp=G, group_no=0,
+              geom_=(40000, 1000, 30000, 5000))
+    v12 = var('ppVariable12', GFOOTER, 2, calc='veGroupBeforeFooter', calc_comp=G,
+              reset='veGroupEnd', reset_comp=G, data_type='dtInteger', group_no=0,
+              geom_=(75000, 1000, 5000, 8000),
+              extra=[('Angle', 90), ('Visible', False)],
+              defined=[('RotatedOriginLeft', 0), ('RotatedOriginTop', 8000)])
+    # Angle must sit with the text-component properties
+    v12.props = ([kv for kv in v12.props if kv[0] == 'UserName'] + [('Angle', 90)] +
+                 [kv for kv in v12.props if kv[0] not in ('UserName', 'Angle')])
+    write('comp-variable.rtm', report(header=[v7, v8], detail=[v1, v2],
+                                      footer=[v3, v4, v5, v6], two_pass=True,
+                                      groups=[group(G, [v9], [v10, v11, v12])]))
+
+
+# ===================================================================
+# system variables
+
+def sysvars():
+    def sv(name, band_type, vtype, left, fmt=None, full=False, extra=()):
+        p = text_full(name, 41) if full else text_min(name)
+        p += list(extra)
+        if fmt is not None:
+            p.append(('DisplayFormat', S(fmt)))
+        if vtype:
+            p.append(('VarType', vtype))
+        return Obj(name, 'TppSystemVariable',
+                   p + comp_defined(band_type, left, 1000, 30000, 5000))
+
+    # vtDate is the default: no VarType record
+    s1 = sv('ppSystemVariable1', HEADER, None, 5000, 'yyyy/mm/dd', full=True)
+    s2 = sv('ppSystemVariable2', HEADER, 'vtDateTime', 40000, 'yyyy/mm/dd hh:nn:ss')
+    s3 = sv('ppSystemVariable3', HEADER, 'vtDocumentName', 75000)
+    s4 = sv('ppSystemVariable4', HEADER, 'vtPrintDateTime', 110000, 'c')
+    s5 = sv('ppSystemVariable5', HEADER, 'vtTime', 145000, 'hh:nn AM/PM',
+            extra=[('Visible', False)])
+    s6 = sv('ppSystemVariable6', FOOTER, 'vtPageCount', 5000, '#,0')
+    s7 = sv('ppSystemVariable7', FOOTER, 'vtPageSet', 40000)
+    s8 = sv('ppSystemVariable8', FOOTER, 'vtPageSetDesc', 75000)
+    s9 = sv('ppSystemVariable9', FOOTER, 'vtPageNo', 110000, '000')
+    s10 = sv('ppSystemVariable10', FOOTER, 'vtPageNoDesc', 145000)
+    write('comp-sysvar.rtm', report(header=[s1, s2, s3, s4, s5],
+                                    footer=[s6, s7, s8, s9, s10], two_pass=True))
+
+
+# ===================================================================
+# shapes and lines
+
+def shapes():
+    def shape(name, left, kind=None, brush=(), pen=(), extra=(), full=False, tag=51):
+        p = [('UserName', S(name[2:]))]
+        if full:
+            p = [('Tag', tag)] + p + [('OnPrint', name + 'Print'),
+                                      ('Anchors', '[atRight, atBottom]')]
+        p += list(brush)
+        if full:
+            p += draw_events(name)
+        p += [kv for kv in extra if kv[0] in ('ParentHeight', 'ParentWidth')]
+        p += list(pen)
+        p += [kv for kv in extra if kv[0] == 'ReprintOnOverFlow']
+        if kind:
+            p.append(('Shape', kind))
+        p += [kv for kv in extra if kv[0] in ('StretchWithParent', 'Visible')]
+        return Obj(name, 'TppShape', p + comp_defined(DETAIL, left, 2000, 20000, 15000))
+
+    sh1 = shape('ppShape1', 5000, 'stRoundRect', full=True,
+                brush=[('Brush.Color', 'clSilver'), ('Brush.Style', 'bsBDiagonal')],
+                pen=[('Pen.Color', 'clBlue'), ('Pen.Style', 'psDashDot'),
+                     ('Pen.Width', 3)],
+                extra=[('ReprintOnOverFlow', True), ('StretchWithParent', True)])
+    sh2 = shape('ppShape2', 0, 'stSquare', brush=[('Brush.Style', 'bsClear')],
+                extra=[('ParentWidth', True), ('Visible', False)])
+    sh3 = shape('ppShape3', 55000, 'stRoundSquare',
+                brush=[('Brush.Color', 'clInfoBk'), ('Brush.Style', 'bsCross')],
+                pen=[('Pen.Style', 'psDashDotDot')],
+                extra=[('ParentHeight', True)])
+    sh4 = shape('ppShape4', 80000, 'stEllipse',
+                brush=[('Brush.Style', 'bsDiagCross')],
+                pen=[('Pen.Color', 'clFuchsia'), ('Pen.Style', 'psInsideFrame'),
+                     ('Pen.Width', 4)])
+    sh5 = shape('ppShape5', 105000, 'stCircle',
+                brush=[('Brush.Color', 'clLime'), ('Brush.Style', 'bsHorizontal')],
+                pen=[('Pen.Style', 'psClear')])
+    # stRectangle is the default: no Shape record
+    sh6 = shape('ppShape6', 130000, None,
+                brush=[('Brush.Color', 'clTeal'), ('Brush.Style', 'bsVertical')],
+                pen=[('Pen.Color', 'clGray'), ('Pen.Style', 'psDash')])
+    sh7 = shape('ppShape7', 150000, None,
+                brush=[('Brush.Style', 'bsFDiagonal')], pen=[('Pen.Style', 'psDot')])
+
+    def line(name, left, position=None, style=None, weight=0.75, pen=(), extra=(),
+             full=False):
+        p = [('UserName', S(name[2:]))]
+        if full:
+            p = [('Tag', 61)] + p + [('OnPrint', name + 'Print'),
+                                     ('Anchors', '[atLeft, atBottom]')]
+            p += BORDER_TWO + draw_events(name)
+        p += list(pen)
+        p += [kv for kv in extra if kv[0] in ('ParentHeight', 'ParentWidth')]
+        if position:
+            p.append(('Position', position))
+        p += [kv for kv in extra if kv[0] in ('ReprintOnOverFlow', 'StretchWithParent')]
+        if style:
+            p.append(('Style', style))
+        p += [kv for kv in extra if kv[0] == 'Visible']
+        p.append(('Weight', weight))
+        return Obj(name, 'TppLine', p + comp_defined(FOOTER, left, 2000, 30000, 4000))
+
+    ln1 = line('ppLine1', 0, 'lpBottom', 'lsDouble', 1.5, full=True,
+               pen=[('Pen.Color', 'clRed'), ('Pen.Width', 2)],
+               extra=[('ParentWidth', True), ('ReprintOnOverFlow', True),
+                      ('StretchWithParent', True)])
+    ln2 = line('ppLine2', 40000, 'lpLeft', None, 0.75, pen=[('Pen.Style', 'psDot')],
+               extra=[('ParentHeight', True), ('Visible', False)])
+    ln3 = line('ppLine3', 80000, 'lpRight', 'lsDouble', 3.0,
+               pen=[('Pen.Color', 'clPurple'), ('Pen.Width', 4)])
+    # lpTop and lsSingle are the defaults: Weight alone (always written)
+    ln4 = line('ppLine4', 120000, None, None, 2.25, pen=[('Pen.Width', 3)])
+    write('comp-shape.rtm', report(detail=[sh1, sh2, sh3, sh4, sh5, sh6, sh7],
+                                   footer=[ln1, ln2, ln3, ln4]))
+
+
+# ===================================================================
+# page breaks
+
+def pagebreaks():
+    memo = Obj('ppMemo1', 'TppMemo', [
+        ('UserName', S('Memo1')),
+        ('CharWrap', False),
+        ('Lines.Strings', Lst(['Above the page break'])),
+        ('Stretch', True),
+    ] + comp_defined(DETAIL, 5000, 1000, 90000, 5000)
+      + stretch_defined() + [('mmLeading', 0)])
+    pb1 = Obj('ppPageBreak1', 'TppPageBreak', [
+        ('Tag', 71),
+        ('UserName', S('PageBreak1')),
+        ('OnPrint', 'ppPageBreak1Print'),
+        ('ShiftRelativeTo', 'ppMemo1'),
+    ] + comp_defined(DETAIL, 0, 8000, 190000, 3440)
+      + stretch_defined(0, 0, 0))
+    pb2 = Obj('ppPageBreak2', 'TppPageBreak', [
+        ('UserName', S('PageBreak2')),
+        ('Visible', False),
+    ] + comp_defined(DETAIL, 0, 20000, 190000, 3440)
+      + stretch_defined(500, 1000, 0))
+    after = Obj('ppLabel1', 'TppLabel', [
+        ('UserName', S('Label1')),
+        ('Caption', S('Below the page break')),
+    ] + comp_defined(DETAIL, 5000, 30000, 40000, 5000))
+    write('comp-pagebreak.rtm', report(detail=[memo, pb1, pb2, after],
+                                       detail_dynamic=True))
+
+
+# ===================================================================
+# regions
+
+def regions():
+    inner_label = Obj('ppLabel1', 'TppLabel', [
+        ('UserName', S('Label1')),
+        ('Caption', S('In region 1')),
+    ] + comp_defined(DETAIL, 7000, 3000, 40000, 5000))
+    inner_text = Obj('ppDBText1', 'TppDBText', [
+        ('UserName', S('DBText1')),
+        ('DataField', S('ItemName')),
+        ('DataPipeline', 'plDetail'),
+    ] + comp_defined(DETAIL, 50000, 3000, 40000, 5000, pipeline='plDetail'))
+    inner_memo = Obj('ppMemo1', 'TppMemo', [
+        ('UserName', S('Memo1')),
+        ('CharWrap', False),
+        ('Lines.Strings', Lst(['Stretching inside region 1'])),
+        ('Stretch', True),
+    ] + comp_defined(DETAIL, 7000, 9000, 80000, 4000)
+      + stretch_defined() + [('mmLeading', 0)])
+    rg1 = Obj('ppRegion1', 'TppRegion', [
+        ('Tag', 81),
+        ('UserName', S('Region1')),
+        ('OnPrint', 'ppRegion1Print'),
+        ('Anchors', '[atRight, atTop]'),
+        ('Brush.Color', 'clCream'),
+        ('Brush.Style', 'bsCross'),
+        ('Caption', S('Region1 caption')),
+        ('KeepTogether', True),
+    ] + draw_events('ppRegion1') + [
+        ('Pen.Color', 'clNavy'),
+        ('Pen.Style', 'psDash'),
+        ('Pen.Width', 2),
+        ('Stretch', True),
+        ('Transparent', True),
+    ] + comp_defined(DETAIL, 5000, 1000, 100000, 15000)
+      + stretch_defined(1000, 2000, 0),
+        [inner_label, inner_text, inner_memo])
+    rg2 = Obj('ppRegion2', 'TppRegion', [
+        ('UserName', S('Region2')),
+        ('Anchors', '[atLeft, atBottom]'),
+        ('ParentHeight', True),
+        ('ParentWidth', True),
+        ('ReprintOnOverFlow', True),
+        ('StretchWithParent', True),
+        ('Visible', False),
+    ] + comp_defined(DETAIL, 0, 0, 190000, 40000)
+      + stretch_defined())
+    rg3 = Obj('ppRegion3', 'TppRegion', [
+        ('UserName', S('Region3')),
+        ('ShiftRelativeTo', 'ppRegion1'),
+    ] + comp_defined(DETAIL, 5000, 20000, 100000, 10000)
+      + stretch_defined())
+    write('comp-region.rtm', report(detail=[rg1, rg2, rg3], detail_dynamic=True))
+
+
+# ===================================================================
+# legacy calc component (current version: it stays a TppCalc)
+
+CALC_TYPES = [  # calc type, the data type it goes with
+    (None, 'dtDate'),            # ctDate is the default
+    ('ctDateTime', 'dtDateTime'),
+    ('ctPrintDateTime', 'dtDateTime'),
+    ('ctPageCount', 'dtInteger'),
+    ('ctPageSet', 'dtString'),
+    ('ctPageSetDesc', 'dtString'),
+    ('ctPageNo', 'dtInteger'),
+    ('ctPageNoDesc', 'dtString'),
+    ('ctTime', 'dtTime'),
+    ('ctCustom', 'dtDouble'),
+]
+
+
+def calcs():
+    header, footer = [], []
+    for i, (ct, dt) in enumerate(CALC_TYPES, 1):
+        name = 'ppCalc%d' % i
+        full = ct == 'ctCustom'
+        p = text_full(name, 91) if full else text_min(name)
+        if ct:
+            p.append(('CalcType', ct))
+        p.append(('CustomType', dt))          # always written
+        if ct in (None, 'ctDateTime', 'ctPrintDateTime', 'ctTime'):
+            p.append(('DisplayFormat', S('yyyy/mm/dd hh:nn')))
+        if full:
+            p += [('DisplayFormat', S('#,0.000')), ('OnCalc', name + 'Calc')]
+        target = header if i <= 5 else footer
+        left = 5000 + 35000 * ((i - 1) % 5)
+        target.append(Obj(name, 'TppCalc', p + comp_defined(
+            HEADER if i <= 5 else FOOTER, left, 1000, 30000, 5000)))
+    write('comp-calc.rtm', report(header=header, footer=footer, two_pass=True))
+
+
+# ===================================================================
+# OnFormat of the value texts whose published list is not explicit
+
+def onformat():
+    v = Obj('ppVariable1', 'TppVariable', [
+        ('UserName', S('Variable1')),
+        ('CalcOrder', 0),
+        ('DataType', 'dtInteger'),
+        ('OnFormat', 'ppVariable1Format'),
+    ] + comp_defined(DETAIL, 5000, 1000, 30000, 5000))
+    sv = Obj('ppSystemVariable1', 'TppSystemVariable', [
+        ('UserName', S('SystemVariable1')),
+        ('OnFormat', 'ppSystemVariable1Format'),
+        ('VarType', 'vtPageNo'),
+    ] + comp_defined(FOOTER, 5000, 1000, 30000, 5000))
+    c = Obj('ppCalc1', 'TppCalc', [
+        ('UserName', S('Calc1')),
+        ('CalcType', 'ctPageNo'),
+        ('CustomType', 'dtInteger'),
+        ('OnFormat', 'ppCalc1Format'),
+    ] + comp_defined(FOOTER, 40000, 1000, 30000, 5000))
+    write('comp-onformat.rtm', report(detail=[v], footer=[sv, c]))
+
+
+# ===================================================================
+# legacy stream properties: read, applied or dropped, never written
+
+def legacy():
+    # printable, component, custom component and custom text
+    def lab(name, band_type, left, props, legacy_props):
+        return Obj(name, 'TppLabel', [('UserName', S(name[2:]))] + props +
+                   comp_defined(band_type, left, 1000, 30000, 5000) + legacy_props)
+    l1 = lab('ppLabel1', HEADER, 5000, [('Caption', S('Right'))],
+             [('Alignment', 'taRightJustify')])
+    l2 = lab('ppLabel2', HEADER, 40000, [('Caption', S('Centre'))],
+             [('Alignment', 'taCenter')])
+    l3 = lab('ppLabel3', HEADER, 75000,
+             [('Caption', S('Unknown word')), ('TextAlignment', 'taRightJustified')],
+             [('Alignment', 'taJustify')])
+    l4 = lab('ppLabel4', HEADER, 110000, [('Caption', S('Shifts'))],
+             [('ShiftWithParent', True)])
+    l5 = lab('ppLabel5', HEADER, 145000,
+             [('Anchors', '[atRight, atTop]'), ('Caption', S('Stays'))],
+             [('ShiftWithParent', False)])
+    l6 = lab('ppLabel6', DETAIL, 5000, [('Caption', S('Band shift'))],
+             [('ShiftWithBand', True), ('StretchWithBand', True)])
+    l7 = lab('ppLabel7', DETAIL, 40000, [('Caption', S('Dropped'))],
+             [('DataSource', 'dsOld'), ('OnFormatText', 'ppLabel7FormatText'),
+              ('Region', 'ppRegion9'), ('ReportField', S('OldField')),
+              ('ParentDataSource', True), ('OnSave', 'ppLabel7Save')])
+    d1 = Obj('ppDBText1', 'TppDBText', [
+        ('UserName', S('DBText1')),
+        ('DataField', S('Amount')),
+        ('DataPipeline', 'plDetail'),
+    ] + comp_defined(DETAIL, 75000, 1000, 30000, 5000, pipeline='plDetail') + [
+        ('DataSource', 'dsDetail'), ('ReportField', S('Amount')),
+        ('ParentDataSource', False)])
+    sh = Obj('ppShape1', 'TppShape', [
+        ('UserName', S('Shape1')),
+        ('Anchors', '[atLeft, atBottom]'),
+    ] + comp_defined(DETAIL, 110000, 1000, 20000, 15000) + [
+        ('StretchWithBand', True), ('ShiftWithBand', False)])
+    write('comp-legacy-printable.rtm',
+          report(header=[l1, l2, l3, l4, l5], detail=[l6, l7, d1, sh]))
+
+    # memo: "Position" is read and dropped; ShiftWithParent on a memo
+    m1 = Obj('ppMemo1', 'TppMemo', [
+        ('UserName', S('Memo1')),
+        ('CharWrap', False),
+        ('Lines.Strings', Lst(['Legacy memo'])),
+    ] + comp_defined(DETAIL, 5000, 1000, 90000, 10000)
+      + stretch_defined() + [('mmLeading', 0), ('Position', 3),
+                             ('ShiftWithParent', True)])
+    dm1 = Obj('ppDBMemo1', 'TppDBMemo', [
+        ('UserName', S('DBMemo1')),
+        ('CharWrap', False),
+        ('DataField', S('Remark')),
+        ('DataPipeline', 'plDetail'),
+    ] + comp_defined(DETAIL, 5000, 15000, 90000, 10000, pipeline='plDetail')
+      + stretch_defined() + [('mmLeading', 0), ('Position', 0),
+                             ('DataSource', 'dsDetail')])
+    write('comp-legacy-memo.rtm', report(detail=[m1, dm1]))
+
+    # legacy "DataType" of the calc component: sets CustomType
+    ft = [('ftString', 'dtString'), ('ftSmallint', 'dtInteger'),
+          ('ftInteger', 'dtInteger'), ('ftWord', 'dtInteger'),
+          ('ftBytes', 'dtInteger'), ('ftFloat', 'dtDouble'),
+          ('ftCurrency', 'dtDouble'), ('ftBoolean', 'dtBoolean'),
+          ('ftDate', 'dtDate'), ('ftTime', 'dtTime'), ('ftDateTime', 'dtDateTime'),
+          ('ftLargeint', None), ('FTSTRING', None)]
+    calcs_ = []
+    for i, (ident, _) in enumerate(ft, 1):
+        name = 'ppCalc%d' % i
+        calcs_.append(Obj(name, 'TppCalc', [
+            ('UserName', S(name[2:])),
+            ('CalcType', 'ctCustom'),
+            ('CustomType', 'dtChar'),
+        ] + comp_defined(DETAIL, 5000 + 12000 * ((i - 1) % 12), 1000 + 6000 * ((i - 1) // 12),
+                         10000, 5000) + [('DataType', ident)]))
+    write('comp-legacy-calc.rtm', report(detail=calcs_))
+
+    # an old template (version 3.50): every calc is replaced after loading
+    c1 = Obj('ppCalc1', 'TppCalc', [
+        ('UserName', S('Calc1')),
+        ('OnPrint', 'ppCalc1Print'),
+        ('OnGetText', 'ppCalc1GetText'),
+        ('AutoSize', False),
+        ('Color', 'clSilver'),
+    ] + FONT_B + draw_events('ppCalc1') + [
+        ('Transparent', True),
+        ('Visible', False),
+        ('WordWrap', True),
+        ('CalcType', 'ctPageSetDesc'),
+        ('CustomType', 'dtString'),
+        ('DisplayFormat', S('unused')),
+    ] + comp_defined(FOOTER, 5000, 1000, 40000, 5000)
+      + [('Alignment', 'taCenter')])
+    c2 = Obj('ppCalc2', 'TppCalc', [
+        ('UserName', S('Calc2')),
+        ('OnGetText', 'ppCalc2GetText'),
+        ('CalcType', 'ctCustom'),
+        ('CustomType', 'dtDouble'),
+        ('DisplayFormat', S('#,0.00')),
+        ('OnCalc', 'ppCalc2Calc'),
+    ] + comp_defined(FOOTER, 50000, 1000, 40000, 5000))
+    old = report(footer=[c1, c2])
+    old.props = [kv if kv[0] != 'Version' else ('Version', S('3.50')) for kv in old.props]
+    write('comp-legacy-calc-v350.rtm', old)
+
+
 if __name__ == '__main__':
     labels()
     dbtexts()
     memos()
     images()
+    dbcalcs()
+    variables()
+    sysvars()
+    shapes()
+    pagebreaks()
+    regions()
+    calcs()
+    onformat()
+    legacy()
