@@ -51,11 +51,11 @@ class Str:
     def render(self, level):
         if len(self.text) <= 64:
             return [quote(self.text)]
-        pieces = [self.text[i:i + 64] for i in range(0, len(self.text), 64)]
+        runs = [self.text[i:i + 64] for i in range(0, len(self.text), 64)]
         pad = '  ' * (level + 1)
         lines = ['']
-        for i, p in enumerate(pieces):
-            lines.append(pad + quote(p) + (' +' if i < len(pieces) - 1 else ''))
+        for i, p in enumerate(runs):
+            lines.append(pad + quote(p) + (' +' if i < len(runs) - 1 else ''))
         return lines
 
 
@@ -713,7 +713,7 @@ def variables():
               reset='veGroupBeforeFooter', reset_comp=G, group_no=0,
               geom_=(40000, 1000, 30000, 5000))
     v12 = var('ppVariable12', GFOOTER, 2, calc='veGroupBeforeFooter', calc_comp=G,
-              reset='veGroupEnd', reset_comp=G, data_type='dtInteger', group_no=0,
+              data_type='dtInteger', group_no=0,
               geom_=(75000, 1000, 5000, 8000),
               extra=[('Angle', 90), ('Visible', False)],
               defined=[('RotatedOriginLeft', 0), ('RotatedOriginTop', 8000)])
