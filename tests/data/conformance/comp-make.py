@@ -135,7 +135,7 @@ class Obj:
                else pad + 'object ' + self.cls]
         for k, v in self.props:
             r = val(v).render(level + 1)
-            out.append('  ' * (level + 1) + k + ' = ' + r[0])
+            out.append(('  ' * (level + 1) + k + ' = ' + r[0]).rstrip())
             out.extend(r[1:])
         for c in self.children:
             out.extend(c.render(level + 1))
