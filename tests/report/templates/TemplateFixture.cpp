@@ -61,27 +61,36 @@ TLiveReport::TLiveReport() {
 
 TLiveReport::~TLiveReport() = default;
 
-void TLiveReport::Load(const std::string& aTemplate) {
+void LoadTemplate(TppReport& aReport, const std::string& aTemplate) {
   TStringStream stream(aTemplate);
-  static_cast<TppTemplate*>(Report->GetTemplate())->LoadFromStream(stream);
+  static_cast<TppTemplate*>(aReport.GetTemplate())->LoadFromStream(stream);
 }
 
-std::string TLiveReport::Save(TppFormatType aFormat) {
-  auto* tpl = static_cast<TppTemplate*>(Report->GetTemplate());
+std::string SaveTemplate(TppReport& aReport, TppFormatType aFormat) {
+  auto* tpl = static_cast<TppTemplate*>(aReport.GetTemplate());
   tpl->SetFormat(aFormat);
   TStringStream stream;
   tpl->SaveToStream(stream);
   return stream.DataString();
 }
 
-std::vector<std::string> TLiveReport::Print() {
-  delete FDevice;
-  FDevice = new TRecordingDevice(&Form);
-  FDevice->SetPublisher(Report->Publisher());
+TRecordingDevice* PrintAll(TppReport& aReport, TComponent& aOwner) {
+  auto* device = new TRecordingDevice(&aOwner);
+  device->SetPublisher(aReport.Publisher());
   TppPageRequest request;
   request.SetPageSetting(TppPageSettingType::psAll);
-  FDevice->SetPageRequest(&request);
-  FDevice->RequestPages();
+  device->SetPageRequest(&request);
+  device->RequestPages();
+  return device;
+}
+
+void TLiveReport::Load(const std::string& aTemplate) { LoadTemplate(*Report, aTemplate); }
+
+std::string TLiveReport::Save(TppFormatType aFormat) { return SaveTemplate(*Report, aFormat); }
+
+std::vector<std::string> TLiveReport::Print() {
+  delete FDevice;
+  FDevice = PrintAll(*Report, Form);
   std::vector<std::string> texts;
   for (int p = 0; p < FDevice->PageCount(); ++p)
     for (int i = 0; i < FDevice->Page(p).DrawCommandCount(); ++i)

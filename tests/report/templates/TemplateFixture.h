@@ -31,6 +31,13 @@ public:
   void Notify(TObject*) {}
 };
 
+// Loads a template in either form into the report (the format is taken from
+// its first bytes); writes the report's template in the form asked for.
+void LoadTemplate(TppReport& aReport, const std::string& aTemplate);
+std::string SaveTemplate(TppReport& aReport, TppFormatType aFormat);
+// Prints every page of the report to a new recording device aOwner owns.
+TRecordingDevice* PrintAll(TppReport& aReport, TComponent& aOwner);
+
 class TLiveReport {
 public:
   TLiveReport();
