@@ -33,6 +33,7 @@ std::string TGraphic::WriteData() const {
   std::ostringstream file;
   SaveToStream(file);
   const std::string bytes = file.str();
+  if (!DataHasLength()) return bytes;
   const auto size = static_cast<uint32_t>(bytes.size());
   char length[4] = {static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
                     static_cast<char>(size >> 24)};

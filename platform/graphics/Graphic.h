@@ -40,6 +40,10 @@ public:
   void DefineProperties(TFiler& filer) override;
 
 protected:
+  // Whether the streamed form puts the length in front (icons store the bare file).
+  virtual bool DataHasLength() const { return true; }
+
+protected:
   friend class TCanvas;
   virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
   void NotifyChanged() { Changed(); }

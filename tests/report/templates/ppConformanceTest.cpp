@@ -12,6 +12,8 @@
 
 #include "platform/core/ObjectText.h"
 #include "platform/db/DBClient.h"
+#include "report/components/ppImage.h"
+#include "report/data/ppParameter.h"
 #include "tests/report/templates/TemplateFixture.h"
 #include "tests/support/TestData.h"
 
@@ -155,6 +157,12 @@ bool Stores(const std::string& aText, const std::string& aProperty) {
   return aText.find("  " + aProperty + " = ") != std::string::npos;
 }
 
+std::string TestName(const ::testing::TestParamInfo<std::string>& aInfo) {
+  std::string name = aInfo.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
 class ppConformanceTest : public ::testing::TestWithParam<std::string> {
 protected:
   ppConformanceTest() {
@@ -198,11 +206,75 @@ TEST_P(ppConformanceTest, LoadsInBothFormsPrintsAndWritesBack) {
   }
 }
 
+// What the picture, icon, pick-list and legacy-master files store arrives in
+// the objects, in both forms.
+class ppConformanceValuesTest : public ppConformanceTest {};
+
+TEST_P(ppConformanceValuesTest, StoredDataArrives) {
+  const std::string file = GetParam();
+  for (const std::string* form : {&Source, &Binary}) {
+    SCOPED_TRACE(form == &Source ? "text form" : "binary form");
+    LoadTemplate(*Report, *form);
+    if (file == "comp-image") {
+      auto* bitmap = dynamic_cast<TppImage*>(Form.FindComponent("ppImage1"));
+      auto* jpeg = dynamic_cast<TppImage*>(Form.FindComponent("ppImage2"));
+      ASSERT_TRUE(bitmap && jpeg);
+      EXPECT_EQ(bitmap->Picture()->GetGraphic()->ClassName(), "TBitmap");
+      EXPECT_EQ(bitmap->Picture()->GetWidth(), 2);
+      EXPECT_EQ(jpeg->Picture()->GetGraphic()->ClassName(), "TJPEGImage");
+      EXPECT_EQ(jpeg->Picture()->GetHeight(), 4);
+    } else if (file == "report-settings") {
+      EXPECT_EQ(Report->GetIcon()->GetWidth(), 16);
+    } else if (file == "parameters") {
+      auto* parameter = dynamic_cast<TppParameter*>(Form.FindComponent("CustomerNo"));
+      ASSERT_NE(parameter, nullptr);
+      EXPECT_EQ(parameter->PickList()->Text(), "1001\r\n1002\r\n1003\r\n");
+    } else {
+      auto* orders = dynamic_cast<TppDBPipeline*>(Form.FindComponent("plOrders"));
+      ASSERT_NE(orders, nullptr);
+      EXPECT_EQ(orders->PendingMasterName, "plCustomer");
+      ASSERT_NE(orders->MasterDataPipeline(), nullptr);
+      EXPECT_EQ(orders->MasterDataPipeline()->Name(), "plCustomer");
+    }
+  }
+}
+
+// Colours are written and read by name on every class a template holds, and on
+// the persistent objects those classes publish (fonts, borders, pens, brushes).
+TEST(ppConformanceClasses, ColourPropertiesTakeColourNames) {
+  TRuntimeClasses classes;
+  std::set<std::string> names;
+  const std::regex header(R"(^\s*object \w+: (\w+)\r?$)");
+  for (const std::string& file : TextTemplates()) {
+    std::ifstream in(ConformanceDir() / (file + ".rtm"), std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+      if (std::smatch m; std::regex_match(line, m, header)) names.insert(m[1]);
+  }
+  std::vector<const TClassInfo*> pending;
+  for (const std::string& name : names) {
+    const TClassInfo* cls = GetClass(name);
+    EXPECT_NE(cls, nullptr) << name;
+    if (cls) pending.push_back(cls);
+  }
+  std::set<const TClassInfo*> seen;
+  while (!pending.empty()) {
+    const TClassInfo* cls = pending.back();
+    pending.pop_back();
+    if (!seen.insert(cls).second) continue;
+    for (const TPropInfo* p : cls->Properties()) {
+      if (p->Kind == TTypeKind::tkClass && p->PropClass()) pending.push_back(p->PropClass());
+      const bool colour = p->Name.size() >= 5 && p->Name.compare(p->Name.size() - 5, 5, "Color") == 0;
+      if (colour && p->Kind == TTypeKind::tkInteger)
+        EXPECT_TRUE(p->IntToIdentFn && p->IdentToIntFn) << cls->ClassName() << "." << p->Name;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ppConformanceTest, ::testing::ValuesIn(TextTemplates()),
-                         [](const auto& aInfo) {
-                           std::string name = aInfo.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+                         TestName);
+
+INSTANTIATE_TEST_SUITE_P(Files, ppConformanceValuesTest,
+                         ::testing::Values("comp-image", "report-settings", "parameters", "legacy-pipeline"),
+                         TestName);
 
 }  // namespace
