@@ -1,11 +1,9 @@
 #include "platform/graphics/Graphic.h"
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Filer.h"
-#include "platform/core/Streams.h"
 
 IMPLEMENT_CLASSINFO(TGraphic, (TClassInfo::Define<TGraphic, TGraphicsObject>("TGraphic")))
 
@@ -53,16 +51,6 @@ void TGraphic::ReadData(const std::string& data) {
 
 void TGraphic::DefineProperties(TFiler& filer) {
   TGraphicsObject::DefineProperties(filer);
-  filer.DefineBinaryProperty(
-      "Data",
-      [this](TStream& stream) {
-        std::string data(static_cast<size_t>(stream.Size() - stream.Position()), '\0');
-        stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
-        ReadData(data);
-      },
-      [this](TStream& stream) {
-        const std::string data = WriteData();
-        stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
-      },
-      !Empty());
+  DefineBytesProperty(
+      filer, "Data", [this](const std::string& data) { ReadData(data); }, [this] { return WriteData(); }, !Empty());
 }

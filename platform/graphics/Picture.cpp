@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <sstream>
 
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
@@ -133,16 +132,7 @@ void TPicture::ReadData(const std::string& data) {
 
 void TPicture::DefineProperties(TFiler& filer) {
   TGraphicsObject::DefineProperties(filer);
-  filer.DefineBinaryProperty(
-      "Data",
-      [this](TStream& stream) {
-        std::string data(static_cast<size_t>(stream.Size() - stream.Position()), '\0');
-        stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
-        ReadData(data);
-      },
-      [this](TStream& stream) {
-        std::string data = WriteData();
-        stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
-      },
+  DefineBytesProperty(
+      filer, "Data", [this](const std::string& data) { ReadData(data); }, [this] { return WriteData(); },
       FGraphic && !FGraphic->Empty());
 }
