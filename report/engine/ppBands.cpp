@@ -365,7 +365,11 @@ void TppDetailBand::Notify(TppCommunicator* aSender, TppOperationType aOperation
 void TppDetailBand::DefineProperties(TFiler& aFiler) {
   TppBasicBand::DefineProperties(aFiler);
   aFiler.DefineProperty(
-      "DataPipeline", [this](TReader& r) { FDataPipelineName = r.ReadIdent(); },
+      "DataPipeline",
+      [this](TReader& r) {
+        const std::string name = r.ReadIdent();
+        FDataPipelineName = name.substr(name.rfind('.') + 1);  // without the owner's name
+      },
       [this](TWriter& w) { w.WriteIdent(FDataPipeline->Name()); }, FDataPipeline != nullptr);
   // Properties of old templates, read and never written again.
   aFiler.DefineProperty("DataSource", [](TReader& r) { r.ReadIdent(); }, nullptr, false);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/TypInfo.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
