@@ -68,6 +68,11 @@ class TConformanceForm : public TComponent {
   DECLARE_CLASSINFO()
 public:
   explicit TConformanceForm(TComponent* aOwner = nullptr) : TComponent(aOwner) {}
+  // Pipelines closing as they go may still call the handlers of the form.
+  ~TConformanceForm() override {
+    Destroying();
+    DestroyComponents();
+  }
   void DrawCommandHandler(TObject*, TObject*) {}
   void NotifyHandler(TObject*) {}
 };
