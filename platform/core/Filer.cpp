@@ -942,3 +942,19 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
     default: break;
   }
 }
+
+void DefineBytesProperty(TFiler& filer, const std::string& name, const std::function<void(const std::string&)>& read,
+                         const std::function<std::string()>& write, bool hasData) {
+  filer.DefineBinaryProperty(
+      name,
+      [read](TStream& stream) {
+        std::string data(static_cast<size_t>(stream.Size() - stream.Position()), '\0');
+        stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
+        read(data);
+      },
+      [write](TStream& stream) {
+        const std::string data = write();
+        stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+      },
+      hasData);
+}

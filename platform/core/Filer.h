@@ -64,6 +64,10 @@ protected:
   size_t FBufEnd = 0;
 };
 
+// A defined binary property whose data is one block of bytes, read whole and written whole.
+void DefineBytesProperty(TFiler& filer, const std::string& name, const std::function<void(const std::string&)>& read,
+                         const std::function<std::string()>& write, bool hasData);
+
 // Reads binary component streams: values, and components with their properties.
 class TReader : public TFiler {
 public:

@@ -547,3 +547,24 @@ void ObjectTextToBinary(TStream& input, TStream& output) {
   reader.ConvertObject();
   writer.FlushBuffer();
 }
+
+namespace {
+
+// Steps over blanks and line ends; False at the end of the input.
+bool SkipBlanks(TStream& input) {
+  char c = 0;
+  while (input.Read(&c, 1) == 1)
+    if (static_cast<unsigned char>(c) > ' ') {
+      input.Seek(-1, TSeekOrigin::soCurrent);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void ObjectTextListToBinary(TStream& input, TStream& output) {
+  while (SkipBlanks(input)) ObjectTextToBinary(input, output);
+  const uint8_t endOfList = 0;
+  output.WriteBuffer(&endOfList, 1);
+}

@@ -418,9 +418,7 @@ void TppTemplate::ReadTemplate(TStream& aStream) {
   TStream* source = &copy;
   if (Format() == TppFormatType::ftASCII) {
     BeforeTextConversion(copy);
-    ObjectTextToBinary(copy, binary);
-    const uint8_t endOfList = 0;
-    binary.WriteBuffer(&endOfList, 1);
+    ObjectTextListToBinary(copy, binary);
     source = &binary;
   }
 

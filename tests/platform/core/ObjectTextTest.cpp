@@ -122,6 +122,17 @@ TEST(ObjectText, LeavesTheStreamsAtTheEndOfTheObject) {
   EXPECT_EQ(text.DataString().substr(static_cast<size_t>(text.Position()), 6), "object");
 }
 
+TEST(ObjectText, ATextListBecomesABinaryListWithItsEnd) {
+  const std::string second = "object Next: TTestRoot\r\nend\r\n";
+  TStringStream text(kEveryValueText + "\r\n  " + second + "\r\n\r\n");
+  TStringStream binary;
+  ObjectTextListToBinary(text, binary);
+  EXPECT_EQ(binary.DataString(), ToBinary(kEveryValueText) + ToBinary(second) + std::string(1, '\0'));
+  TStringStream empty(" \r\n"), nothing;
+  ObjectTextListToBinary(empty, nothing);
+  EXPECT_EQ(nothing.DataString(), std::string(1, '\0'));
+}
+
 TEST(ObjectText, FloatsKeepTheirValuesThroughText) {
   // Extended values taken from doubles come back bit for bit when 16 digits show them.
   for (double value : {0.1, -2.5, 1234.5678, 1e20, 0.0, -0.0, 3.0e-7, 0.0254}) {
