@@ -9,6 +9,7 @@
 #include "platform/core/DateFormat.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/PendingFile.h"
 #include "platform/core/SysUtils.h"
 #include "platform/db/DBClient.h"
 #include "platform/db/Params.h"
@@ -194,7 +195,9 @@ void TFormQuillet::ReadStore() {
 
 void TFormQuillet::ReadCompany() {
   TClientDataSet company(nullptr);
-  company.LoadFromFile((FSettings.ProgramFolder / "Tovarin.dat").string());
+  const std::string file = (FSettings.ProgramFolder / "Tovarin.dat").string();
+  company.LoadFromFile(file);
+  if (company.FieldCount() < 2) throw Exception(file + " holds no company name (its second field).");
   company.First();
   ClientDataSet2->FieldByName(HeaderFieldName(CompanyField))->SetAsString(company.Fields(1)->AsString());
 }
@@ -247,10 +250,12 @@ std::string TFormQuillet::TemplateFileName() const {
   return (FSettings.TemplateFolder / name).string();
 }
 
-void TFormQuillet::CreateOutputFolder(const std::string& folder) const {
+bool TFormQuillet::CreateOutputFolder(const std::string& folder) const {
   std::error_code error;
-  if (fs::is_directory(folder, error)) return;
+  if (fs::is_directory(folder, error)) return false;
   if (!fs::create_directory(folder, error) || error) throw Exception("Cannot create " + folder);
+  RemoveOnSignal(folder);
+  return true;
 }
 
 void TFormQuillet::SpeedButton1Click() {
@@ -259,7 +264,18 @@ void TFormQuillet::SpeedButton1Click() {
   for (const std::string& value : {fax, Ed_MasterBillid})
     if (!IsPathComponent(value)) throw Exception("'" + value + "' cannot be used in a file name.");
   const int mode = RadioGroup2.ItemIndex();
-  if (mode != 2) CreateOutputFolder(folder);
+  const bool createdFolder = mode != 2 && CreateOutputFolder(folder);
+  // A folder made for this bill goes again when the export leaves nothing in it.
+  struct TFolderGuard {
+    const std::string& Folder;
+    bool Created;
+    ~TFolderGuard() {
+      if (!Created) return;
+      std::error_code ignored;
+      if (fs::is_empty(Folder, ignored)) fs::remove(Folder, ignored);
+      KeepOnSignal(Folder);
+    }
+  } guard{folder, createdFolder};
   ppReport1->LoadTemplate(TemplateFileName());
   ppReport1->SetAllowPrintToFile(true);
   ppReport1->SetShowPrintDialog(false);

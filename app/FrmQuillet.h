@@ -89,7 +89,8 @@ private:
   void CopyStoreColumns();
   void ReadCommandLine(const std::vector<std::string>& args);
   void OpenBill(int kind, const std::string& billNumber);
-  void CreateOutputFolder(const std::string& folder) const;
+  // True when the folder was made now, false when it was there.
+  bool CreateOutputFolder(const std::string& folder) const;
 
   TFaxSettings FSettings;
   TSQLConnection* SQLConnection1;

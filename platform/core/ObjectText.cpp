@@ -109,6 +109,7 @@ public:
   std::string& Text() { return FText; }
 
   void ConvertObject() {
+    const TNestingLevel level(FDepth);
     uint8_t flags;
     int32_t position;
     FReader.ReadPrefix(flags, position);
@@ -146,6 +147,7 @@ private:
   }
 
   void ConvertValue() {
+    const TNestingLevel level(FDepth);
     switch (FReader.NextValue()) {
       case TValueType::vaList:
         FReader.ReadValue();
@@ -196,8 +198,7 @@ private:
     FReader.ReadValue();
     uint32_t count;
     FReader.Read(&count, 4);
-    std::string bytes(count, '\0');
-    FReader.Read(bytes.data(), count);
+    const std::string bytes = FReader.ReadBytes(count);
     static const char kHex[] = "0123456789ABCDEF";
     FText += '{';
     ++FNesting;
@@ -286,17 +287,28 @@ private:
   }
 
   void ConvertAnsiString(const std::string& text) {
-    // Characters are found from the start, the only way the code page can be read.
+    const auto quotableByte = [](char c) { return static_cast<uint8_t>(c) >= ' ' && c != '\''; };
     std::vector<bool> inside(text.size(), false);
+    std::vector<bool> quotable(text.size());
+    for (size_t i = 0; i < text.size(); ++i) quotable[i] = quotableByte(text[i]);
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
     if (!ascii) {
-      inside.assign(text.size(), true);
-      for (size_t i = 0; i < text.size(); i = NextCharIndex(text, i)) inside[i] = false;
+      // Characters are found from the start, the only way the code page can be read.
+      // A character goes between apostrophes whole or not at all: a lead byte before
+      // a control character or an apostrophe becomes a "#" code like its trail byte.
+      for (size_t i = 0, next; i < text.size(); i = next) {
+        next = NextCharIndex(text, i);
+        const bool whole = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                       text.begin() + static_cast<std::ptrdiff_t>(next), quotableByte);
+        for (size_t k = i; k < next; ++k) {
+          inside[k] = k > i;
+          quotable[k] = whole;
+        }
+      }
     }
     ConvertQuoted(
         text.size(), [&](size_t i) { return static_cast<uint8_t>(text[i]); },
-        [&](size_t i) { return static_cast<uint8_t>(text[i]) >= ' ' && text[i] != '\''; },
-        [&](size_t i) { return static_cast<bool>(inside[i]); });
+        [&](size_t i) { return static_cast<bool>(quotable[i]); }, [&](size_t i) { return static_cast<bool>(inside[i]); });
   }
 
   void ConvertWideString(const std::u16string& text) {
@@ -308,7 +320,8 @@ private:
 
   TReader& FReader;
   std::string FText;
-  size_t FNesting = 0;
+  size_t FNesting = 0;  // indentation
+  int FDepth = 0;       // recursion
 };
 
 // ---------------------------------------------------------------- text to binary
@@ -353,6 +366,7 @@ public:
   TTextReader(TParser& parser, TWriter& writer) : FParser(parser), FWriter(writer) {}
 
   void ConvertObject() {
+    const TNestingLevel level(FDepth);
     ConvertHeader();
     while (!FParser.TokenSymbolIs("end") && !IsObjectStart()) ConvertProperty();
     FWriter.WriteListEnd();
@@ -412,6 +426,7 @@ private:
   }
 
   void ConvertValue() {
+    const TNestingLevel level(FDepth);
     switch (FParser.Token()) {
       case toString:
       case toWString: ConvertString(); return;
@@ -506,6 +521,7 @@ private:
 
   TParser& FParser;
   TWriter& FWriter;
+  int FDepth = 0;
 };
 
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
+#include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/db/DBUtils.h"
 #include "platform/db/DataPacket.h"
@@ -24,12 +24,14 @@ IMPLEMENT_CLASSINFO(TClientDataSet,
 namespace {
 
 TDataPacket ReadPacketFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EDBClient("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  std::string bytes;
   try {
-    return datapacket::Read(bytes.str());
+    bytes = ReadFileBytes(fileName);
+  } catch (const EStreamError& e) {
+    throw EDBClient(e.Message());
+  }
+  try {
+    return datapacket::Read(bytes);
   } catch (const EDBClient& e) {
     throw EDBClient("Cannot read \"" + fileName + "\": " + e.Message());
   }
@@ -187,12 +189,13 @@ void TClientDataSet::InternalOpen() {
   if (FCreating) return;
   FAllRows.clear();
   FShown.clear();
-  auto take = [this](const TDataPacket& packet) {
+  // The rows move: a packet's values are held once, not twice.
+  auto take = [this](TDataPacket packet) {
     FieldDefs() = packet.FieldDefs;
     if (IsFiltered()) {
-      FAllRows = packet.Rows;
+      FAllRows = std::move(packet.Rows);
     } else {
-      for (const auto& row : packet.Rows) AddRecord(row);
+      for (auto& row : packet.Rows) AddRecord(std::move(row));
     }
   };
   if (FPending) {
