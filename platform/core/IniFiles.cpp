@@ -87,9 +87,9 @@ TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileNa
   // A missing file is an empty one; a file that is there and cannot be read is
   // an error, never taken for an empty one.
   std::error_code error;
-  if (FileName().empty() || (!std::filesystem::exists(std::filesystem::symlink_status(FileName(), error)) && !error))
+  if (FileName().empty() || std::filesystem::status(FileName(), error).type() == std::filesystem::file_type::not_found)
     return;
-  Load(ReadFileBytes(FileName()));
+  Load(ReadWholeFile(FileName()));
 }
 
 void TMemIniFile::Load(const std::string& text) {

@@ -258,7 +258,10 @@ private:
         do {
           ++i;
         } while (i < length && quotable(i) && i - lineStart < kLineLength);
-        if (i < length && joined(i)) --i;
+        // A line ends before a double-byte character rather than inside it; a trail
+        // byte that cannot be quoted (a control character, an apostrophe) follows
+        // as a code whatever the line.
+        if (i < length && joined(i) && quotable(i)) --i;
         if (i == runStart) {
           // The run would begin with a character that no longer fits on this line.
           i = runStart;
@@ -287,28 +290,17 @@ private:
   }
 
   void ConvertAnsiString(const std::string& text) {
-    const auto quotableByte = [](char c) { return static_cast<uint8_t>(c) >= ' ' && c != '\''; };
+    // Characters are found from the start, the only way the code page can be read.
     std::vector<bool> inside(text.size(), false);
-    std::vector<bool> quotable(text.size());
-    for (size_t i = 0; i < text.size(); ++i) quotable[i] = quotableByte(text[i]);
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
     if (!ascii) {
-      // Characters are found from the start, the only way the code page can be read.
-      // A character goes between apostrophes whole or not at all: a lead byte before
-      // a control character or an apostrophe becomes a "#" code like its trail byte.
-      for (size_t i = 0, next; i < text.size(); i = next) {
-        next = NextCharIndex(text, i);
-        const bool whole = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i),
-                                       text.begin() + static_cast<std::ptrdiff_t>(next), quotableByte);
-        for (size_t k = i; k < next; ++k) {
-          inside[k] = k > i;
-          quotable[k] = whole;
-        }
-      }
+      inside.assign(text.size(), true);
+      for (size_t i = 0; i < text.size(); i = NextCharIndex(text, i)) inside[i] = false;
     }
     ConvertQuoted(
         text.size(), [&](size_t i) { return static_cast<uint8_t>(text[i]); },
-        [&](size_t i) { return static_cast<bool>(quotable[i]); }, [&](size_t i) { return static_cast<bool>(inside[i]); });
+        [&](size_t i) { return static_cast<uint8_t>(text[i]) >= ' ' && text[i] != '\''; },
+        [&](size_t i) { return static_cast<bool>(inside[i]); });
   }
 
   void ConvertWideString(const std::u16string& text) {

@@ -174,7 +174,7 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
   LoadFromStream(file);
 }
 
-std::string ReadFileBytes(const std::string& fileName) {
+std::string ReadWholeFile(const std::string& fileName) {
   TFileStream file(fileName, fmOpenRead);
   std::string bytes;
   char chunk[65536];

@@ -80,7 +80,7 @@ private:
 
 // The whole content of a file; EFOpenError when it cannot be opened (a folder
 // included), EReadError when reading it fails.
-std::string ReadFileBytes(const std::string& fileName);
+std::string ReadWholeFile(const std::string& fileName);
 
 // Growable block of memory.
 class TMemoryStream : public TStream {

@@ -26,7 +26,7 @@ namespace {
 TDataPacket ReadPacketFile(const std::string& fileName) {
   std::string bytes;
   try {
-    bytes = ReadFileBytes(fileName);
+    bytes = ReadWholeFile(fileName);
   } catch (const EStreamError& e) {
     throw EDBClient(e.Message());
   }
