@@ -51,7 +51,13 @@ void TGraphicFormat::EndDocument() {
     tiff->Finish();
   }
   FBitmap.reset();
-  for (const std::unique_ptr<TPendingFile>& file : FPageFiles) file->Commit();
+  for (const std::unique_ptr<TPendingFile>& file : FPageFiles) {
+    try {
+      file->Commit();
+    } catch (const EStreamError&) {
+      throw Exception("File Error: " + file->FileName());
+    }
+  }
   FPageFiles.clear();
   TExtraFormat::EndDocument();
 }

@@ -90,19 +90,31 @@ void TFaxBillProgram::ExecuteSql(const std::string& statements) {
     throw std::runtime_error("isql-fb failed on " + script.string());
 }
 
-TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& args) const {
+std::string TFaxBillProgram::Command(const std::vector<std::string>& args) const {
   std::string command = "cd " + Quoted(FFolder.string()) +
-                        " && env -u FAXBILL_FAXPOOL -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
+                        " && exec env -u FAXBILL_FAXPOOL -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
                         Quoted((FFolder / "config").string()) + " ./faxbill";
   for (const std::string& arg : args) {
     command += ' ';
     command += Quoted(arg);
   }
-  const fs::path errors = FFolder / "stderr.txt";
-  command += " </dev/null >/dev/null 2>" + Quoted(errors.string());
+  return command + " </dev/null >/dev/null 2>" + Quoted((FFolder / "stderr.txt").string());
+}
+
+TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& args) const {
   TResult result;
-  result.ExitCode = System(command);
-  result.Errors = Read(errors);
+  result.ExitCode = System(Command(args));
+  result.Errors = Read(FFolder / "stderr.txt");
+  return result;
+}
+
+TFaxBillProgram::TResult TFaxBillProgram::RunStoppedWhileWriting(const std::vector<std::string>& args) const {
+  const std::string pending = "[ -n \"$(find " + Quoted(Pool().string()) + " -name '.*.tmp')\" ]";
+  const std::string script = "(" + Command(args) + ") & pid=$!; n=0; until " + pending +
+                             " || [ $n -ge 1200 ]; do sleep 0.05; n=$((n+1)); done; kill -TERM $pid; wait $pid";
+  TResult result;
+  result.ExitCode = System("sh -c " + Quoted(script));
+  result.Errors = Read(FFolder / "stderr.txt");
   return result;
 }
 

@@ -29,10 +29,15 @@ public:
   };
   // Runs the program with the arguments, without a display; no per-user settings apply.
   TResult Run(const std::vector<std::string>& args) const;
+  // Runs it likewise and sends it SIGTERM once a pending output file shows in
+  // the fax pool (or after a minute); the exit code of a stopped program is 128 + 15.
+  TResult RunStoppedWhileWriting(const std::vector<std::string>& args) const;
   // The folders and files under the fax pool root, as relative paths.
   std::vector<std::string> PoolEntries() const;
 
 private:
+  std::string Command(const std::vector<std::string>& args) const;
+
   std::filesystem::path FFolder;
 };
 
