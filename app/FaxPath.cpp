@@ -23,3 +23,21 @@ bool IsPathComponent(std::string_view text) {
   }
   return true;
 }
+
+TFolderState FolderState(const std::filesystem::path& folder) {
+  TFolderState state;
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) return state;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file(error)) state[entry.path().string()] = entry.last_write_time(error);
+  return state;
+}
+
+std::vector<std::string> ChangedFiles(const std::filesystem::path& folder, const TFolderState& before) {
+  std::vector<std::string> changed;
+  for (const auto& [file, written] : FolderState(folder)) {
+    const auto earlier = before.find(file);
+    if (earlier == before.end() || earlier->second != written) changed.push_back(file);
+  }
+  return changed;
+}

@@ -4,6 +4,7 @@
 #include "report/model/ppExceptions.h"
 #include "report/model/ppReport.h"
 #include "report/templates/ppReportTemplate.h"
+#include "script/raCodMod.h"
 
 namespace {
 
@@ -22,13 +23,19 @@ public:
   }
   void SetAllowPrintToFile(bool value) override { FReport->SetAllowPrintToFile(value); }
   void SetShowPrintDialog(bool value) override { FReport->SetShowPrintDialog(value); }
+  std::string DeviceType() const override { return FReport->GetDeviceType(); }
   void SetDeviceType(const std::string& value) override { FReport->SetDeviceType(value); }
+  std::string TextFileName() const override { return FReport->GetTextFileName(); }
   void SetTextFileName(const std::string& value) override { FReport->SetTextFileName(value); }
   bool Print() override {
     FReport->Print();
     return FReport->PrintStatus() == TppPrintStatus::psPrinting;
   }
   TComponent* DesignedComponent() override { return FReport; }
+  bool HasEventCode() const override {
+    const TraCodeModule* module = raGetCodeModule(FReport);
+    return module && !module->IsEmpty();
+  }
   void SaveTemplate() override { Template().SaveToFile(); }
 
 private:

@@ -14,7 +14,9 @@ public:
   virtual void LoadTemplate(const std::string& fileName) = 0;
   virtual void SetAllowPrintToFile(bool value) = 0;
   virtual void SetShowPrintDialog(bool value) = 0;
+  virtual std::string DeviceType() const = 0;
   virtual void SetDeviceType(const std::string& value) = 0;
+  virtual std::string TextFileName() const = 0;
   virtual void SetTextFileName(const std::string& value) = 0;
   // Generates the pages to the device; false when printing returned without
   // output (no device registered under the report's device name).
@@ -22,6 +24,8 @@ public:
   // The report component the designer edits (none while the runtime lacks
   // one), and saving it back into the loaded template file.
   virtual TComponent* DesignedComponent() = 0;
+  // Whether the loaded template carries event code (a code module with programs).
+  virtual bool HasEventCode() const = 0;
   virtual void SaveTemplate() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/FrmQuillet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +12,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/PendingFile.h"
 #include "platform/core/SysUtils.h"
+#include "platform/db/DB.h"
 #include "platform/db/DBClient.h"
 #include "platform/db/Params.h"
 #include "platform/db/Provider.h"
@@ -55,6 +57,41 @@ std::string HeaderFieldName(int number) { return "Field" + std::to_string(number
 int ArgumentAsInteger(const std::vector<std::string>& args, size_t index) {
   return index < args.size() ? StrToIntDef(args[index], 0) : 0;
 }
+
+void CheckPathComponent(const std::string& value) {
+  if (!IsPathComponent(value)) throw Exception("'" + value + "' cannot be used in a file name.");
+}
+
+// The connection's section and file, and the user, so that a refused login or
+// a wrong database can be traced to the settings that chose them.
+std::string ConnectionNote(const TSQLConnection& connection) {
+  std::string file;
+  try {
+    file = GetConnectionRegistryFile();
+  } catch (const Exception&) {
+    return std::string();  // the error itself names the missing file
+  }
+  return "\n(connection \"" + connection.ConnectionName() + "\" of " + file + ", user \"" +
+         connection.Params().Values("User_Name") + "\")";
+}
+
+// A folder made for one export: it goes again when the export leaves nothing
+// in it, also when a signal stops the program meanwhile (see CreateOutputFolder).
+class TMadeFolder {
+public:
+  explicit TMadeFolder(fs::path folder) : FFolder(std::move(folder)) {}
+  ~TMadeFolder() {
+    if (FFolder.empty()) return;
+    std::error_code ignored;
+    if (fs::is_empty(FFolder, ignored)) fs::remove(FFolder, ignored);
+    KeepOnSignal(FFolder.string());
+  }
+  TMadeFolder(const TMadeFolder&) = delete;
+  TMadeFolder& operator=(const TMadeFolder&) = delete;
+
+private:
+  fs::path FFolder;
+};
 
 }  // namespace
 
@@ -155,9 +192,23 @@ TFormQuillet::TFormQuillet(TComponent* owner, TFaxSettings settings)
 
 TFormQuillet::~TFormQuillet() = default;
 
+template <class F>
+void TFormQuillet::OnDatabase(F step) const {
+  try {
+    step();
+  } catch (EDatabaseError& e) {
+    e.SetMessage(e.Message() + ConnectionNote(*SQLConnection1));
+    throw;
+  }
+}
+
 void TFormQuillet::Load() {
-  SQLConnection1->Open();
-  ClientDataSet1->Open();
+  OnDatabase([this] {
+    SQLConnection1->Open();
+    ClientDataSet1->Open();
+  });
+  FBillKind = 0;
+  FBillNumber = DesignBillNumber;
 }
 
 void TFormQuillet::FormCreate(const std::vector<std::string>& args) {
@@ -167,8 +218,8 @@ void TFormQuillet::FormCreate(const std::vector<std::string>& args) {
   CopyStoreColumns();
   ClientDataSet2->Post();
   ReadCommandLine(args);
-  if (RadioGroup1.ItemIndex() >= 0) OpenBill(RadioGroup1.ItemIndex(), Ed_MasterBillid);
-  Ed_FaxNum = ClientDataSet1->FieldByName("PROVIDER_FAX")->AsString();
+  if (RadioGroup1.ItemIndex() >= 0) OpenBill(RadioGroup1.ItemIndex(), BillNumber());
+  Ed_FaxNum = FaxNumber();
 }
 
 void TFormQuillet::CreateHeaderDataSet() {
@@ -188,7 +239,7 @@ void TFormQuillet::CreateHeaderDataSet() {
 void TFormQuillet::ReadStore() {
   SQLQuery1->Close();
   SQLQuery1->SQL().SetText("select * from store_choise");
-  SQLQuery1->Open();
+  OnDatabase([this] { SQLQuery1->Open(); });
   ClientDataSet2->FieldByName(HeaderFieldName(StoreNameField))
       ->SetAsString(SQLQuery1->FieldByName("STORE_NAME")->AsString());
 }
@@ -222,8 +273,22 @@ void TFormQuillet::OpenBill(int kind, const std::string& billNumber) {
   TParams params;
   params.CreateParam(TFieldType::ftString, "BILLID").SetAsString(billNumber);
   ClientDataSet1->Close();
-  ClientDataSet1->SetData(DataSetProvider1->GetRecords(BillQuery(kind), params));
+  OnDatabase([&] { ClientDataSet1->SetData(DataSetProvider1->GetRecords(BillQuery(kind), params)); });
+  FBillKind = kind;
+  FBillNumber = billNumber;
 }
+
+void TFormQuillet::ReadChosenBill() {
+  const int kind = RadioGroup1.ItemIndex();
+  if (kind < 0) return;  // kind -1 keeps the rows held
+  const std::string number = BillNumber();
+  if (kind != FBillKind || number != FBillNumber) OpenBill(kind, number);
+  Ed_FaxNum = FaxNumber();
+  if (ClientDataSet1->IsEmpty())
+    throw EBillNotFound("Bill " + number + " of kind " + std::to_string(kind) + " not found.");
+}
+
+std::string TFormQuillet::BillNumber() const { return Trim(Ed_MasterBillid); }
 
 std::string TFormQuillet::FaxNumber() const {
   std::string fax = Trim(ClientDataSet1->FieldByName("ORDER_FAX")->AsString());
@@ -251,42 +316,55 @@ std::string TFormQuillet::TemplateFileName() const {
 }
 
 bool TFormQuillet::CreateOutputFolder(const std::string& folder) const {
+  const fs::path path = fs::path(folder).parent_path();  // without the closing slash
   std::error_code error;
-  if (fs::is_directory(folder, error)) return false;
-  if (!fs::create_directory(folder, error) || error) throw Exception("Cannot create " + folder);
-  RemoveOnSignal(folder);
+  if (fs::is_directory(path, error)) return false;
+  if (!fs::create_directory(path, error) || error)
+    throw Exception("Cannot create " + path.string() + ": " + (error ? error.message() : "not a folder"));
+  RemoveOnSignal(path.string());
   return true;
 }
 
 void TFormQuillet::SpeedButton1Click() {
+  const std::string number = BillNumber();
+  CheckPathComponent(number);
+  ReadChosenBill();
   const std::string fax = FaxNumber();
+  CheckPathComponent(fax);
   const std::string folder = OutputFolder();
-  for (const std::string& value : {fax, Ed_MasterBillid})
-    if (!IsPathComponent(value)) throw Exception("'" + value + "' cannot be used in a file name.");
   const int mode = RadioGroup2.ItemIndex();
-  const bool createdFolder = mode != 2 && CreateOutputFolder(folder);
-  // A folder made for this bill goes again when the export leaves nothing in it.
-  struct TFolderGuard {
-    const std::string& Folder;
-    bool Created;
-    ~TFolderGuard() {
-      if (!Created) return;
-      std::error_code ignored;
-      if (fs::is_empty(Folder, ignored)) fs::remove(Folder, ignored);
-      KeepOnSignal(Folder);
-    }
-  } guard{folder, createdFolder};
+  const TMadeFolder made(mode != 2 && CreateOutputFolder(folder) ? fs::path(folder).parent_path() : fs::path());
   ppReport1->LoadTemplate(TemplateFileName());
+  if (FExportRequested && !FEventCodeNoticeGiven && ppReport1->HasEventCode()) {
+    // The report prints as if the template had no event handlers.
+    std::fprintf(stderr, "faxbill: the template's event code is not run yet.\n");
+    FEventCodeNoticeGiven = true;
+  }
   ppReport1->SetAllowPrintToFile(true);
   ppReport1->SetShowPrintDialog(false);
+  SetDevice(mode, folder, number);
+  // The files written are those of the device's folder that are new or newer afterwards.
+  const fs::path outputFolder = mode == -1 ? TemplateOutputFolder() : fs::path(folder);
+  const TFolderState before = FolderState(outputFolder);
+  FPrinted = ppReport1->Print();
+  FWrittenFiles = mode == 2 ? std::vector<std::string>() : ChangedFiles(outputFolder, before);
+  Close();
+}
+
+std::filesystem::path TFormQuillet::TemplateOutputFolder() const {
+  const std::string file = ppReport1->TextFileName();
+  return file.empty() ? fs::path() : fs::absolute(file).parent_path();
+}
+
+void TFormQuillet::SetDevice(int mode, const std::string& folder, const std::string& billNumber) {
   switch (mode) {
     case 0:
       ppReport1->SetDeviceType("ReportTextFile");
-      ppReport1->SetTextFileName(folder + Ed_MasterBillid + ".txt");
+      ppReport1->SetTextFileName(folder + billNumber + ".txt");
       break;
     case 1:
       ppReport1->SetDeviceType("GraphicFile");
-      ppReport1->SetTextFileName(folder + Ed_MasterBillid + ".bmp");
+      ppReport1->SetTextFileName(folder + billNumber + ".bmp");
       break;
     case 2:
       ppReport1->SetDeviceType("Screen");
@@ -294,8 +372,6 @@ void TFormQuillet::SpeedButton1Click() {
     default:
       break;  // the template's own device and file name
   }
-  FPrinted = ppReport1->Print();
-  Close();
 }
 
 void TFormQuillet::SpeedButton2Click() {

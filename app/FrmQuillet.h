@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/FaxSettings.h"
 #include "platform/core/Component.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 
 class TClientDataSet;
 class TDataSetProvider;
@@ -17,6 +19,9 @@ class TSQLConnection;
 class TSQLDataSet;
 class TSQLQuery;
 class TppDBPipeline;
+
+// The bill asked for matches no bill of its kind: nothing is exported.
+DECLARE_EXCEPTION(EBillNotFound, Exception);
 
 // A radio group's choice: setting an index outside the items clamps it to -1 or
 // to the last item.
@@ -38,7 +43,8 @@ private:
 //
 // Start-up: Load (the connection and the design query), then FormCreate (header
 // record, command line, bill query, fax number), then FormShow. The export
-// (SpeedButton1Click) closes the form when it returns normally.
+// (SpeedButton1Click) closes the form when it returns normally. An export reads
+// the bill again when the window's kind or number no longer name the bill held.
 class TFormQuillet : public TComponent {
 public:
   TFormQuillet(TComponent* owner, TFaxSettings settings);
@@ -53,6 +59,7 @@ public:
   bool ExportRequested() const { return FExportRequested; }
 
   // The export: the bill into the fax pool by kind, number and mode; then Close.
+  // EBillNotFound when the bill query finds no row (kind -1 reads no bill).
   void SpeedButton1Click();
   // The designer: loads the template of the chosen kind and shows the designer.
   void SpeedButton2Click();
@@ -65,6 +72,8 @@ public:
 
   // Whether the last Print produced output; false when it returned without.
   bool Printed() const { return FPrinted; }
+  // The files the last export wrote, in name order.
+  const std::vector<std::string>& WrittenFiles() const { return FWrittenFiles; }
   void Close();
   bool Closed() const { return FClosed; }
   // Called by Close, so that the window closes with the form.
@@ -73,6 +82,8 @@ public:
   std::function<void(const std::string& templateFile)> OnShowDesigner;
 
   // Parts of the export, each from the bill dataset's current row and the controls.
+  // The bill number without blanks at its ends.
+  std::string BillNumber() const;
   std::string FaxNumber() const;
   TDateTime BillDate() const;
   std::string OutputFolder() const;
@@ -89,8 +100,16 @@ private:
   void CopyStoreColumns();
   void ReadCommandLine(const std::vector<std::string>& args);
   void OpenBill(int kind, const std::string& billNumber);
+  // The bill of the window's kind and number, read unless it is the one held.
+  void ReadChosenBill();
   // True when the folder was made now, false when it was there.
   bool CreateOutputFolder(const std::string& folder) const;
+  void SetDevice(int mode, const std::string& folder, const std::string& billNumber);
+  // The folder of the file name the template gives its own device; empty without one.
+  std::filesystem::path TemplateOutputFolder() const;
+  // Runs a step on the database; its errors name the connection used.
+  template <class F>
+  void OnDatabase(F step) const;
 
   TFaxSettings FSettings;
   TSQLConnection* SQLConnection1;
@@ -105,7 +124,12 @@ private:
   TSQLQuery* SQLQuery1;
   std::unique_ptr<TFaxReport> ppReport1;
   TExtraOptions* ExtraOptions1;
+  // The kind and number of the bill in ClientDataSet1.
+  int FBillKind = 0;
+  std::string FBillNumber;
+  std::vector<std::string> FWrittenFiles;
   bool FExportRequested = false;
+  bool FEventCodeNoticeGiven = false;
   bool FPrinted = false;
   bool FClosed = false;
 };

@@ -7,24 +7,52 @@
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
 #include "app/QuilletWindow.h"
+#include "app/RuntimeRegistration.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
-#include "export/ExtraDevice.h"
-#include "report/components/ppGraphicsReg.h"
-#include "report/components/ppTextsReg.h"
-#include "report/devices/ppFileDevice.h"
-#include "report/engine/ppSubRpt.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
-// With a mode the export runs at once and the program ends: 0 when it printed,
-// 1 on an error (its message on stderr), 2 when printing returned without output.
+// With a mode the export runs at once and the program ends: 0 when it printed
+// (the files written on stdout, one a line), 1 on an error (its message on
+// stderr), 2 when printing returned without output, 3 when no bill matched.
 // Without a mode the main window opens.
 namespace {
 
 constexpr int ExitPrinted = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitNothingPrinted = 2;
+constexpr int ExitBillNotFound = 3;
+
+constexpr const char* Usage =
+    "Usage: faxbill [KIND [NUMBER [MODE]]]\n"
+    "Exports one purchasing bill into the fax pool.\n"
+    "\n"
+    "  KIND    0 purchase order, 1 goods receipt, 2 purchase return, 3 joint purchase\n"
+    "  NUMBER  the bill number\n"
+    "  MODE    0 report-emulation text file, 1 one bitmap per page, 2 preview,\n"
+    "          -1 the template's own device\n"
+    "\n"
+    "With a MODE the bill is exported at once and the files written are printed,\n"
+    "one a line; without one the main window opens.\n"
+    "Exit status: 0 printed, 1 error, 2 nothing printed, 3 bill not found.\n"
+    "\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the program's version\n";
+
+// --help, -h and --version answer without a window or a database.
+bool AnswerOption(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  if (args[0] == "--help" || args[0] == "-h") {
+    std::fputs(Usage, stdout);
+    return true;
+  }
+  if (args[0] == "--version") {
+    std::printf("faxbill %s\n", FAXBILL_VERSION);
+    return true;
+  }
+  return false;
+}
 
 // Runs a step of the form; an error goes to the application's handler.
 template <class F>
@@ -39,26 +67,6 @@ bool Run(F step) {
   }
   return false;
 }
-
-// The runtime's classes and devices the program uses, from start-up to exit:
-// the component classes of the templates (texts, shapes, lines, images, sub-reports), "ReportTextFile" and the export
-// devices ("GraphicFile" among them).
-struct TRuntimeRegistration {
-  TRuntimeRegistration() {
-    ppRegisterTextComponents();
-    ppRegisterGraphicComponents();
-    ppRegisterSubReports();
-    ppRegisterFileDevices();
-    ppRegisterExportDevices();
-  }
-  ~TRuntimeRegistration() {
-    ppUnregisterExportDevices();
-    ppUnregisterFileDevices();
-    ppUnRegisterSubReports();
-    ppUnRegisterGraphicComponents();
-    ppUnRegisterTextComponents();
-  }
-};
 
 // Interrupted or told to stop, the program leaves nothing half-written behind
 // (the pending output files and a bill folder made for them go) and ends by
@@ -78,16 +86,30 @@ void HandleStopSignals() {
 }
 
 int ExportNow(TFormQuillet& form) {
-  if (!Run([&] { form.SpeedButton1Click(); })) return ExitFailed;
-  if (form.Printed()) return ExitPrinted;
-  std::fprintf(stderr, "faxbill: nothing was printed: the template names no registered device.\n");
-  return ExitNothingPrinted;
+  bool notFound = false;
+  const bool done = Run([&] {
+    try {
+      form.SpeedButton1Click();
+    } catch (const EBillNotFound&) {
+      notFound = true;
+      throw;
+    }
+  });
+  if (!done) return notFound ? ExitBillNotFound : ExitFailed;
+  if (!form.Printed()) {
+    std::fprintf(stderr, "faxbill: nothing was printed: no device \"%s\" is registered in this program.\n",
+                 form.Report().DeviceType().c_str());
+    return ExitNothingPrinted;
+  }
+  for (const std::string& file : form.WrittenFiles()) std::printf("%s\n", file.c_str());
+  return ExitPrinted;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (AnswerOption(args)) return ExitPrinted;
   const bool exportRequested = args.size() > 2 && !args[2].empty();
   HandleStopSignals();
   const TRuntimeRegistration registration;

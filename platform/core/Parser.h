@@ -12,7 +12,7 @@ inline constexpr const char* SParseError = "%s on line %d";
 inline constexpr const char* SIdentifierExpected = "Identifier expected";
 inline constexpr const char* SStringExpected = "String expected";
 inline constexpr const char* SNumberExpected = "Number expected";
-inline constexpr const char* SCharExpected = "''%s'' expected";
+inline constexpr const char* SCharExpected = "'%s' expected";
 inline constexpr const char* SInvalidBinary = "Invalid binary value";
 inline constexpr const char* SInvalidString = "Invalid string constant";
 

@@ -20,6 +20,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
+#include "platform/ui/QtForms.h"
 #include "platform/ui/QtText.h"
 
 namespace {
@@ -111,6 +112,7 @@ private:
     } catch (const Exception& e) {
       Application::HandleException(e);
     }
+    FFax->setText(QtText(FModel.FaxNumber()));  // the bill the action read may be another
     if (FModel.Closed()) close();
   }
 
@@ -132,11 +134,7 @@ bool DisplayAvailable() {
 }
 
 int RunMainFormWindow(TMainFormModel& model, bool exportOnShow) {
-  int argc = 1;
-  char name[] = "faxbill";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  Application::SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+  EnsureQtApplication();
   Application::SetMessageBoxHook([](const std::string& text, const std::string& caption, int flags) {
     const auto icon = (flags & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::Information;
     QMessageBox box(icon, QtText(caption), QtText(text), QMessageBox::Ok);
@@ -146,8 +144,7 @@ int RunMainFormWindow(TMainFormModel& model, bool exportOnShow) {
   TMainWindow window(model);
   window.show();
   if (exportOnShow) window.ExportOnShow();
-  app.exec();
+  QApplication::exec();
   Application::SetMessageBoxHook(nullptr);
-  Application::SetProcessMessagesHook(nullptr);
   return 0;
 }

@@ -1,8 +1,5 @@
 #include "report/model/ppProducer.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/core/Application.h"
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
@@ -144,8 +141,12 @@ void TppProducer::SetTextFileType(TppFileType aValue) {
 }
 
 void TppProducer::SetDeviceType(const std::string& aValue) {
-  // A template may name a device that is registered later, or never.
-  if (!Streaming() && !ppDeviceClassForName(aValue)) return;
+  // A template may name a device that is registered later, or never; a caller
+  // naming one that is not there learns it at once, and the report keeps its device.
+  if (!Streaming() && !ppDeviceClassForName(aValue)) {
+    FPrintStatus = TppPrintStatus::psNoDevice;
+    throw EPrintError("No device is registered under the name \"" + aValue + "\".");
+  }
   FDeviceType = aValue;
 }
 
@@ -323,7 +324,7 @@ const TClassInfo* TppProducer::DeviceClass() const { return ppDeviceClassForName
 bool TppProducer::FinishesOnEndJob() const { return !ppIsScreenDeviceClass(DeviceClass()); }
 
 void TppProducer::Print() {
-  if (FConvertedFromPre40) ConversionPause(false);
+  if (FConvertedFromPre40) ConversionNotice(false);
   InternalPrint();
 }
 
@@ -337,17 +338,10 @@ void TppProducer::InternalPrint() {
     PrintToPrinter();
 }
 
-void TppProducer::ConversionPause(bool aRunJob) {
+void TppProducer::ConversionNotice(bool aRunJob) {
   if (FPrinting) return;
   Application::MessageBox(kConversionMessage, Application::Title(), MB_OK | MB_ICONINFORMATION);
-  FPrinting = true;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(FConversionPauseMs);
-  while (std::chrono::steady_clock::now() < until) {
-    Application::ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   FConvertedFromPre40 = false;
-  FPrinting = false;
   if (!aRunJob) return;
   DoBeforePrint();
   if (!FJobStarted && !FCancelled) FPublisher->Reset();
@@ -648,7 +642,7 @@ void TppProducer::PrintJob() {
 
 void TppProducer::StartJob() {
   if (FConvertedFromPre40) {
-    ConversionPause(true);
+    ConversionNotice(true);
     return;
   }
   DoBeforePrint();

@@ -220,15 +220,13 @@ protected:
   virtual bool CanPrintTo(TppPrinter& aPrinter);
 
   bool Streaming() const { return InState(TComponentStateItem::csReading) || InState(TComponentStateItem::csLoading); }
-  // How long old templates pause before their first print, in milliseconds.
-  int FConversionPauseMs = 1000;
 
 private:
   bool PrintSettingsLocked() const { return FPrinting; }
   void AssignIcon(const TIcon* aValue);
   void PreviewRoute();
   void ApplyPreviewFormSettings();
-  void ConversionPause(bool aRunJob);
+  void ConversionNotice(bool aRunJob);
   void CreatePrintDialog();
   TppDevice* CreateFileDevice(const TClassInfo* aDeviceClass);
   TppDevice* CreateDevice(const TClassInfo* aDeviceClass);

@@ -343,7 +343,13 @@ void TppTemplate::LoadFromFile() {
   TMemoryStream buffer;
   buffer.LoadFromFile(FileName());
   buffer.SetPosition(0);
-  LoadFromStream(buffer);
+  try {
+    LoadFromStream(buffer);
+  } catch (Exception& e) {
+    // A message of the reader says what and where in the file, not which file.
+    e.SetMessage(FileName() + ": " + e.Message());
+    throw;
+  }
 }
 
 void TppTemplate::LoadFromDatabase() {

@@ -23,7 +23,7 @@ TEST(DemoTemplates, AreComponentStreamsInTextForm) {
     const std::string result = back.DataString();
     EXPECT_EQ(result.rfind("object ppReport1: TppReport", 0), 0u);
     for (const char* part : {"TppHeaderBand", "TppDetailBand", "TppFooterBand", "TppSummaryBand", "TppDBCalc",
-                             "VarType = vtPageSetDesc", "DataPipeline = ppDBPipeline2"})
+                             "VarType = vtPageNo", "VarType = vtPageCount", "DataPipeline = ppDBPipeline2"})
       EXPECT_NE(result.find(part), std::string::npos) << part;
   }
 }

@@ -98,24 +98,23 @@ std::string TFaxBillProgram::Command(const std::vector<std::string>& args) const
     command += ' ';
     command += Quoted(arg);
   }
-  return command + " </dev/null >/dev/null 2>" + Quoted((FFolder / "stderr.txt").string());
+  return command + " </dev/null >" + Quoted((FFolder / "stdout.txt").string()) + " 2>" +
+         Quoted((FFolder / "stderr.txt").string());
+}
+
+TFaxBillProgram::TResult TFaxBillProgram::Result(int exitCode) const {
+  return {exitCode, Read(FFolder / "stderr.txt"), Read(FFolder / "stdout.txt")};
 }
 
 TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& args) const {
-  TResult result;
-  result.ExitCode = System(Command(args));
-  result.Errors = Read(FFolder / "stderr.txt");
-  return result;
+  return Result(System(Command(args)));
 }
 
 TFaxBillProgram::TResult TFaxBillProgram::RunStoppedWhileWriting(const std::vector<std::string>& args) const {
   const std::string pending = "[ -n \"$(find " + Quoted(Pool().string()) + " -name '.*.tmp')\" ]";
   const std::string script = "(" + Command(args) + ") & pid=$!; n=0; until " + pending +
                              " || [ $n -ge 1200 ]; do sleep 0.05; n=$((n+1)); done; kill -TERM $pid; wait $pid";
-  TResult result;
-  result.ExitCode = System("sh -c " + Quoted(script));
-  result.Errors = Read(FFolder / "stderr.txt");
-  return result;
+  return Result(System("sh -c " + Quoted(script)));
 }
 
 std::vector<std::string> TFaxBillProgram::PoolEntries() const {

@@ -26,6 +26,7 @@ public:
   struct TResult {
     int ExitCode;
     std::string Errors;
+    std::string Output;
   };
   // Runs the program with the arguments, without a display; no per-user settings apply.
   TResult Run(const std::vector<std::string>& args) const;
@@ -37,6 +38,8 @@ public:
 
 private:
   std::string Command(const std::vector<std::string>& args) const;
+  // The exit code with what the program wrote.
+  TResult Result(int exitCode) const;
 
   std::filesystem::path FFolder;
 };

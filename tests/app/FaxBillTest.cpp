@@ -9,7 +9,10 @@
 
 #include "platform/core/DateFormat.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/ObjectText.h"
+#include "platform/core/Streams.h"
 #include "tests/app/FaxBillProgram.h"
+#include "tests/support/TestData.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,42 @@ std::string ReadFile(const fs::path& file) {
 
 std::string Today() { return FormatDateTime("yyyymmdd", Now()); }
 
+// Texts of the demo templates, in Big5.
+const std::string Company =  // 永福生活百貨股份有限公司
+    "\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1\xA6\xCA\xB3" "f\xAA\xD1\xA5\xF7\xA6\xB3\xAD\xAD\xA4\xBD\xA5q";
+const std::string Soy = "\xA4\x6A\xA6\x50\xC2\xE6\xAA\x6F";  // 大同醬油
+const std::string Heading = "\xAB~\xA6W";                      // 品名
+const std::string TaxAmount = "\xB5|\xC3" "B";                  // 稅額
+const std::string TotalWithTax = "\xA7t\xB5|\xA6X\xADp";        // 含稅合計
+// 第 <page> 頁 / 共 <pages> 頁
+std::string PageFooter(int page, int pages) {
+  return "\xB2\xC4 " + std::to_string(page) + " \xAD\xB6 / \xA6@ " + std::to_string(pages) + " \xAD\xB6";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return lines;
+}
+
+// Whether one line holds all the parts, in order.
+bool HasLine(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
+  for (const std::string& line : lines) {
+    size_t at = 0;
+    for (const std::string& part : parts) {
+      at = line.find(part, at);
+      if (at == std::string::npos) break;
+      at += part.size();
+    }
+    if (at != std::string::npos) return true;
+  }
+  return false;
+}
+
 class FaxBill : public testing::Test {
 protected:
   void SetUp() override { program.ExecuteSql(ExtraBills()); }
@@ -83,10 +122,69 @@ TEST_F(FaxBill, FaxNumberAndDateFallBacks) {
   // A blank order fax and no supplier fax: "_" and the date.
   ExpectFolder({"0", "200010120003", "0"}, "_20001012", "Fax_0.rtm");
   // No bill date: today.
-  const std::string today = Today();
-  ExpectFolder({"0", "NODATE1", "0"}, "09-5555-6666_" + today, "Fax_0.rtm");
-  // No such bill: no rows, so neither fax nor date (the demo template prints its form without rows).
-  ExpectFolder({"0", "none", "0"}, "_" + today, "Fax_0.rtm", ReadFile(SourceRoot() / "demo" / "rtm" / "Fax_0.rtm"));
+  ExpectFolder({"0", "NODATE1", "0"}, "09-5555-6666_" + Today(), "Fax_0.rtm");
+}
+
+TEST_F(FaxBill, ABillThatIsNotThereIsReportedAndNothingIsWritten) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  program.AddDemoTemplate(1, "Fax_1.rtm");
+  const struct {
+    std::vector<std::string> Args;
+    const char* Message;
+  } cases[] = {
+      {{"0", "209912319999", "0"}, "Bill 209912319999 of kind 0 not found."},
+      {{"1", "200010100001", "0"}, "Bill 200010100001 of kind 1 not found."},  // a purchase order's number
+      {{"0", "", "1"}, "Bill  of kind 0 not found."},
+      {{"0", "  ", "-1"}, "Bill  of kind 0 not found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    const auto result = program.Run(c.Args);
+    EXPECT_EQ(result.ExitCode, 3);
+    EXPECT_NE(result.Errors.find(c.Message), std::string::npos) << result.Errors;
+    EXPECT_EQ(result.Output, "");
+    EXPECT_TRUE(program.PoolEntries().empty());
+  }
+}
+
+TEST_F(FaxBill, HelpAndVersionNeedNoDatabase) {
+  fs::remove(program.Folder() / "POSDATA.GDB");
+  for (const char* option : {"--help", "-h"}) {
+    const auto result = program.Run({option});
+    EXPECT_EQ(result.ExitCode, 0) << option;
+    EXPECT_EQ(result.Output.rfind("Usage: faxbill [KIND [NUMBER [MODE]]]\n", 0), 0u) << result.Output;
+    EXPECT_NE(result.Output.find("3 bill not found"), std::string::npos);
+    EXPECT_EQ(result.Errors, "");
+  }
+  const auto result = program.Run({"--version"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Output.rfind("faxbill ", 0), 0u) << result.Output;
+}
+
+TEST_F(FaxBill, DatabaseErrorsNameTheConnectionUsed) {
+  // The embedded engine lets any user attach; a user without rights is refused at the first query.
+  const fs::path connections = program.Folder() / "dbxconnections.ini";
+  std::string text = ReadFile(connections);
+  text.replace(text.find("User_Name=SYSDBA"), 16, "User_Name=CLERK");
+  std::ofstream(connections, std::ios::binary) << text;
+  const auto result = program.Run({"0", "200010100001", "0"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_NE(result.Errors.find("no permission"), std::string::npos) << result.Errors;
+  EXPECT_NE(result.Errors.find("(connection \"Orvane\" of " + connections.string() + ", user \"CLERK\")"),
+            std::string::npos)
+      << result.Errors;
+  EXPECT_EQ(result.Errors.find("Password"), std::string::npos);
+}
+
+TEST_F(FaxBill, TemplateErrorsNameTheTemplateFile) {
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  std::ofstream(file, std::ios::binary) << "object ppReport1: TppReport\r\n  AutoStop False\r\nend\r\n";
+  auto result = program.Run({"0", "200010100001", "0"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_NE(result.Errors.find(file.string() + ": '=' expected on line 2"), std::string::npos) << result.Errors;
+  std::ofstream(file, std::ios::binary) << "no template";
+  result = program.Run({"0", "200010100001", "0"});
+  EXPECT_NE(result.Errors.find(file.string() + ": Invalid Template Format"), std::string::npos) << result.Errors;
 }
 
 TEST_F(FaxBill, BillNumberIsBoundUnchanged) {
@@ -119,7 +217,9 @@ TEST_F(FaxBill, MissingFaxPoolRootIsNotCreated) {
   program.SetFaxPoolRoot(root);
   const auto result = program.Run({"0", "200010100001", "0"});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_NE(result.Errors.find("Cannot create " + root.string() + "/02-2345-6790_20001010/"), std::string::npos)
+  // The folder as a folder, and the reason of the system.
+  EXPECT_NE(result.Errors.find("Cannot create " + root.string() + "/02-2345-6790_20001010: No such file or directory."),
+            std::string::npos)
       << result.Errors;
   EXPECT_FALSE(fs::exists(program.Folder() / "missing"));
 }
@@ -325,22 +425,56 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
   }
 }
 
-TEST_F(FaxBillExport, ALongBillCountsItsPagesAndAnUnknownBillStillPrintsTheForm) {
+TEST_F(FaxBillExport, TheDemoOrderReadsAsAFax) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const auto result = RunExport({"0", "200010100001", "0"});
+  SKIP_WHILE_WAITING();
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  const std::string text = ReadFile(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt");
+  const auto lines = Lines(text);
+  EXPECT_EQ(text.find(Company), text.rfind(Company));  // the company heads the fax once
+  EXPECT_NE(text.find(Company), std::string::npos);
+  // The quantity the amount is computed from: 24 at 46.00 (and 2 free).
+  EXPECT_TRUE(HasLine(lines, {Soy, " 24 ", "46.00", "1,104.00"}));
+  // Tax added on top (外加, 5 %) and the total with it.
+  EXPECT_TRUE(HasLine(lines, {TaxAmount, "218.70"}));
+  EXPECT_TRUE(HasLine(lines, {TotalWithTax, "4,592.70"}));
+  EXPECT_TRUE(HasLine(lines, {PageFooter(1, 1)}));
+}
+
+TEST_F(FaxBillExport, ALongBillCountsItsPagesAndSpacesItsRowsEvenly) {
   program.AddDemoTemplate(0, "Fax_0.rtm");
   auto result = RunExport({"0", "200010100002", "0"});
   SKIP_WHILE_WAITING();
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  const std::string longBill = ReadFile(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt");
-  EXPECT_NE(longBill.find("Page 1 of 2"), std::string::npos);
-  EXPECT_NE(longBill.find("Page 2 of 2"), std::string::npos);
+  const auto lines = Lines(ReadFile(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt"));
+  EXPECT_TRUE(HasLine(lines, {PageFooter(1, 2)}));
+  EXPECT_TRUE(HasLine(lines, {PageFooter(2, 2)}));
+  // The rows of the first page, between the column heading and the page footer.
+  std::vector<size_t> rows;
+  size_t line = 0;
+  while (line < lines.size() && lines[line].find(Heading) == std::string::npos) ++line;
+  for (++line; line < lines.size() && lines[line].find(PageFooter(1, 2)) == std::string::npos; ++line)
+    if (lines[line].find_first_not_of(' ') != std::string::npos) rows.push_back(line);
+  ASSERT_GT(rows.size(), 10u);
+  for (size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i] - rows[i - 1], rows[1] - rows[0]) << "row " << i;
+}
 
-  result = RunExport({"0", "209912319999", "0"});
+TEST_F(FaxBillExport, TheFilesWrittenGoToStandardOutputAndTheNumberIsTrimmed) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path folder = program.Pool() / "02-2345-6790_20001010";
+  auto result = RunExport({"0", " 200010100001 ", "0"});
+  SKIP_WHILE_WAITING();
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  fs::path unknown;
-  for (const auto& entry : fs::recursive_directory_iterator(program.Pool()))
-    if (entry.path().filename() == "209912319999.txt") unknown = entry.path();
-  ASSERT_FALSE(unknown.empty());
-  EXPECT_NE(ReadFile(unknown).find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // the store heads the form
+  EXPECT_EQ(result.Output, (folder / "200010100001.txt").string() + "\n");
+  EXPECT_EQ(program.PoolEntries(), (Entries{"02-2345-6790_20001010", "02-2345-6790_20001010/200010100001.txt"}));
+
+  // Pages as bitmaps: one line each; the text file of before is not listed again.
+  result = RunExport({"0", "200010100002", "1"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  const fs::path bitmaps = program.Pool() / "04-2222-3333_20001010";
+  EXPECT_EQ(result.Output, (bitmaps / "2000101000020001.bmp").string() + "\n" +
+                               (bitmaps / "2000101000020002.bmp").string() + "\n");
 }
 
 TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
@@ -355,7 +489,50 @@ TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   const auto result = RunExport({"0", "200010100001", "-1"});
   SKIP_WHILE_WAITING();
   EXPECT_EQ(result.ExitCode, 2) << result.Errors;
-  EXPECT_NE(result.Errors.find("nothing was printed"), std::string::npos) << result.Errors;
+  EXPECT_NE(result.Errors.find("nothing was printed: no device \"NoSuchDevice\" is registered"), std::string::npos)
+      << result.Errors;
+  EXPECT_EQ(result.Output, "");
+}
+
+size_t Count(const std::string& aText, const std::string& aPart) {
+  size_t count = 0;
+  for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
+  const std::string notice = "faxbill: the template's event code is not run yet.";
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  auto result = RunExport({"0", "200010100001", "0"});
+  SKIP_WHILE_WAITING();
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  EXPECT_EQ(result.Errors.find(notice), std::string::npos) << result.Errors;
+
+  // The fixture's code module becomes the report's last child.
+  const std::string fixture = ReadFile(TestDataPath("templates/codemodule.txt"));
+  const size_t start = fixture.find("  object raCodeModule1");
+  const std::string module = fixture.substr(start, fixture.find("\n  end\n", start) + 7 - start);
+  std::string text = ReadFile(file);
+  text.insert(text.rfind("end"), module);
+  TStringStream textForm(text);
+  TMemoryStream binaryForm;
+  ObjectTextToBinary(textForm, binaryForm);
+  binaryForm.WriteBuffer("", 1);  // a binary template ends its list of root components
+  const std::string binary(reinterpret_cast<const char*>(binaryForm.Memory()),
+                           static_cast<size_t>(binaryForm.Size()));
+
+  const fs::path output = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
+  const std::string plain = ReadFile(output);
+  for (const std::string& form : {text, binary}) {
+    SCOPED_TRACE(form.substr(0, 4));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << form;
+    fs::remove(output);
+    result = RunExport({"0", "200010100001", "0"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(Count(result.Errors, notice), 1u) << result.Errors;
+    EXPECT_EQ(ReadFile(output), plain);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace {
 // data, cancels its job before the first page as a report does.
 class TBillReport : public TppProducer {
 public:
-  TBillReport() { FConversionPauseMs = 0; }
   bool NoData = false;
   void PageRequest(TObject* aSender, TppPageRequest* aRequest) override {
     TppProducer::PageRequest(aSender, aRequest);

@@ -39,15 +39,16 @@ TEST(raEnumTypes, BuiltInTypesByNameAndByValue) {
 }
 
 TEST(raEnumTypes, RegisteringAgainReplacesAndRemovingForgets) {
-  static const TEnumInfo zoom("TppZoomSettingType", "zsWholePage, zsPageWidth, zs100Percent, zsPercentage");
-  static const TEnumInfo zoomAgain("TppZoomSettingType", "zsWholePage, zsPageWidth");
+  // A type no unit registers, whatever units the test program links.
+  static const TEnumInfo zoom("TTestZoomType", "zsWholePage, zsPageWidth, zs100Percent, zsPercentage");
+  static const TEnumInfo zoomAgain("TTestZoomType", "zsWholePage, zsPageWidth");
   const int before = raEnumTypeList().Count();
-  raAddEnumType("TppZoomSettingType", zoom);
-  raAddEnumType("tppzoomsettingtype", zoomAgain);
+  raAddEnumType("TTestZoomType", zoom);
+  raAddEnumType("ttestzoomtype", zoomAgain);
   EXPECT_EQ(raEnumTypeList().Count(), before + 1);
-  EXPECT_EQ(raEnumTypeList().Find("TppZoomSettingType"), &zoomAgain);
-  raRemoveEnumType("TPPZOOMSETTINGTYPE");
-  raRemoveEnumType("TppZoomSettingType");  // unknown by now: nothing
+  EXPECT_EQ(raEnumTypeList().Find("TTestZoomType"), &zoomAgain);
+  raRemoveEnumType("TTESTZOOMTYPE");
+  raRemoveEnumType("TTestZoomType");  // unknown by now: nothing
   EXPECT_EQ(raEnumTypeList().Count(), before);
-  EXPECT_EQ(raEnumTypeList().Find("TppZoomSettingType"), nullptr);
+  EXPECT_EQ(raEnumTypeList().Find("TTestZoomType"), nullptr);
 }

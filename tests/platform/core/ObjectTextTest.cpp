@@ -185,8 +185,8 @@ TEST(ObjectText, TextErrorsNameTheLine) {
   } cases[] = {
       {"object A: T\r\n  P = 'open\r\nend\r\n", "Invalid string constant on line 2"},
       {"object A: T\r\n  P = 1\r\n  = 2\r\nend\r\n", "Identifier expected on line 3"},
-      {"object A: T\r\n  P 1\r\nend\r\n", "''='' expected on line 2"},
-      {"thing A: T\r\nend\r\n", "''object'' expected on line 1"},
+      {"object A: T\r\n  P 1\r\nend\r\n", "'=' expected on line 2"},
+      {"thing A: T\r\nend\r\n", "'object' expected on line 1"},
       {"object A: T\r\n  P = 'a' +\r\n    5\r\nend\r\n", "String expected on line 3"},
       {"object A: T\r\n  P = {0A1}\r\nend\r\n", "Invalid binary value on line 2"},
       {"object A: T\r\n  P = )\r\nend\r\n", "Invalid property value on line 2"},

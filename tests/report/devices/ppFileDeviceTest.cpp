@@ -18,7 +18,6 @@ namespace {
 class TFedReport : public TppProducer {
 public:
   TFedReport() : TppProducer(nullptr) {
-    FConversionPauseMs = 0;
     SetShowPrintDialog(false);
   }
   void PageRequest(TObject* aSender, TppPageRequest* aRequest) override {

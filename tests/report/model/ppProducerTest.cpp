@@ -87,7 +87,6 @@ class TTestReport : public TppProducer {
   DECLARE_CLASSINFO()
 public:
   explicit TTestReport(TComponent* owner = nullptr) : TppProducer(owner) {
-    FConversionPauseMs = 0;
     Listener.EventMask().Clear();
     for (int n = 0; n < 256; ++n) Listener.EventMask().Set(n, true);
     Listener.OnEventNotify = TppEventNotifyEvent(this, &TTestReport::Heard);
@@ -307,8 +306,15 @@ TEST_F(ppProducer, ATextFileDeviceGetsTheReportsSaveTextHandling) {
 
 TEST_F(ppProducer, ANameNoDeviceAnswersPrintsNothingAndLeavesTheReportIdle) {
   TTestReport report;
-  report.SetDeviceType("Nowhere");
-  EXPECT_EQ(report.GetDeviceType(), "Screen");  // refused outside template reading
+  // Refused outside template reading, by name; the report keeps its device.
+  try {
+    report.SetDeviceType("Nowhere");
+    ADD_FAILURE() << "no error for an unregistered device";
+  } catch (const EPrintError& e) {
+    EXPECT_EQ(e.Message(), "No device is registered under the name \"Nowhere\".");
+  }
+  EXPECT_EQ(report.GetDeviceType(), "Screen");
+  EXPECT_EQ(report.PrintStatus(), TppPrintStatus::psNoDevice);
 
   TComponent root(nullptr);
   // A template may name it.
@@ -372,6 +378,21 @@ TEST_F(ppProducer, BackgroundPrintingRefusesTheScreen) {
   report.InternalPrintInBackground(nullptr, "Printer", "", "");
   ppSetBackgroundPrintHandler(nullptr);
   EXPECT_EQ(device, "Printer");
+}
+
+// A template of before 4.0 (or without a version) says once that it is
+// converted, and the job runs straight on.
+TEST_F(ppProducer, AnOldTemplateTellsOnceThatItIsConverted) {
+  TComponent root(nullptr);
+  auto report = Load(root, "object Report1: TTestReport\r\n  DeviceType = 'Printer'\r\nend\r\n");
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(report->ConvertedFromPre40());
+  report->SetShowPrintDialog(false);
+  report->Print();
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"This report will be converted to 4.0 format before printing."}));
+  EXPECT_EQ(report->Job.Pages, (std::vector<int>{1, 2, 3}));
+  report->Print();
+  EXPECT_EQ(Boxes.size(), 1u);
 }
 
 TEST_F(ppProducer, TemplateVersionsConvertOnLoading) {

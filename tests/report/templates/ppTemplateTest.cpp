@@ -185,7 +185,7 @@ TEST_F(ppTemplateTest, MissingFileAndForeignBytesRaiseTheTemplateErrors) {
       reader->LoadFromFile();
       FAIL() << "no error for " << bytes;
     } catch (const EInvalidTemplateError& e) {
-      EXPECT_EQ(e.Message(), "Invalid Template Format");
+      EXPECT_EQ(e.Message(), (folder / "bad.rtm").string() + ": Invalid Template Format");  // the class kept
     }
   }
   EXPECT_EQ(reader->LoadResults, (std::vector<bool>{false, false, false}));

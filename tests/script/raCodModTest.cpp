@@ -1,0 +1,260 @@
+#include "script/raCodMod.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Streams.h"
+#include "report/components/ppCtrls.h"
+#include "report/components/ppTextsReg.h"
+#include "report/devices/ppFileDevice.h"
+#include "report/engine/ppSubRpt.h"
+#include "report/model/ppReport.h"
+#include "report/templates/ppReportTemplate.h"
+#include "tests/support/TestData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The ProgramStream bytes of a template in binary form.
+std::string BinaryBlock(const std::string& aTemplate) {
+  const std::string name = "\x0DProgramStream\x0A";
+  const size_t at = aTemplate.find(name);
+  if (at == std::string::npos) return {};
+  uint32_t size = 0;
+  std::memcpy(&size, aTemplate.data() + at + name.size(), 4);
+  return aTemplate.substr(at + name.size() + 4, size);
+}
+
+// The hex digits of ProgramStream in a template in text form.
+std::string TextBlock(const std::string& aTemplate) {
+  const size_t at = aTemplate.find("ProgramStream = {");
+  if (at == std::string::npos) return {};
+  std::string hex = aTemplate.substr(at + 17, aTemplate.find('}', at) - at - 17);
+  hex.erase(std::remove_if(hex.begin(), hex.end(), [](unsigned char c) { return std::isspace(c); }), hex.end());
+  return hex;
+}
+
+std::vector<std::string> ProgramNames(const TraCodeModule& aModule) {
+  std::vector<std::string> names;
+  for (const TraStoredProgram* program : aModule.ModuleOrder()) names.push_back(program->ProgramName);
+  return names;
+}
+
+TraStoredProgram Program(const char* aClass, int32_t aChildType, const char* aName) {
+  TraStoredProgram program;
+  program.ClassName = aClass;
+  program.ChildType = aChildType;
+  program.ProgramName = aName;
+  program.ProgramType = "ttProcedure";
+  program.Source = std::string("procedure ") + aName + ";\r\nbegin\r\nend;\r\n";
+  return program;
+}
+
+std::vector<TraStoredProgram> ReadBlock(const std::string& aBytes) {
+  TStringStream stream(aBytes);
+  return raReadProgramStream(stream);
+}
+
+class raCodModTest : public ::testing::Test {
+protected:
+  raCodModTest() {
+    ppSetTemplateFactory(&ppCreateReportTemplate);
+    ppRegisterTextComponents();
+    ppRegisterSubReports();
+    raRegisterCodeModule();
+    ppRegisterFileDevices();
+    Report = new TppReport(&Form);
+    Report->SetName("ppReport1");
+  }
+  ~raCodModTest() override {
+    ppUnregisterFileDevices();
+    raUnRegisterCodeModule();
+    ppUnRegisterSubReports();
+    ppUnRegisterTextComponents();
+    fs::remove_all(Folder);
+  }
+  TppTemplate& Template() const { return *static_cast<TppTemplate*>(Report->GetTemplate()); }
+  void Load(const fs::path& aFile) {
+    Template().SetFileName(aFile.string());
+    Template().LoadFromFile();
+  }
+  std::string Save(const std::string& aName, TppFormatType aFormat) {
+    const fs::path file = Folder / aName;
+    Template().SetFileName(file.string());
+    Template().SetFormat(aFormat);
+    Template().SaveToFile();
+    return ReadFile(file);
+  }
+
+  fs::path Folder = fs::temp_directory_path() / ("raCodMod." + std::to_string(::getpid()));
+  TComponent Form{nullptr};
+  TppReport* Report = nullptr;
+};
+
+class raCodModFormTest : public raCodModTest, public ::testing::WithParamInterface<const char*> {
+protected:
+  void SetUp() override { fs::create_directories(Folder); }
+};
+
+// The fixtures hold one report in the two forms of a template; its code
+// module was written value by value (codemodule.py), not by the runtime.
+TEST_P(raCodModFormTest, TemplateWithCodeModuleLoadsPrintsAndSavesTheProgramsUnchanged) {
+  Load(TestDataPath(std::string("templates/codemodule.") + GetParam()));
+
+  const TraCodeModule* module = raGetCodeModule(Report);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->Report(), Report);
+  EXPECT_FALSE(module->IsEmpty());
+  EXPECT_EQ(ProgramNames(*module),
+            (std::vector<std::string>{"GlobalConstants", "GlobalVariables", "Twice", "Label1OnPrint"}));
+  const TraStoredProgram& handler = *module->ModuleOrder().back();
+  EXPECT_EQ(handler.ClassName, "TraEventHandler");
+  EXPECT_EQ(handler.ComponentName, "Label1");
+  EXPECT_EQ(handler.EventName, "OnPrint");
+  EXPECT_EQ(handler.EventID, 34);
+  EXPECT_TRUE(module->ModuleOrder()[2]->IsFunctionType);
+  EXPECT_NE(module->ModuleOrder()[2]->Source.find("Result := aValue * 2;"), std::string::npos);
+
+  // The handler's code is not run: the label prints its own caption.
+  Report->SetAllowPrintToFile(true);
+  Report->SetShowPrintDialog(false);
+  Report->SetDeviceType("ReportTextFile");
+  Report->SetTextFileName((Folder / "out.txt").string());
+  Report->Print();
+  EXPECT_NE(ReadFile(Folder / "out.txt").find("Code module"), std::string::npos);
+
+  const std::string binary = Save("saved.rtm", TppFormatType::ftBinary);
+  EXPECT_EQ(BinaryBlock(binary), BinaryBlock(ReadFile(TestDataPath("templates/codemodule.rtm"))));
+  const std::string text = Save("saved.txt", TppFormatType::ftASCII);
+  EXPECT_EQ(TextBlock(text), TextBlock(ReadFile(TestDataPath("templates/codemodule.txt"))));
+  EXPECT_NE(text.find("object raCodeModule1: TraCodeModule"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, raCodModFormTest, ::testing::Values("txt", "rtm"));
+
+TEST_F(raCodModTest, ProgramsAreSavedInModuleOrderWhateverTheOrderOfAdding) {
+  TraCodeModule* module = TraCodeModule::CreateForReport(Report);
+  EXPECT_EQ(module->ProgramStream(), std::string(1, '\0'));
+  EXPECT_TRUE(module->IsEmpty());
+  EXPECT_TRUE(module->HasState(ppstModuleEmpty));
+
+  const TraStoredProgram handler = Program("TraEventHandler", 0, "OnPrintCode");
+  const TraStoredProgram global = Program("TraProgram", raGlobalProgramChildType, "Helper");
+  const TraStoredProgram constants = Program("TraConstProgram", raConstProgramChildType, "Constants");
+  for (const TraStoredProgram& program : {handler, global, constants}) module->AddProgram(program);
+
+  EXPECT_FALSE(module->HasState(ppstModuleEmpty));
+  EXPECT_EQ(module->ProgramStream(), raWriteStoredProgram(constants) + raWriteStoredProgram(global) +
+                                         raWriteStoredProgram(handler) + std::string(1, '\0'));
+  EXPECT_EQ(ReadBlock(module->ProgramStream()).size(), 3u);
+
+  module->ClearPrograms();
+  EXPECT_TRUE(module->HasState(ppstModuleEmpty));
+}
+
+TEST_F(raCodModTest, ACodeModuleTwoLevelsDownGivesEveryAncestorOneThatIsNotEmpty) {
+  auto addSubReport = [this](TppCustomReport* aReport, TppBand* aBand, const std::string& aName) {
+    auto* sub = new TppSubReport(&Form);
+    sub->SetName(aName);
+    sub->SetBand(aBand);
+    sub->CreateReport(aReport);
+    return sub->Report();
+  };
+  TppCustomReport* child = addSubReport(Report, Report->DetailBand(), "ppSubReport1");
+  TppCustomReport* grandchild = addSubReport(child, child->GetBand(ppbtDetail), "ppSubReport2");
+
+  TraCodeModule* module = TraCodeModule::CreateForReport(grandchild);
+  ASSERT_NE(raGetCodeModule(child), nullptr);
+  ASSERT_NE(raGetCodeModule(Report), nullptr);
+  EXPECT_EQ(raGetChildCodeModules(Report, true).size(), 2u);
+  EXPECT_EQ(raGetChildCodeModules(Report, false), std::vector<TraCodeModule*>{raGetCodeModule(child)});
+  EXPECT_TRUE(raGetCodeModule(Report)->IsEmpty());
+
+  module->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  EXPECT_FALSE(raGetCodeModule(Report)->IsEmpty());
+  EXPECT_EQ(raGetCodeModule(Report)->ProgramCount(), 0);
+}
+
+TEST_F(raCodModTest, ANewLayoutDropsTheCodeModule) {
+  TraCodeModule::CreateForReport(Report)->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  Template().New();
+  EXPECT_EQ(raGetCodeModule(Report), nullptr);
+  EXPECT_EQ(Report->ModuleCount(), 0);
+}
+
+TEST_F(raCodModTest, ACodeFileHoldsTheModuleAloneAndLoadsBackIntoIt) {
+  fs::create_directories(Folder);
+  TraCodeModule* module = TraCodeModule::CreateForReport(Report);
+  module->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  module->AddProgram(Program("TraProgram", raGlobalProgramChildType, "Helper"));
+  TppTemplate& code = *module->Template();
+  EXPECT_EQ(code.FileExtension, "ctm");
+  EXPECT_EQ(code.FileFilter, "Report Code file (*.ctm)|*.ctm");
+  const std::string saved = module->ProgramStream();
+  code.SetFileName((Folder / "code.ctm").string());
+  code.SaveToFile();
+  EXPECT_EQ(BinaryBlock(ReadFile(Folder / "code.ctm")), saved);
+
+  module->ClearPrograms();
+  code.LoadFromFile();
+  EXPECT_EQ(ProgramNames(*module), (std::vector<std::string>{"Helper", "OnPrintCode"}));
+  EXPECT_EQ(raGetCodeModule(Report), module);
+  EXPECT_EQ(Report->ModuleCount(), 1);
+}
+
+TEST(raProgramStream, ItemsAreReadByClassAndPropertyNames) {
+  const std::string handler = raWriteStoredProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  const std::string global = raWriteStoredProgram(Program("TraProgram", raGlobalProgramChildType, "Helper"));
+  auto renamed = [](std::string aItem, const std::string& aFrom, const std::string& aTo) {
+    const size_t at = aItem.find(aFrom);
+    return aItem.replace(at, aFrom.size(), aTo);
+  };
+  const struct {
+    const char* Case;
+    std::string Block;
+    std::vector<std::string> Classes;
+    const char* Error;
+  } cases[] = {
+      {"an empty block", std::string(1, '\0'), {}, nullptr},
+      {"the older handler name", renamed(handler, "\x06\x0FTraEventHandler", "\x06\x15TraOnCalcEventHandler") + '\0',
+       {"TraEventHandler"}, nullptr},
+      {"a number before each item", "\x02\x07" + global + "\x03\x10\x27" + handler + '\0',
+       {"TraProgram", "TraEventHandler"}, nullptr},
+      {"an unknown class", renamed(global, "\x06\x0ATraProgram", "\x06\x0ATraProgrum") + '\0', {},
+       "Invalid stream format"},
+      {"a handler's property on a plain program", renamed(handler, "\x06\x0FTraEventHandler", "\x06\x0ATraProgram") + '\0',
+       {}, "Property EventID does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    if (c.Error) {
+      try {
+        ReadBlock(c.Block);
+        ADD_FAILURE() << "read";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), c.Error);
+      }
+      continue;
+    }
+    std::vector<std::string> classes;
+    for (const TraStoredProgram& program : ReadBlock(c.Block)) classes.push_back(program.ClassName);
+    EXPECT_EQ(classes, c.Classes);
+  }
+}
+
+}  // namespace
