@@ -131,7 +131,9 @@ template <typename T> T TReader::ReadRaw() {
 }
 
 void TReader::CheckAvailable(uint64_t count) {
-  const int64_t streamLeft = std::max<int64_t>(FStream.Size() - FStream.Position(), 0);
+  const int64_t size = FStream.Size();
+  if (size < 0) return;  // a stream that cannot tell (a pipe) finds out by reading
+  const int64_t streamLeft = std::max<int64_t>(size - FStream.Position(), 0);
   if (count > FBufEnd - FBufPos + static_cast<uint64_t>(streamLeft)) throw EReadError(SReadError);
 }
 
