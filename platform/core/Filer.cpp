@@ -131,6 +131,7 @@ template <typename T> T TReader::ReadRaw() {
 }
 
 void TReader::CheckAvailable(uint64_t count) {
+  if (count <= FBufEnd - FBufPos) return;
   const int64_t size = FStream.Size();
   if (size < 0) return;  // a stream that cannot tell (a pipe) finds out by reading
   const int64_t streamLeft = std::max<int64_t>(size - FStream.Position(), 0);
