@@ -375,6 +375,7 @@ void TWriter::FlushBuffer() {
 }
 
 void TWriter::Write(const void* buffer, size_t count) {
+  if (count == 0) return;  // an empty block may come without memory
   if (FBuffer.size() - FBufPos >= count) {
     std::memcpy(FBuffer.data() + FBufPos, buffer, count);
     FBufPos += count;

@@ -279,3 +279,9 @@ TEST(ObjectText, LengthsBeyondTheStreamAreReadErrorsNotAllocations) {
     }
   }
 }
+
+TEST(ObjectText, AnEmptyBinaryBlockConvertsBothWays) {
+  const std::string binary = Ended(OneValue(10).Le<uint32_t>(0));
+  EXPECT_EQ(ToText(binary), "object T\r\n  V = {}\r\nend\r\n");
+  EXPECT_EQ(ToBinary(ToText(binary)), binary);
+}
