@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/DateFormat.h"
@@ -32,20 +34,8 @@ std::string ExtraBills() {
   } bills[] = {{"2000''Q1", "DATE '2000-11-01'", "'09-1111-2222'"},
                {Big5Bill, "DATE '2000-11-02'", "'09-3333-4444'"},
                {"NODATE1", "NULL", "'09-5555-6666'"}};
-  for (const auto& b : bills) {
-    sql += "INSERT INTO BUYBILL_MASTER SELECT '" + b.Number + "', " + b.Date + ", PROVIDER_ID, STOCK_ID, " + b.Fax +
-           ", ORDER_MAN, DELIVER_DATE, TAX_KIND, TAX_RATE, TOTAL_QTY, TOTAL_AMOUNT, TAX_AMOUNT, REMARK, MAKER,"
-           " KEYINTIME FROM BUYBILL_MASTER WHERE MASTERBILLID = '200010100001';\n";
-    sql += "INSERT INTO BUYBILL_SUB SELECT '" + b.Number + "', ITEM_NO, PROD_ID, BARCODE, PROD_NAME, PROD_SPEC,"
-           " UNIT_NAME, QTY, V_QTY, V_GIVE_QTY, B_PRICE, V_PRICE, AMOUNT, REMARK, KEYINTIME FROM BUYBILL_SUB"
-           " WHERE MASTERBILLID = '200010100001' AND ITEM_NO = 1;\n";
-  }
+  for (const auto& b : bills) sql += PurchaseOrderCopySql(b.Number, b.Date, b.Fax);
   return sql;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Today() { return FormatDateTime("yyyymmdd", Now()); }
@@ -164,7 +154,7 @@ TEST_F(FaxBill, HelpAndVersionNeedNoDatabase) {
 TEST_F(FaxBill, DatabaseErrorsNameTheConnectionUsed) {
   // The embedded engine lets any user attach; a user without rights is refused at the first query.
   const fs::path connections = program.Folder() / "dbxconnections.ini";
-  std::string text = ReadFile(connections);
+  std::string text = ReadBytes(connections);
   text.replace(text.find("User_Name=SYSDBA"), 16, "User_Name=CLERK");
   std::ofstream(connections, std::ios::binary) << text;
   const auto result = program.Run({"0", "200010100001", "0"});
@@ -252,15 +242,15 @@ TEST_F(FaxBill, AFailedExportLeavesThePoolAsItWas) {
   result = program.Run({"0", "200010100001", "0"});
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
   const fs::path fax = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
-  const std::string earlier = ReadFile(fax);
-  std::string text = ReadFile(program.Templates() / "Fax_0.rtm");
+  const std::string earlier = ReadBytes(fax);
+  std::string text = ReadBytes(program.Templates() / "Fax_0.rtm");
   const std::string height = "mmPaperHeight = 297000";
   ASSERT_NE(text.find(height), std::string::npos);
   text.replace(text.find(height), height.size(), "mmPaperHeight = 30000");  // shorter than the header band
   std::ofstream(program.Templates() / "Fax_0.rtm", std::ios::binary) << text;
   result = program.Run({"0", "200010100001", "0"});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(ReadFile(fax), earlier);
+  EXPECT_EQ(ReadBytes(fax), earlier);
   EXPECT_EQ(program.PoolEntries(), (Entries{"02-2345-6790_20001010", "02-2345-6790_20001010/200010100001.txt"}));
 }
 
@@ -277,8 +267,17 @@ TEST_F(FaxBill, StoppedWhileWritingItLeavesNothingAndSaysSo) {
       " SELECT k FROM r) a,"
       " (WITH RECURSIVE r(k) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT k + 1 FROM r WHERE k < 200)"
       " SELECT k FROM r) b WHERE MASTERBILLID = '200010100001' AND ITEM_NO = 1;");
-  const auto result = program.RunStoppedWhileWriting({"0", "BIG1", "0"});
-  EXPECT_EQ(result.ExitCode, 128 + 15);
+  auto running = program.Start({"0", "BIG1", "0"});
+  // Stopped as soon as its pending fax file shows (or after a minute).
+  const auto writing = [&] {
+    for (const auto& entry : fs::recursive_directory_iterator(program.Pool()))
+      if (entry.path().extension() == ".tmp") return true;
+    return false;
+  };
+  for (int wait = 0; wait < 1200 && !writing(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  running.Stop(SIGTERM);
+  const auto result = running.Wait();
+  EXPECT_EQ(result.ExitCode, 128 + SIGTERM);
   EXPECT_TRUE(program.PoolEntries().empty());
 }
 
@@ -286,7 +285,7 @@ TEST_F(FaxBill, SettingsAndCompanyFilesThatCannotBeUsedStopIt) {
   program.AddDemoTemplate(0, "Fax_0.rtm");
   const fs::path settings = program.Folder() / "faxbill.ini";
   const fs::path company = program.Folder() / "Tovarin.dat";
-  const std::string companyBytes = ReadFile(company);
+  const std::string companyBytes = ReadBytes(company);
   const struct {
     const char* Name;
     std::function<void()> Break;
@@ -415,7 +414,7 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     const fs::path file = program.Pool() / bills[kind][1] / (std::string(bills[kind][0]) + ".txt");
     ASSERT_TRUE(fs::exists(file)) << file;
-    const std::string text = ReadFile(file);
+    const std::string text = ReadBytes(file);
     EXPECT_NE(text.find(bills[kind][0]), std::string::npos);
     EXPECT_NE(text.find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // 永福生活, the store
     if (kind == 0) {
@@ -430,7 +429,7 @@ TEST_F(FaxBillExport, TheDemoOrderReadsAsAFax) {
   const auto result = RunExport({"0", "200010100001", "0"});
   SKIP_WHILE_WAITING();
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  const std::string text = ReadFile(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt");
+  const std::string text = ReadBytes(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt");
   const auto lines = Lines(text);
   EXPECT_EQ(text.find(Company), text.rfind(Company));  // the company heads the fax once
   EXPECT_NE(text.find(Company), std::string::npos);
@@ -447,7 +446,7 @@ TEST_F(FaxBillExport, ALongBillCountsItsPagesAndSpacesItsRowsEvenly) {
   auto result = RunExport({"0", "200010100002", "0"});
   SKIP_WHILE_WAITING();
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  const auto lines = Lines(ReadFile(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt"));
+  const auto lines = Lines(ReadBytes(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt"));
   EXPECT_TRUE(HasLine(lines, {PageFooter(1, 2)}));
   EXPECT_TRUE(HasLine(lines, {PageFooter(2, 2)}));
   // The rows of the first page, between the column heading and the page footer.
@@ -481,7 +480,7 @@ TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   // Mode -1 keeps the template's own device; one naming no registered device prints nothing.
   program.AddDemoTemplate(0, "Fax_0.rtm");
   const fs::path file = program.Templates() / "Fax_0.rtm";
-  std::string text = ReadFile(file);
+  std::string text = ReadBytes(file);
   const std::string device = "DeviceType = 'Printer'";
   ASSERT_NE(text.find(device), std::string::npos);
   text.replace(text.find(device), device.size(), "DeviceType = 'NoSuchDevice'");
@@ -510,10 +509,10 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
   EXPECT_EQ(result.Errors.find(notice), std::string::npos) << result.Errors;
 
   // The fixture's code module becomes the report's last child.
-  const std::string fixture = ReadFile(TestDataPath("templates/codemodule.txt"));
+  const std::string fixture = ReadBytes(TestDataPath("templates/codemodule.txt"));
   const size_t start = fixture.find("  object raCodeModule1");
   const std::string module = fixture.substr(start, fixture.find("\n  end\n", start) + 7 - start);
-  std::string text = ReadFile(file);
+  std::string text = ReadBytes(file);
   text.insert(text.rfind("end"), module);
   TStringStream textForm(text);
   TMemoryStream binaryForm;
@@ -523,7 +522,7 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
                            static_cast<size_t>(binaryForm.Size()));
 
   const fs::path output = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
-  const std::string plain = ReadFile(output);
+  const std::string plain = ReadBytes(output);
   for (const std::string& form : {text, binary}) {
     SCOPED_TRACE(form.substr(0, 4));
     std::ofstream(file, std::ios::binary | std::ios::trunc) << form;
@@ -531,7 +530,7 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
     result = RunExport({"0", "200010100001", "0"});
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     EXPECT_EQ(Count(result.Errors, notice), 1u) << result.Errors;
-    EXPECT_EQ(ReadFile(output), plain);
+    EXPECT_EQ(ReadBytes(output), plain);
   }
 }
 
