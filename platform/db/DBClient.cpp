@@ -162,7 +162,7 @@ void TClientDataSet::CreateDataSet() {
   FCreating = false;
 }
 
-void TClientDataSet::OpenWith(const TDataPacket& packet) {
+void TClientDataSet::OpenWith(TDataPacket& packet) {
   FPending = &packet;
   try {
     Open();
@@ -173,7 +173,7 @@ void TClientDataSet::OpenWith(const TDataPacket& packet) {
   FPending = nullptr;
 }
 
-void TClientDataSet::SetData(const TDataPacket& packet) {
+void TClientDataSet::SetData(TDataPacket packet) {
   Close();
   OpenWith(packet);
 }
@@ -199,7 +199,7 @@ void TClientDataSet::InternalOpen() {
     }
   };
   if (FPending) {
-    take(*FPending);
+    take(std::move(*FPending));
   } else if (!FProviderName.empty()) {
     TCustomProvider* provider = FindProvider();
     if (!provider) DatabaseError("Missing data provider or data packet");
@@ -236,8 +236,7 @@ TDataPacket TClientDataSet::CurrentPacket() const {
 }
 
 void TClientDataSet::LoadFromString(const std::string& bytes) {
-  TDataPacket packet = datapacket::Read(bytes);
-  SetData(packet);
+  SetData(datapacket::Read(bytes));
 }
 
 std::string TClientDataSet::SaveToString(TDataPacketFormat format) const {
