@@ -15,6 +15,7 @@
 #include "report/engine/ppSubRpt.h"
 #include "report/model/ppReport.h"
 #include "report/templates/ppReportTemplate.h"
+#include "script/raCodMod.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct TRuntime {
     ppRegisterTextComponents();
     ppRegisterGraphicComponents();
     ppRegisterSubReports();
+    raRegisterCodeModule();
     ppRegisterFileDevices();
     ppSetTemplateFactory(&ppCreateReportTemplate);
     char folder[] = "/tmp/fuzz_template.XXXXXX";
