@@ -336,8 +336,9 @@ void TppTemplate::Load() {
 }
 
 void TppTemplate::LoadFromFile() {
+  // Only a missing file is "not found"; one that cannot be read (a folder) says why.
   std::error_code ec;
-  if (FileName().empty() || !fs::is_regular_file(FileName(), ec))
+  if (FileName().empty() || (!fs::exists(FileName(), ec) && !ec))
     throw ETemplateLoadError(ppLoadStr(46) + " " + FileName());
   TMemoryStream buffer;
   buffer.LoadFromFile(FileName());

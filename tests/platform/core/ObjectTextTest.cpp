@@ -222,3 +222,77 @@ TEST(ObjectText, NumbersUseAPointWhateverTheProcessSeparatorAndItComesBack) {
   EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
   FormatSettings().DecimalSeparator = saved;
 }
+
+TEST(ObjectText, ALeadByteBeforeACharacterThatCannotBeQuotedEndsAsCodes) {
+  const struct {
+    std::string value;
+    std::string text;
+  } cases[] = {
+      {"\xA4\n", "'\xA4'#10"},
+      {"\xA4'", "'\xA4'#39"},
+      {"ab\xA4\r\n", "'ab\xA4'#13#10"},
+      {kBig5 + "\xA4'" + kBig5, "'" + kBig5 + "\xA4'#39'" + kBig5 + "'"},
+  };
+  for (const auto& c : cases) {
+    const std::string binary = Ended(OneValue(6).Str(c.value));
+    const std::string text = ToText(binary);
+    EXPECT_EQ(text, "object T\r\n  V = " + c.text + "\r\nend\r\n");
+    EXPECT_EQ(ToBinary(text), binary);
+  }
+}
+
+TEST(ObjectText, NestingDeeperThanTheLimitIsAReadErrorInBothDirections) {
+  const std::string message = "Stream nesting deeper than " + std::to_string(kMaxStreamNesting) + " levels";
+  const auto nestedObjects = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "object T\r\n";
+    for (int i = 0; i < depth; ++i) text += "end\r\n";
+    return text;
+  };
+  const auto nestedLists = [](int depth) { return "object T\r\n  V = " + std::string(depth, '(') + std::string(depth, ')') + "\r\nend\r\n"; };
+  for (const std::string& text : {nestedObjects(kMaxStreamNesting - 1), nestedLists(kMaxStreamNesting - 2)})
+    EXPECT_NO_THROW(ToText(ToBinary(text)));
+  for (const std::string& text : {nestedObjects(100'000), nestedLists(100'000)}) {
+    try {
+      ToBinary(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+  TBin lists = OneValue(1);
+  for (int i = 0; i < 100'000; ++i) lists.Byte(1);
+  TBin objects = TBin().Raw("TPF0");
+  for (int i = 0; i < 100'000; ++i) objects.Str("T").Str("").Byte(0);
+  for (const TBin& binary : {lists, objects}) {
+    try {
+      ToText(binary.b);
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+}
+
+TEST(ObjectText, LengthsBeyondTheStreamAreReadErrorsNotAllocations) {
+  const TBin cases[] = {
+      OneValue(12).Le<uint32_t>(0xFFFFFFF0).Raw("abc"),  // long string
+      OneValue(10).Le<uint32_t>(0xFFFFFFF0).Raw("abc"),  // binary
+      OneValue(18).Le<uint32_t>(0x7FFFFFFF).Raw("abc"),  // wide string
+      OneValue(20).Le<uint32_t>(0xFFFFFFF0).Raw("abc"),  // UTF-8 string
+  };
+  for (const TBin& c : cases) {
+    try {
+      ToText(Ended(c));
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), "Stream read error");
+    }
+  }
+}
+
+TEST(ObjectText, AnEmptyBinaryBlockConvertsBothWays) {
+  const std::string binary = Ended(OneValue(10).Le<uint32_t>(0));
+  EXPECT_EQ(ToText(binary), "object T\r\n  V = {}\r\nend\r\n");
+  EXPECT_EQ(ToBinary(ToText(binary)), binary);
+}
