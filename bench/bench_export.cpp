@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "export/ExtraDevice.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPublisher.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "report/components/ppImage.h"
 #include "report/components/ppShape.h"
-#include "report/engine/ppPageBreak.h"
-#include "report/engine/ppRegion.h"
+#include "report/components/ppPageBreak.h"
+#include "report/components/ppRegion.h"
 #include "report/model/ppRegComponent.h"
 
 namespace {

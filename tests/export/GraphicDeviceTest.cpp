@@ -6,7 +6,7 @@
 
 #include "export/ExtraDevice.h"
 #include "export/ExtraUtils.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/report/devices/FileDeviceFixture.h"

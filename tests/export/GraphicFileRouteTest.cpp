@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "export/ExtraDevice.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppProducer.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/report/devices/FileDeviceFixture.h"
