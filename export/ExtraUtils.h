@@ -38,6 +38,14 @@ std::string ColorToPairs(TColor aColor);
 std::string ColorToPDFRGB(TColor aColor);
 std::string FloatToPDF(double aValue);
 
+// A spreadsheet label: at most 255 bytes, the most a cell's length byte holds,
+// cut before a character that would not fit whole.
+std::string CellLabel(const std::string& aText);
+// A memo's wrapped lines, each ended by CR LF, without the line-break markers.
+std::string MemoText(const TStrings& aLines);
+// The text in the OEM code page of the active code page, byte for byte.
+std::string ToOEM(const std::string& aText);
+
 std::string ReplaceEvery(const std::string& aText, const std::string& aOld, const std::string& aNew);
 int IndexOfExact(const TStrings& aList, const std::string& aText);
 // The folder of a file name with its closing slash, and the extension with its dot (each empty when absent).
