@@ -1,28 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "export/ExtraDevice.h"
 #include "export/ExtraUtils.h"
 #include "export/XLSFormat.h"
 #include "platform/core/CodePage.h"
 #include "report/page/ppDrawCommands.h"
-#include "tests/export/SheetReaders.h"
+#include "tests/export/SheetFiles.h"
 #include "tests/support/TestData.h"
 
 namespace {
-
-// The bytes of a hexadecimal fixture; "#" starts a comment.
-std::string HexFixture(const std::string& aName) {
-  std::ifstream file(TestDataPath(aName));
-  std::string bytes, line;
-  while (std::getline(file, line)) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    for (std::string word; words >> word;) bytes += static_cast<char>(std::stoi(word, nullptr, 16));
-  }
-  return bytes;
-}
 
 class XLSWriter : public ::testing::Test {
 protected:

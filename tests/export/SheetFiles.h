@@ -1,12 +1,26 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/report/devices/FileDeviceFixture.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/support/TestData.h"
+
+// The bytes of a hexadecimal fixture; "#" starts a comment.
+inline std::string HexFixture(const std::string& aName) {
+  std::ifstream file(TestDataPath(aName));
+  std::string bytes, line;
+  while (std::getline(file, line)) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    for (std::string word; words >> word;) bytes += static_cast<char>(std::stoi(word, nullptr, 16));
+  }
+  return bytes;
+}
 
 // The records of a little-endian record stream: (id, data) in file order.
 inline std::vector<std::pair<uint16_t, std::string>> SheetRecords(const std::string& aBytes) {
@@ -21,11 +35,13 @@ inline std::vector<std::pair<uint16_t, std::string>> SheetRecords(const std::str
 }
 
 // The first sheet as a real spreadsheet reader shows it, in UTF-8 CSV; empty when
-// the reader failed. soffice runs with a profile of its own in aFolder.
-inline std::string SofficeCsv(const std::filesystem::path& aFile, const std::filesystem::path& aFolder) {
+// the reader failed. soffice runs with a profile of its own in aFolder, with the
+// input filter given (for formats that cannot declare their code page) or its own choice.
+inline std::string SofficeCsv(const std::filesystem::path& aFile, const std::filesystem::path& aFolder,
+                              const std::string& aInputFilter = std::string()) {
   const std::filesystem::path out = aFolder / "soffice-out";
-  RunTool("soffice -env:UserInstallation=file://" + (aFolder / "soffice-profile").string() +
-          " --headless --norestore --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+  RunTool("soffice -env:UserInstallation=file://" + (aFolder / "soffice-profile").string() + " --headless --norestore" +
+          (aInputFilter.empty() ? std::string() : " --infilter=" + Quoted(aInputFilter)) + " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
           Quoted(out.string()) + " " + Quoted(aFile.string()));
   return ReadFileBytes(out / aFile.filename().replace_extension(".csv"));
 }
