@@ -35,6 +35,7 @@ void TWK1Format::WriteItems(const std::vector<TReportItem*>& aItems) {
   const int32_t spacing = Settings().ColSpacing;
   int32_t previous = -1;
   bool used = false;
+  std::string out;  // one write for the row
   for (const TReportItem* entry : aItems) {
     if (entry->Kind != ikText) continue;
     const auto& item = static_cast<const TReportTextItem&>(*entry);
@@ -43,14 +44,15 @@ void TWK1Format::WriteItems(const std::vector<TReportItem*>& aItems) {
     used = true;
     if (item.DataKind == 3 || item.DataKind == 4) {
       const char format = item.DataKind == 4 ? '\x82' : '\x80';
-      WriteText(Record(0x000E, format + Cell(previous, RowIndex) + TextToDouble8(item.Text)));
+      out += Record(0x000E, format + Cell(previous, RowIndex) + TextToDouble8(item.Text));
       continue;
     }
     // Line feeds of a memo stay; its carriage returns become blanks.
     const std::string label =
         CellLabel(item.IsMemo ? ReplaceEvery(MemoText(item.WrappedText), "\r", " ") : ReplaceEvery(item.Text, "\r\n", " "));
-    WriteText(Record(0x000F, '\xFF' + Cell(previous, RowIndex) + '\'' + LabelBody(label)));
+    out += Record(0x000F, '\xFF' + Cell(previous, RowIndex) + '\'' + LabelBody(label));
   }
+  WriteText(out);
   if (used) ++RowIndex;
 }
 
