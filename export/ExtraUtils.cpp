@@ -65,6 +65,8 @@ std::string Double8(double x) {
 
 std::string TextToDouble8(const std::string& aText) { return Double8(ParseNumber(aText)); }
 
+std::string SheetRecord(uint16_t aId, const std::string& aData) { return Word2(aId) + Word2(aData.size()) + aData; }
+
 bool IsNumber(const std::string& s, const std::string& allowed) {
   const char dec = FormatSettings().DecimalSeparator;
   const char thousand = FormatSettings().ThousandSeparator;

@@ -25,6 +25,8 @@ float MinRatio(float a, float b, float c, float d);
 std::string Word2(uint32_t aValue);
 std::string Double8(double aValue);
 std::string TextToDouble8(const std::string& aText);
+// A spreadsheet record: its id and data length as words, then the data.
+std::string SheetRecord(uint16_t aId, const std::string& aData);
 
 // Spreadsheet cell recognition with the process's decimal and thousand
 // separators; aAllowed lists extra characters that may appear anywhere.

@@ -8,6 +8,8 @@
 
 namespace {
 
+std::string Esc(char aCode) { return std::string{'\x1B', aCode}; }
+
 int32_t GridPosition(int32_t aMicrons, int32_t aPerInch) {
   return static_cast<int32_t>(std::truncl(MicronsToInches(aMicrons) * aPerInch));
 }
@@ -23,10 +25,10 @@ int32_t CharsPerInchOf(TPRNCharSpacing aSpacing) {
 
 std::string CharPitchCode(TPRNCharSpacing aSpacing) {
   switch (aSpacing) {
-    case TPRNCharSpacing::cs12CPI: return "\x1B" "M";
-    case TPRNCharSpacing::cs15CPI: return "\x1B" "g";
+    case TPRNCharSpacing::cs12CPI: return Esc('M');
+    case TPRNCharSpacing::cs15CPI: return Esc('g');
     case TPRNCharSpacing::csCondensed: return "\x0F";
-    default: return "\x1B" "P";
+    default: return Esc('P');
   }
 }
 
@@ -42,8 +44,8 @@ void TPRNFormat::StartDocument() {
   FCharsPerInch = CharsPerInchOf(FOptions.CharsPerInch);
   FLinesPerInch = FOptions.LinesPerInch == TPRNLineSpacing::ls8LPI ? 8 : 6;
   if (Codes())
-    WriteText("\x1B@" + CharPitchCode(FOptions.CharsPerInch) +
-              (FOptions.LinesPerInch == TPRNLineSpacing::ls8LPI ? "\x1B" "0" : "\x1B" "2"));
+    WriteText(Esc('@') + CharPitchCode(FOptions.CharsPerInch) +
+              (FOptions.LinesPerInch == TPRNLineSpacing::ls8LPI ? Esc('0') : Esc('2')));
 }
 
 // A form feed goes between pages: the printer stands at the top of the first one.
@@ -76,16 +78,17 @@ TPRNFormat::TGridText TPRNFormat::Place(const TReportTextItem& aItem) const {
   }
   const TFontStyles style = aItem.Font.GetStyle();
   if (!Codes()) return text;
-  if (style.Contains(TFontStyle::fsBold)) text.On += "\x1B" "E", text.Off += "\x1B" "F";
-  if (style.Contains(TFontStyle::fsItalic)) text.On += "\x1B" "4", text.Off += "\x1B" "5";
-  if (style.Contains(TFontStyle::fsUnderline)) text.On += std::string("\x1B-\x01"), text.Off += std::string("\x1B-\x00", 3);
+  if (style.Contains(TFontStyle::fsBold)) text.On += Esc('E'), text.Off += Esc('F');
+  if (style.Contains(TFontStyle::fsItalic)) text.On += Esc('4'), text.Off += Esc('5');
+  if (style.Contains(TFontStyle::fsUnderline)) text.On += Esc('-') + '\x01', text.Off += Esc('-') + '\0';
   return text;
 }
 
 // Line by line from the top of the page; on a line, texts by column, then in
 // the page's order. A text is never cut: a long one pushes the next along.
 void TPRNFormat::WriteGrid() {
-  std::stable_sort(FTexts.begin(), FTexts.end(), [](const TGridText& a, const TGridText& b) { return a.Column < b.Column; });
+  std::stable_sort(FTexts.begin(), FTexts.end(),
+                   [](const TGridText& a, const TGridText& b) { return a.Column < b.Column; });
   std::string out;
   for (int32_t n = 0; n <= FLastLine; ++n) {
     ColumnIndex = 0;

@@ -6,8 +6,6 @@
 
 namespace {
 
-std::string Record(uint16_t aId, const std::string& aData) { return Word2(aId) + Word2(aData.size()) + aData; }
-
 std::string Cell(int32_t aColumn, int32_t aRow) {
   return Word2(static_cast<uint32_t>(aColumn)) + Word2(static_cast<uint32_t>(aRow));
 }
@@ -28,7 +26,7 @@ void TWK1Format::StartDocument() {
   TExtraFormat::StartDocument();
   RowGrouping = true;
   ItemsToExport = TakeOptions().ItemsToExport;
-  WriteText(Record(0x0000, Word2(Version())));
+  WriteText(SheetRecord(0x0000, Word2(Version())));
 }
 
 void TWK1Format::WriteItems(const std::vector<TReportItem*>& aItems) {
@@ -39,24 +37,25 @@ void TWK1Format::WriteItems(const std::vector<TReportItem*>& aItems) {
   for (const TReportItem* entry : aItems) {
     if (entry->Kind != ikText) continue;
     const auto& item = static_cast<const TReportTextItem&>(*entry);
-    const int32_t column = spacing == 0 ? previous : static_cast<int32_t>(std::trunc(static_cast<double>(item.Left) / spacing));
+    const int32_t column =
+        spacing == 0 ? previous : static_cast<int32_t>(std::trunc(static_cast<double>(item.Left) / spacing));
     previous = column > previous ? column : previous + 1;
     used = true;
     if (item.DataKind == 3 || item.DataKind == 4) {
       const char format = item.DataKind == 4 ? '\x82' : '\x80';
-      out += Record(0x000E, format + Cell(previous, RowIndex) + TextToDouble8(item.Text));
+      out += SheetRecord(0x000E, format + Cell(previous, RowIndex) + TextToDouble8(item.Text));
       continue;
     }
     // Line feeds of a memo stay; its carriage returns become blanks.
-    const std::string label =
-        CellLabel(item.IsMemo ? ReplaceEvery(MemoText(item.WrappedText), "\r", " ") : ReplaceEvery(item.Text, "\r\n", " "));
-    out += Record(0x000F, '\xFF' + Cell(previous, RowIndex) + '\'' + LabelBody(label));
+    const std::string label = CellLabel(item.IsMemo ? ReplaceEvery(MemoText(item.WrappedText), "\r", " ")
+                                                    : ReplaceEvery(item.Text, "\r\n", " "));
+    out += SheetRecord(0x000F, '\xFF' + Cell(previous, RowIndex) + '\'' + LabelBody(label));
   }
   WriteText(out);
   if (used) ++RowIndex;
 }
 
 void TWK1Format::EndDocument() {
-  WriteText(Record(0x0001, ""));
+  WriteText(SheetRecord(0x0001, ""));
   TExtraFormat::EndDocument();
 }

@@ -36,9 +36,7 @@ protected:
   const TSheetSettings& Settings() const override { return FOptions; }
   TExtraFormatOptions& TakeOptions() override;
   uint16_t Version() const override { return 0x5120; }
-  std::string LabelBody(const std::string& aLabel) const override {
-    return static_cast<char>(aLabel.size()) + aLabel;
-  }
+  std::string LabelBody(const std::string& aLabel) const override { return static_cast<char>(aLabel.size()) + aLabel; }
 
 private:
   TWQ1FormatOptions FOptions;

@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int32_t kPictureBlock = 2068;  // most pixel bytes of one CONTINUE record
+constexpr int32_t kPictureBlock = 2068;   // most pixel bytes of one CONTINUE record
 constexpr int32_t kFirstCellFormat = 20;  // after the fixed cell formats
-constexpr int32_t kFirstColor = 8;  // palette colours follow the eight fixed ones
-
-std::string Record(uint16_t aId, const std::string& aData) { return Word2(aId) + Word2(aData.size()) + aData; }
+constexpr int32_t kFirstColor = 8;        // palette colours follow the eight fixed ones
 
 std::string Words(std::initializer_list<uint32_t> aValues) {
   std::string out;
@@ -26,35 +24,64 @@ std::string Long4(uint32_t aValue) { return Word2(aValue & 0xFFFF) + Word2(aValu
 int32_t Trunc(long double aValue) { return static_cast<int32_t>(std::truncl(aValue)); }
 
 // Position inside a cell of the given size, in 1/1024 of it.
-int32_t Offset1024(int32_t aRemainder, int32_t aSize) { return Trunc(static_cast<long double>(aRemainder) / aSize * 1024); }
+int32_t Offset1024(int32_t aRemainder, int32_t aSize) {
+  return Trunc(static_cast<long double>(aRemainder) / aSize * 1024);
+}
 
-constexpr const char* kBuiltInFormats[] = {
-    "General", "0", "0.00", "#,##0", "#,##0.00", "#,##0_);\\(#,##0\\)", "#,##0_);[Red]\\(#,##0\\)",
-    "#,##0.00_);\\(#,##0.00\\)", "#,##0.00_);[Red]\\(#,##0.00\\)", "\"$\"#,##0_);\\(\"$\"#,##0\\)",
-    "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)", "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)",
-    "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)", "0%", "0.00%", "0.00E+00", "#\\ ?/?", "#\\ ?\?/?\?", "m/d/yyyy",
-    "d\\-mmm\\-yy", "d\\-mmm", "mmm\\-yy", "h:mm\\ AM/PM", "h:mm:ss\\ AM/PM", "h:mm", "h:mm:ss", "m/d/yyyy\\ h:mm",
-    "##0.0E+0", "mm:ss", "@", "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)",
-    "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)",
-    "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"?\?_);_(@_)",
-    "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"?\?_);_(@_)"};
+constexpr const char* kBuiltInFormats[] = {"General",
+                                           "0",
+                                           "0.00",
+                                           "#,##0",
+                                           "#,##0.00",
+                                           "#,##0_);\\(#,##0\\)",
+                                           "#,##0_);[Red]\\(#,##0\\)",
+                                           "#,##0.00_);\\(#,##0.00\\)",
+                                           "#,##0.00_);[Red]\\(#,##0.00\\)",
+                                           "\"$\"#,##0_);\\(\"$\"#,##0\\)",
+                                           "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)",
+                                           "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)",
+                                           "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)",
+                                           "0%",
+                                           "0.00%",
+                                           "0.00E+00",
+                                           "#\\ ?/?",
+                                           "#\\ ?\?/?\?",
+                                           "m/d/yyyy",
+                                           "d\\-mmm\\-yy",
+                                           "d\\-mmm",
+                                           "mmm\\-yy",
+                                           "h:mm\\ AM/PM",
+                                           "h:mm:ss\\ AM/PM",
+                                           "h:mm",
+                                           "h:mm:ss",
+                                           "m/d/yyyy\\ h:mm",
+                                           "##0.0E+0",
+                                           "mm:ss",
+                                           "@",
+                                           "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)",
+                                           "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)",
+                                           "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"?\?_);_(@_)",
+                                           "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"?\?_);_(@_)"};
 
-constexpr uint8_t kBasePalette[16][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
-                                         {0, 0, 255},   {255, 255, 0},   {255, 0, 255}, {0, 255, 255},
-                                         {128, 0, 0},   {0, 128, 0},     {0, 0, 128},   {128, 128, 0},
+constexpr uint8_t kBasePalette[16][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},     {0, 255, 0},
+                                         {0, 0, 255},   {255, 255, 0},   {255, 0, 255},   {0, 255, 255},
+                                         {128, 0, 0},   {0, 128, 0},     {0, 0, 128},     {128, 128, 0},
                                          {128, 0, 128}, {0, 128, 128},   {192, 192, 192}, {128, 128, 128}};
 
 // The twenty style and cell formats every sheet starts with.
 const std::string& FixedCellFormats() {
   static const std::string records = [] {
     const std::string normal("\x00\x00\xF5\xFF\x20\xF4\x00\xCE\x00\x00\x00\x00", 12);
-    std::string out = Record(0x0443, std::string("\x00\x00\xF5\xFF\x20\x00\x00\xCE\x00\x00\x00\x00", 12));
-    for (int i = 0; i < 2; ++i) out += Record(0x0443, std::string("\x01\x00\xF5\xFF\x20\xF4\x00\xCE\x00\x00\x00\x00", 12));
-    for (int i = 0; i < 2; ++i) out += Record(0x0443, std::string("\x02\x00\xF5\xFF\x20\xF4\x00\xCE\x00\x00\x00\x00", 12));
-    for (int i = 0; i < 10; ++i) out += Record(0x0443, normal);
-    out += Record(0x0443, std::string("\x00\x00\x01\x00\x20\x00\x00\xCE\x00\x00\x00\x00", 12));
+    std::string out = SheetRecord(0x0443, std::string("\x00\x00\xF5\xFF\x20\x00\x00\xCE\x00\x00\x00\x00", 12));
+    for (int i = 0; i < 2; ++i)
+      out += SheetRecord(0x0443, std::string("\x01\x00\xF5\xFF\x20\xF4\x00\xCE\x00\x00\x00\x00", 12));
+    for (int i = 0; i < 2; ++i)
+      out += SheetRecord(0x0443, std::string("\x02\x00\xF5\xFF\x20\xF4\x00\xCE\x00\x00\x00\x00", 12));
+    for (int i = 0; i < 10; ++i) out += SheetRecord(0x0443, normal);
+    out += SheetRecord(0x0443, std::string("\x00\x00\x01\x00\x20\x00\x00\xCE\x00\x00\x00\x00", 12));
     for (char format : {'\x21', '\x1F', '\x20', '\x1E'})
-      out += Record(0x0443, std::string("\x01") + format + std::string("\xF5\xFF\x20\xF8\x00\xCE\x00\x00\x00\x00", 10));
+      out += SheetRecord(0x0443,
+                         std::string("\x01") + format + std::string("\xF5\xFF\x20\xF8\x00\xCE\x00\x00\x00\x00", 10));
     return out;
   }();
   return records;
@@ -81,11 +108,10 @@ void TXLSFormat::StartDocument() {
   FImageNumber = 0;
   for (const auto& rgb : kBasePalette) FPalette.Add(std::string{char(rgb[0]), char(rgb[1]), char(rgb[2]), '\0'});
   const TColor text = clWindowText;
-  for (TFontStyles style : {TFontStyles{}, TFontStyles{TFontStyle::fsBold},
-                            TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic},
-                            TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline},
-                            TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline,
-                                        TFontStyle::fsStrikeOut}})
+  for (TFontStyles style :
+       {TFontStyles{}, TFontStyles{TFontStyle::fsBold}, TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic},
+        TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline},
+        TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut}})
     FFonts.Add(FontEntry("Arial", 10, style, text));
   for (const char* format : kBuiltInFormats) FFormats.Add(format);
 }
@@ -109,7 +135,8 @@ void TXLSFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
 }
 
 int32_t TXLSFormat::NextColumn(const TReportItem& aItem, int32_t aPrevious) const {
-  const int32_t column = FOptions.ColSpacing == 0 ? aPrevious : Trunc(static_cast<long double>(aItem.Left) / FOptions.ColSpacing);
+  const int32_t column =
+      FOptions.ColSpacing == 0 ? aPrevious : Trunc(static_cast<long double>(aItem.Left) / FOptions.ColSpacing);
   return column > aPrevious ? column : aPrevious + 1;
 }
 
@@ -118,8 +145,8 @@ void TXLSFormat::WriteRow(const std::vector<TReportItem*>& aItems) {
   for (const TReportItem* item : aItems)
     if (IsTextCell(*item)) height = std::max(height, item->Height);
   if (height < 0) return;
-  WriteBuffered(Record(0x0208, Words({static_cast<uint32_t>(RowIndex), 0, 1, static_cast<uint32_t>(MicronsToTwips(height)),
-                                      0, 0, 0x0140, 0x00EF})));
+  WriteBuffered(SheetRecord(0x0208, Words({static_cast<uint32_t>(RowIndex), 0, 1,
+                                           static_cast<uint32_t>(MicronsToTwips(height)), 0, 0, 0x0140, 0x00EF})));
 }
 
 void TXLSFormat::WriteCell(const TReportTextItem& aItem, int32_t aColumn) {
@@ -129,13 +156,14 @@ void TXLSFormat::WriteCell(const TReportTextItem& aItem, int32_t aColumn) {
   if (number) {
     if (Trim(aItem.Text).empty()) return;
     const int32_t xf = CellFormatIndex(aItem, NumberMask(aItem.Text, FOptions.FormatChars), aItem.Alignment);
-    WriteBuffered(Record(0x0203, Words({row, column, static_cast<uint32_t>(xf)}) + TextToDouble8(aItem.Text)));
+    WriteBuffered(SheetRecord(0x0203, Words({row, column, static_cast<uint32_t>(xf)}) + TextToDouble8(aItem.Text)));
     return;
   }
   const std::string label = LabelText(aItem);
   const uint8_t alignment = aColumn == 0 && aItem.Alignment == 1 ? 0 : aItem.Alignment;
   const int32_t xf = CellFormatIndex(aItem, "General", alignment);
-  WriteBuffered(Record(0x0204, Words({row, column, static_cast<uint32_t>(xf), static_cast<uint32_t>(label.size())}) + label));
+  WriteBuffered(SheetRecord(
+      0x0204, Words({row, column, static_cast<uint32_t>(xf), static_cast<uint32_t>(label.size())}) + label));
 }
 
 int32_t TXLSFormat::EntryIndex(TStringList& aList, const std::string& aEntry) {
@@ -156,7 +184,8 @@ std::string TXLSFormat::FontEntry(const std::string& aName, int32_t aSize, TFont
 
 // Font number 4 is not used, so the fifth font and the later ones are numbered one up.
 int32_t TXLSFormat::FontNumber(const TFont& aFont) {
-  const int32_t position = EntryIndex(FFonts, FontEntry(aFont.GetName(), aFont.GetSize(), aFont.GetStyle(), aFont.GetColor()));
+  const int32_t position =
+      EntryIndex(FFonts, FontEntry(aFont.GetName(), aFont.GetSize(), aFont.GetStyle(), aFont.GetColor()));
   return position < 4 ? position : position + 1;
 }
 
@@ -197,10 +226,10 @@ void TXLSFormat::WritePicture(const TReportImageItem& aItem) {
                               w(Offset1024(aItem.Top % rowHeight, rowHeight)), w(cR), w(Offset1024(right % col, col)),
                               w(rB), w(Offset1024(bottom % rowHeight, rowHeight)), 0, 0});
   object += std::string(5, '\0') + std::string("\xFF\x01\x00", 3) + Words({0, 9, 0, 0, 0, 0, 1});
-  WriteBuffered(Record(0x005D, object));
+  WriteBuffered(SheetRecord(0x005D, object));
 
   const uint32_t dataSize = static_cast<uint32_t>(height) * rowSize + 12;
-  WriteBuffered(Record(0x007F, Words({9, 1}) + Long4(dataSize) + Long4(12) + Words({w(width), w(height), 1, 24})));
+  WriteBuffered(SheetRecord(0x007F, Words({9, 1}) + Long4(dataSize) + Long4(12) + Words({w(width), w(height), 1, 24})));
 
   std::string pixels;
   pixels.reserve(static_cast<size_t>(height) * rowSize);
@@ -209,7 +238,8 @@ void TXLSFormat::WritePicture(const TReportImageItem& aItem) {
     pixels.append(reinterpret_cast<const char*>(line), static_cast<size_t>(width) * 3);
     pixels.append(static_cast<size_t>(rowSize - width * 3), '\0');
   }
-  for (size_t at = 0; at < pixels.size(); at += kPictureBlock) WriteBuffered(Record(0x003C, pixels.substr(at, kPictureBlock)));
+  for (size_t at = 0; at < pixels.size(); at += kPictureBlock)
+    WriteBuffered(SheetRecord(0x003C, pixels.substr(at, kPictureBlock)));
 
   RowIndex += rB - rT;
   ColumnIndex = cR + 1;
@@ -218,49 +248,52 @@ void TXLSFormat::WritePicture(const TReportImageItem& aItem) {
 void TXLSFormat::EndDocument() {
   WriteGlobals();
   WriteBuffer(*Buffer);
-  WriteText(Record(0x003D, Words({0xF0, 0x4B, 0x210C, 0x1A8B, 0})) + Record(0x023E, Words({0xB6, 0, 0, 0, 0})) +
-            Record(0x001D, std::string("\x03\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 15)) +
-            Record(0x00AB, Word2(0x20) + std::string(32, '\xFF')) + Record(0x000A, ""));
+  WriteText(SheetRecord(0x003D, Words({0xF0, 0x4B, 0x210C, 0x1A8B, 0})) +
+            SheetRecord(0x023E, Words({0xB6, 0, 0, 0, 0})) +
+            SheetRecord(0x001D, std::string("\x03\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 15)) +
+            SheetRecord(0x00AB, Word2(0x20) + std::string(32, '\xFF')) + SheetRecord(0x000A, ""));
   for (TStringList* list : {&FFonts, &FFormats, &FPalette, &FCellFormats}) list->Clear();
   TExtraFormat::EndDocument();
 }
 
 void TXLSFormat::WriteGlobals() {
-  std::string out = Record(0x0409, Words({0, 0x10, 0x15EC}));
-  out += Record(0x005C, std::string(1, '\0') + std::string(111, ' '));
+  std::string out = SheetRecord(0x0409, Words({0, 0x10, 0x15EC}));
+  out += SheetRecord(0x005C, std::string(1, '\0') + std::string(111, ' '));
   // The code page the labels are written in, so that readers show them as they are.
-  out += Record(0x0042, Word2(static_cast<uint32_t>(ActiveCodePage())));
-  out += Record(0x000D, Word2(1)) + Record(0x000C, Word2(100)) + Record(0x000F, Word2(1)) + Record(0x0011, Word2(0));
-  out += Record(0x0010, Double8(0.001));
-  out += Record(0x005F, Word2(1)) + Record(0x000E, Word2(1)) + Record(0x0022, Word2(0)) + Record(0x002A, Word2(0)) +
-         Record(0x002B, Word2(0)) + Record(0x0082, Word2(1));
-  out += Record(0x0080, std::string(8, '\0')) + Record(0x0225, Words({0, 0xFF})) + Record(0x008C, Words({1, 1})) +
-         Record(0x008D, Word2(0)) + Record(0x0081, Word2(0x04C1));
-  for (int i = 0; i < FFonts.Count(); ++i) out += Record(0x0231, FFonts.Get(i));
-  out += Record(0x0014, "") + Record(0x0015, "") + Record(0x0083, Word2(0)) + Record(0x0084, Word2(0));
-  out += Record(0x0026, Double8(0.75)) + Record(0x0027, Double8(0.75)) + Record(0x0028, Double8(1.0)) +
-         Record(0x0029, Double8(1.0));
-  out += Record(0x00A1, Words({0, 1, 1, 1, 1, 4, 0x2020, 0x2020}) + Double8(0.5) + Double8(0.5) + Word2(0x2020));
-  out += Record(0x0040, Word2(0)) + Record(0x0056, Word2(0x1B));
+  out += SheetRecord(0x0042, Word2(static_cast<uint32_t>(ActiveCodePage())));
+  out += SheetRecord(0x000D, Word2(1)) + SheetRecord(0x000C, Word2(100)) + SheetRecord(0x000F, Word2(1)) +
+         SheetRecord(0x0011, Word2(0));
+  out += SheetRecord(0x0010, Double8(0.001));
+  out += SheetRecord(0x005F, Word2(1)) + SheetRecord(0x000E, Word2(1)) + SheetRecord(0x0022, Word2(0)) +
+         SheetRecord(0x002A, Word2(0)) + SheetRecord(0x002B, Word2(0)) + SheetRecord(0x0082, Word2(1));
+  out += SheetRecord(0x0080, std::string(8, '\0')) + SheetRecord(0x0225, Words({0, 0xFF})) +
+         SheetRecord(0x008C, Words({1, 1})) + SheetRecord(0x008D, Word2(0)) + SheetRecord(0x0081, Word2(0x04C1));
+  for (int i = 0; i < FFonts.Count(); ++i) out += SheetRecord(0x0231, FFonts.Get(i));
+  out +=
+      SheetRecord(0x0014, "") + SheetRecord(0x0015, "") + SheetRecord(0x0083, Word2(0)) + SheetRecord(0x0084, Word2(0));
+  out += SheetRecord(0x0026, Double8(0.75)) + SheetRecord(0x0027, Double8(0.75)) + SheetRecord(0x0028, Double8(1.0)) +
+         SheetRecord(0x0029, Double8(1.0));
+  out += SheetRecord(0x00A1, Words({0, 1, 1, 1, 1, 4, 0x2020, 0x2020}) + Double8(0.5) + Double8(0.5) + Word2(0x2020));
+  out += SheetRecord(0x0040, Word2(0)) + SheetRecord(0x0056, Word2(0x1B));
   for (int i = 0; i < FFormats.Count(); ++i) {
     const std::string& format = FFormats.Get(i);
-    out += Record(0x041E, std::string(2, '\0') + static_cast<char>(format.size()) + format);
+    out += SheetRecord(0x041E, std::string(2, '\0') + static_cast<char>(format.size()) + format);
   }
-  out += Record(0x0019, Word2(0));
+  out += SheetRecord(0x0019, Word2(0));
   WriteText(out);
   WriteCellFormats();
 }
 
 void TXLSFormat::WriteCellFormats() {
   std::string out = FixedCellFormats();
-  for (int i = 0; i < FCellFormats.Count(); ++i) out += Record(0x0443, FCellFormats.Get(i));
+  for (int i = 0; i < FCellFormats.Count(); ++i) out += SheetRecord(0x0443, FCellFormats.Get(i));
   for (const char* style : {"\x10\x90\x03\xFF", "\x11\x90\x06\xFF", "\x12\x90\x04\xFF", "\x13\x90\x07\xFF",
                             "\x00\x90\x00\xFF", "\x14\x90\x05\xFF"})
-    out += Record(0x0293, std::string(style, 4));
+    out += SheetRecord(0x0293, std::string(style, 4));
   std::string palette = Word2(FPalette.Count());
   for (int i = 0; i < FPalette.Count(); ++i) palette += FPalette.Get(i);
-  out += Record(0x0092, palette);
-  out += Record(0x0055, Word2(8));
-  out += Record(0x0200, Words({0, 3, 0, 1, 0}));
+  out += SheetRecord(0x0092, palette);
+  out += SheetRecord(0x0055, Word2(8));
+  out += SheetRecord(0x0200, Words({0, 3, 0, 1, 0}));
   WriteText(out);
 }

@@ -3,27 +3,16 @@
 #include "export/ExtraDevice.h"
 #include "export/PRNFormat.h"
 #include "report/page/ppDrawCommands.h"
+#include "tests/export/ExportFixtures.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 #include "tests/support/TestData.h"
 
 namespace {
 
-class PRNWriter : public ::testing::Test {
+class PRNWriter : public TWriterTest<TPRNFormat> {
 protected:
-  void Start() {
-    writer.Stream = &stream;
-    writer.StartDocument();
-  }
   TReportTextItem* Text(const std::string& aText, int32_t aLeft, int32_t aTop) {
-    TReportTextItem* item = writer.AddTextItem(aTop, aLeft, 30000, 4000);
-    item->Text = aText;
-    item->Font.SetName("Courier New");
-    item->Font.SetSize(10);
-    return item;
-  }
-  void Page() {
-    writer.StartPage();
-    writer.EndPage();
+    return TWriterTest::Text(aText, aLeft, aTop, 30000);
   }
   // Two pages: a two-line memo, two texts in one cell, Big5 text, a long text
   // pushing its neighbour, a bold underlined text at 25.4 mm by 50.8 mm; then "p2".
@@ -43,13 +32,11 @@ protected:
     Page();
     Text("p2", 0, 0);
     Page();
-    writer.EndDocument();
-    return StreamBytes(stream);
+    return Finish();
   }
-
-  TMemoryStream stream;
-  TPRNFormat writer;
 };
+
+std::string Esc(char aCode) { return std::string{'\x1B', aCode}; }
 
 std::string Without(std::string aText, const std::vector<std::string>& aParts) {
   for (const std::string& part : aParts)
@@ -65,10 +52,9 @@ TEST_F(PRNWriter, WritesTheHandComputedPages) {
 
 TEST_F(PRNWriter, PrinterTypeAndPaperDecideTheControlCodes) {
   const std::string epson = ReadFileBytes(TestDataPath("export/two-pages.prn"));
-  const std::string styles[] = {"\x1B@", "\x1BP", "\x1B" "2", "\x1B" "E", "\x1B" "F", std::string("\x1B-\x01"),
-                                std::string("\x1B-\x00", 3)};
   writer.GlobalOptions.DotMatrix->PrinterType = TReportPrinterType::ptNone;
-  EXPECT_EQ(WriteTwoPages(), Without(epson, {styles[0], styles[1], styles[2], styles[3], styles[4], styles[5], styles[6], "\x0C"}));
+  EXPECT_EQ(WriteTwoPages(), Without(epson, {Esc('@'), Esc('P'), Esc('2'), Esc('E'), Esc('F'), Esc('-') + '\x01',
+                                             Esc('-') + '\0', "\x0C"}));
 
   stream.Clear();
   writer.GlobalOptions.DotMatrix->PrinterType = TReportPrinterType::ptEpson;
@@ -85,9 +71,9 @@ TEST_F(PRNWriter, PitchesSetTheStartCodesAndTheGrid) {
     int column;
   };
   const Case cases[] = {
-      {TPRNCharSpacing::cs12CPI, TPRNLineSpacing::ls6LPI, "\x1B@\x1BM\x1B" "2", 6, 12},
-      {TPRNCharSpacing::cs15CPI, TPRNLineSpacing::ls8LPI, "\x1B@\x1Bg\x1B" "0", 8, 15},
-      {TPRNCharSpacing::csCondensed, TPRNLineSpacing::ls6LPI, "\x1B@\x0F\x1B" "2", 6, 17},
+      {TPRNCharSpacing::cs12CPI, TPRNLineSpacing::ls6LPI, Esc('@') + Esc('M') + Esc('2'), 6, 12},
+      {TPRNCharSpacing::cs15CPI, TPRNLineSpacing::ls8LPI, Esc('@') + Esc('g') + Esc('0'), 8, 15},
+      {TPRNCharSpacing::csCondensed, TPRNLineSpacing::ls6LPI, Esc('@') + '\x0F' + Esc('2'), 6, 17},
   };
   for (const Case& c : cases) {
     stream.Clear();
@@ -102,21 +88,13 @@ TEST_F(PRNWriter, PitchesSetTheStartCodesAndTheGrid) {
   }
 }
 
-class PrinterFile : public TTempFolderTest {};
+using PrinterFile = TExportDevicesTest;
 
 TEST_F(PrinterFile, TheDeviceWritesThePagesOfTheReport) {
-  ppRegisterExportDevices();
-  std::unique_ptr<TObject> object(ppDeviceClassForName("PrinterFile")->Create(nullptr));
-  auto* device = dynamic_cast<TPRNDevice*>(object.get());
-  ASSERT_NE(device, nullptr);
   TppPublisher publisher;
   TPageFeeder feeder{publisher};
   AddText(feeder.AddPage(), "\xB1\xC4\xC1\xCA", 0, 0, 30000);  // 採購
   AddText(feeder.AddPage(), "2", 0, 0, 30000);
-  device->SetFileName(PathOf("bill.prn"));
-  device->SetPublisher(&publisher);
-  device->RequestPages();
-  object.reset();
-  ppUnregisterExportDevices();
-  EXPECT_EQ(ReadFileBytes(PathOf("bill.prn")), "\x1B@\x1BP\x1B" "2\xB1\xC4\xC1\xCA\r\n\x0C" "2\r\n");
+  PrintTo("PrinterFile", publisher, PathOf("bill.prn"));
+  EXPECT_EQ(ReadFileBytes(PathOf("bill.prn")), Esc('@') + Esc('P') + Esc('2') + "\xB1\xC4\xC1\xCA\r\n\x0C" + "2\r\n");
 }

@@ -41,8 +41,9 @@ inline std::string SofficeCsv(const std::filesystem::path& aFile, const std::fil
                               const std::string& aInputFilter = std::string()) {
   const std::filesystem::path out = aFolder / "soffice-out";
   RunTool("soffice -env:UserInstallation=file://" + (aFolder / "soffice-profile").string() + " --headless --norestore" +
-          (aInputFilter.empty() ? std::string() : " --infilter=" + Quoted(aInputFilter)) + " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-          Quoted(out.string()) + " " + Quoted(aFile.string()));
+          (aInputFilter.empty() ? std::string() : " --infilter=" + Quoted(aInputFilter)) +
+          " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + Quoted(out.string()) + " " +
+          Quoted(aFile.string()));
   return ReadFileBytes(out / aFile.filename().replace_extension(".csv"));
 }
 

@@ -4,35 +4,21 @@
 #include "export/WK1Format.h"
 #include "platform/core/CodePage.h"
 #include "report/page/ppDrawCommands.h"
+#include "tests/export/ExportFixtures.h"
 #include "tests/export/SheetFiles.h"
 
 namespace {
 
 template <class Format>
-class SheetWriter : public ::testing::Test {
+class SheetWriter : public TWriterTest<Format> {
 protected:
-  SheetWriter() {
-    writer.Stream = &stream;
-    writer.StartDocument();
-  }
+  SheetWriter() { this->Start(); }
   TReportTextItem* Text(const std::string& aText, int32_t aLeft, int32_t aTop, uint8_t aDataKind = 0) {
-    TReportTextItem* item = writer.AddTextItem(aTop, aLeft, 15000, 4000);
-    item->Text = aText;
+    TReportTextItem* item = TWriterTest<Format>::Text(aText, aLeft, aTop);
     item->DataKind = aDataKind;
     return item;
   }
-  void Page() {
-    writer.StartPage();
-    writer.EndPage();
-  }
-  std::string Finish() {
-    writer.EndDocument();
-    return StreamBytes(stream);
-  }
-  std::string Extension() const { return writer.DefaultExtension() == "WK1" ? "wk1" : "wq1"; }
-
-  TMemoryStream stream;
-  Format writer;
+  std::string Extension() const { return this->writer.DefaultExtension() == "WK1" ? "wk1" : "wq1"; }
 };
 
 using Formats = ::testing::Types<TWK1Format, TWQ1Format>;
@@ -71,23 +57,16 @@ TYPED_TEST(SheetWriter, TextsOfOneColumnGoToConsecutiveColumns) {
   this->Page();
   std::vector<int> columns;
   for (const auto& record : SheetRecords(this->Finish()))
-    if (record.first == 0x000E || record.first == 0x000F) columns.push_back(static_cast<unsigned char>(record.second[1]));
+    if (record.first == 0x000E || record.first == 0x000F)
+      columns.push_back(static_cast<unsigned char>(record.second[1]));
   EXPECT_EQ(columns, (std::vector<int>{0, 1, 2}));
 }
 
 namespace {
 
 // A bill page through the "LotusFile" or "QuattroFile" device, read back by real spreadsheet programs.
-class SheetFile : public TTempFolderTest {
+class SheetFile : public TExportDevicesTest {
 protected:
-  void SetUp() override {
-    TTempFolderTest::SetUp();
-    ppRegisterExportDevices();
-  }
-  void TearDown() override {
-    ppUnregisterExportDevices();
-    TTempFolderTest::TearDown();
-  }
   std::string Print(const std::string& aDevice, const std::string& aName) {
     TppPublisher publisher;
     TPageFeeder feeder{publisher};
@@ -96,11 +75,7 @@ protected:
     AddText(page, "1234.5", 60000, 5000, 30000, 2)->SetDataType(TppDataType::dtDouble);
     AddText(page, "\xA5\x5C\xAF\xE0", 5000, 15000, 40000);  // 功能
     AddText(page, "42", 60000, 15000, 30000)->SetDataType(TppDataType::dtInteger);
-    std::unique_ptr<TObject> object(ppDeviceClassForName(aDevice)->Create(nullptr));
-    auto* device = dynamic_cast<TExtraDevice*>(object.get());
-    device->SetFileName(PathOf(aName));
-    device->SetPublisher(&publisher);
-    device->RequestPages();
+    PrintTo(aDevice, publisher, PathOf(aName));
     return PathOf(aName);
   }
 };

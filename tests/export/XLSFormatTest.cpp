@@ -5,33 +5,18 @@
 #include "export/XLSFormat.h"
 #include "platform/core/CodePage.h"
 #include "report/page/ppDrawCommands.h"
+#include "tests/export/ExportFixtures.h"
 #include "tests/export/SheetFiles.h"
 #include "tests/support/TestData.h"
 
 namespace {
 
-class XLSWriter : public ::testing::Test {
+class XLSWriter : public TWriterTest<TXLSFormat> {
 protected:
-  void Start() {
-    writer.Stream = &stream;
-    writer.StartDocument();
-  }
   TReportTextItem* Text(const std::string& aText, int32_t aLeft, int32_t aTop, uint8_t aAlignment = 0) {
-    TReportTextItem* item = writer.AddTextItem(aTop, aLeft, 15000, 4000);
-    item->Text = aText;
+    TReportTextItem* item = TWriterTest::Text(aText, aLeft, aTop);
     item->Alignment = aAlignment;
-    item->Font.SetName("Arial");
-    item->Font.SetSize(10);
-    item->Font.SetColor(clBlack);
     return item;
-  }
-  void Page() {
-    writer.StartPage();
-    writer.EndPage();
-  }
-  std::string Finish() {
-    writer.EndDocument();
-    return StreamBytes(stream);
   }
   // The records between the dimensions and the window: rows, cells and pictures.
   std::vector<std::pair<uint16_t, std::string>> Cells() {
@@ -47,9 +32,6 @@ protected:
   static std::pair<uint16_t, std::string> Label(int row, int column, int xf, const std::string& aText) {
     return {0x0204, Word2(row) + Word2(column) + Word2(xf) + Word2(aText.size()) + aText};
   }
-
-  TMemoryStream stream;
-  TXLSFormat writer;
 };
 
 }  // namespace
@@ -65,7 +47,7 @@ TEST_F(XLSWriter, WritesTheHandComputedSheetOfNumbersFontsAndSkippedCells) {
   Start();
   Text("12,345.50", 0, 0, 2)->Font.SetStyle(TFontStyles{TFontStyle::fsBold});
   TReportTextItem* chinese = Text("\xA6\x6E", 20000, 0, 1);  // 好
-  chinese->Font.SetName("\xB2\xD3\xA9\xFA\xC5\xE9");             // 細明體
+  chinese->Font.SetName("\xB2\xD3\xA9\xFA\xC5\xE9");         // 細明體
   chinese->Font.SetSize(12);
   chinese->Font.SetColor(clRed);
   Text("", 0, 10000)->DataKind = 3;  // an integer field printed empty
@@ -81,8 +63,8 @@ TEST_F(XLSWriter, TextsTakeColumnsByPositionAndNeverShareOne) {
   Text("c", 40000, 0);
   Text("d", 40000, 5000);
   Page();
-  EXPECT_EQ(Cells(), (std::vector<std::pair<uint16_t, std::string>>{
-                         Label(0, 0, 20, "a"), Label(0, 1, 20, "b"), Label(0, 2, 20, "c"), Label(1, 2, 20, "d")}));
+  EXPECT_EQ(Cells(), (std::vector<std::pair<uint16_t, std::string>>{Label(0, 0, 20, "a"), Label(0, 1, 20, "b"),
+                                                                    Label(0, 2, 20, "c"), Label(1, 2, 20, "d")}));
 }
 
 TEST_F(XLSWriter, MemosStayLabelsAndKeepTheirLineFeeds) {
@@ -140,9 +122,9 @@ TEST_F(XLSWriter, APictureIsEmbeddedAsABitmapAndTakesTheRowsItSpans) {
   // Columns 1 to 2, rows 0 to 3, offsets in 1/1024 of the cell.
   EXPECT_EQ(cells[0].second.substr(6, 20), Word2(1) + Word2(0x0615) + Word2(1) + Word2(185) + Word2(0) + Word2(227) +
                                                Word2(2) + Word2(761) + Word2(3) + Word2(167));
-  EXPECT_EQ(cells[1], (std::pair<uint16_t, std::string>{
-                          0x007F, Word2(9) + Word2(1) + Word2(15012) + Word2(0) + std::string("\x0C\0\0\0", 4) +
-                                      Word2(100) + Word2(50) + Word2(1) + Word2(24)}));
+  EXPECT_EQ(cells[1], (std::pair<uint16_t, std::string>{0x007F, Word2(9) + Word2(1) + Word2(15012) + Word2(0) +
+                                                                    std::string("\x0C\0\0\0", 4) + Word2(100) +
+                                                                    Word2(50) + Word2(1) + Word2(24)}));
   for (int i = 2; i < 9; ++i) EXPECT_EQ(cells[i].second.size(), 2068u) << i;
   EXPECT_EQ(cells[9].second.size(), 524u);
   EXPECT_EQ(cells[2].first, 0x003C);
@@ -154,16 +136,8 @@ TEST_F(XLSWriter, APictureIsEmbeddedAsABitmapAndTakesTheRowsItSpans) {
 namespace {
 
 // A bill page through the "ExcelFile" device, read back by real spreadsheet programs.
-class ExcelFile : public TTempFolderTest {
+class ExcelFile : public TExportDevicesTest {
 protected:
-  void SetUp() override {
-    TTempFolderTest::SetUp();
-    ppRegisterExportDevices();
-  }
-  void TearDown() override {
-    ppUnregisterExportDevices();
-    TTempFolderTest::TearDown();
-  }
   void Print() {
     TppPage& page = feeder.AddPage(148000, 210000);
     AddText(page, "\xB1\xC4\xC1\xCA\xB3\xE6", 5000, 5000, 40000);  // 採購單
@@ -171,12 +145,7 @@ protected:
     total->SetDataType(TppDataType::dtDouble);
     AddText(page, "\xA5\x5C\xAF\xE0", 5000, 15000, 40000);  // 功能, trail byte 0x5C
     AddText(page, "42", 60000, 15000, 30000);
-    std::unique_ptr<TObject> device(ppDeviceClassForName("ExcelFile")->Create(nullptr));
-    auto* file = dynamic_cast<TXLSDevice*>(device.get());
-    ASSERT_NE(file, nullptr);
-    file->SetFileName(PathOf("bill.xls"));
-    file->SetPublisher(&publisher);
-    file->RequestPages();
+    PrintTo("ExcelFile", publisher, PathOf("bill.xls"));
   }
   TppPublisher publisher;
   TPageFeeder feeder{publisher};
