@@ -65,6 +65,11 @@ std::string Double8(double x) {
 
 std::string TextToDouble8(const std::string& aText) { return Double8(ParseNumber(aText)); }
 
+int32_t SheetColumn(int32_t aLeft, int32_t aColSpacing, int32_t aPrevious) {
+  const int32_t column = aColSpacing == 0 ? aPrevious : Trunc(static_cast<long double>(aLeft) / aColSpacing);
+  return column > aPrevious ? column : aPrevious + 1;
+}
+
 std::string SheetRecord(uint16_t aId, const std::string& aData) { return Word2(aId) + Word2(aData.size()) + aData; }
 
 bool IsNumber(const std::string& s, const std::string& allowed) {

@@ -25,6 +25,9 @@ float MinRatio(float a, float b, float c, float d);
 std::string Word2(uint32_t aValue);
 std::string Double8(double aValue);
 std::string TextToDouble8(const std::string& aText);
+// The column of a cell at aLeft: by the column width, never left of or at the previous
+// cell's column; with no width, the one after the previous.
+int32_t SheetColumn(int32_t aLeft, int32_t aColSpacing, int32_t aPrevious);
 // A spreadsheet record: its id and data length as words, then the data.
 std::string SheetRecord(uint16_t aId, const std::string& aData);
 

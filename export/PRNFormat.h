@@ -15,8 +15,6 @@ public:
   void EndPage() override;
   void WriteItems(const std::vector<TReportItem*>& aItems) override;
 
-  const TPRNFormatOptions& Options() const { return FOptions; }
-
 private:
   // One text of the page on the grid: its first line and column, its lines and style codes.
   struct TGridText {

@@ -1,7 +1,5 @@
 #include "export/WK1Format.h"
 
-#include <cmath>
-
 #include "export/ExtraUtils.h"
 
 namespace {
@@ -37,9 +35,7 @@ void TWK1Format::WriteItems(const std::vector<TReportItem*>& aItems) {
   for (const TReportItem* entry : aItems) {
     if (entry->Kind != ikText) continue;
     const auto& item = static_cast<const TReportTextItem&>(*entry);
-    const int32_t column =
-        spacing == 0 ? previous : static_cast<int32_t>(std::trunc(static_cast<double>(item.Left) / spacing));
-    previous = column > previous ? column : previous + 1;
+    previous = SheetColumn(item.Left, spacing, previous);
     used = true;
     if (item.DataKind == 3 || item.DataKind == 4) {
       const char format = item.DataKind == 4 ? '\x82' : '\x80';

@@ -123,7 +123,7 @@ void TXLSFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
   bool used = false;
   for (const TReportItem* item : aItems) {
     if (IsTextCell(*item)) {
-      previous = ColumnIndex = NextColumn(*item, previous);
+      previous = ColumnIndex = SheetColumn(item->Left, FOptions.ColSpacing, previous);
       used = true;
       WriteCell(static_cast<const TReportTextItem&>(*item), previous);
     } else if (item->Kind == ikImage || item->Kind == ikBarCode) {
@@ -132,12 +132,6 @@ void TXLSFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     }
   }
   if (used) ++RowIndex;
-}
-
-int32_t TXLSFormat::NextColumn(const TReportItem& aItem, int32_t aPrevious) const {
-  const int32_t column =
-      FOptions.ColSpacing == 0 ? aPrevious : Trunc(static_cast<long double>(aItem.Left) / FOptions.ColSpacing);
-  return column > aPrevious ? column : aPrevious + 1;
 }
 
 void TXLSFormat::WriteRow(const std::vector<TReportItem*>& aItems) {

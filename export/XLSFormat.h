@@ -16,15 +16,12 @@ public:
   void WriteItems(const std::vector<TReportItem*>& aItems) override;
   std::string DefaultExtension() const override { return "XLS"; }
 
-  const TXLSFormatOptions& Options() const { return FOptions; }
-
 private:
   void WriteRow(const std::vector<TReportItem*>& aItems);
   void WriteCell(const TReportTextItem& aItem, int32_t aColumn);
   void WritePicture(const TReportImageItem& aItem);
   void WriteGlobals();
   void WriteCellFormats();
-  int32_t NextColumn(const TReportItem& aItem, int32_t aPrevious) const;
 
   // The position of the entry in the list, appending it when new.
   static int32_t EntryIndex(TStringList& aList, const std::string& aEntry);
