@@ -34,7 +34,8 @@ inline std::vector<std::pair<uint16_t, std::string>> SheetRecords(const std::str
   return records;
 }
 
-// The first sheet as a real spreadsheet reader shows it, in UTF-8 CSV; empty when
+// The first sheet as a real spreadsheet reader shows it, in UTF-8 CSV (soffice quotes
+// text cells, so numbers stand out as unquoted); empty when
 // the reader failed. soffice runs with a profile of its own in aFolder, with the
 // input filter given (for formats that cannot declare their code page) or its own choice.
 inline std::string SofficeCsv(const std::filesystem::path& aFile, const std::filesystem::path& aFolder,
@@ -42,7 +43,7 @@ inline std::string SofficeCsv(const std::filesystem::path& aFile, const std::fil
   const std::filesystem::path out = aFolder / "soffice-out";
   RunTool("soffice -env:UserInstallation=file://" + (aFolder / "soffice-profile").string() + " --headless --norestore" +
           (aInputFilter.empty() ? std::string() : " --infilter=" + Quoted(aInputFilter)) +
-          " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + Quoted(out.string()) + " " +
+          " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir " + Quoted(out.string()) + " " +
           Quoted(aFile.string()));
   return ReadFileBytes(out / aFile.filename().replace_extension(".csv"));
 }

@@ -84,14 +84,14 @@ protected:
 // 功能 in the second row: neither format declares a code page, so the office suite
 // is told Windows 950 (its encoding number 63) where it can be; elsewhere the
 // readers take the labels as a DOS code page, and every byte must still arrive in place.
-constexpr const char* kTotal = "Order,,,1234.50\n";
+constexpr const char* kTotal = "\"Order\",,,1234.50\n";
 
 }  // namespace
 
 TEST_F(SheetFile, TheLotusSheetReadsBackInBothSpreadsheetPrograms) {
   const std::string file = Print("LotusFile", "bill.wk1");
   if (!HaveTool("soffice")) GTEST_SKIP() << "soffice (libreoffice-calc-nogui) not found";
-  EXPECT_EQ(SofficeCsv(file, Folder, "Lotus:63"), std::string(kTotal) + "\xE5\x8A\x9F\xE8\x83\xBD,,,42\n");
+  EXPECT_EQ(SofficeCsv(file, Folder, "Lotus:63"), std::string(kTotal) + "\"\xE5\x8A\x9F\xE8\x83\xBD\",,,42\n");
   if (!HaveTool("ssconvert")) GTEST_SKIP() << "ssconvert (gnumeric) not found";
   // Code page 850.
   EXPECT_EQ(SsconvertCsv(file, Folder), "Order,,,1234.5\n\xC3\x91\\\xC2\xBB\xC3\x93,,,42\n");
@@ -101,5 +101,5 @@ TEST_F(SheetFile, TheLotusSheetReadsBackInBothSpreadsheetPrograms) {
 TEST_F(SheetFile, TheQuattroSheetReadsBack) {
   const std::string file = Print("QuattroFile", "bill.wq1");
   if (!HaveTool("soffice")) GTEST_SKIP() << "soffice (libreoffice-calc-nogui) not found";
-  EXPECT_EQ(SofficeCsv(file, Folder), std::string(kTotal) + "\xC3\x91\\\xC2\xBB\xCE\xB1,,,42\n");
+  EXPECT_EQ(SofficeCsv(file, Folder), std::string(kTotal) + "\"\xC3\x91\\\xC2\xBB\xCE\xB1\",,,42\n");
 }

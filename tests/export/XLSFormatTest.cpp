@@ -158,7 +158,8 @@ TEST_F(ExcelFile, SpreadsheetProgramsReadTheCellsAsTheReportHasThem) {
   ASSERT_TRUE(std::filesystem::exists(PathOf("bill.xls")));
   const std::string big5 = "\xB1\xC4\xC1\xCA\xB3\xE6,,,1234.5\n\xA5\x5C\xAF\xE0,,,42\n";
   if (!HaveTool("soffice")) GTEST_SKIP() << "soffice (libreoffice-calc-nogui) not found";
-  EXPECT_EQ(SofficeCsv(PathOf("bill.xls"), Folder), ToUTF8(big5));
+  EXPECT_EQ(SofficeCsv(PathOf("bill.xls"), Folder),
+            ToUTF8("\"\xB1\xC4\xC1\xCA\xB3\xE6\",,,1234.5\n\"\xA5\x5C\xAF\xE0\",,,42\n"));
   if (!HaveTool("ssconvert")) GTEST_SKIP() << "ssconvert (gnumeric) not found";
   // This reader takes the labels of a 4.0 sheet as Western whatever code page the
   // sheet declares; every byte of every cell must still arrive in place.
