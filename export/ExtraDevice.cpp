@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include "export/GraphicFormat.h"
+#include "export/PRNFormat.h"
+#include "export/WK1Format.h"
+#include "export/XLSFormat.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "report/page/ppDrawCommands.h"
@@ -217,12 +220,16 @@ void TExtraDevice::FillPageInfo(const TppPage& aPage) {
   IMPLEMENT_CLASSINFO(Class, (TClassInfo::Define<Class, Parent>(#Class)))                 \
   Class::Class(TComponent* aOwner) : Parent(aOwner) {}
 
-EXTRA_DEVICE_IMPL(TWK1Device, TExtraDevice)
-EXTRA_DEVICE_IMPL(TWQ1Device, TExtraDevice)
-EXTRA_DEVICE_IMPL(TXLSDevice, TExtraDevice)
+#define EXTRA_WRITER_DEVICE_IMPL(Class, Writer)                                           \
+  IMPLEMENT_CLASSINFO(Class, (TClassInfo::Define<Class, TExtraDevice>(#Class)))           \
+  Class::Class(TComponent* aOwner) : TExtraDevice(aOwner) { SetWriter(std::make_unique<Writer>()); }
+
+EXTRA_WRITER_DEVICE_IMPL(TWK1Device, TWK1Format)
+EXTRA_WRITER_DEVICE_IMPL(TWQ1Device, TWQ1Format)
+EXTRA_WRITER_DEVICE_IMPL(TXLSDevice, TXLSFormat)
 EXTRA_DEVICE_IMPL(TRTFDevice, TExtraDevice)
 EXTRA_DEVICE_IMPL(TPDFDevice, TExtraDevice)
-EXTRA_DEVICE_IMPL(TPRNDevice, TExtraDevice)
+EXTRA_WRITER_DEVICE_IMPL(TPRNDevice, TPRNFormat)
 EXTRA_DEVICE_IMPL(THTMLDevice, TExtraDevice)
 EXTRA_DEVICE_IMPL(TXHTMLDevice, THTMLDevice)
 
@@ -232,6 +239,7 @@ TGraphicDevice::TGraphicDevice(TComponent* aOwner) : TExtraDevice(aOwner) {
 }
 
 #undef EXTRA_DEVICE_IMPL
+#undef EXTRA_WRITER_DEVICE_IMPL
 
 void ppRegisterExportDevices() {
   ZiderIvavozaOptions();
