@@ -23,11 +23,13 @@ IMPLEMENT_CLASSINFO(TppDrawBarCode,
                          .Property("AutoSizeFont", &B::GetAutoSizeFont, &B::SetAutoSizeFont).Default(true)
                          .Property("BarCodeType", &B::GetBarCodeType, &B::SetBarCodeType)
                          .Property("BarColor", &B::GetBarColor, &B::SetBarColor)
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("BarWidth", &B::GetBarWidth, &B::SetBarWidth)
                          .Property("BearerBars", &B::GetBearerBars, &B::SetBearerBars).Default(false)
                          .Property("CalcCheckDigit", &B::GetCalcCheckDigit, &B::SetCalcCheckDigit).Default(true)
                          .Property("CodeOK", &B::GetCodeOK, &B::SetCodeOK).Default(true)
                          .Property("Color", &B::GetColor, &B::SetColor)
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("Data", &B::GetData, &B::SetData)
                          .Property("Font", &B::GetFont, &B::SetFont)
                          .Property("Orientation", &B::GetOrientation, &B::SetOrientation)
@@ -299,15 +301,17 @@ void TppDrawBarCode::DrawBarCode(TCanvas* aCanvas, int32_t aX, int32_t aY, TPoin
     auto digits = [&](std::size_t aFrom, std::size_t aCount) {
       return aFrom < FData.size() ? FData.substr(aFrom, aCount) : std::string();
     };
-    // The number system and check digits of UPC stand smaller outside the bars.
+    // The number system and check digits of UPC stand smaller outside the
+    // bars, the check digit at the main symbol's end, clear of an add-on.
     auto smallDigits = [&](const std::string& aFirst) {
+      const int32_t end = count + 2 * q;
       const int32_t fontHeight = std::abs(text.GetHeight());
       TFont small;
       small.Assign(text);
       small.SetSize(text.GetSize() - 2);
       const std::string last = FData.empty() ? std::string() : FData.substr(FData.size() - 1);
       painter.Text(small, 1, t + fontHeight / 2, aFirst);
-      painter.Text(small, w - 1 - canvas.TextWidth("0"), t + fontHeight / 2, last);
+      painter.Text(small, end - 1 - canvas.TextWidth("0"), t + fontHeight / 2, last);
     };
     switch (FBarCodeType) {
       case TppBarCodeType::bcUPC_A:
