@@ -173,18 +173,28 @@ void TExtraDevice::CancelJobRemovingEmptyFile() {
 
 bool TExtraDevice::ConvertPage(TppPage& aPage) {
   const size_t before = FWriter->Items.size();
-  for (int i = 0; i < aPage.DrawCommandCount(); ++i) {
-    TppDrawCommand* command = aPage.DrawCommands(i);
-    if (const auto* text = dynamic_cast<const TppDrawText*>(command))
-      ConvertText(*FWriter, *text);
-    else if (const auto* line = dynamic_cast<const TppDrawLine*>(command))
-      ConvertLine(*FWriter, *line);
-    else if (const auto* shape = dynamic_cast<const TppDrawShape*>(command))
-      ConvertShape(*FWriter, *shape);
-    else if (const auto* image = dynamic_cast<const TppDrawImage*>(command))
-      ConvertImage(*FWriter, *image);
-  }
+  for (int i = 0; i < aPage.DrawCommandCount(); ++i) aPage.DrawCommands(i)->Draw(*this);
   return FWriter->Items.size() > before;
+}
+
+bool TExtraDevice::DrawText(const TppDrawText& aText) {
+  ConvertText(*FWriter, aText);
+  return true;
+}
+
+bool TExtraDevice::DrawShape(const TppDrawShape& aShape) {
+  ConvertShape(*FWriter, aShape);
+  return true;
+}
+
+bool TExtraDevice::DrawLine(const TppDrawLine& aLine) {
+  ConvertLine(*FWriter, aLine);
+  return true;
+}
+
+bool TExtraDevice::DrawImage(const TppDrawImage& aImage) {
+  ConvertImage(*FWriter, aImage);
+  return true;
 }
 
 void TExtraDevice::FillPageInfo(const TppPage& aPage) {

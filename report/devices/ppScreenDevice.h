@@ -34,11 +34,11 @@ public:
   void ReceivePage(TppPage* aPage) override;
   void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
 
-  virtual void DrawShape(TppDrawShape* aCommand);
-  virtual void DrawLine(TppDrawLine* aCommand);
-  virtual void DrawImage(TppDrawImage* aCommand);
-  virtual void DrawText(TppDrawText* aCommand);
-  virtual void DrawGraphic(TppDrawImage* aCommand);
+  bool DrawShape(const TppDrawShape& aCommand) override;
+  bool DrawLine(const TppDrawLine& aCommand) override;
+  bool DrawImage(const TppDrawImage& aCommand) override;
+  bool DrawText(const TppDrawText& aCommand) override;
+  virtual void DrawGraphic(const TppDrawImage& aCommand);
 
   void GotoFirstPage();
   void GotoLastPage();
@@ -72,7 +72,7 @@ private:
   void DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect);
   int32_t BorderThickness(const TppBorder& aBorder) const;
   void SelectTextFont(const TppDrawText& aCommand);
-  void DrawRotatedText(TppDrawText* aCommand);
+  void DrawRotatedText(const TppDrawText& aCommand);
   void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
   int32_t ScreenPpi() const;
   int32_t PageWidthPixels() const;

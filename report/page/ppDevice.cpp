@@ -30,7 +30,7 @@ void TppDevice::CancelJob() {
   if (OnCancelJob) OnCancelJob(this);
 }
 
-bool TppDevice::Draw(TppDrawCommand*) { return false; }
+bool TppDevice::Draw(TppDrawCommand* aDrawCommand) { return aDrawCommand && aDrawCommand->Draw(*this); }
 
 void TppDevice::EndJob() {
   if (!FBusy) return;

@@ -8,6 +8,11 @@
 #include "report/page/ppPageRequest.h"
 #include "report/model/ppCommunicator.h"
 
+class TppDrawImage;
+class TppDrawLine;
+class TppDrawShape;
+class TppDrawText;
+class TppOutlineDrawCommand;
 class TppPublisher;
 
 using TppPageReceiveEvent = TEvent<void(TObject* Sender, TObject* aPage)>;
@@ -29,8 +34,15 @@ public:
   static std::string DeviceName() { return "TppDevice"; }
   virtual std::string GetDeviceName() const { return ClassName(); }
   virtual void CancelJob();
-  // Draws one command: True when drawn. The base draws nothing.
+  // Draws one command: True when drawn. The base hands it to the hook of its kind below.
   virtual bool Draw(TppDrawCommand* aDrawCommand);
+  // One hook per kind of draw command, reached through the command's own Draw: a device overrides
+  // the kinds it outputs and answers True when it drew. The base draws nothing.
+  virtual bool DrawText(const TppDrawText&) { return false; }
+  virtual bool DrawShape(const TppDrawShape&) { return false; }
+  virtual bool DrawLine(const TppDrawLine&) { return false; }
+  virtual bool DrawImage(const TppDrawImage&) { return false; }
+  virtual bool DrawOutline(const TppOutlineDrawCommand&) { return false; }
   // Draws again a command whose pending value changed.
   virtual void Redraw(TppDrawCommand*) {}
   virtual void EndJob();

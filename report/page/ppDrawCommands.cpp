@@ -5,6 +5,7 @@
 #include "platform/core/Filer.h"
 #include "platform/graphics/Metafile.h"
 #include "report/text/ppRotatedText.h"
+#include "report/page/ppDevice.h"
 #include "report/page/ppOutlineNode.h"
 #include "report/model/ppDisplayFormat.h"
 #include "report/model/ppUnits.h"
@@ -128,6 +129,8 @@ void TppDrawText::Assign(const TPersistent* aSource) {
   FTextComponent = source->FTextComponent;
   FScreen = source->FScreen;
 }
+
+bool TppDrawText::Draw(TppDevice& aDevice) const { return aDevice.DrawText(*this); }
 
 bool TppDrawText::IsEqual(const TppDrawCommand& aOther) const {
   const auto* other = dynamic_cast<const TppDrawText*>(&aOther);
@@ -328,6 +331,8 @@ void TppDrawShape::Assign(const TPersistent* aSource) {
   FPen->Assign(*source->FPen);
 }
 
+bool TppDrawShape::Draw(TppDevice& aDevice) const { return aDevice.DrawShape(*this); }
+
 bool TppDrawShape::IsEqual(const TppDrawCommand& aOther) const {
   const auto* other = dynamic_cast<const TppDrawShape*>(&aOther);
   return other && TppDrawCommand::IsEqual(aOther) && FBrush->IsEqual(*other->FBrush) &&
@@ -360,6 +365,8 @@ void TppDrawLine::Assign(const TPersistent* aSource) {
   FWeight = source->FWeight;
 }
 
+bool TppDrawLine::Draw(TppDevice& aDevice) const { return aDevice.DrawLine(*this); }
+
 bool TppDrawLine::IsEqual(const TppDrawCommand& aOther) const {
   const auto* other = dynamic_cast<const TppDrawLine*>(&aOther);
   return other && TppDrawCommand::IsEqual(aOther) && FLinePosition == other->FLinePosition &&
@@ -376,6 +383,8 @@ void TppDrawLine::SetPen(TPen* aValue) {
 TppDrawImage::TppDrawImage(TComponent* aOwner) : TppDrawCommand(aOwner), FPicture(std::make_unique<TPicture>()) {
   SetDataType(TppDataType::dtGraphic);
 }
+
+bool TppDrawImage::Draw(TppDevice& aDevice) const { return aDevice.DrawImage(*this); }
 
 void TppDrawImage::Assign(const TPersistent* aSource) {
   TppDrawCommand::Assign(aSource);
@@ -441,6 +450,8 @@ void TppOutlineDrawCommand::Assign(const TPersistent* aSource) {
   if (const TppOutlineNode* root = source->FOutlineNode.get())
     FOutlineNode.reset(static_cast<TppOutlineNode*>(root->CloneNode(nullptr, true)));
 }
+
+bool TppOutlineDrawCommand::Draw(TppDevice& aDevice) const { return aDevice.DrawOutline(*this); }
 
 bool TppOutlineDrawCommand::IsEqual(const TppDrawCommand& aOther) const {
   const auto* other = dynamic_cast<const TppOutlineDrawCommand*>(&aOther);

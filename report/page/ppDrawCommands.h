@@ -13,6 +13,7 @@
 #include "report/model/ppFonts.h"
 #include "report/model/ppVarTypes.h"
 
+class TppDevice;
 class TppOutlineNode;
 
 PUBLISHED_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle);
@@ -28,6 +29,8 @@ public:
   using TPersistent::Assign;
   void Assign(const TPersistent* aSource) override;
   bool IsEqual(const TppDrawCommand& aOther) const override;
+  using TppDrawCommand::Draw;
+  bool Draw(TppDevice& aDevice) const override;
   // The legacy "Alignment" identifier is read; the rotation origin is written
   // only for turned text.
   void DefineProperties(TFiler& aFiler) override;
@@ -83,12 +86,13 @@ public:
   // The text component that made the command (not owned, not streamed).
   TComponent* GetTextComponent() const { return FTextComponent; }
   void SetTextComponent(TComponent* aComponent) { FTextComponent = aComponent; }
-  // What the screen device measured while drawing, for the text-search highlighter.
+  // What the screen device last measured while drawing, for the text-search highlighter: the device's
+  // cache kept on the command, not part of what the command draws.
   struct TScreenMeasures {
     int32_t FontHeight = 0, Height = 0, Width = 0;
   };
   const TScreenMeasures& GetScreenMeasures() const { return FScreen; }
-  void SetScreenMeasures(const TScreenMeasures& aValue) { FScreen = aValue; }
+  void SetScreenMeasures(const TScreenMeasures& aValue) const { FScreen = aValue; }
 
 private:
   int32_t FAngle = 0;
@@ -113,7 +117,7 @@ private:
   int32_t FRotatedOriginLeft = 0;
   int32_t FRotatedOriginTop = 0;
   TComponent* FTextComponent = nullptr;
-  TScreenMeasures FScreen;
+  mutable TScreenMeasures FScreen;
 };
 
 // A text that a look-ahead value replaces later: while pending it listens for
@@ -196,6 +200,8 @@ public:
   using TPersistent::Assign;
   void Assign(const TPersistent* aSource) override;
   bool IsEqual(const TppDrawCommand& aOther) const override;
+  using TppDrawCommand::Draw;
+  bool Draw(TppDevice& aDevice) const override;
 
   TBrush* GetBrush() const { return FBrush.get(); }
   void SetBrush(TBrush* aValue);
@@ -225,6 +231,8 @@ public:
   using TPersistent::Assign;
   void Assign(const TPersistent* aSource) override;
   bool IsEqual(const TppDrawCommand& aOther) const override;
+  using TppDrawCommand::Draw;
+  bool Draw(TppDevice& aDevice) const override;
 
   TppLinePositionType GetLinePosition() const { return FLinePosition; }
   void SetLinePosition(TppLinePositionType aValue) { FLinePosition = aValue; }
@@ -249,6 +257,8 @@ public:
 
   using TPersistent::Assign;
   void Assign(const TPersistent* aSource) override;
+  using TppDrawCommand::Draw;
+  bool Draw(TppDevice& aDevice) const override;
 
   bool GetCenter() const { return FCenter; }
   void SetCenter(bool aValue) { FCenter = aValue; }
@@ -302,6 +312,8 @@ public:
   void Assign(const TPersistent* aSource) override;
   // Completed and trees of the same shape and bookmarks.
   bool IsEqual(const TppDrawCommand& aOther) const override;
+  using TppDrawCommand::Draw;
+  bool Draw(TppDevice& aDevice) const override;
   void GetChildren(const TGetChildProc& aProc, TComponent* aRoot) override;
 
   // The outline is final: the report is complete.

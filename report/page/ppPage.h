@@ -35,8 +35,10 @@ public:
   // click handler and tag; not the page, RedrawPage or the printable rectangle.
   void Assign(const TPersistent* aSource) override;
 
-  // Asks the device to draw the command: True when it was drawn.
-  virtual bool Draw(TppDevice* aDevice);
+  // Asks the device to draw the command (the device's Draw): True when it was drawn.
+  bool Draw(TppDevice* aDevice);
+  // Calls the device's hook for the command's kind; a kind without a hook is drawn by no device.
+  virtual bool Draw(TppDevice&) const { return false; }
   virtual bool IsEqual(const TppDrawCommand& aOther) const;
   // Texts completed later (page counts, look-ahead values).
   virtual bool HasPendingValue() const { return false; }
