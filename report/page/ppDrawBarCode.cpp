@@ -127,6 +127,8 @@ void TppDrawBarCode::Assign(const TPersistent* aSource) {
   FWideBarRatio = source->FWideBarRatio;
 }
 
+bool TppDrawBarCode::Draw(TppDevice& aDevice) const { return aDevice.DrawBarCode(*this); }
+
 void TppDrawBarCode::SetFont(TFont* aValue) {
   if (aValue) FFont->Assign(*aValue);
 }

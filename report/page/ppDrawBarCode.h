@@ -19,6 +19,7 @@ public:
 
   using TPersistent::Assign;
   void Assign(const TPersistent* aSource) override;
+  bool Draw(TppDevice& aDevice) const override;
 
   // Encodes Data and AddOnCode for aResolution pixels per inch along the
   // symbol: Data may get its check digit or the Code 128 control string; a
