@@ -88,12 +88,16 @@ void ReplaceCheckDigit(TppBarCodeSymbol& aSymbol, std::size_t aFullLength) {
   aSymbol.Data += ppMod10CheckDigit(aSymbol.Data);
 }
 
-std::string EncodeUPCA(TppBarCodeSymbol& aSymbol, TPixelWriter& aOut) {
-  ReplaceCheckDigit(aSymbol, 12);
+// UPC-A, EAN-13 and EAN-8: guard, the left half in its sets, centre, the
+// right half in set C, guard; digits before aFirst are encoded by parity only.
+std::string EncodeHalves(TppBarCodeSymbol& aSymbol, TPixelWriter& aOut, std::size_t aLength, std::size_t aFirst,
+                         std::string_view aLeftSets) {
+  ReplaceCheckDigit(aSymbol, aLength);
+  const std::size_t centre = aFirst + (aLength - aFirst) / 2;
   aOut.Modules("101");
-  UPCDigits(aOut, aSymbol.Data, 0, 6, "A");
+  UPCDigits(aOut, aSymbol.Data, aFirst, centre, aLeftSets);
   aOut.Modules("01010");
-  UPCDigits(aOut, aSymbol.Data, 6, 12, "C");
+  UPCDigits(aOut, aSymbol.Data, centre, aLength, "C");
   aOut.Modules("101");
   return aOut.Take();
 }
@@ -106,26 +110,6 @@ std::string EncodeUPCE(TppBarCodeSymbol& aSymbol, TPixelWriter& aOut) {
   aOut.Modules("101");
   UPCDigits(aOut, aSymbol.Data, 0, 6, kUPCEParity[DigitValue(CharAt(aSymbol.Data, 6))]);
   aOut.Modules("010101");
-  return aOut.Take();
-}
-
-std::string EncodeEAN13(TppBarCodeSymbol& aSymbol, TPixelWriter& aOut) {
-  ReplaceCheckDigit(aSymbol, 13);
-  aOut.Modules("101");
-  UPCDigits(aOut, aSymbol.Data, 1, 7, kEAN13Parity[DigitValue(CharAt(aSymbol.Data, 0))]);
-  aOut.Modules("01010");
-  UPCDigits(aOut, aSymbol.Data, 7, 13, "C");
-  aOut.Modules("101");
-  return aOut.Take();
-}
-
-std::string EncodeEAN8(TppBarCodeSymbol& aSymbol, TPixelWriter& aOut) {
-  ReplaceCheckDigit(aSymbol, 8);
-  aOut.Modules("101");
-  UPCDigits(aOut, aSymbol.Data, 0, 4, "A");
-  aOut.Modules("01010");
-  UPCDigits(aOut, aSymbol.Data, 4, 8, "C");
-  aOut.Modules("101");
   return aOut.Take();
 }
 
@@ -370,10 +354,11 @@ std::string EncodeCode128(TppBarCodeSymbol& aSymbol, TPixelWriter& aOut) {
 
 std::string EncodeSymbol(TppBarCodeSymbol& aSymbol, TPixelWriter& aOut, int32_t aResolution) {
   switch (aSymbol.BarCodeType) {
-    case TppBarCodeType::bcUPC_A: return EncodeUPCA(aSymbol, aOut);
+    case TppBarCodeType::bcUPC_A: return EncodeHalves(aSymbol, aOut, 12, 0, "A");
     case TppBarCodeType::bcUPC_E: return EncodeUPCE(aSymbol, aOut);
-    case TppBarCodeType::bcEAN_13: return EncodeEAN13(aSymbol, aOut);
-    case TppBarCodeType::bcEAN_8: return EncodeEAN8(aSymbol, aOut);
+    case TppBarCodeType::bcEAN_13:
+      return EncodeHalves(aSymbol, aOut, 13, 1, kEAN13Parity[DigitValue(CharAt(aSymbol.Data, 0))]);
+    case TppBarCodeType::bcEAN_8: return EncodeHalves(aSymbol, aOut, 8, 0, "A");
     case TppBarCodeType::bcInt2of5: return EncodeInt2of5(aSymbol, aOut);
     case TppBarCodeType::bcCode128: return EncodeCode128(aSymbol, aOut);
     case TppBarCodeType::bcCode39: return EncodeCode39(aSymbol, aOut, aResolution);

@@ -315,12 +315,16 @@ void TppDrawBarCode::DrawBarCode(TCanvas* aCanvas, int32_t aX, int32_t aY, TPoin
       painter.Text(small, 1, t + fontHeight / 2, aFirst);
       painter.Text(small, end - 1 - canvas.TextWidth("0"), t + fontHeight / 2, last);
     };
+    // Two groups of aCount digits from aFirst, each over the erased ends of aWidth modules of bars.
+    auto halves = [&](int32_t aLeft, int32_t aRight, int32_t aWidth, std::size_t aFirst, std::size_t aCount,
+                      int32_t aY) {
+      for (int32_t from : {aLeft, aRight}) eraseBars(q + from * m, q + (from + aWidth) * m);
+      painter.Text(text, q + aLeft * m, aY, digits(aFirst, aCount));
+      painter.Text(text, q + aRight * m, aY, digits(aFirst + aCount, aCount));
+    };
     switch (FBarCodeType) {
       case TppBarCodeType::bcUPC_A:
-        eraseBars(q + 10 * m, q + 45 * m);
-        eraseBars(q + 50 * m, q + 85 * m);
-        painter.Text(text, q + 10 * m, t + m, digits(1, 5));
-        painter.Text(text, q + 50 * m, t + m, digits(6, 5));
+        halves(10, 50, 35, 1, 5, t + m);
         smallDigits(digits(0, 1));
         break;
       case TppBarCodeType::bcUPC_E:
@@ -329,18 +333,10 @@ void TppDrawBarCode::DrawBarCode(TCanvas* aCanvas, int32_t aX, int32_t aY, TPoin
         smallDigits("0");
         break;
       case TppBarCodeType::bcEAN_13:
-        eraseBars(q + 3 * m, q + 45 * m);
-        eraseBars(q + 50 * m, q + 92 * m);
-        painter.Text(text, q + 3 * m, t, digits(1, 6));
-        painter.Text(text, q + 50 * m, t, digits(7, 6));
+        halves(3, 50, 42, 1, 6, t);
         painter.Text(text, 1, t, digits(0, 1));
         break;
-      case TppBarCodeType::bcEAN_8:
-        eraseBars(q + 3 * m, q + 31 * m);
-        eraseBars(q + 36 * m, q + 64 * m);
-        painter.Text(text, q + 3 * m, t, digits(0, 4));
-        painter.Text(text, q + 36 * m, t, digits(4, 4));
-        break;
+      case TppBarCodeType::bcEAN_8: halves(3, 36, 28, 0, 4, t); break;
       case TppBarCodeType::bcFIM: break;
       default: {
         std::string line;

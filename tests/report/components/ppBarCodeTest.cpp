@@ -46,13 +46,10 @@ class TppBarCodeTest : public TTextsFixture {
 protected:
   TppBarCodeTest() { ppRegisterGraphicComponents(); }
   ~TppBarCodeTest() override { ppUnRegisterGraphicComponents(); }
-  void PrintRecords(int aCount) {
+  // A page for each record of the table.
+  void PrintPages() {
     StartRun();
-    for (int i = 0; i < aCount; ++i) {
-      StartPage();
-      PrintRecord();
-      EndPage();
-    }
+    PrintTable(1);
     EndRun();
   }
   layout_test::TRegisteredClasses Classes;
@@ -187,7 +184,7 @@ TEST_F(TppBarCodeTest, PrintsFixedAndFieldDataWithCheckDigits) {
   field->SetBarCodeType(T::bcEAN_13);
   field->SetDataField("Code");
   Messages.Take();
-  PrintRecords(3);
+  PrintPages();
   ASSERT_EQ(Device->PageCount(), 3);
   std::vector<std::string> data;
   std::vector<bool> ok;
@@ -205,12 +202,13 @@ TEST_F(TppBarCodeTest, PrintsFixedAndFieldDataWithCheckDigits) {
 }
 
 TEST_F(TppBarCodeTest, BadCode128DataGivesBadDataAndTheReportFinishes) {
+  MakeTable({{"N", TFieldType::ftInteger, 0}}, {{Variant(1)}, {Variant(2)}});
   auto* bar = Add<TppBarCode>(Detail);
   bar->SetBarCodeType(T::bcCode128);
   bar->SetAutoEncode(false);
   bar->SetData("no start code");
   Messages.Take();
-  PrintRecords(2);
+  PrintPages();
   ASSERT_EQ(Device->PageCount(), 2);
   const auto commands = BarCodes(Device->Page(1));
   ASSERT_EQ(commands.size(), 1u);
