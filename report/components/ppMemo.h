@@ -16,6 +16,7 @@ class TppCustomMemo : public TppStretchable {
 public:
   explicit TppCustomMemo(TComponent* aOwner = nullptr);
   ~TppCustomMemo() override;
+  bool IsStretching() const override { return GetStretch(); }
 
   static constexpr int CacheRecordBytes = 16;
 

@@ -87,4 +87,5 @@ class TppRegion : public TppCustomRegion {
   DECLARE_CLASSINFO()
 public:
   explicit TppRegion(TComponent* aOwner = nullptr);
+  bool IsStretching() const override { return GetStretch(); }
 };

@@ -58,6 +58,7 @@ public:
   void SetKeepTogether(bool aValue);
   // A target that left the component's band no longer counts, except while writing.
   TppStretchable* GetShiftRelativeTo() const;
+  TppComponent* ShiftTarget() const override { return GetShiftRelativeTo(); }
   TppStretchable* ShiftRelativeTo() const { return FShiftRelativeTo; }
   int32_t mmBottomOffset() const { return FmmBottomOffset; }
   int32_t mmOverFlowOffset() const { return FmmOverFlowOffset; }

@@ -26,6 +26,8 @@ class TppSubReport : public TppStretchable, public IppOutlineParticipant {
 public:
   explicit TppSubReport(TComponent* aOwner = nullptr);
   ~TppSubReport() override;
+  bool IsSection() const override { return FPrintBehavior == TppPrintBehaviorType::pbSection; }
+  bool ResetsPageNo() const override { return FResetPageNo; }
 
   static constexpr int CacheRecordBytes = 48;
 

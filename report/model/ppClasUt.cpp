@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/core/SysUtils.h"
-#include "platform/core/TypInfo.h"
 #include "report/model/ppComponent.h"
 
 bool ppIsClass(const TObject* aObject, std::string_view aClassName) {
@@ -25,24 +24,30 @@ bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommun
 
 bool ppIsStretchable(const TObject* aComponent) { return ppIsClass(aComponent, "TppStretchable"); }
 
+namespace {
+
+const TppComponent* AsComponent(const TObject* aObject) { return dynamic_cast<const TppComponent*>(aObject); }
+
+}  // namespace
+
 bool ppStretches(const TObject* aComponent) {
-  return ppIsStretchable(aComponent) && IsPublishedProp(aComponent, "Stretch") &&
-         GetOrdProp(aComponent, "Stretch") != 0;
+  const TppComponent* component = AsComponent(aComponent);
+  return component && component->IsStretching();
 }
 
 TObject* ppShiftRelativeTo(const TObject* aComponent) {
-  if (!ppIsStretchable(aComponent) || !IsPublishedProp(aComponent, "ShiftRelativeTo")) return nullptr;
-  return GetObjectProp(aComponent, "ShiftRelativeTo");
+  const TppComponent* component = AsComponent(aComponent);
+  return component ? component->ShiftTarget() : nullptr;
 }
 
 bool ppIsSectionSubReport(const TObject* aComponent) {
-  return ppIsClass(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "PrintBehavior") &&
-         GetEnumProp(aComponent, "PrintBehavior") == "pbSection";
+  const TppComponent* component = AsComponent(aComponent);
+  return component && component->IsSection();
 }
 
 bool ppSubReportResetsPageNo(const TObject* aComponent) {
-  return ppIsClass(aComponent, "TppSubReport") && IsPublishedProp(aComponent, "ResetPageNo") &&
-         GetOrdProp(aComponent, "ResetPageNo") != 0;
+  const TppComponent* component = AsComponent(aComponent);
+  return component && component->ResetsPageNo();
 }
 
 bool ppIsValidShiftRelativeTo(const TppComponent* aComponent, const TppComponent* aTarget) {

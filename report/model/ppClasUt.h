@@ -19,9 +19,8 @@ bool ppIsClass(const TObject* aObject, std::string_view aClassName);
 // decimal number (0 when it is none) in aNumber; True when that is above 0.
 bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommunicator, int& aNumber);
 
-// What the band pass asks of the components that stretch and shift, read
-// through their published properties (their classes come later in the
-// build); False or none for other classes.
+// What the band pass asks of the components that stretch and shift, answered
+// by the components' own virtuals; False or none for other classes.
 bool ppIsStretchable(const TObject* aComponent);
 bool ppStretches(const TObject* aComponent);
 TObject* ppShiftRelativeTo(const TObject* aComponent);
