@@ -206,13 +206,19 @@ void TppCustomBarCode::SetBarCodeType(TppBarCodeType aValue) {
   if (aValue == FBarCodeType) return;
   BeforePropertyChange("BarCodeType");
   BeginUpdate();
-  struct TEnd {
-    TppCustomBarCode* Self;
-    ~TEnd() {
-      Self->EndUpdate();
-      Self->PropertyChanged();
-    }
-  } end{this};
+  try {
+    ApplyBarCodeType(aValue);
+  } catch (...) {
+    EndUpdate();
+    PropertyChanged();
+    throw;
+  }
+  EndUpdate();
+  PropertyChanged();
+}
+
+// The type's sample data, bar width and the settings it needs.
+void TppCustomBarCode::ApplyBarCodeType(TppBarCodeType aValue) {
   FBarCodeType = aValue;
   if (IsReadingOrLoading()) return;
   FData = GetDefaultData();

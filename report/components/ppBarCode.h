@@ -75,6 +75,7 @@ public:
 private:
   template <class V>
   void SetInFrame(V& aField, const V& aValue, const char* aName);
+  void ApplyBarCodeType(TppBarCodeType aValue);
   void NoteEncoding(const TppDrawBarCode& aCommand);
 
   std::string FAddOnCode;
