@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/db/DBClient.h"
+#include "platform/graphics/Bitmap.h"
 #include "report/components/ppBarCode.h"
 #include "report/components/ppGraphicsReg.h"
 #include "report/model/ppBand.h"
@@ -12,6 +15,8 @@
 #include "report/page/ppPage.h"
 #include "tests/report/components/TextsFixture.h"
 #include "tests/report/model/LayoutFixture.h"
+#include "tests/report/page/BarCodeReaders.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/support/RecordingDevice.h"
 
 using namespace texts_test;
@@ -199,6 +204,22 @@ TEST_F(TppBarCodeTest, PrintsFixedAndFieldDataWithCheckDigits) {
   EXPECT_EQ(data, (std::vector<std::string>{"4006381333931", "", "12345"}));
   EXPECT_EQ(ok, (std::vector<bool>{true, false, false}));  // a null field and a short code are bad data
   EXPECT_TRUE(Messages.Take().empty());                      // never a box while the report generates
+
+  // The page's commands, drawn at 300 dpi, read back as the data.
+  if (!HaveTool("zbarimg")) GTEST_SKIP() << "zbarimg is not installed";
+  const auto file = std::filesystem::temp_directory_path() / ("bandbars" + std::to_string(getpid()) + ".bmp");
+  for (auto [index, read] : {std::pair{0, "UPC-A:012345678905"}, std::pair{1, "EAN-13:4006381333931"}}) {
+    TppDrawBarCode copy;
+    copy.Assign(BarCodes(Device->Page(0))[static_cast<std::size_t>(index)]);
+    TBitmap bitmap(1000, 400);
+    bitmap.SetPixelsPerInch(300, 300);
+    bitmap.Canvas().Brush().SetColor(clWhite);
+    bitmap.Canvas().FillRect(TRect{0, 0, 1000, 400});
+    copy.DrawTo(bitmap.Canvas(), 50, 50, TPoint{300, 300});
+    bitmap.SaveToFile(file);
+    EXPECT_EQ(barcode_test::ZbarRead(file), std::string(read) + "\n");
+  }
+  std::filesystem::remove(file);
 }
 
 TEST_F(TppBarCodeTest, BadCode128DataGivesBadDataAndTheReportFinishes) {
