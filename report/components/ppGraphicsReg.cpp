@@ -1,5 +1,6 @@
 #include "report/components/ppGraphicsReg.h"
 
+#include "report/components/ppBarCode.h"
 #include "report/components/ppImage.h"
 #include "report/components/ppShape.h"
 #include "report/components/ppPageBreak.h"
@@ -9,7 +10,8 @@
 namespace {
 
 const TClassInfo* const kComponents[] = {&TppShape::ClassInfo(), &TppLine::ClassInfo(), &TppImage::ClassInfo(),
-                                         &TppDBImage::ClassInfo(), &TppRegion::ClassInfo(), &TppPageBreak::ClassInfo()};
+                                         &TppDBImage::ClassInfo(), &TppRegion::ClassInfo(), &TppPageBreak::ClassInfo(),
+                                         &TppBarCode::ClassInfo(), &TppDBBarCode::ClassInfo()};
 
 }  // namespace
 

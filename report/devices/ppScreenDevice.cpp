@@ -7,6 +7,7 @@
 #include "platform/core/SysUtils.h"
 #include "report/text/ppPlainText.h"
 #include "report/text/ppRotatedText.h"
+#include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPublisher.h"
 #include "report/devices/ppViewer.h"
@@ -327,6 +328,29 @@ bool TppScreenDevice::DrawLine(const TppDrawLine& aCommand) {
 
 bool TppScreenDevice::DrawImage(const TppDrawImage& aCommand) {
   if (aCommand.GetPicture() && aCommand.GetPicture()->GetGraphic()) DrawGraphic(aCommand);
+  return true;
+}
+
+// Bars are drawn at the zoomed screen resolution so that every module is whole
+// pixels; a copy is encoded, the page's command stays as it is.
+bool TppScreenDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
+  const TRect r = aCommand.GetDeviceRect();
+  TCanvas& canvas = GetCanvas();
+  if (!aCommand.GetTransparent()) {
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush().SetColor(aCommand.GetColor());
+    canvas.FillRect(r);
+  }
+  const TppBorder* border = aCommand.GetBorder();
+  const bool bordered = border && border->GetVisible();
+  const int32_t thickness = bordered ? BorderThickness(*border) : 0;
+  const TppBorderPositions sides = bordered ? border->GetBorderPositions() : TppBorderPositions{};
+  const int32_t x = r.Left + (sides.Contains(TppBorderPositionType::bpLeft) ? thickness : 0);
+  const int32_t y = r.Top + (sides.Contains(TppBorderPositionType::bpTop) ? thickness : 0);
+  TppDrawBarCode copy;
+  copy.Assign(&aCommand);
+  copy.DrawTo(canvas, x, y, TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
+  DrawBorder(aCommand, r);
   return true;
 }
 

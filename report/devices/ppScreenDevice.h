@@ -6,6 +6,7 @@
 #include "report/page/ppDevice.h"
 
 class TppBorder;
+class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
 class TppDrawShape;
@@ -38,6 +39,7 @@ public:
   bool DrawLine(const TppDrawLine& aCommand) override;
   bool DrawImage(const TppDrawImage& aCommand) override;
   bool DrawText(const TppDrawText& aCommand) override;
+  bool DrawBarCode(const TppDrawBarCode& aCommand) override;
   virtual void DrawGraphic(const TppDrawImage& aCommand);
 
   void GotoFirstPage();

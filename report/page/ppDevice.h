@@ -8,6 +8,7 @@
 #include "report/page/ppPageRequest.h"
 #include "report/model/ppCommunicator.h"
 
+class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
 class TppDrawShape;
@@ -43,6 +44,7 @@ public:
   virtual bool DrawLine(const TppDrawLine&) { return false; }
   virtual bool DrawImage(const TppDrawImage&) { return false; }
   virtual bool DrawOutline(const TppOutlineDrawCommand&) { return false; }
+  virtual bool DrawBarCode(const TppDrawBarCode&) { return false; }
   // Draws again a command whose pending value changed.
   virtual void Redraw(TppDrawCommand*) {}
   virtual void EndJob();
