@@ -6,6 +6,7 @@
 #include "report/page/ppDevice.h"
 
 class TppBorder;
+class TppDraw2DBarCode;
 class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
@@ -40,6 +41,7 @@ public:
   bool DrawImage(const TppDrawImage& aCommand) override;
   bool DrawText(const TppDrawText& aCommand) override;
   bool DrawBarCode(const TppDrawBarCode& aCommand) override;
+  bool Draw2DBarCode(const TppDraw2DBarCode& aCommand) override;
   virtual void DrawGraphic(const TppDrawImage& aCommand);
 
   void GotoFirstPage();
