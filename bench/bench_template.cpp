@@ -6,8 +6,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Streams.h"
+#include "report/components/ppSubRpt.h"
 #include "report/components/ppTextsReg.h"
-#include "report/engine/ppSubRpt.h"
 #include "report/model/ppReport.h"
 #include "report/templates/ppReportTemplate.h"
 
