@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BillQuery.h"
 #include "app/FaxReport.h"
 #include "app/FaxSettings.h"
 #include "platform/core/Component.h"
@@ -132,6 +133,3 @@ private:
   bool FPrinted = false;
   bool FClosed = false;
 };
-
-// The bill query of a bill kind (0 to 3), its one parameter the bill number.
-std::string BillQuery(int kind);
