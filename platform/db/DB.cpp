@@ -512,6 +512,7 @@ TDataSet::~TDataSet() {
     }
   }
   FFields.clear();
+  FFieldIndex.Clear();
 }
 
 void TDataSet::Notification(TComponent* component, TOperation operation) {
@@ -600,11 +601,13 @@ void TDataSet::CreateFields() {
 
 void TDataSet::AddField(TField* field) {
   FFields.push_back(field);
+  FFieldIndex.Clear();
   field->FDataSet = this;
 }
 
 void TDataSet::RemoveField(TField* field) {
   EraseFrom(FFields, field);
+  FFieldIndex.Clear();
   field->FDataSet = nullptr;
   field->FFieldNo = 0;
 }
@@ -780,9 +783,7 @@ int TDataSet::CompareBookmarks(TBookmark a, TBookmark b) const {
 // --- fields by name
 
 TField* TDataSet::FindField(const std::string& name) const {
-  for (TField* f : FFields)
-    if (SameText(f->FieldName(), name)) return f;
-  return nullptr;
+  return FFieldIndex.Find(name, FFields, [](const TField* f) -> const std::string& { return f->FieldName(); });
 }
 
 TField* TDataSet::FieldByName(const std::string& name) const {

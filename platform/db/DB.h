@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Method.h"
+#include "platform/core/NameIndex.h"
 #include "platform/core/Variant.h"
 
 // The data-access layer: datasets with their fields, data sources and the
@@ -516,6 +517,7 @@ private:
   TDataSetState FState = TDataSetState::dsInactive;
   TFieldDefs FFieldDefs;
   std::vector<TField*> FFields;
+  mutable TNameIndex<TField> FFieldIndex;
   bool FDefaultFields = false;
   std::vector<TDataSource*> FDataSources;
   std::vector<TRecord> FRecords;

@@ -108,6 +108,24 @@ TEST_F(DataSetTest, FieldLookupByName) {
   EXPECT_EQ(names, (std::vector<std::string>{"ID", "NAME"}));
 }
 
+// The lookup follows fields renamed and freed, and a new layout; the first of
+// two equal names wins.
+TEST_F(DataSetTest, FieldLookupFollowsTheFieldList) {
+  TField* name = ds.FindField("NAME");
+  name->SetFieldName("TITLE");
+  EXPECT_EQ(ds.FindField("name"), nullptr);
+  EXPECT_EQ(ds.FindField("title"), name);
+  ds.Close();
+  ds.FieldDefs().Clear();
+  ds.FieldDefs().Add("CODE", TFieldType::ftString, 4);
+  ds.FieldDefs().Add("code", TFieldType::ftInteger);
+  ds.CreateDataSet();
+  EXPECT_EQ(ds.FindField("ID"), nullptr);
+  EXPECT_EQ(ds.FindField("Code"), ds.Fields(0));
+  ds.Close();  // frees the fields it made
+  EXPECT_EQ(ds.FindField("CODE"), nullptr);
+}
+
 TEST_F(DataSetTest, LocateMatchesWholeCaseOrPrefixAndKeepsPositionOnMiss) {
   EXPECT_TRUE(ds.Locate("NAME", Variant("ITEM3"), {TLocateOption::loCaseInsensitive}));
   EXPECT_EQ(Id(), 3);
