@@ -476,6 +476,7 @@ protected:
   // Record storage for subclasses.
   void ClearRecords();
   void AddRecord(std::vector<Variant> values);
+  void ReserveRecords(size_t count) { FRecords.reserve(count); }
   // After the records were replaced while open: back to the first record,
   // and the data sources are told.
   void RecordsReplaced();
@@ -524,6 +525,8 @@ private:
   TBookmark FNextId = 1;
   mutable std::map<TBookmark, int> FBookmarkIndex;
   mutable bool FBookmarkIndexValid = false;
+  // While records are only appended or deleted their bookmarks stay in ascending order.
+  bool FBookmarksAscending = true;
   int FCurrent = -1;
   bool FBof = true;
   bool FEof = true;

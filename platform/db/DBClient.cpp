@@ -187,12 +187,14 @@ void TClientDataSet::InternalOpen() {
   if (FCreating) return;
   FAllRows.clear();
   FShown.clear();
-  auto take = [this](const TDataPacket& packet) {
-    FieldDefs() = packet.FieldDefs;
+  // A packet made for this open gives up its rows: no copy per record.
+  auto take = [this](TDataPacket packet) {
+    FieldDefs() = std::move(packet.FieldDefs);
     if (IsFiltered()) {
-      FAllRows = packet.Rows;
+      FAllRows = std::move(packet.Rows);
     } else {
-      for (const auto& row : packet.Rows) AddRecord(row);
+      ReserveRecords(packet.Rows.size());
+      for (auto& row : packet.Rows) AddRecord(std::move(row));
     }
   };
   if (FPending) {

@@ -94,6 +94,30 @@ TEST_F(DataSetTest, BookmarksSurviveInsertsAndDieWithTheirRecord) {
   EXPECT_EQ(Id(), 5);  // the record after the deleted one
 }
 
+// Appended and deleted records, then one inserted in the middle: each bookmark
+// finds its own record or none.
+TEST_F(DataSetTest, BookmarksFindTheirRecordAfterAppendsDeletesAndInserts) {
+  std::vector<TBookmark> marks;
+  for (ds.First(); !ds.Eof(); ds.Next()) marks.push_back(ds.GetBookmark());
+  ds.SetRecNo(2);
+  ds.Delete();
+  EXPECT_FALSE(ds.BookmarkValid(marks[1]));
+  ds.GotoBookmark(marks[4]);
+  EXPECT_EQ(Id(), 5);
+  ds.SetRecNo(2);
+  ds.Insert();
+  ds.FieldByName("ID")->SetAsInteger(9);
+  ds.Post();
+  const TBookmark inserted = ds.GetBookmark();
+  for (int i : {0, 2, 3, 4}) {
+    ds.GotoBookmark(marks[i]);
+    EXPECT_EQ(Id(), i + 1);
+  }
+  ds.GotoBookmark(inserted);
+  EXPECT_EQ(Id(), 9);
+  EXPECT_FALSE(ds.BookmarkValid(marks[1]));
+}
+
 TEST_F(DataSetTest, FieldLookupByName) {
   EXPECT_EQ(ds.FindField("name"), ds.Fields(1));
   EXPECT_EQ(ds.FindField("missing"), nullptr);
