@@ -140,35 +140,35 @@ void TExtraDevice::WritePage(TppPage* aPage) {
 }
 
 void TExtraDevice::EndJob() {
-  if (FDocumentStarted) {
-    FDocumentStarted = false;
-    FWriter->EndDocument();
-  }
+  FinishDocument();
   TppFileDevice::EndJob();
 }
 
 void TExtraDevice::EndJobRemovingEmptyFile() {
-  const bool empty = GetStream() && GetStream()->Size() == 0;
-  const std::string fileName = GetFileName();
-  try {
-    TExtraDevice::EndJob();
-  } catch (...) {
-    // A writer that refuses to finish leaves no half-made file behind.
-    TppFileDevice::EndJob();
-    std::error_code ignored;
-    std::filesystem::remove(fileName, ignored);
-    throw;
-  }
-  std::error_code ignored;
-  if (empty) std::filesystem::remove(fileName, ignored);
+  FinishDocument();
+  if (GetStream() && GetStream()->Size() == 0) DiscardFile();
+  TppFileDevice::EndJob();
 }
 
-void TExtraDevice::CancelJobRemovingEmptyFile() {
-  const bool empty = GetStream() && GetStream()->Size() == 0;
-  const std::string fileName = GetFileName();
+void TExtraDevice::CancelJob() {
+  if (FDocumentStarted) {
+    FDocumentStarted = false;
+    FWriter->CancelDocument();
+  }
   TppFileDevice::CancelJob();
-  std::error_code ignored;
-  if (empty) std::filesystem::remove(fileName, ignored);
+}
+
+void TExtraDevice::FinishDocument() {
+  if (!FDocumentStarted) return;
+  FDocumentStarted = false;
+  try {
+    FWriter->EndDocument();
+  } catch (...) {
+    FWriter->CancelDocument();
+    DiscardFile();
+    TppFileDevice::EndJob();
+    throw;
+  }
 }
 
 bool TExtraDevice::ConvertPage(TppPage& aPage) {

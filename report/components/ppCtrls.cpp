@@ -7,6 +7,7 @@
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Graphics.h"
 #include "report/components/ppPlainText.h"
 #include "report/components/ppRotatedText.h"
 #include "report/devices/ppDrawCommands.h"
@@ -47,6 +48,7 @@ IMPLEMENT_CLASSINFO(TppLabel,
                          .Property("Caption", &TppPrintable::CaptionValue, &TppPrintable::SetCaption)
                          .Property("Color", &TppPrintable::GetColor, &TppPrintable::SetColor)
                          .Default(TColor(16777215))
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("Font", &TppPrintable::GetFont, &TppPrintable::SetFont)
                          .Event("OnDrawCommandClick", &TppPrintable::OnDrawCommandClick)
                          .Event("OnDrawCommandCreate", &TppPrintable::OnDrawCommandCreate)

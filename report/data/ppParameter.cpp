@@ -6,7 +6,8 @@
 IMPLEMENT_CLASSINFO(TppParameter, (TClassInfo::Define<TppParameter, TppRelative>("TppParameter")
                                        .Property("DataType", &TppParameter::DataType, &TppParameter::SetDataType)
                                        .NoDefault()
-                                       .Property("Value", &TppParameter::Value, &TppParameter::SetValue)))
+                                       .Property("Value", &TppParameter::Value, &TppParameter::SetValue)
+                                       .Property("PickList", &TppParameter::PickList, &TppParameter::SetPickList)))
 IMPLEMENT_CLASSINFO(TppParameterList, (TClassInfo::Define<TppParameterList, TppRelative>("TppParameterList")))
 
 namespace {
@@ -128,7 +129,15 @@ void TppParameter::Assign(const TPersistent* source) {
   FDataType = other->FDataType;
   FValueIsNull = other->FValueIsNull;
   SetValue(other->FValue);
-  FPickList = other->FPickList;
+  if (other->FPickList)
+    PickList()->Assign(other->FPickList.get());
+  else if (FPickList)
+    FPickList->Clear();
+}
+
+TStringList* TppParameter::PickList() const {
+  if (!FPickList) FPickList = std::make_unique<TStringList>();
+  return FPickList.get();
 }
 
 // --------------------------------------------------------------------- list

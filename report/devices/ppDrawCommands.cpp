@@ -16,6 +16,7 @@ IMPLEMENT_CLASSINFO(TppDrawText,
                          .Property("Angle", &T::GetAngle, &T::SetAngle).Default(0)
                          .Property("AutoSize", &T::GetAutoSize, &T::SetAutoSize).Default(false)
                          .Property("Color", &T::GetColor, &T::SetColor).Default(clWhite)
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("Font", &T::GetFont, &T::SetFont)
                          .Property("ForceJustifyLastLine", &T::GetForceJustifyLastLine, &T::SetForceJustifyLastLine)
                          .Default(false)

@@ -35,6 +35,7 @@ IMPLEMENT_CLASSINFO(TppPage,
                          .Default(false)
                          .Property("Color", &TppPage::GetColor, &TppPage::SetColor)
                          .Default(clWhite)
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("ControlGroupBreakNo", &TppPage::GetControlGroupBreakNo,
                                    &TppPage::SetControlGroupBreakNo)
                          .Default(0)

@@ -491,13 +491,27 @@ int TppPrinterSetup::GetBin() const {
 
 // Streaming
 
+namespace {
+
+// Paper lengths in microns beyond 100 m are no paper; that limit keeps every
+// sum of a page's lengths far inside the range of the engine's integers.
+constexpr long double kMaxLength = 100'000'000;
+
+int32_t ReadLength(TReader& aReader) {
+  const long double value = std::trunc(aReader.ReadFloat());
+  if (!(value >= 0 && value <= kMaxLength)) throw EReadError(SInvalidPropertyValue);
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
 void TppPrinterSetup::DefineProperties(TFiler& aFiler) {
   TPersistent::DefineProperties(aFiler);
   auto length = [&](const char* aName, int32_t TppPageDef::*aField) {
     aFiler.DefineProperty(
         aName,
         // Old templates stored floating-point lengths; they are cut to whole microns.
-        [this, aField](TReader& aReader) { (*FPageDef).*aField = static_cast<int32_t>(std::trunc(aReader.ReadFloat())); },
+        [this, aField](TReader& aReader) { (*FPageDef).*aField = ReadLength(aReader); },
         [this, aField](TWriter& aWriter) { aWriter.WriteInteger((*FPageDef).*aField); }, true);
   };
   length("mmMarginBottom", &TppPageDef::mmMarginBottom);

@@ -7,6 +7,7 @@
 
 IMPLEMENT_CLASSINFO(TppViewer, (TClassInfo::Define<TppViewer, TComponent>("TppViewer")
                                     .Property("PageColor", &TppViewer::GetPageColor, &TppViewer::SetPageColor)
+                                    .Idents(&ColorToIdent, &IdentToColor)
                                     .Property("ZoomPercentage", &TppViewer::GetZoomPercentage, &TppViewer::SetZoomPercentage)
                                     .Default(100)
                                     .Property("ZoomSetting", &TppViewer::GetZoomSetting, &TppViewer::SetZoomSetting)

@@ -794,11 +794,12 @@ int32_t TppEngine::GetPageBottom() {
   TppCustomReport* report = Report();
   if (!report) throw EPrintError("TppEngine.GetPageBottom: No Report assigned to this engine.");
   const TppPageDef* def = GetPage()->GetPageDef();
-  int32_t bottom = def->mmHeight - def->mmMarginBottom;
+  // Summed wide: page and band heights each fit in 32 bits, their sums need not.
+  int64_t bottom = int64_t{def->mmHeight} - def->mmMarginBottom;
   for (int list : {blColumnFooter, blFooter})
     for (TppCustomBand* band : FBandLists[list])
       if (band->GetVisible()) bottom -= band->mmHeight();
-  return bottom;
+  return static_cast<int32_t>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX));
 }
 
 bool TppEngine::GetPageHasOutput() {

@@ -8,6 +8,7 @@ IMPLEMENT_CLASSINFO(TppPageBreak,
                          .Property("ShiftRelativeTo", &TppStretchable::GetShiftRelativeTo,
                                    &TppPageBreak::SetShiftRelativeTo)
                          .Property("Top", &TppPrintable::GetTop, &TppPrintable::SetTop)
+                         .Stored(false)
                          .Property("Visible", &TppPrintable::GetVisible, &TppPrintable::SetVisible)
                          .Default(true)))
 

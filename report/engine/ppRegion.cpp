@@ -21,6 +21,8 @@ IMPLEMENT_CLASSINFO(TppRegion,
                          .Property("Caption", &TppPrintable::CaptionValue, &TppPrintable::SetCaption)
                          .Property("KeepTogether", &TppStretchable::GetKeepTogether, &TppStretchable::SetKeepTogether)
                          .Default(false)
+                         .Event("OnDrawCommandClick", &TppPrintable::OnDrawCommandClick)
+                         .Event("OnDrawCommandCreate", &TppPrintable::OnDrawCommandCreate)
                          .Property("ParentHeight", &TppPrintable::GetParentHeight, &TppComponent::SetParentHeight)
                          .Default(false)
                          .Property("ParentWidth", &TppPrintable::GetParentWidth, &TppComponent::SetParentWidth)

@@ -53,7 +53,8 @@ IMPLEMENT_CLASSINFO(TppGroup,
                          .Property("ResetPageNo", &TppGroup::ResetPageNo, &TppGroup::SetResetPageNo)
                          .Default(false)
                          .Property("Tag", &TppGroup::GetTag, &TppGroup::SetTag)
-                         .Default(0)))
+                         .Default(0)
+                         .Property("UserName", &TppCommunicator::GetUserName, &TppCommunicator::SetUserName)))
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/DateFormat.h"
@@ -32,20 +34,8 @@ std::string ExtraBills() {
   } bills[] = {{"2000''Q1", "DATE '2000-11-01'", "'09-1111-2222'"},
                {Big5Bill, "DATE '2000-11-02'", "'09-3333-4444'"},
                {"NODATE1", "NULL", "'09-5555-6666'"}};
-  for (const auto& b : bills) {
-    sql += "INSERT INTO BUYBILL_MASTER SELECT '" + b.Number + "', " + b.Date + ", PROVIDER_ID, STOCK_ID, " + b.Fax +
-           ", ORDER_MAN, DELIVER_DATE, TAX_KIND, TAX_RATE, TOTAL_QTY, TOTAL_AMOUNT, TAX_AMOUNT, REMARK, MAKER,"
-           " KEYINTIME FROM BUYBILL_MASTER WHERE MASTERBILLID = '200010100001';\n";
-    sql += "INSERT INTO BUYBILL_SUB SELECT '" + b.Number + "', ITEM_NO, PROD_ID, BARCODE, PROD_NAME, PROD_SPEC,"
-           " UNIT_NAME, QTY, V_QTY, V_GIVE_QTY, B_PRICE, V_PRICE, AMOUNT, REMARK, KEYINTIME FROM BUYBILL_SUB"
-           " WHERE MASTERBILLID = '200010100001' AND ITEM_NO = 1;\n";
-  }
+  for (const auto& b : bills) sql += PurchaseOrderCopySql(b.Number, b.Date, b.Fax);
   return sql;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Today() { return FormatDateTime("yyyymmdd", Now()); }
@@ -90,17 +80,18 @@ class FaxBill : public testing::Test {
 protected:
   void SetUp() override { program.ExecuteSql(ExtraBills()); }
 
-  // The export of a bill whose template is missing stops after the output
-  // folder is made: the folder shows the fax number and date the program found.
-  void ExpectFolderWithoutTemplate(const std::vector<std::string>& args, const std::string& folder,
-                                   const std::string& templateName) {
+  // The export of a bill with a template that prints no text: the folder it
+  // makes shows the fax number and date the program found, and that it ran at
+  // all shows the template was the one of the kind.
+  void ExpectFolder(const std::vector<std::string>& args, const std::string& folder, const std::string& templateName,
+                    const std::string& templateText = "object ppReport1: TppReport\r\nend\r\n") {
     SCOPED_TRACE(args.at(0) + " " + args.at(1));
+    const fs::path file = program.Templates() / templateName;
+    std::ofstream(file, std::ios::binary) << templateText;
     const auto result = program.Run(args);
-    EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Errors.find("File not found: " + (program.Templates() / templateName).string()),
-              std::string::npos)
-        << result.Errors;
-    EXPECT_EQ(program.PoolEntries(), Entries{folder});
+    fs::remove(file);
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(program.PoolEntries(), (Entries{folder, folder + "/" + args.at(1) + ".txt"}));
     fs::remove_all(program.Pool() / folder);
   }
 
@@ -109,19 +100,19 @@ protected:
 
 TEST_F(FaxBill, EachKindReadsItsBillForFaxNumberDateAndTemplate) {
   // Order fax when present, else the supplier's; the bill date as yyyymmdd.
-  ExpectFolderWithoutTemplate({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
-  ExpectFolderWithoutTemplate({"1", "200010150001", "0"}, "02-2345-6789_20001015", "Fax_1.rtm");
-  ExpectFolderWithoutTemplate({"2", "200010210002", "0"}, "04-2222-3335_20001021", "Fax_2.rtm");
-  ExpectFolderWithoutTemplate({"3", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
+  ExpectFolder({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  ExpectFolder({"1", "200010150001", "0"}, "02-2345-6789_20001015", "Fax_1.rtm");
+  ExpectFolder({"2", "200010210002", "0"}, "04-2222-3335_20001021", "Fax_2.rtm");
+  ExpectFolder({"3", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
 }
 
 TEST_F(FaxBill, FaxNumberAndDateFallBacks) {
   // No order fax: the supplier's.
-  ExpectFolderWithoutTemplate({"0", "200010100002", "0"}, "04-2222-3333_20001010", "Fax_0.rtm");
+  ExpectFolder({"0", "200010100002", "0"}, "04-2222-3333_20001010", "Fax_0.rtm");
   // A blank order fax and no supplier fax: "_" and the date.
-  ExpectFolderWithoutTemplate({"0", "200010120003", "0"}, "_20001012", "Fax_0.rtm");
+  ExpectFolder({"0", "200010120003", "0"}, "_20001012", "Fax_0.rtm");
   // No bill date: today.
-  ExpectFolderWithoutTemplate({"0", "NODATE1", "0"}, "09-5555-6666_" + Today(), "Fax_0.rtm");
+  ExpectFolder({"0", "NODATE1", "0"}, "09-5555-6666_" + Today(), "Fax_0.rtm");
 }
 
 TEST_F(FaxBill, ABillThatIsNotThereIsReportedAndNothingIsWritten) {
@@ -163,7 +154,7 @@ TEST_F(FaxBill, HelpAndVersionNeedNoDatabase) {
 TEST_F(FaxBill, DatabaseErrorsNameTheConnectionUsed) {
   // The embedded engine lets any user attach; a user without rights is refused at the first query.
   const fs::path connections = program.Folder() / "dbxconnections.ini";
-  std::string text = ReadFile(connections);
+  std::string text = ReadBytes(connections);
   text.replace(text.find("User_Name=SYSDBA"), 16, "User_Name=CLERK");
   std::ofstream(connections, std::ios::binary) << text;
   const auto result = program.Run({"0", "200010100001", "0"});
@@ -187,19 +178,18 @@ TEST_F(FaxBill, TemplateErrorsNameTheTemplateFile) {
 }
 
 TEST_F(FaxBill, BillNumberIsBoundUnchanged) {
-  ExpectFolderWithoutTemplate({"0", "2000'Q1", "0"}, "09-1111-2222_20001101", "Fax_0.rtm");
+  ExpectFolder({"0", "2000'Q1", "0"}, "09-1111-2222_20001101", "Fax_0.rtm");
   // A Big5 number whose trail byte is a backslash byte is one file name.
-  ExpectFolderWithoutTemplate({"0", Big5Bill, "0"}, "09-3333-4444_20001102", "Fax_0.rtm");
+  ExpectFolder({"0", Big5Bill, "0"}, "09-3333-4444_20001102", "Fax_0.rtm");
 }
 
 TEST_F(FaxBill, ArgumentsAreClampedAndNonNumbersCountAsZero) {
-  ExpectFolderWithoutTemplate({"7", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
-  ExpectFolderWithoutTemplate({"x", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
-  // Mode -1 (from -3) and a mode that is no number (0) export and make the folder.
-  ExpectFolderWithoutTemplate({"0", "200010100001", "-3"}, "02-2345-6790_20001010", "Fax_0.rtm");
-  ExpectFolderWithoutTemplate({"0", "200010100001", "text"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  ExpectFolder({"7", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
+  ExpectFolder({"x", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  // A mode that is no number (0) exports and makes the folder.
+  ExpectFolder({"0", "200010100001", "text"}, "02-2345-6790_20001010", "Fax_0.rtm");
   // Kind -1 (from -5) runs no bill query: the form's design bill, template Fax_-1.
-  ExpectFolderWithoutTemplate({"-5", "200010250001", "0"}, "02-2345-6790_20001010", "Fax_-1.rtm");
+  ExpectFolder({"-5", "200010250001", "0"}, "02-2345-6790_20001010", "Fax_-1.rtm");
 }
 
 TEST_F(FaxBill, RefusesNumbersThatAreNoSingleFileName) {
@@ -226,7 +216,126 @@ TEST_F(FaxBill, MissingFaxPoolRootIsNotCreated) {
 
 TEST_F(FaxBill, RelativeFaxPoolRootLiesInTheProgramFolder) {
   program.SetFaxPoolRoot("pool");
-  ExpectFolderWithoutTemplate({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  ExpectFolder({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+}
+
+TEST_F(FaxBill, ModeMinusOneUsesTheTemplatesOwnDeviceAndLeavesNoEmptyFolder) {
+  // Mode -1 (from -3): the template's device and file; the bill's folder stays empty and goes.
+  const fs::path own = program.Pool() / "own.txt";
+  std::ofstream(program.Templates() / "Fax_0.rtm", std::ios::binary)
+      << "object ppReport1: TppReport\r\n  DeviceType = 'ReportTextFile'\r\n  TextFileName = '" + own.string() +
+             "'\r\nend\r\n";
+  const auto result = program.Run({"0", "200010100001", "-3"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+  EXPECT_EQ(program.PoolEntries(), Entries{"own.txt"});
+}
+
+TEST_F(FaxBill, AFailedExportLeavesThePoolAsItWas) {
+  // No template: the folder made for the bill goes again.
+  auto result = program.Run({"0", "200010100001", "0"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_NE(result.Errors.find("File not found: " + (program.Templates() / "Fax_0.rtm").string()), std::string::npos)
+      << result.Errors;
+  EXPECT_TRUE(program.PoolEntries().empty());
+  // A layout that fails keeps the earlier fax of the bill as it was.
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  result = program.Run({"0", "200010100001", "0"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  const fs::path fax = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
+  const std::string earlier = ReadBytes(fax);
+  std::string text = ReadBytes(program.Templates() / "Fax_0.rtm");
+  const std::string height = "mmPaperHeight = 297000";
+  ASSERT_NE(text.find(height), std::string::npos);
+  text.replace(text.find(height), height.size(), "mmPaperHeight = 30000");  // shorter than the header band
+  std::ofstream(program.Templates() / "Fax_0.rtm", std::ios::binary) << text;
+  result = program.Run({"0", "200010100001", "0"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(ReadBytes(fax), earlier);
+  EXPECT_EQ(program.PoolEntries(), (Entries{"02-2345-6790_20001010", "02-2345-6790_20001010/200010100001.txt"}));
+}
+
+TEST_F(FaxBill, StoppedWhileWritingItLeavesNothingAndSaysSo) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  // A bill of 20,000 lines, long enough to be caught writing.
+  program.ExecuteSql(
+      "INSERT INTO BUYBILL_MASTER SELECT 'BIG1', BILL_DATE, PROVIDER_ID, STOCK_ID, ORDER_FAX, ORDER_MAN,"
+      " DELIVER_DATE, TAX_KIND, TAX_RATE, TOTAL_QTY, TOTAL_AMOUNT, TAX_AMOUNT, REMARK, MAKER, KEYINTIME"
+      " FROM BUYBILL_MASTER WHERE MASTERBILLID = '200010100001';\n"
+      "INSERT INTO BUYBILL_SUB SELECT 'BIG1', a.k * 1000 + b.k, PROD_ID, BARCODE, PROD_NAME, PROD_SPEC, UNIT_NAME,"
+      " QTY, V_QTY, V_GIVE_QTY, B_PRICE, V_PRICE, AMOUNT, REMARK, KEYINTIME FROM BUYBILL_SUB,"
+      " (WITH RECURSIVE r(k) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT k + 1 FROM r WHERE k < 100)"
+      " SELECT k FROM r) a,"
+      " (WITH RECURSIVE r(k) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT k + 1 FROM r WHERE k < 200)"
+      " SELECT k FROM r) b WHERE MASTERBILLID = '200010100001' AND ITEM_NO = 1;");
+  auto running = program.Start({"0", "BIG1", "0"});
+  // Stopped as soon as its pending fax file shows (or after a minute).
+  const auto writing = [&] {
+    for (const auto& entry : fs::recursive_directory_iterator(program.Pool()))
+      if (entry.path().extension() == ".tmp") return true;
+    return false;
+  };
+  for (int wait = 0; wait < 1200 && !writing(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  running.Stop(SIGTERM);
+  const auto result = running.Wait();
+  EXPECT_EQ(result.ExitCode, 128 + SIGTERM);
+  EXPECT_TRUE(program.PoolEntries().empty());
+}
+
+TEST_F(FaxBill, SettingsAndCompanyFilesThatCannotBeUsedStopIt) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path settings = program.Folder() / "faxbill.ini";
+  const fs::path company = program.Folder() / "Tovarin.dat";
+  const std::string companyBytes = ReadBytes(company);
+  const struct {
+    const char* Name;
+    std::function<void()> Break;
+    std::string Message;
+  } cases[] = {
+      {"settings file is a folder",
+       [&] {
+         fs::remove(settings);
+         fs::create_directory(settings);
+       },
+       "Cannot open file \"" + settings.string() + "\". Is a directory"},
+      {"empty fax pool root",
+       [&] {
+         fs::remove(settings);
+         std::ofstream(settings) << "[FaxPool]\nRoot=\n";
+       },
+       "The fax pool root ([FaxPool] Root=) in " + settings.string() + " is empty."},
+      {"company file is a folder",
+       [&] {
+         fs::remove(company);
+         fs::create_directory(company);
+       },
+       "Cannot open file \"" + company.string() + "\". Is a directory"},
+      {"company file with one field",
+       [&] {
+         fs::remove(company);
+         std::ofstream(company) << "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                                   "<FIELD attrname=\"ID\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+                                   "<ROWDATA><ROW ID=\"1\"/></ROWDATA></DATAPACKET>";
+       },
+       company.string() + " holds no company name (its second field)."},
+      {"template is a folder",
+       [&] {
+         fs::remove(program.Templates() / "Fax_0.rtm");
+         fs::create_directory(program.Templates() / "Fax_0.rtm");
+       },
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Break();
+    const auto result = program.Run({"0", "200010100001", "0"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find(c.Message), std::string::npos) << result.Errors;
+    EXPECT_TRUE(program.PoolEntries().empty());
+    fs::remove_all(settings);
+    program.SetFaxPoolRoot(program.Pool());
+    fs::remove_all(company);
+    std::ofstream(company, std::ios::binary) << companyBytes;
+  }
 }
 
 TEST_F(FaxBill, ModifiedTemplateIsPreferred) {
@@ -305,7 +414,7 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     const fs::path file = program.Pool() / bills[kind][1] / (std::string(bills[kind][0]) + ".txt");
     ASSERT_TRUE(fs::exists(file)) << file;
-    const std::string text = ReadFile(file);
+    const std::string text = ReadBytes(file);
     EXPECT_NE(text.find(bills[kind][0]), std::string::npos);
     EXPECT_NE(text.find("\xA5\xC3\xBA\xD6\xA5\xCD\xAC\xA1"), std::string::npos);  // 永福生活, the store
     if (kind == 0) {
@@ -320,7 +429,7 @@ TEST_F(FaxBillExport, TheDemoOrderReadsAsAFax) {
   const auto result = RunExport({"0", "200010100001", "0"});
   SKIP_WHILE_WAITING();
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  const std::string text = ReadFile(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt");
+  const std::string text = ReadBytes(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt");
   const auto lines = Lines(text);
   EXPECT_EQ(text.find(Company), text.rfind(Company));  // the company heads the fax once
   EXPECT_NE(text.find(Company), std::string::npos);
@@ -337,7 +446,7 @@ TEST_F(FaxBillExport, ALongBillCountsItsPagesAndSpacesItsRowsEvenly) {
   auto result = RunExport({"0", "200010100002", "0"});
   SKIP_WHILE_WAITING();
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  const auto lines = Lines(ReadFile(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt"));
+  const auto lines = Lines(ReadBytes(program.Pool() / "04-2222-3333_20001010" / "200010100002.txt"));
   EXPECT_TRUE(HasLine(lines, {PageFooter(1, 2)}));
   EXPECT_TRUE(HasLine(lines, {PageFooter(2, 2)}));
   // The rows of the first page, between the column heading and the page footer.
@@ -371,7 +480,7 @@ TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   // Mode -1 keeps the template's own device; one naming no registered device prints nothing.
   program.AddDemoTemplate(0, "Fax_0.rtm");
   const fs::path file = program.Templates() / "Fax_0.rtm";
-  std::string text = ReadFile(file);
+  std::string text = ReadBytes(file);
   const std::string device = "DeviceType = 'Printer'";
   ASSERT_NE(text.find(device), std::string::npos);
   text.replace(text.find(device), device.size(), "DeviceType = 'NoSuchDevice'");
@@ -400,10 +509,10 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
   EXPECT_EQ(result.Errors.find(notice), std::string::npos) << result.Errors;
 
   // The fixture's code module becomes the report's last child.
-  const std::string fixture = ReadFile(TestDataPath("templates/codemodule.txt"));
+  const std::string fixture = ReadBytes(TestDataPath("templates/codemodule.txt"));
   const size_t start = fixture.find("  object raCodeModule1");
   const std::string module = fixture.substr(start, fixture.find("\n  end\n", start) + 7 - start);
-  std::string text = ReadFile(file);
+  std::string text = ReadBytes(file);
   text.insert(text.rfind("end"), module);
   TStringStream textForm(text);
   TMemoryStream binaryForm;
@@ -413,7 +522,7 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
                            static_cast<size_t>(binaryForm.Size()));
 
   const fs::path output = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
-  const std::string plain = ReadFile(output);
+  const std::string plain = ReadBytes(output);
   for (const std::string& form : {text, binary}) {
     SCOPED_TRACE(form.substr(0, 4));
     std::ofstream(file, std::ios::binary | std::ios::trunc) << form;
@@ -421,7 +530,7 @@ TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
     result = RunExport({"0", "200010100001", "0"});
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     EXPECT_EQ(Count(result.Errors, notice), 1u) << result.Errors;
-    EXPECT_EQ(ReadFile(output), plain);
+    EXPECT_EQ(ReadBytes(output), plain);
   }
 }
 

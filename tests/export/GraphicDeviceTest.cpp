@@ -294,3 +294,23 @@ TEST_F(GraphicDevice, BitmapDepthFollowsPixelFormatAndGrayScale) {
     EXPECT_EQ(bits, c.bits);
   }
 }
+
+TEST_F(GraphicDevice, PageFilesAppearOnlyWhenTheJobEndsAndACancelledJobLeavesNone) {
+  AddBillPage();
+  AddBillPage();
+  std::ofstream(PathOf("bill0001.bmp"), std::ios::binary) << "earlier";
+  device.SetFileName(PathOf("bill.bmp"));
+  device.SetPublisher(&publisher);
+  device.StartJob();
+  device.ReceivePage(feeder.Pages[0].get());
+  device.ReceivePage(feeder.Pages[1].get());
+  EXPECT_EQ(ReadFileBytes(PathOf("bill0001.bmp")), "earlier");
+  EXPECT_FALSE(std::filesystem::exists(PathOf("bill0002.bmp")));
+  device.CancelJob();
+  EXPECT_EQ(Files(), std::vector<std::string>{"bill0001.bmp"});
+  EXPECT_EQ(ReadFileBytes(PathOf("bill0001.bmp")), "earlier");
+
+  Print("bill.bmp");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"bill0001.bmp", "bill0002.bmp"}));
+  EXPECT_NE(ReadFileBytes(PathOf("bill0001.bmp")), "earlier");
+}

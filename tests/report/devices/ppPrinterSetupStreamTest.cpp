@@ -103,3 +103,32 @@ TEST_F(ppPrinterSetupStreamTest, StoredPaperCodeNamesThePaperOfThePrinter) {
   EXPECT_EQ(read.PageDef()->mmWidth, 297000);
   EXPECT_EQ(read.GetCopies(), 2);
 }
+
+TEST_F(ppPrinterSetupStreamTest, LengthsOutsideAnyPaperAreReadErrors) {
+  const struct {
+    const char* name;
+    long double value;
+    bool valid;
+  } cases[] = {
+      {"mmPaperHeight", 1e15L, false},        {"mmPaperHeight", -2147483648.0L, false},
+      {"mmMarginTop", 3e9L, false},           {"mmPaperWidth", -1, false},
+      {"mmMarginBottom", 1e300L * 1e300L, false},  // infinite
+      {"mmPaperHeight", 297000.7L, true},     {"mmMarginLeft", 0, true},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream stream;
+    {
+      TWriter writer(stream);
+      writer.WriteStr(c.name);
+      writer.WriteFloat(c.value);
+      writer.WriteListEnd();
+      writer.FlushBuffer();
+    }
+    if (c.valid) {
+      TReadBack back(stream);
+      EXPECT_EQ(back.Defined, std::vector<std::string>{c.name});
+      continue;
+    }
+    EXPECT_THROW(TReadBack back(stream), EReadError) << c.name << " " << static_cast<double>(c.value);
+  }
+}
