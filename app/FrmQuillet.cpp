@@ -167,13 +167,18 @@ void TFormQuillet::OnDatabase(F step) const {
   }
 }
 
-void TFormQuillet::Load() {
-  OnDatabase([this] {
+void TFormQuillet::Load(bool readDesignBill) {
+  OnDatabase([&] {
     SQLConnection1->Open();
-    ClientDataSet1->Open();
+    if (readDesignBill) ClientDataSet1->Open();
   });
-  FBillKind = 0;
-  FBillNumber = DesignBillNumber;
+  FBillKind = readDesignBill ? 0 : -1;
+  FBillNumber = readDesignBill ? DesignBillNumber : "";
+}
+
+bool TFormQuillet::DesignBillObserved(const std::vector<std::string>& args) {
+  const bool exportRequested = args.size() > 2 && !args[2].empty();
+  return !exportRequested || ArgumentAsInteger(args, 0) < 0;
 }
 
 void TFormQuillet::FormCreate(const std::vector<std::string>& args) {

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   TFaxSettings settings;
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
   TFormQuillet form(nullptr, settings);
-  if (!Run([&] { form.Load(); })) return ExitFailed;
+  if (!Run([&] { form.Load(TFormQuillet::DesignBillObserved(args)); })) return ExitFailed;
   // A failed start-up leaves design values in the form: an export asked for on
   // the command line would print the wrong bill, so it does not run.
   const bool created = Run([&] { form.FormCreate(args); });
