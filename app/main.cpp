@@ -6,7 +6,7 @@
 
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
-#include "app/QuilletWindow.h"
+#include "app/QuilletWindowLoader.h"
 #include "app/RuntimeRegistration.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
@@ -122,5 +122,5 @@ int main(int argc, char** argv) {
   const bool created = Run([&] { form.FormCreate(args); });
   if (exportRequested && !created) return ExitFailed;
   if (exportRequested && form.RadioGroup2.ItemIndex() != 2) return ExportNow(form);
-  return RunQuilletWindow(form);
+  return OpenQuilletWindow(form);
 }
