@@ -5,9 +5,9 @@
 #include "app/FrmQuillet.h"
 
 #include "platform/core/Exception.h"
-#include "platform/ui/DesignerWindow.h"
-#include "platform/ui/MainFormWindow.h"
-#include "platform/ui/QtForms.h"
+#include "ui/DesignerWindow.h"
+#include "ui/MainFormWindow.h"
+#include "ui/QtForms.h"
 
 namespace {
 

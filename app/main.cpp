@@ -7,10 +7,10 @@
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
 #include "app/QuilletWindowLoader.h"
-#include "app/RuntimeRegistration.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
+#include "report/ppRegisterAll.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   if (AnswerOption(args)) return ExitPrinted;
   const bool exportRequested = args.size() > 2 && !args[2].empty();
   HandleStopSignals();
-  const TRuntimeRegistration registration;
+  ppRegisterAll();
   TFaxSettings settings;
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
   TFormQuillet form(nullptr, settings);

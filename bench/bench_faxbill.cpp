@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/FaxReport.h"
-#include "app/RuntimeRegistration.h"
 #include "platform/db/DBClient.h"
 #include "report/data/ppDBPipe.h"
 
@@ -83,7 +82,6 @@ TppDBPipeline* Pipeline(TComponent& form, const char* name, TDataSource* source)
 }
 
 void BM_FaxTemplateToTextFile(benchmark::State& state) {
-  const TRuntimeRegistration registration;
   TComponent form(nullptr);
   form.SetName("FormQuillet");
   TppDBPipeline* bill = Pipeline(form, "ppDBPipeline1", BillSource(form, static_cast<int>(state.range(0))));

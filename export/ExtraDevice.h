@@ -21,6 +21,11 @@ public:
 
   // Makes the writer's items of the page's draw commands; True when one was made.
   bool ConvertPage(TppPage& aPage);
+  // Each kind of command becomes the writer's item of that kind.
+  bool DrawText(const TppDrawText& aText) override;
+  bool DrawShape(const TppDrawShape& aShape) override;
+  bool DrawLine(const TppDrawLine& aLine) override;
+  bool DrawImage(const TppDrawImage& aImage) override;
 
   TExtraFormat* GetWriter() const { return FWriter.get(); }
   TppPage* GetCurrentPage() const { return FCurrentPage; }

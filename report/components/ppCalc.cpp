@@ -5,7 +5,7 @@
 #include "platform/core/Filer.h"
 #include "platform/graphics/Graphics.h"
 #include "report/components/ppVar.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"

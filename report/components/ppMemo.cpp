@@ -6,7 +6,7 @@
 #include "platform/core/Variant.h"
 #include "platform/graphics/Graphics.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppEvents.h"

@@ -12,9 +12,6 @@ IMPLEMENT_CLASSINFO(TppParameterList, (TClassInfo::Define<TppParameterList, TppR
 
 namespace {
 
-const bool kRegistered =
-    (RegisterClass(TppParameter::ClassInfo()), RegisterClass(TppParameterList::ClassInfo()), true);
-
 bool IsEmptyText(const Variant& v) { return (v.VarType() == varString || v.VarType() == varOleStr) && v.AsString().empty(); }
 
 bool IsZero(const Variant& v) {
@@ -34,7 +31,7 @@ bool IsZero(const Variant& v) {
 
 // ---------------------------------------------------------------- parameter
 
-TppParameter::TppParameter(TComponent* owner) : TppRelative(owner) { (void)kRegistered; }
+TppParameter::TppParameter(TComponent* owner) : TppRelative(owner) {}
 
 bool TppParameter::IsSupportedDataType(TppDataType type) {
   using D = TppDataType;

@@ -2,7 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "report/devices/ppArchiveDevice.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppPublisher.h"
 #include "report/devices/ppReportTextFileDevice.h"
 #include "report/devices/ppTextFileDevice.h"
 #include "report/model/ppExceptions.h"

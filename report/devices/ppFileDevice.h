@@ -5,7 +5,7 @@
 
 #include "platform/core/PendingFile.h"
 #include "platform/core/Streams.h"
-#include "report/devices/ppDevice.h"
+#include "report/page/ppDevice.h"
 
 // A device that writes its output to a stream. A caller may give a stream of
 // its own before the job starts; otherwise the subclass makes one.

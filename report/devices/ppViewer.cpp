@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppPublisher.h"
 #include "report/model/ppProducer.h"
 
 IMPLEMENT_CLASSINFO(TppViewer, (TClassInfo::Define<TppViewer, TComponent>("TppViewer")

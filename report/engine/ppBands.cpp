@@ -6,8 +6,8 @@
 #include "platform/core/Filer.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/page/ppPage.h"
+#include "report/model/ppPrinterSetup.h"
 #include "report/engine/ppHorizontalBandEngine.h"
 #include "report/engine/ppVerticalBandEngine.h"
 #include "report/model/ppExceptions.h"
@@ -120,27 +120,6 @@ IMPLEMENT_CLASSINFO(TppGroupBand,
 
 IMPLEMENT_CLASSINFO(TppGroupHeaderBand, (TClassInfo::Define<TppGroupHeaderBand, TppGroupBand>("TppGroupHeaderBand")))
 IMPLEMENT_CLASSINFO(TppGroupFooterBand, (TClassInfo::Define<TppGroupFooterBand, TppGroupBand>("TppGroupFooterBand")))
-
-namespace {
-
-// Reports and templates create bands by class name.
-const TClassInfo* const kBandClasses[] = {
-    &TppHeaderBand::ClassInfo(),       &TppFooterBand::ClassInfo(),       &TppTitleBand::ClassInfo(),
-    &TppSummaryBand::ClassInfo(),      &TppColumnHeaderBand::ClassInfo(), &TppColumnFooterBand::ClassInfo(),
-    &TppDetailBand::ClassInfo(),       &TppPageStyle::ClassInfo(),        &TppGroupHeaderBand::ClassInfo(),
-    &TppGroupFooterBand::ClassInfo()};
-
-struct TBandsUnit {
-  TBandsUnit() {
-    for (const TClassInfo* info : kBandClasses) RegisterClass(*info);
-  }
-  ~TBandsUnit() {
-    for (const TClassInfo* info : kBandClasses) UnRegisterClass(*info);
-  }
-};
-const TBandsUnit BandsUnit;
-
-}  // namespace
 
 // --- basic bands ---------------------------------------------------------------
 

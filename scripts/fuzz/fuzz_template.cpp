@@ -9,24 +9,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Streams.h"
-#include "report/components/ppGraphicsReg.h"
-#include "report/components/ppTextsReg.h"
-#include "report/devices/ppFileDevice.h"
-#include "report/engine/ppSubRpt.h"
 #include "report/model/ppReport.h"
-#include "report/templates/ppReportTemplate.h"
-#include "script/raCodMod.h"
+#include "report/ppRegisterAll.h"
+#include "report/templates/ppTemplate.h"
 
 namespace {
 
 struct TRuntime {
   TRuntime() {
-    ppRegisterTextComponents();
-    ppRegisterGraphicComponents();
-    ppRegisterSubReports();
-    raRegisterCodeModule();
-    ppRegisterFileDevices();
-    ppSetTemplateFactory(&ppCreateReportTemplate);
+    ppRegisterAll();
     char folder[] = "/tmp/fuzz_template.XXXXXX";
     OutputFile = std::string(mkdtemp(folder)) + "/bill.txt";
   }

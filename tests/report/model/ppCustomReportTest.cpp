@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/devices/ppPrinterSetup.h"
+#include "report/model/ppPrinterSetup.h"
 #include "tests/report/model/LayoutFixture.h"
 #include "tests/report/model/TestEngine.h"
 

@@ -5,9 +5,9 @@
 #include "platform/db/DBClient.h"
 #include "report/components/ppGraphicsReg.h"
 #include "report/components/ppTextsReg.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPageRequest.h"
-#include "report/engine/ppSubRpt.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPageRequest.h"
+#include "report/components/ppSubRpt.h"
 
 IMPLEMENT_CLASSINFO(template_test::TTemplateForm,
                     (TClassInfo::Define<template_test::TTemplateForm, TComponent>("TTemplateForm")
