@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "app/FaxReport.h"
+#include "export/ExtraDevice.h"
 #include "platform/db/DBClient.h"
+#include "report/components/ppComponentsReg.h"
 #include "report/data/ppDBPipe.h"
+#include "report/devices/ppFileDevice.h"
 
 namespace {
 
@@ -82,6 +85,14 @@ TppDBPipeline* Pipeline(TComponent& form, const char* name, TDataSource* source)
 }
 
 void BM_FaxTemplateToTextFile(benchmark::State& state) {
+  // What the program registers beyond the libraries every benchmark has.
+  static const bool registered = [] {
+    ppRegisterFileDevices();
+    ppRegisterComponents();
+    ppRegisterExportDevices();
+    return true;
+  }();
+  (void)registered;
   TComponent form(nullptr);
   form.SetName("FormQuillet");
   TppDBPipeline* bill = Pipeline(form, "ppDBPipeline1", BillSource(form, static_cast<int>(state.range(0))));
