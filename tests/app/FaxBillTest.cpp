@@ -373,6 +373,22 @@ TEST_F(FaxBill, StartUpFailuresStopTheExport) {
   }
 }
 
+// An export of another kind reads no design bill (a purchase order), so it runs
+// without the purchase-order lines. Kind -1 keeps that bill and the window may
+// show it, so there the form reads it and fails.
+TEST_F(FaxBill, OnlyWhatCanShowTheDesignBillReadsIt) {
+  program.AddDemoTemplate(1, "Fax_1.rtm");
+  program.ExecuteSql("DROP TABLE BUYBILL_SUB;");
+  const auto exported = program.Run({"1", "200010150001", "0"});
+  EXPECT_EQ(exported.ExitCode, 0) << exported.Errors;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-1", "200010150001", "0"}, {"1", "200010150001"}}) {
+    const auto result = program.Run(args);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find("BUYBILL_SUB"), std::string::npos) << result.Errors;
+  }
+}
+
 TEST_F(FaxBill, WithoutModeTheWindowNeedsADisplay) {
   // An empty third argument asks for no export; 9 is mode 2, the preview, which
   // needs the window and makes no folder.
