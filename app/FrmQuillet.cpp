@@ -289,9 +289,11 @@ bool TFormQuillet::CreateOutputFolder(const std::string& folder) const {
   const fs::path path = fs::path(folder).parent_path();  // without the closing slash
   std::error_code error;
   if (fs::is_directory(path, error)) return false;
-  if (!fs::create_directory(path, error) || error)
+  RemoveOnSignal(path.string());  // before it exists: a stop right after the creation leaves nothing
+  if (!fs::create_directory(path, error) || error) {
+    KeepOnSignal(path.string());
     throw Exception("Cannot create " + path.string() + ": " + (error ? error.message() : "not a folder"));
-  RemoveOnSignal(path.string());
+  }
   return true;
 }
 
