@@ -545,6 +545,36 @@ TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   EXPECT_EQ(result.Output, "");
 }
 
+TEST_F(FaxBillExport, ModeMinusOneExportsThroughTheSpreadsheetAndPrinterFileDevices) {
+  // A template whose own device is one of the export writers exports the bill with it.
+  const struct {
+    const char* Device;
+    const char* File;
+    std::string Start;  // the format's first bytes
+  } cases[] = {{"ExcelFile", "bill.xls", std::string("\x09\x04", 2)},
+               {"LotusFile", "bill.wk1", std::string("\x00\x00\x02\x00", 4)},
+               {"QuattroFile", "bill.wq1", std::string("\x00\x00\x02\x00", 4)},
+               {"PrinterFile", "bill.prn", ""}};
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  const std::string demo = ReadBytes(file);
+  const std::string device = "DeviceType = 'Printer'";
+  ASSERT_NE(demo.find(device), std::string::npos);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Device);
+    const fs::path output = program.Pool() / c.File;
+    std::string text = demo;
+    text.replace(text.find(device), device.size(),
+                 std::string("DeviceType = '") + c.Device + "'\r\n  TextFileName = '" + output.string() + "'");
+    std::ofstream(file, std::ios::binary) << text;
+    const auto result = program.Run({"0", "200010100001", "-1"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    const std::string written = fs::exists(output) ? ReadBytes(output) : std::string();
+    EXPECT_GT(written.size(), 100u);
+    EXPECT_EQ(written.substr(0, c.Start.size()), c.Start);
+  }
+}
+
 size_t Count(const std::string& aText, const std::string& aPart) {
   size_t count = 0;
   for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
