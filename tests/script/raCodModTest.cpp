@@ -1,5 +1,7 @@
 #include "script/raCodMod.h"
 
+#include "script/raEventHandler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Streams.h"
+#include "platform/db/DBClient.h"
 #include "report/components/ppCtrls.h"
+#include "report/data/ppDBPipe.h"
 #include "report/components/ppTextsReg.h"
 #include "report/devices/ppFileDevice.h"
 #include "report/engine/ppSubRpt.h"
@@ -51,23 +56,44 @@ std::string TextBlock(const std::string& aTemplate) {
 
 std::vector<std::string> ProgramNames(const TraCodeModule& aModule) {
   std::vector<std::string> names;
-  for (const TraStoredProgram* program : aModule.ModuleOrder()) names.push_back(program->ProgramName);
+  for (const TraProgram* program : aModule.ModuleOrder()) names.push_back(program->ProgramName);
   return names;
 }
 
-TraStoredProgram Program(const char* aClass, int32_t aChildType, const char* aName) {
-  TraStoredProgram program;
-  program.ClassName = aClass;
-  program.ChildType = aChildType;
-  program.ProgramName = aName;
-  program.ProgramType = "ttProcedure";
-  program.Source = std::string("procedure ") + aName + ";\r\nbegin\r\nend;\r\n";
-  return program;
+// A program of the class, filed by the ChildType, with a source of its own name.
+TraProgram* Program(TraProgram* aProgram, int32_t aChildType, const char* aName) {
+  aProgram->SetChildType(aChildType);
+  aProgram->ProgramName = aName;
+  aProgram->SetProgramType(TraTokenType::ttProcedure);
+  aProgram->SetSource(std::string("procedure ") + aName + ";\r\nbegin\r\nend;\r\n");
+  return aProgram;
 }
 
-std::vector<TraStoredProgram> ReadBlock(const std::string& aBytes) {
+// A handler as a program stream holds it: names stored, nothing looked up yet.
+TraEventHandler* Handler(const char* aComponent, const char* aEvent, const std::string& aSource) {
+  auto* handler = new TraEventHandler();
+  handler->Loading = true;
+  handler->SetComponentName(aComponent);
+  handler->SetEventName(aEvent);
+  handler->ProgramName = std::string(aComponent) + aEvent;
+  handler->SetSource(aSource);
+  handler->Loading = false;
+  return handler;
+}
+
+std::string Item(TraProgram* aProgram) {
+  std::unique_ptr<TraProgram> owned(aProgram);
+  return raWriteProgramItem(*owned);
+}
+
+std::vector<std::string> ReadClasses(const std::string& aBytes) {
   TStringStream stream(aBytes);
-  return raReadProgramStream(stream);
+  std::vector<std::string> classes;
+  for (TraProgram* program : raReadProgramStream(stream)) {
+    classes.push_back(program->ClassName());
+    delete program;
+  }
+  return classes;
 }
 
 class raCodModTest : public ::testing::Test {
@@ -89,6 +115,16 @@ protected:
     fs::remove_all(Folder);
   }
   TppTemplate& Template() const { return *static_cast<TppTemplate*>(Report->GetTemplate()); }
+  // Prints the report as a report-emulation text file and gives its bytes.
+  std::string PrintText() {
+    fs::create_directories(Folder);
+    Report->SetAllowPrintToFile(true);
+    Report->SetShowPrintDialog(false);
+    Report->SetDeviceType("ReportTextFile");
+    Report->SetTextFileName((Folder / "out.txt").string());
+    Report->Print();
+    return ReadFile(Folder / "out.txt");
+  }
   void Load(const fs::path& aFile) {
     Template().SetFileName(aFile.string());
     Template().LoadFromFile();
@@ -121,22 +157,17 @@ TEST_P(raCodModFormTest, TemplateWithCodeModuleLoadsPrintsAndSavesTheProgramsUnc
   EXPECT_EQ(module->Report(), Report);
   EXPECT_FALSE(module->IsEmpty());
   EXPECT_EQ(ProgramNames(*module),
-            (std::vector<std::string>{"GlobalConstants", "GlobalVariables", "Twice", "Label1OnPrint"}));
-  const TraStoredProgram& handler = *module->ModuleOrder().back();
-  EXPECT_EQ(handler.ClassName, "TraEventHandler");
-  EXPECT_EQ(handler.ComponentName, "Label1");
-  EXPECT_EQ(handler.EventName, "OnPrint");
-  EXPECT_EQ(handler.EventID, 34);
+            (std::vector<std::string>{"GlobalConstants", "GlobalVariables", "Twice", "Label1OnGetText"}));
+  auto* handler = dynamic_cast<TraEventHandler*>(module->ModuleOrder().back());
+  ASSERT_NE(handler, nullptr);
+  EXPECT_EQ(handler->GetComponentName(), "Label1");
+  EXPECT_EQ(handler->GetEventName(), "OnGetText");
+  EXPECT_EQ(handler->EventID, 53);
   EXPECT_TRUE(module->ModuleOrder()[2]->IsFunctionType);
-  EXPECT_NE(module->ModuleOrder()[2]->Source.find("Result := aValue * 2;"), std::string::npos);
+  EXPECT_TRUE(handler->Compiled());
 
-  // The handler's code is not run: the label prints its own caption.
-  Report->SetAllowPrintToFile(true);
-  Report->SetShowPrintDialog(false);
-  Report->SetDeviceType("ReportTextFile");
-  Report->SetTextFileName((Folder / "out.txt").string());
-  Report->Print();
-  EXPECT_NE(ReadFile(Folder / "out.txt").find("Code module"), std::string::npos);
+  // The handler replaces the label's text with the global constant and a global function's result.
+  EXPECT_NE(PrintText().find("Fax42"), std::string::npos);
 
   const std::string binary = Save("saved.rtm", TppFormatType::ftBinary);
   EXPECT_EQ(BinaryBlock(binary), BinaryBlock(ReadFile(TestDataPath("templates/codemodule.rtm"))));
@@ -147,23 +178,61 @@ TEST_P(raCodModFormTest, TemplateWithCodeModuleLoadsPrintsAndSavesTheProgramsUnc
 
 INSTANTIATE_TEST_SUITE_P(Forms, raCodModFormTest, ::testing::Values("txt", "rtm"));
 
+// The pipeline "plItems" that scripted.txt and scripted.rtm name, over two
+// rows with Big5 names.
+class raScriptedReportTest : public raCodModTest, public ::testing::WithParamInterface<const char*> {
+protected:
+  raScriptedReportTest() {
+    auto* items = new TClientDataSet(&Form);
+    items->FieldDefs().Add("NAME", TFieldType::ftString, 20);
+    items->CreateDataSet();
+    for (const char* name : {"\xC2\xE6\xAA\x6F\xA4\x40", "\xAF\xF9\xB8\xAD"}) items->AppendRecord({Variant(name)});
+    auto* source = new TDataSource(&Form);
+    source->SetDataSet(items);
+    auto* pipeline = new TppDBPipeline(&Form);
+    pipeline->SetName("plItems");
+    pipeline->SetDataSource(source);
+    Report->SetDataPipeline(pipeline);
+  }
+};
+
+TEST_P(raScriptedReportTest, HandlersChangeTextsHideABandAndReadFieldsOncePerReport) {
+  Load(TestDataPath(std::string("templates/scripted.") + GetParam()));
+  const std::string first = PrintText();
+  // OnGetText hands its var parameter back: the global constant before the caption.
+  EXPECT_NE(first.find("\xB6\xC7\xAF\x75 Order"), std::string::npos) << first;
+  // BeforePrint of the detail band reads the field (cut to two Big5
+  // characters) and counts records from the start program's 100.
+  EXPECT_NE(first.find("101:\xC2\xE6\xAA\x6F"), std::string::npos) << first;
+  EXPECT_NE(first.find("102:\xAF\xF9\xB8\xAD"), std::string::npos) << first;
+  // OnPrint of the title hid the footer band.
+  EXPECT_EQ(first.find("FOOTER"), std::string::npos) << first;
+  // The declarations and the start program run again at each report start.
+  EXPECT_EQ(PrintText(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, raScriptedReportTest, ::testing::Values("txt", "rtm"));
+
 TEST_F(raCodModTest, ProgramsAreSavedInModuleOrderWhateverTheOrderOfAdding) {
   TraCodeModule* module = TraCodeModule::CreateForReport(Report);
   EXPECT_EQ(module->ProgramStream(), std::string(1, '\0'));
   EXPECT_TRUE(module->IsEmpty());
   EXPECT_TRUE(module->HasState(ppstModuleEmpty));
 
-  const TraStoredProgram handler = Program("TraEventHandler", 0, "OnPrintCode");
-  const TraStoredProgram global = Program("TraProgram", raGlobalProgramChildType, "Helper");
-  const TraStoredProgram constants = Program("TraConstProgram", raConstProgramChildType, "Constants");
-  for (const TraStoredProgram& program : {handler, global, constants}) module->AddProgram(program);
+  TraProgram* handler = Program(new TraEventHandler(), 0, "OnPrintCode");
+  TraProgram* global = Program(new TraProgram(), raGlobalProgramChildType, "Helper");
+  TraProgram* constants = Program(new TraConstProgram(), raConstProgramChildType, "Constants");
+  for (TraProgram* program : {handler, global, constants}) module->AddProgram(program);
 
   EXPECT_FALSE(module->HasState(ppstModuleEmpty));
-  EXPECT_EQ(module->ProgramStream(), raWriteStoredProgram(constants) + raWriteStoredProgram(global) +
-                                         raWriteStoredProgram(handler) + std::string(1, '\0'));
-  EXPECT_EQ(ReadBlock(module->ProgramStream()).size(), 3u);
+  EXPECT_EQ(module->ProgramStream(), raWriteProgramItem(*constants) + raWriteProgramItem(*global) +
+                                         raWriteProgramItem(*handler) + std::string(1, '\0'));
+  EXPECT_EQ(ReadClasses(module->ProgramStream()),
+            (std::vector<std::string>{"TraConstProgram", "TraProgram", "TraEventHandler"}));
 
-  module->ClearPrograms();
+  delete global;  // a freed program leaves its module
+  EXPECT_EQ(ProgramNames(*module), (std::vector<std::string>{"Constants", "OnPrintCode"}));
+  module->FreePrograms();
   EXPECT_TRUE(module->HasState(ppstModuleEmpty));
 }
 
@@ -185,13 +254,13 @@ TEST_F(raCodModTest, ACodeModuleTwoLevelsDownGivesEveryAncestorOneThatIsNotEmpty
   EXPECT_EQ(raGetChildCodeModules(Report, false), std::vector<TraCodeModule*>{raGetCodeModule(child)});
   EXPECT_TRUE(raGetCodeModule(Report)->IsEmpty());
 
-  module->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  module->AddProgram(Program(new TraEventHandler(), 0, "OnPrintCode"));
   EXPECT_FALSE(raGetCodeModule(Report)->IsEmpty());
   EXPECT_EQ(raGetCodeModule(Report)->ProgramCount(), 0);
 }
 
 TEST_F(raCodModTest, ANewLayoutDropsTheCodeModule) {
-  TraCodeModule::CreateForReport(Report)->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
+  TraCodeModule::CreateForReport(Report)->AddProgram(Program(new TraEventHandler(), 0, "OnPrintCode"));
   Template().New();
   EXPECT_EQ(raGetCodeModule(Report), nullptr);
   EXPECT_EQ(Report->ModuleCount(), 0);
@@ -199,9 +268,12 @@ TEST_F(raCodModTest, ANewLayoutDropsTheCodeModule) {
 
 TEST_F(raCodModTest, ACodeFileHoldsTheModuleAloneAndLoadsBackIntoIt) {
   fs::create_directories(Folder);
+  auto* label = new TppLabel(&Form);
+  label->SetBand(Report->DetailBand());
+  label->SetUserName("Label1");
   TraCodeModule* module = TraCodeModule::CreateForReport(Report);
-  module->AddProgram(Program("TraEventHandler", 0, "OnPrintCode"));
-  module->AddProgram(Program("TraProgram", raGlobalProgramChildType, "Helper"));
+  module->AddProgram(Handler("Label1", "OnPrint", "procedure Label1OnPrint;\r\nbegin\r\nend;\r\n"));
+  module->AddProgram(Program(new TraProgram(), raGlobalProgramChildType, "Helper"));
   TppTemplate& code = *module->Template();
   EXPECT_EQ(code.FileExtension, "ctm");
   EXPECT_EQ(code.FileFilter, "Report Code file (*.ctm)|*.ctm");
@@ -210,16 +282,16 @@ TEST_F(raCodModTest, ACodeFileHoldsTheModuleAloneAndLoadsBackIntoIt) {
   code.SaveToFile();
   EXPECT_EQ(BinaryBlock(ReadFile(Folder / "code.ctm")), saved);
 
-  module->ClearPrograms();
+  module->FreePrograms();
   code.LoadFromFile();
-  EXPECT_EQ(ProgramNames(*module), (std::vector<std::string>{"Helper", "OnPrintCode"}));
+  EXPECT_EQ(ProgramNames(*module), (std::vector<std::string>{"Helper", "Label1OnPrint"}));
   EXPECT_EQ(raGetCodeModule(Report), module);
   EXPECT_EQ(Report->ModuleCount(), 1);
 }
 
 TEST(raProgramStream, ItemsAreReadByClassAndPropertyNames) {
-  const std::string handler = raWriteStoredProgram(Program("TraEventHandler", 0, "OnPrintCode"));
-  const std::string global = raWriteStoredProgram(Program("TraProgram", raGlobalProgramChildType, "Helper"));
+  const std::string handler = Item(Program(new TraEventHandler(), 0, "OnPrintCode"));
+  const std::string global = Item(Program(new TraProgram(), raGlobalProgramChildType, "Helper"));
   auto renamed = [](std::string aItem, const std::string& aFrom, const std::string& aTo) {
     const size_t at = aItem.find(aFrom);
     return aItem.replace(at, aFrom.size(), aTo);
@@ -244,16 +316,14 @@ TEST(raProgramStream, ItemsAreReadByClassAndPropertyNames) {
     SCOPED_TRACE(c.Case);
     if (c.Error) {
       try {
-        ReadBlock(c.Block);
+        ReadClasses(c.Block);
         ADD_FAILURE() << "read";
       } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), c.Error);
       }
       continue;
     }
-    std::vector<std::string> classes;
-    for (const TraStoredProgram& program : ReadBlock(c.Block)) classes.push_back(program.ClassName);
-    EXPECT_EQ(classes, c.Classes);
+    EXPECT_EQ(ReadClasses(c.Block), c.Classes);
   }
 }
 
