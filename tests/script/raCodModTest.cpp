@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Streams.h"
 #include "platform/db/DBClient.h"
@@ -325,6 +326,102 @@ TEST(raProgramStream, ItemsAreReadByClassAndPropertyNames) {
     }
     EXPECT_EQ(ReadClasses(c.Block), c.Classes);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The scripted report, loaded from its text form.
+class raScriptedRunTest : public raScriptedReportTest {
+protected:
+  raScriptedRunTest() {
+    Application::SetMessageBoxHook([this](const std::string& aText, const std::string&, int) {
+      Boxes.push_back(aText);
+      return IDOK;
+    });
+    Load(TestDataPath("templates/scripted.txt"));
+  }
+  ~raScriptedRunTest() override { Application::SetMessageBoxHook(nullptr); }
+  TraCodeModule& Module() const { return *raGetCodeModule(Report); }
+  TraProgram* Find(const std::string& aName) const {
+    for (TraProgram* program : Module().ModuleOrder())
+      if (program->ProgramName == aName) return program;
+    return nullptr;
+  }
+  // The message of the exception that printing raises, or "".
+  std::string PrintError() {
+    try {
+      PrintText();
+    } catch (const Exception& e) {
+      return std::string(e.ClassName()) + ": " + e.Message();
+    }
+    return "";
+  }
+  std::vector<std::string> Boxes;
+};
+
+TEST_F(raScriptedRunTest, ARunTimeErrorInAHandlerStopsTheReportWithTheScriptsMessageAndLine) {
+  Find("DetailBeforePrint")
+      ->SetSource("procedure DetailBeforePrint;\r\nvar\r\n  n: Integer;\r\nbegin\r\n  n := 1 mod n;\r\nend;\r\n");
+  EXPECT_EQ(PrintError(),
+            "EPrintError: Cannot generate report.\r\n\r\nCould not run program: DetailBeforePrint\r\n"
+            "Division by zero at line 5");
+  // The next print starts over: declarations, start program and handlers run again.
+  Find("DetailBeforePrint")->SetSource("procedure DetailBeforePrint;\r\nbegin\r\n  Note.Caption := 'again';\r\nend;\r\n");
+  EXPECT_NE(PrintText().find("again"), std::string::npos);
+}
+
+TEST_F(raScriptedRunTest, AProgramThatDoesNotCompileStopsPrintingAtReportStart) {
+  Find("TitleOnPrint")->SetSource("procedure TitleOnPrint;\r\nbegin\r\n  Footer.Visible := ;\r\nend;\r\n");
+  EXPECT_EQ(PrintError(), "ECodeError: Could not compile program: TitleOnPrint");
+  EXPECT_FALSE(fs::exists(Folder / "out.txt"));
+}
+
+TEST_F(raScriptedRunTest, AVarBooleanSetByAReportHandlerReachesTheSender) {
+  Module().AddProgram(Handler("Report", "OnInitializeParameters",
+                              "procedure ReportOnInitializeParameters(var aCancel: Boolean);\r\nbegin\r\n"
+                              "  aCancel := True;\r\nend;\r\n"));
+  Module().BindEventHandlers();
+  PrintText();
+  EXPECT_FALSE(fs::exists(Folder / "out.txt"));
+}
+
+TEST_F(raScriptedRunTest, BindingDropsHandlersItCannotPlaceWithAWarning) {
+  const struct {
+    const char* Component;
+    const char* Event;
+    const char* Warning;
+  } cases[] = {
+      // A name is never shortened to find an object: "Title1" is not "Title".
+      {"Title1", "OnPrint", "Unable to load OnPrint code for Title1, no object with this name found."},
+      {"Title", "OnFormat",
+       "The DUV OnFormat event is no longer supported.\r\nThe DUV code associated with this event will be deleted."},
+      {"Report", "OnGetText", "Unable to load OnGetText code for Report, \r\nOnGetText is not a valid event for a Report."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Component);
+    Boxes.clear();
+    const int before = Module().ProgramCount();
+    Module().AddProgram(Handler(c.Component, c.Event, "procedure X;\r\nbegin\r\nend;\r\n"));
+    Module().BindEventHandlers();
+    EXPECT_EQ(Boxes, std::vector<std::string>{c.Warning});
+    EXPECT_EQ(Module().ProgramCount(), before);
+  }
+}
+
+TEST_F(raScriptedRunTest, AHandlerFollowsItsComponentsNameAndGoesWithIt) {
+  auto* title = dynamic_cast<TppCommunicator*>(Report->FindUserName("Title"));
+  ASSERT_NE(title, nullptr);
+  title->SetUserName("Heading");
+  TraProgram* renamed = Find("HeadingOnGetText");
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->GetSource(),
+            "procedure HeadingOnGetText(var Text: String);\r\nbegin\r\n  Text := cTitle + ' ' + Text;\r\nend;\r\n");
+  delete title;
+  EXPECT_EQ(Find("HeadingOnGetText"), nullptr);
+  EXPECT_EQ(Find("HeadingOnPrint"), nullptr);
+  EXPECT_NE(PrintText().find("101:"), std::string::npos);
 }
 
 }  // namespace
