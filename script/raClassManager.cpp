@@ -3,7 +3,10 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <set>
 
+#include "platform/core/Component.h"
 #include "report/model/ppUtils.h"
 #include "script/raLanguageLibrary.h"
 #include "script/raValues.h"
@@ -134,6 +137,37 @@ bool FillBuffer(TraValue& value, D kind, D member, const TClassInfo* memberClass
 
 TraProgramCallValue* AsCall(TraValue& value) { return dynamic_cast<TraProgramCallValue*>(&value); }
 
+// The objects that scripts created and nobody owns: the only ones a script may free.
+struct TCreatedObjects {
+  std::mutex Lock;
+  std::set<const TObject*> Objects;
+};
+
+TCreatedObjects& Created() {
+  static TCreatedObjects created;
+  return created;
+}
+
+void RecordCreated(TObject* object) {
+  auto* component = dynamic_cast<TComponent*>(object);
+  if (!object || (component && component->Owner())) return;
+  std::lock_guard guard(Created().Lock);
+  Created().Objects.insert(object);
+}
+
+// True, and the object forgotten, when the script may free it.
+bool TakeCreated(const TObject* object) {
+  auto* component = dynamic_cast<const TComponent*>(object);
+  if (!object || (component && component->Owner())) return false;
+  std::lock_guard guard(Created().Lock);
+  return Created().Objects.erase(object) > 0;
+}
+
+// Only classes of the registry are created: a template names no other.
+bool IsRegistered(const TClassInfo* cls) {
+  return cls && TraRTTIClassRegistry::FindClassByName(cls->ClassName()) == cls;
+}
+
 }  // namespace
 
 TraScriptAccess raGetScriptAccess() { return {AllowFileAndMail.load()}; }
@@ -258,6 +292,8 @@ bool TraClassManager::InvokeMemberMethod(TraMemberInfo& info, TObject* object, b
   const TClassInfo* cls = constructor ? constructor->CreatedClass() : object ? &object->ClassType() : nullptr;
   const TraRTTI* adapter = cls ? TraRTTIClassRegistry::FindAdapter(*cls) : nullptr;
   if (!adapter || !IsAllowed(info.Name)) return false;
+  if (constructor && !IsRegistered(constructor->CreatedClass())) return false;
+  if (ppEqualText(info.Name, "Free") && !TakeCreated(object)) return false;
   if (!info.Params) info.Params = adapter->CreateParamList(info.Name);
   TraParamList empty;
   TraParamList& params = info.Params ? *info.Params : empty;
@@ -267,6 +303,7 @@ bool TraClassManager::InvokeMemberMethod(TraMemberInfo& info, TObject* object, b
   if (call.Result() && params.Count() > 0) params.SetValuePointer(params.Count() - 1, call.Result()->GetValuePtr());
   const bool done = adapter->InvokeMethod(object, info.Name, isGet, params);
   params.UnbindAll();
+  if (done && constructor) RecordCreated(raObjectOf(call.Result()));
   return done;
 }
 

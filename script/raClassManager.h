@@ -28,6 +28,8 @@ public:
   // Converts by the value's kind and the member's type (nothing is written
   // for a type that does not convert); an object must fit the member's class.
   static bool WriteMemberValue(TObject* object, std::string_view name, TraValue& value);
+  // A constructor creates only classes of the registry; Free frees only an
+  // object that a script created and that has no owner.
   static bool InvokeMemberMethod(TraMemberInfo& info, TObject* object, bool isGet, TraProgramCallValue& call);
 
   // Whether the script may use the member at all (see TraScriptAccess).
