@@ -313,6 +313,13 @@ TraValue* TraRuntimeLibrary::CreateTypecast(const TraToken& typeName) const {
 
 TraValue* TraRuntimeLibrary::CreateClassValue(const TClassInfo* cls) const { return new TraClassValue(cls); }
 
+TraValue* TraRuntimeLibrary::CreateObjectReference(TraVariableValue& variable) const {
+  auto* cls = dynamic_cast<TraClassValue*>(variable.Value());
+  auto* reference = new TraClassValue(cls ? cls->GetClass() : nullptr);
+  reference->SetArgument(&variable);
+  return reference;
+}
+
 void raInstallRuntimeLibrary() {
   static const TraRuntimeLibrary library;
   raSetLanguageLibrary(&library);

@@ -64,5 +64,6 @@ public:
   TraValue* CreateClassReference(const TClassInfo& cls) const override;
   TraValue* CreateTypecast(const TraToken& typeName) const override;
   TraValue* CreateClassValue(const TClassInfo* cls) const override;
+  TraValue* CreateObjectReference(TraVariableValue& variable) const override;
 };
 void raInstallRuntimeLibrary();

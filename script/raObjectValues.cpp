@@ -182,11 +182,21 @@ void TraClassValue::CompileTypecast(TraProgram& program) {
     program.AddError(name, {}, name->TokenType == T::ttType ? ceNotTypeIdentifier : ceUndeclaredIdentifier);
     return;
   }
-  Attach(*this, value, rack::TypecastArgument);
-  if (value->IsReference) FArgument = value;
+  SetArgument(value);
   value->EndTokens = {T::ttRParen};
   value->Compile(program, name);
   if (!program.HasErrors()) program.ReadExpected({T::ttRParen});
+}
+
+void TraClassValue::Notify(TraCommunicator* sender, int operation) {
+  TraObjectResolver::Notify(sender, operation);
+  if (operation == raopDestroying && sender == FArgument) FArgument = nullptr;
+}
+
+void TraClassValue::SetArgument(TraValue* value) {
+  Detach(*this, FArgument);
+  Attach(*this, value, rack::TypecastArgument);
+  if (value->IsReference) FArgument = value;
 }
 
 void TraClassValue::EvaluateTypecast() {

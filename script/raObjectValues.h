@@ -63,6 +63,9 @@ public:
   const TClassInfo* GetClass() const { return FClass; }
   TraDataType SimpleTypeCast = TraDataType::daUnknown;
   TraValue* Chain() const { return FChain; }
+  // The value whose object this one stands for (a typecast's argument, a
+  // variable); a reference is linked, anything else owned.
+  void SetArgument(TraValue* value);
 
   TObject* GetObject() override;
   void SetObject(TObject* object) override { FResult.SetObject(object); }
@@ -74,6 +77,7 @@ public:
   bool AssignValue(TraValue* value) override;
   TraValue* Compare(TraValue* right, TraTokenType op) override;
   void PrepareRun() override;
+  void Notify(TraCommunicator* sender, int operation) override;
 
   void AddChild(TraRelative* child) override;
   int RemoveChild(TraRelative* child) override;

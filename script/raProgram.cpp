@@ -456,14 +456,24 @@ void TraProgram::CompileStatement(TraCompilable& owner, TraToken* first) {
   LeaveNesting();
 }
 
+TraValue* TraProgram::MemberAccessOf(TraValue* value) const {
+  auto* variable = dynamic_cast<TraVariableValue*>(value);
+  const TraToken* next = FTokenIndex < FParser.TokenCount() ? FParser.Tokens(FTokenIndex) : nullptr;
+  if (!variable || !next || (next->TokenType != T::ttPeriod && next->TokenType != T::ttLBracket)) return value;
+  const TraDataType d = variable->GetDataType();
+  if (d != TraDataType::daClass && d != TraDataType::daObject) return value;
+  TraValue* reference = raLanguageLibrary().CreateObjectReference(*variable);
+  return reference ? reference : value;
+}
+
 TraValue* TraProgram::ResolveTarget(const TraToken& name) {
   const std::string& text = name.Text;
   if (FProgramType == T::ttFunction && ResultVariable() && SameText(text, "Result")) return ResultVariable();
-  if (TraVariableValue* v = FindIn(FParams, text)) return v;
-  if (TraVariableValue* v = FindIn(FVariables, text)) return v;
+  if (TraVariableValue* v = FindIn(FParams, text)) return MemberAccessOf(v);
+  if (TraVariableValue* v = FindIn(FVariables, text)) return MemberAccessOf(v);
   const TraLanguageLibrary& library = raLanguageLibrary();
   if (FHooks) {
-    if (TraValue* v = FHooks->FindGlobalVariable(text)) return v;
+    if (TraValue* v = FHooks->FindGlobalVariable(text)) return MemberAccessOf(v);
     if (TObject* object = FHooks->FindObject(text))
       if (TraValue* v = library.CreateObjectValue(object, text)) return v;
   }

@@ -1,6 +1,8 @@
 #include "script/raCodMod.h"
 
+#include "script/raClassManager.h"
 #include "script/raEventHandler.h"
+#include "tests/script/raScriptFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -422,6 +424,60 @@ TEST_F(raScriptedRunTest, AHandlerFollowsItsComponentsNameAndGoesWithIt) {
   EXPECT_EQ(Find("HeadingOnGetText"), nullptr);
   EXPECT_EQ(Find("HeadingOnPrint"), nullptr);
   EXPECT_NE(PrintText().find("101:"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts run as a function of the module, against the scripted report's objects.
+class raObjectValuesTest : public raScriptedRunTest {
+protected:
+  std::string Run(const std::string& aDeclarations, const std::string& aBody) {
+    auto* probe = new TraProgram();
+    probe->SetSource("function Probe: String;\r\n" + aDeclarations + "begin\r\n" + aBody + "\r\nend;\r\n");
+    Module().AddProgram(probe);
+    probe->CompileProgram();
+    std::string result = probe->Compiled() ? probe->Execute()->GetAsText() : "compile error: " + FirstError(*probe);
+    delete probe;
+    return result;
+  }
+  TppLabel& Note() const { return *static_cast<TppLabel*>(Report->FindUserName("Note")); }
+};
+
+TEST_F(raObjectValuesTest, MembersReadAndWriteByTheirTypes) {
+  EXPECT_EQ(Run("", "Note.Caption := 'x' + Note.Caption;\r\nResult := Note.Caption;"), "xnone");
+  EXPECT_EQ(Run("", "Note.Font.Size := 14;\r\nResult := IntToStr(Note.Font.Size);"), "14");
+  EXPECT_EQ(Run("", "Footer.Visible := False;\r\nif not Footer.Visible then Result := 'hidden';"), "hidden");
+  EXPECT_EQ(Run("var v: Variant;\r\n", "v := 12;\r\nNote.Caption := v;\r\nResult := Note.Caption;"), "12");
+}
+
+TEST_F(raObjectValuesTest, ObjectsComeOnlyFromNamesAndFitTheirMembers) {
+  TFont* font = Note().GetFont();
+  // An integer never becomes an object: neither as a member value nor through a typecast.
+  Run("var n: Integer;\r\n", "n := 123456;\r\nNote.Font := n;");
+  EXPECT_EQ(Note().GetFont(), font);
+  // An object of another class does not go into a member of a class type.
+  Run("", "Note.Font := Footer;");
+  EXPECT_EQ(Note().GetFont(), font);
+  EXPECT_EQ(Run("var o: TObject;\r\n",
+                "o := Note;\r\nTppLabel(o).Caption := 'cast';\r\nTppDBText(o).DataField := 'NAME';\r\n"
+                "if (o is TppLabel) and not (Footer is TppLabel) and (o <> nil) then Result := Note.Caption;"),
+            "cast");
+}
+
+TEST_F(raObjectValuesTest, ScriptsFreeOnlyWhatTheyCreatedAndReachNoFiles) {
+  Run("", "Note.Free;\r\nFooter.Free;");
+  ASSERT_EQ(Report->FindUserName("Note"), &Note());
+  EXPECT_EQ(Run("var l: TppLabel;\r\n", "l := TppLabel.Create(nil);\r\nl.Caption := 'made';\r\nResult := l.Caption;\r\nl.Free;"),
+            "made");
+  const std::string device = Report->GetDeviceType();
+  Run("", "Report.DeviceType := dtPrinter;\r\nReport.TextFileName := '/tmp/elsewhere.txt';");
+  EXPECT_EQ(Report->GetDeviceType(), device);
+  raSetScriptAccess({true});
+  Run("", "Report.DeviceType := dtFile;");
+  raSetScriptAccess({false});
+  EXPECT_EQ(Report->GetDeviceType(), "TextFile");
 }
 
 }  // namespace
