@@ -15,8 +15,10 @@ struct TFaxSettings {
 
   // The settings of the running program.
   static TFaxSettings Load();
-  // The settings read from the folder's "faxbill.ini".
+  // The settings read from the folder's "faxbill.ini"; an error when that file
+  // is there and cannot be read, or names an empty fax pool root.
   static TFaxSettings Load(const std::filesystem::path& programFolder);
 };
 
 inline constexpr const char* DefaultFaxPoolRoot = "/var/spool/faxpool/doc/";
+inline constexpr const char* SEmptyFaxPoolRoot = "The fax pool root ([FaxPool] Root=) in %s is empty.";

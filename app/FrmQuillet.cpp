@@ -9,6 +9,7 @@
 #include "platform/core/DateFormat.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/PendingFile.h"
 #include "platform/core/SysUtils.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBClient.h"
@@ -72,6 +73,24 @@ std::string ConnectionNote(const TSQLConnection& connection) {
   return "\n(connection \"" + connection.ConnectionName() + "\" of " + file + ", user \"" +
          connection.Params().Values("User_Name") + "\")";
 }
+
+// A folder made for one export: it goes again when the export leaves nothing
+// in it, also when a signal stops the program meanwhile (see CreateOutputFolder).
+class TMadeFolder {
+public:
+  explicit TMadeFolder(fs::path folder) : FFolder(std::move(folder)) {}
+  ~TMadeFolder() {
+    if (FFolder.empty()) return;
+    std::error_code ignored;
+    if (fs::is_empty(FFolder, ignored)) fs::remove(FFolder, ignored);
+    KeepOnSignal(FFolder.string());
+  }
+  TMadeFolder(const TMadeFolder&) = delete;
+  TMadeFolder& operator=(const TMadeFolder&) = delete;
+
+private:
+  fs::path FFolder;
+};
 
 }  // namespace
 
@@ -226,7 +245,9 @@ void TFormQuillet::ReadStore() {
 
 void TFormQuillet::ReadCompany() {
   TClientDataSet company(nullptr);
-  company.LoadFromFile((FSettings.ProgramFolder / "Tovarin.dat").string());
+  const std::string file = (FSettings.ProgramFolder / "Tovarin.dat").string();
+  company.LoadFromFile(file);
+  if (company.FieldCount() < 2) throw Exception(file + " holds no company name (its second field).");
   company.First();
   ClientDataSet2->FieldByName(HeaderFieldName(CompanyField))->SetAsString(company.Fields(1)->AsString());
 }
@@ -293,12 +314,14 @@ std::string TFormQuillet::TemplateFileName() const {
   return (FSettings.TemplateFolder / name).string();
 }
 
-void TFormQuillet::CreateOutputFolder(const std::string& folder) const {
+bool TFormQuillet::CreateOutputFolder(const std::string& folder) const {
   const fs::path path = fs::path(folder).parent_path();  // without the closing slash
   std::error_code error;
-  if (fs::is_directory(path, error)) return;
+  if (fs::is_directory(path, error)) return false;
   if (!fs::create_directory(path, error) || error)
     throw Exception("Cannot create " + path.string() + ": " + (error ? error.message() : "not a folder"));
+  RemoveOnSignal(path.string());
+  return true;
 }
 
 void TFormQuillet::SpeedButton1Click() {
@@ -309,7 +332,7 @@ void TFormQuillet::SpeedButton1Click() {
   CheckPathComponent(fax);
   const std::string folder = OutputFolder();
   const int mode = RadioGroup2.ItemIndex();
-  if (mode != 2) CreateOutputFolder(folder);
+  const TMadeFolder made(mode != 2 && CreateOutputFolder(folder) ? fs::path(folder).parent_path() : fs::path());
   ppReport1->LoadTemplate(TemplateFileName());
   ppReport1->SetAllowPrintToFile(true);
   ppReport1->SetShowPrintDialog(false);

@@ -102,7 +102,8 @@ private:
   void OpenBill(int kind, const std::string& billNumber);
   // The bill of the window's kind and number, read unless it is the one held.
   void ReadChosenBill();
-  void CreateOutputFolder(const std::string& folder) const;
+  // True when the folder was made now, false when it was there.
+  bool CreateOutputFolder(const std::string& folder) const;
   void SetDevice(int mode, const std::string& folder, const std::string& billNumber);
   // The folder of the file name the template gives its own device; empty without one.
   std::filesystem::path TemplateOutputFolder() const;

@@ -4,11 +4,11 @@
 
 #include "app/FrmQuillet.h"
 
-#ifdef HAVE_PLATFORM_UI
+#ifdef HAVE_ORVANE_UI
 #include "platform/core/Exception.h"
-#include "platform/ui/DesignerWindow.h"
-#include "platform/ui/MainFormWindow.h"
-#include "platform/ui/QtForms.h"
+#include "ui/DesignerWindow.h"
+#include "ui/MainFormWindow.h"
+#include "ui/QtForms.h"
 
 namespace {
 

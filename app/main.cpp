@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -6,9 +7,10 @@
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
 #include "app/QuilletWindow.h"
-#include "app/RuntimeRegistration.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
+#include "platform/core/PendingFile.h"
+#include "report/ppRegisterAll.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
 // With a mode the export runs at once and the program ends: 0 when it printed
@@ -66,6 +68,23 @@ bool Run(F step) {
   return false;
 }
 
+// Interrupted or told to stop, the program leaves nothing half-written behind
+// (the pending output files and a bill folder made for them go) and ends by
+// the signal, so that its caller sees why.
+extern "C" void StopBySignal(int signal) {
+  RemovePendingFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void HandleStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = StopBySignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 int ExportNow(TFormQuillet& form) {
   bool notFound = false;
   const bool done = Run([&] {
@@ -92,8 +111,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (AnswerOption(args)) return ExitPrinted;
   const bool exportRequested = args.size() > 2 && !args[2].empty();
-  const TRuntimeRegistration registration;
-  TFormQuillet form(nullptr, TFaxSettings::Load());
+  HandleStopSignals();
+  ppRegisterAll();
+  TFaxSettings settings;
+  if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
+  TFormQuillet form(nullptr, settings);
   if (!Run([&] { form.Load(); })) return ExitFailed;
   // A failed start-up leaves design values in the form: an export asked for on
   // the command line would print the wrong bill, so it does not run.

@@ -2,7 +2,7 @@
 // A device for the benchmarks: acts on every page it is sent like a real
 // output (draws each command) but keeps nothing, so that only the report's
 // own work is measured.
-#include "report/devices/ppDevice.h"
+#include "report/page/ppDevice.h"
 #include "tests/report/engine/EngineFixture.h"
 
 namespace bench {

@@ -1,4 +1,6 @@
-// Bill pages rendered to graphic files: 100 A4 pages to 8-bit BMP files at 96 dpi and to one TIFF.
+// Bill pages exported: 100 A4 pages rendered to 8-bit BMP files at 96 dpi and to one
+// TIFF; 200 pages to each spreadsheet format and to dot-matrix printer text. The
+// per_page counter is the time one page takes; items_per_second, pages per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,22 +10,20 @@
 #include <vector>
 
 #include "export/ExtraDevice.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPublisher.h"
 
 namespace {
 
-constexpr int kPages = 100;
-
 // A bill page: 40 item lines, a header box and rules.
-std::unique_ptr<TppPage> BillPage(int aNo) {
+std::unique_ptr<TppPage> BillPage(int aNo, int aPages) {
   auto page = std::make_unique<TppPage>();
   page->GetPageDef()->mmWidth = 210000;
   page->GetPageDef()->mmHeight = 297000;
   page->SetAbsolutePageNo(aNo);
-  page->SetAbsolutePageCount(kPages);
+  page->SetAbsolutePageCount(aPages);
   page->SetFinal(true);
-  page->SetLastPage(aNo == kPages);
+  page->SetLastPage(aNo == aPages);
   auto* box = new TppDrawShape();
   box->SetLeft(10000), box->SetTop(10000), box->SetWidth(190000), box->SetHeight(30000);
   page->AddDrawCommand(box);
@@ -46,8 +46,8 @@ std::unique_ptr<TppPage> BillPage(int aNo) {
 
 class TFeeder : public TObject {
 public:
-  explicit TFeeder(TppPublisher& aPublisher) : FPublisher(aPublisher) {
-    for (int no = 1; no <= kPages; ++no) FPages.push_back(BillPage(no));
+  TFeeder(TppPublisher& aPublisher, int aPages) : FPublisher(aPublisher) {
+    for (int no = 1; no <= aPages; ++no) FPages.push_back(BillPage(no, aPages));
     aPublisher.OnPageRequest = TppPublisherPageRequestEvent(this, &TFeeder::PageRequest);
   }
   void PageRequest(TObject*, TppPageRequest*) {
@@ -59,31 +59,40 @@ private:
   std::vector<std::unique_ptr<TppPage>> FPages;
 };
 
-void Export(benchmark::State& state, const std::string& aName) {
+void Export(benchmark::State& state, const std::string& aDevice, const std::string& aName, int aPages) {
   std::string folder = (std::filesystem::temp_directory_path() / "benchexportXXXXXX").string();
   if (!mkdtemp(folder.data())) return state.SkipWithError("no temporary folder");
   TExtraOptions options;
   options.GetGraphic()->UseTextFileName = true;
   options.GetGraphic()->PixelsPerInch = 96;
   TppPublisher publisher;
-  TFeeder feeder(publisher);
+  TFeeder feeder(publisher, aPages);
+  ppRegisterExportDevices();
   for (auto _ : state) {
-    TGraphicDevice device;
+    std::unique_ptr<TObject> object(ppDeviceClassForName(aDevice)->Create(nullptr));
+    auto& device = dynamic_cast<TExtraDevice&>(*object);
     device.SetFileName(folder + "/" + aName);
     device.SetPublisher(&publisher);
     device.RequestPages();
   }
-  state.SetItemsProcessed(state.iterations() * kPages);
-  // Shown as the time one page takes.
-  state.counters["per_page"] = benchmark::Counter(static_cast<double>(state.iterations() * kPages),
+  state.SetItemsProcessed(state.iterations() * aPages);
+  state.counters["per_page"] = benchmark::Counter(static_cast<double>(state.iterations() * aPages),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   std::filesystem::remove_all(folder);
 }
 
-void BM_HundredPagesTo8BitBmp(benchmark::State& state) { Export(state, "bill.bmp"); }
-void BM_HundredPagesToTiff(benchmark::State& state) { Export(state, "bill.tif"); }
+void BM_HundredPagesTo8BitBmp(benchmark::State& state) { Export(state, "GraphicFile", "bill.bmp", 100); }
+void BM_HundredPagesToTiff(benchmark::State& state) { Export(state, "GraphicFile", "bill.tif", 100); }
+void BM_TwoHundredPagesToExcel(benchmark::State& state) { Export(state, "ExcelFile", "bill.xls", 200); }
+void BM_TwoHundredPagesToLotus(benchmark::State& state) { Export(state, "LotusFile", "bill.wk1", 200); }
+void BM_TwoHundredPagesToQuattro(benchmark::State& state) { Export(state, "QuattroFile", "bill.wq1", 200); }
+void BM_TwoHundredPagesToDotMatrix(benchmark::State& state) { Export(state, "PrinterFile", "bill.prn", 200); }
 
 }  // namespace
 
 BENCHMARK(BM_HundredPagesTo8BitBmp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredPagesToTiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToExcel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToLotus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToQuattro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToDotMatrix)->Unit(benchmark::kMillisecond);

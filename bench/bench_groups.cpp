@@ -10,7 +10,7 @@
 #include "report/components/ppDBText.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppOutline.h"
-#include "report/engine/ppOutlineNode.h"
+#include "report/page/ppOutlineNode.h"
 #include "report/model/ppSettings.h"
 
 using namespace engine_test;

@@ -1,9 +1,9 @@
 // Publishing pages to devices with the page cache on, at the rate a long report needs.
 #include <benchmark/benchmark.h>
 
-#include "report/devices/ppDevice.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppDevice.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPublisher.h"
 
 namespace {
 

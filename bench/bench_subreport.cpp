@@ -6,8 +6,8 @@
 #include "bench/BenchDevice.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppOutline.h"
-#include "report/engine/ppOutlineNode.h"
-#include "report/engine/ppSubRpt.h"
+#include "report/page/ppOutlineNode.h"
+#include "report/components/ppSubRpt.h"
 
 using namespace engine_test;
 

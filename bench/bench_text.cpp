@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
-#include "report/components/ppPlainText.h"
+#include "report/text/ppPlainText.h"
 
 namespace {
 

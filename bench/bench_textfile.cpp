@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "report/devices/ppArchiveDevice.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPublisher.h"
 #include "report/devices/ppReportTextFileDevice.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "report/components/ppDBText.h"
 #include "report/components/ppVar.h"
 #include "report/data/ppDBPipe.h"
-#include "report/devices/ppPage.h"
+#include "report/page/ppPage.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppReport.h"
 

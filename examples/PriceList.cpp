@@ -7,44 +7,18 @@
 #include <filesystem>
 #include <string>
 
-#include "export/ExtraDevice.h"
 #include "export/ExtraOptions.h"
 #include "platform/core/Component.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBClient.h"
-#include "report/components/ppGraphicsReg.h"
-#include "report/components/ppTextsReg.h"
 #include "report/data/ppDBPipe.h"
-#include "report/devices/ppFileDevice.h"
-#include "report/engine/ppSubRpt.h"
 #include "report/model/ppReport.h"
-#include "report/templates/ppReportTemplate.h"
-#include "script/raCodMod.h"
+#include "report/templates/ppTemplate.h"
+#include "report/ppRegisterAll.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The component classes templates are made of and the devices printed to.
-struct TRuntime {
-  TRuntime() {
-    ppRegisterTextComponents();
-    ppRegisterGraphicComponents();
-    ppRegisterSubReports();
-    raRegisterCodeModule();
-    ppRegisterFileDevices();
-    ppRegisterExportDevices();
-    ppSetTemplateFactory(&ppCreateReportTemplate);
-  }
-  ~TRuntime() {
-    ppUnregisterExportDevices();
-    ppUnregisterFileDevices();
-    raUnRegisterCodeModule();
-    ppUnRegisterSubReports();
-    ppUnRegisterGraphicComponents();
-    ppUnRegisterTextComponents();
-  }
-};
 
 struct TPrice {
   const char* Product;
@@ -111,7 +85,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const TRuntime runtime;
+    ppRegisterAll();
     const fs::path output = argv[2];
     fs::create_directories(output);
     TPriceList list;

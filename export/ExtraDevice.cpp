@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include "export/GraphicFormat.h"
+#include "export/PRNFormat.h"
+#include "export/WK1Format.h"
+#include "export/XLSFormat.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
 
 IMPLEMENT_CLASSINFO(TExtraDevice, (TClassInfo::Define<TExtraDevice, TppFileDevice>("TExtraDevice")))
@@ -140,51 +143,61 @@ void TExtraDevice::WritePage(TppPage* aPage) {
 }
 
 void TExtraDevice::EndJob() {
-  if (FDocumentStarted) {
-    FDocumentStarted = false;
-    FWriter->EndDocument();
-  }
+  FinishDocument();
   TppFileDevice::EndJob();
 }
 
 void TExtraDevice::EndJobRemovingEmptyFile() {
-  const bool empty = GetStream() && GetStream()->Size() == 0;
-  const std::string fileName = GetFileName();
-  try {
-    TExtraDevice::EndJob();
-  } catch (...) {
-    // A writer that refuses to finish leaves no half-made file behind.
-    TppFileDevice::EndJob();
-    std::error_code ignored;
-    std::filesystem::remove(fileName, ignored);
-    throw;
-  }
-  std::error_code ignored;
-  if (empty) std::filesystem::remove(fileName, ignored);
+  FinishDocument();
+  if (GetStream() && GetStream()->Size() == 0) DiscardFile();
+  TppFileDevice::EndJob();
 }
 
-void TExtraDevice::CancelJobRemovingEmptyFile() {
-  const bool empty = GetStream() && GetStream()->Size() == 0;
-  const std::string fileName = GetFileName();
+void TExtraDevice::CancelJob() {
+  if (FDocumentStarted) {
+    FDocumentStarted = false;
+    FWriter->CancelDocument();
+  }
   TppFileDevice::CancelJob();
-  std::error_code ignored;
-  if (empty) std::filesystem::remove(fileName, ignored);
+}
+
+void TExtraDevice::FinishDocument() {
+  if (!FDocumentStarted) return;
+  FDocumentStarted = false;
+  try {
+    FWriter->EndDocument();
+  } catch (...) {
+    FWriter->CancelDocument();
+    DiscardFile();
+    TppFileDevice::EndJob();
+    throw;
+  }
 }
 
 bool TExtraDevice::ConvertPage(TppPage& aPage) {
   const size_t before = FWriter->Items.size();
-  for (int i = 0; i < aPage.DrawCommandCount(); ++i) {
-    TppDrawCommand* command = aPage.DrawCommands(i);
-    if (const auto* text = dynamic_cast<const TppDrawText*>(command))
-      ConvertText(*FWriter, *text);
-    else if (const auto* line = dynamic_cast<const TppDrawLine*>(command))
-      ConvertLine(*FWriter, *line);
-    else if (const auto* shape = dynamic_cast<const TppDrawShape*>(command))
-      ConvertShape(*FWriter, *shape);
-    else if (const auto* image = dynamic_cast<const TppDrawImage*>(command))
-      ConvertImage(*FWriter, *image);
-  }
+  for (int i = 0; i < aPage.DrawCommandCount(); ++i) aPage.DrawCommands(i)->Draw(*this);
   return FWriter->Items.size() > before;
+}
+
+bool TExtraDevice::DrawText(const TppDrawText& aText) {
+  ConvertText(*FWriter, aText);
+  return true;
+}
+
+bool TExtraDevice::DrawShape(const TppDrawShape& aShape) {
+  ConvertShape(*FWriter, aShape);
+  return true;
+}
+
+bool TExtraDevice::DrawLine(const TppDrawLine& aLine) {
+  ConvertLine(*FWriter, aLine);
+  return true;
+}
+
+bool TExtraDevice::DrawImage(const TppDrawImage& aImage) {
+  ConvertImage(*FWriter, aImage);
+  return true;
 }
 
 void TExtraDevice::FillPageInfo(const TppPage& aPage) {
@@ -207,12 +220,16 @@ void TExtraDevice::FillPageInfo(const TppPage& aPage) {
   IMPLEMENT_CLASSINFO(Class, (TClassInfo::Define<Class, Parent>(#Class)))                 \
   Class::Class(TComponent* aOwner) : Parent(aOwner) {}
 
-EXTRA_DEVICE_IMPL(TWK1Device, TExtraDevice)
-EXTRA_DEVICE_IMPL(TWQ1Device, TExtraDevice)
-EXTRA_DEVICE_IMPL(TXLSDevice, TExtraDevice)
+#define EXTRA_WRITER_DEVICE_IMPL(Class, Writer)                                           \
+  IMPLEMENT_CLASSINFO(Class, (TClassInfo::Define<Class, TExtraDevice>(#Class)))           \
+  Class::Class(TComponent* aOwner) : TExtraDevice(aOwner) { SetWriter(std::make_unique<Writer>()); }
+
+EXTRA_WRITER_DEVICE_IMPL(TWK1Device, TWK1Format)
+EXTRA_WRITER_DEVICE_IMPL(TWQ1Device, TWQ1Format)
+EXTRA_WRITER_DEVICE_IMPL(TXLSDevice, TXLSFormat)
 EXTRA_DEVICE_IMPL(TRTFDevice, TExtraDevice)
 EXTRA_DEVICE_IMPL(TPDFDevice, TExtraDevice)
-EXTRA_DEVICE_IMPL(TPRNDevice, TExtraDevice)
+EXTRA_WRITER_DEVICE_IMPL(TPRNDevice, TPRNFormat)
 EXTRA_DEVICE_IMPL(THTMLDevice, TExtraDevice)
 EXTRA_DEVICE_IMPL(TXHTMLDevice, THTMLDevice)
 
@@ -222,6 +239,7 @@ TGraphicDevice::TGraphicDevice(TComponent* aOwner) : TExtraDevice(aOwner) {
 }
 
 #undef EXTRA_DEVICE_IMPL
+#undef EXTRA_WRITER_DEVICE_IMPL
 
 void ppRegisterExportDevices() {
   ZiderIvavozaOptions();

@@ -15,10 +15,17 @@ public:
 
   void StartJob() override;
   void ReceivePage(TppPage* aPage) override;
+  // A writer that fails to finish leaves no file, and neither does a cancelled job.
   void EndJob() override;
+  void CancelJob() override;
 
   // Makes the writer's items of the page's draw commands; True when one was made.
   bool ConvertPage(TppPage& aPage);
+  // Each kind of command becomes the writer's item of that kind.
+  bool DrawText(const TppDrawText& aText) override;
+  bool DrawShape(const TppDrawShape& aShape) override;
+  bool DrawLine(const TppDrawLine& aLine) override;
+  bool DrawImage(const TppDrawImage& aImage) override;
 
   TExtraFormat* GetWriter() const { return FWriter.get(); }
   TppPage* GetCurrentPage() const { return FCurrentPage; }
@@ -27,14 +34,14 @@ protected:
   // Converts the page and has the writer write it; a page without items writes nothing.
   void WritePage(TppPage* aPage) override;
   void SetWriter(std::unique_ptr<TExtraFormat> aWriter) { FWriter = std::move(aWriter); }
-  // EndJob that removes the device's own file when the writer wrote its pages elsewhere.
+  // EndJob that makes no file of the device's own when the writer wrote its pages elsewhere.
   void EndJobRemovingEmptyFile();
-  // CancelJob likewise: a job cancelled before any page leaves no empty file behind.
-  void CancelJobRemovingEmptyFile();
 
 private:
   // The class-level description, for the refusal of a format without a writer.
   virtual std::string Description() const = 0;
+  // The writer's end of the document; when that fails, the job ends without a file.
+  void FinishDocument();
   void FillPageInfo(const TppPage& aPage);
 
   TppPage* FCurrentPage = nullptr;
@@ -78,7 +85,6 @@ public:
   static std::string DeviceDescription(int) { return "Graphic File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
   void EndJob() override { EndJobRemovingEmptyFile(); }
-  void CancelJob() override { CancelJobRemovingEmptyFile(); }
 
 private:
   std::string Description() const override { return DeviceDescription(0); }
@@ -94,7 +100,6 @@ public:
   static std::string DeviceDescription(int) { return "HTML File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
   void EndJob() override { EndJobRemovingEmptyFile(); }
-  void CancelJob() override { CancelJobRemovingEmptyFile(); }
 
 private:
   std::string Description() const override { return DeviceDescription(0); }

@@ -34,6 +34,9 @@ public:
   virtual void WriteItems(const std::vector<TReportItem*>& aItems);
   virtual void StartDocument();
   virtual void EndDocument();
+  // The document will not be finished (a cancelled or failed job): files the
+  // writer made of its own go.
+  virtual void CancelDocument() {}
   virtual void StartPage();
   // Filters, measures and writes the items, then frees them.
   virtual void EndPage();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
+#include "report/text/ppPlainText.h"
 
 namespace {
 
@@ -62,6 +64,13 @@ std::string Double8(double x) {
 }
 
 std::string TextToDouble8(const std::string& aText) { return Double8(ParseNumber(aText)); }
+
+int32_t SheetColumn(int32_t aLeft, int32_t aColSpacing, int32_t aPrevious) {
+  const int32_t column = aColSpacing == 0 ? aPrevious : Trunc(static_cast<long double>(aLeft) / aColSpacing);
+  return column > aPrevious ? column : aPrevious + 1;
+}
+
+std::string SheetRecord(uint16_t aId, const std::string& aData) { return Word2(aId) + Word2(aData.size()) + aData; }
 
 bool IsNumber(const std::string& s, const std::string& allowed) {
   const char dec = FormatSettings().DecimalSeparator;
@@ -149,6 +158,38 @@ std::string ReplaceEvery(const std::string& s, const std::string& aOld, const st
   for (size_t at; (at = s.find(aOld, from)) != std::string::npos; from = at + aOld.size())
     out.append(s, from, at - from).append(aNew);
   return out.append(s, from, std::string::npos);
+}
+
+std::string CellLabel(const std::string& aText) { return std::string(TruncateChars(aText, 255)); }
+
+std::string MemoText(const TStrings& aLines) {
+  return TppPlainText::RemoveText(aLines.Text(), TppTextMarkups::ExplicitLineBreak());
+}
+
+// Double-byte code pages and UTF-8 are their own OEM code pages; the single-byte
+// pages have OEM pages of their own, which the converter must know to be used.
+std::string ToOEM(const std::string& aText) {
+  const int ansi = ActiveCodePage();
+  int oem = ansi;
+  switch (ansi) {
+    case 1250: oem = 852; break;
+    case 1251: oem = 866; break;
+    case 1252: oem = 437; break;
+    case 1253: oem = 737; break;
+    case 1254: oem = 857; break;
+    case 1255: oem = 862; break;
+    case 1256: oem = 720; break;
+    case 1257: oem = 775; break;
+    default: break;
+  }
+  if (oem == ansi || !IsSupportedCodePage(oem)) return aText;
+  std::string out;
+  out.reserve(aText.size());
+  for (char c : aText) {
+    const std::string converted = ConvertCodePage(std::string_view(&c, 1), ansi, oem);
+    out += converted.size() == 1 ? converted[0] : '?';
+  }
+  return out;
 }
 
 int IndexOfExact(const TStrings& aList, const std::string& aText) {

@@ -25,6 +25,11 @@ float MinRatio(float a, float b, float c, float d);
 std::string Word2(uint32_t aValue);
 std::string Double8(double aValue);
 std::string TextToDouble8(const std::string& aText);
+// The column of a cell at aLeft: by the column width, never left of or at the previous
+// cell's column; with no width, the one after the previous.
+int32_t SheetColumn(int32_t aLeft, int32_t aColSpacing, int32_t aPrevious);
+// A spreadsheet record: its id and data length as words, then the data.
+std::string SheetRecord(uint16_t aId, const std::string& aData);
 
 // Spreadsheet cell recognition with the process's decimal and thousand
 // separators; aAllowed lists extra characters that may appear anywhere.
@@ -37,6 +42,14 @@ std::string ColorToDigits(TColor aColor);
 std::string ColorToPairs(TColor aColor);
 std::string ColorToPDFRGB(TColor aColor);
 std::string FloatToPDF(double aValue);
+
+// A spreadsheet label: at most 255 bytes, the most a cell's length byte holds,
+// cut before a character that would not fit whole.
+std::string CellLabel(const std::string& aText);
+// A memo's wrapped lines, each ended by CR LF, without the line-break markers.
+std::string MemoText(const TStrings& aLines);
+// The text in the OEM code page of the active code page, byte for byte.
+std::string ToOEM(const std::string& aText);
 
 std::string ReplaceEvery(const std::string& aText, const std::string& aOld, const std::string& aNew);
 int IndexOfExact(const TStrings& aList, const std::string& aText);

@@ -51,7 +51,20 @@ void TGraphicFormat::EndDocument() {
     tiff->Finish();
   }
   FBitmap.reset();
+  for (const std::unique_ptr<TPendingFile>& file : FPageFiles) {
+    try {
+      file->Commit();
+    } catch (const EStreamError&) {
+      throw Exception("File Error: " + file->FileName());
+    }
+  }
+  FPageFiles.clear();
   TExtraFormat::EndDocument();
+}
+
+void TGraphicFormat::CancelDocument() {
+  FTIFF.reset();
+  FPageFiles.clear();
 }
 
 void TGraphicFormat::StartPage() {
@@ -149,23 +162,26 @@ void TGraphicFormat::SavePage() {
   if (OutputKind == itTIFF) return FTIFF->AddPage(*FBitmap);
   const std::string name = PageFileName();
   try {
+    auto file = std::make_unique<TPendingFile>(name);
+    const std::string& temp = file->TempName();
+    FPageFiles.push_back(std::move(file));
     switch (OutputKind) {
       case itMetafile: {
         FMetafileCanvas.reset();  // completes the recording
-        std::ofstream file(name, std::ios::binary | std::ios::trunc);
-        SaveEnhancedMetafile(*FMetafile, file);
-        file.close();
-        if (!file) throw Exception(name);
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        SaveEnhancedMetafile(*FMetafile, out);
+        out.close();
+        if (!out) throw Exception(name);
         break;
       }
       case itJPEG: {
         TJPEGImage jpeg;
         jpeg.SetGrayscale(FOptions.GrayScale);
         jpeg.Assign(FBitmap.get());
-        jpeg.SaveToFile(name);
+        jpeg.SaveToFile(temp);
         break;
       }
-      default: FBitmap->SaveToFile(name); break;
+      default: FBitmap->SaveToFile(temp); break;
     }
   } catch (const std::exception&) {
     throw Exception("File Error: " + name);

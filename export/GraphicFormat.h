@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "export/ExtraFormat.h"
 #include "export/TIFImage.h"
+#include "platform/core/PendingFile.h"
 #include "platform/graphics/Metafile.h"
 
 // Image types of the graphic writer (its OutputKind).
@@ -17,7 +19,9 @@ public:
   ~TGraphicFormat() override;
 
   void StartDocument() override;
+  // The page files appear under their names only here, all at once.
   void EndDocument() override;
+  void CancelDocument() override;
   void StartPage() override;
   void EndPage() override;
   void WriteItems(const std::vector<TReportItem*>& aItems) override;
@@ -38,4 +42,5 @@ private:
   std::unique_ptr<TMetafile> FMetafile;
   std::unique_ptr<TMetafileCanvas> FMetafileCanvas;
   std::unique_ptr<TTIFImage> FTIFF;
+  std::vector<std::unique_ptr<TPendingFile>> FPageFiles;
 };

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Persistent.h"
-#include "script/raParamList.h"
+#include "report/model/raParamList.h"
 
 // The description of one member of a class, as scripts and the designer see it.
 struct TraMemberInfo {

@@ -10,7 +10,7 @@
 #include "platform/core/SysUtils.h"
 #include "report/model/ppCustomReport.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/engine/ppClasUt.h"
+#include "report/model/ppClasUt.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "script/raCommunicator.h"
-#include "script/raParamList.h"
+#include "report/model/raParamList.h"
 #include "script/raTokens.h"
 
 class TraProgram;

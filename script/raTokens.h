@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/core/TypInfo.h"
-#include "script/raParamList.h"
+#include "report/model/raParamList.h"
 
 // Token codes of the script language; the ordinals are fixed.
 PUBLISHED_ENUM(TraTokenType, ttUnknown, ttIdentifier, ttNumber, ttString, ttComment, ttType, ttError, ttUnary,

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "script/raParamList.h"
+#include "report/model/raParamList.h"
 
 // The text form of a member value of data type `d`, as the reflection bridge
 // shows and parses it; a text made here parses back to the same type.

@@ -77,6 +77,11 @@ std::u16string Utf8ToUtf16(const std::string& text) {
 
 }  // namespace
 
+TNestingLevel::TNestingLevel(int& depth) : FDepth(depth) {
+  if (FDepth >= kMaxStreamNesting) throw EReadError(Format(SNestingTooDeep, {kMaxStreamNesting}));
+  ++FDepth;
+}
+
 TFiler::TFiler(TStream& stream, int bufSize) : FStream(stream), FBuffer(static_cast<size_t>(std::max(bufSize, 16))) {}
 
 // ---------------------------------------------------------------- TReader
@@ -125,7 +130,16 @@ template <typename T> T TReader::ReadRaw() {
   return value;
 }
 
+void TReader::CheckAvailable(uint64_t count) {
+  if (count <= FBufEnd - FBufPos) return;
+  const int64_t size = FStream.Size();
+  if (size < 0) return;  // a stream that cannot tell (a pipe) finds out by reading
+  const int64_t streamLeft = std::max<int64_t>(size - FStream.Position(), 0);
+  if (count > FBufEnd - FBufPos + static_cast<uint64_t>(streamLeft)) throw EReadError(SReadError);
+}
+
 std::string TReader::ReadBytes(size_t count) {
+  CheckAvailable(count);
   std::string result(count, '\0');
   Read(result.data(), count);
   return result;
@@ -241,7 +255,9 @@ std::u16string TReader::ReadWideString() {
   switch (NextValue()) {
     case TValueType::vaWString: {
       ReadValue();
-      std::u16string text(ReadRaw<uint32_t>(), u'\0');
+      const uint32_t length = ReadRaw<uint32_t>();
+      CheckAvailable(uint64_t{length} * 2);
+      std::u16string text(length, u'\0');
       Read(text.data(), text.size() * 2);
       return text;
     }
@@ -279,6 +295,7 @@ void TReader::SkipValue() {
       count -= n;
     }
   };
+  const TNestingLevel level(FNesting);
   switch (ReadValue()) {
     case TValueType::vaNull:
     case TValueType::vaFalse:
@@ -331,8 +348,10 @@ void TReader::DefineProperty(const std::string& name, const TReaderProc& readDat
 void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc&, bool) {
   if (FPropTaken || !readData || !SameIdent(name, FPropName)) return;
   if (ReadValue() != TValueType::vaBinary) PropValueError();
+  const uint32_t size = ReadRaw<uint32_t>();
+  CheckAvailable(size);
   TMemoryStream data;
-  data.SetSize(ReadRaw<uint32_t>());
+  data.SetSize(size);
   Read(data.Memory(), static_cast<size_t>(data.Size()));
   readData(data);
   FPropTaken = true;
@@ -356,6 +375,7 @@ void TWriter::FlushBuffer() {
 }
 
 void TWriter::Write(const void* buffer, size_t count) {
+  if (count == 0) return;  // an empty block may come without memory
   if (FBuffer.size() - FBufPos >= count) {
     std::memcpy(FBuffer.data() + FBufPos, buffer, count);
     FBufPos += count;
@@ -553,6 +573,7 @@ TComponent* TReader::CreateComponent(const std::string& className) {
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {
+  const TNestingLevel level(FNesting);
   uint8_t flags;
   int32_t position;
   ReadPrefix(flags, position);
@@ -613,6 +634,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
 }
 
 void TReader::SkipComponent(bool skipHeader) {
+  const TNestingLevel level(FNesting);
   if (skipHeader) {
     uint8_t flags;
     int32_t position;
@@ -941,4 +963,20 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
     }
     default: break;
   }
+}
+
+void DefineBytesProperty(TFiler& filer, const std::string& name, const std::function<void(const std::string&)>& read,
+                         const std::function<std::string()>& write, bool hasData) {
+  filer.DefineBinaryProperty(
+      name,
+      [read](TStream& stream) {
+        std::string data(static_cast<size_t>(stream.Size() - stream.Position()), '\0');
+        stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
+        read(data);
+      },
+      [write](TStream& stream) {
+        const std::string data = write();
+        stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+      },
+      hasData);
 }

@@ -31,6 +31,24 @@ inline constexpr const char* SInvalidPropertyPath = "Invalid property path";
 inline constexpr const char* SReadOnlyProperty = "Property is read-only";
 inline constexpr const char* SPropertyException = "Error reading %s%s%s: %s";
 inline constexpr const char* SAncestorNotFound = "Ancestor for '%s' not found";
+inline constexpr const char* SNestingTooDeep = "Stream nesting deeper than %d levels";
+
+// How deep components, lists and collections may nest in a stream: far beyond
+// any real template, well within the stack of the recursive readers.
+inline constexpr int kMaxStreamNesting = 256;
+
+// One level of a recursive reader, for as long as it lives; a level beyond
+// kMaxStreamNesting is a read error.
+class TNestingLevel {
+public:
+  explicit TNestingLevel(int& depth);
+  ~TNestingLevel() { --FDepth; }
+  TNestingLevel(const TNestingLevel&) = delete;
+  TNestingLevel& operator=(const TNestingLevel&) = delete;
+
+private:
+  int& FDepth;
+};
 
 // The component a dotted name reaches from root ("Owner" is the component itself), or nullptr.
 TComponent* FindNestedComponent(TComponent* root, const std::string& namePath);
@@ -63,6 +81,10 @@ protected:
   size_t FBufPos = 0;
   size_t FBufEnd = 0;
 };
+
+// A defined binary property whose data is one block of bytes, read whole and written whole.
+void DefineBytesProperty(TFiler& filer, const std::string& name, const std::function<void(const std::string&)>& read,
+                         const std::function<std::string()>& write, bool hasData);
 
 // Reads binary component streams: values, and components with their properties.
 class TReader : public TFiler {
@@ -146,6 +168,9 @@ public:
   // Short string without value code: one length byte, then the bytes.
   std::string ReadStr();
   std::vector<std::string> ReadSet();
+  // count bytes, which the stream must still hold: a length read from the stream
+  // allocates no more than the stream's own size.
+  std::string ReadBytes(size_t count);
   void SkipValue();
 
   void DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc& writeData,
@@ -162,7 +187,8 @@ private:
 
   void ReadBuffer();
   template <typename T> T ReadRaw();
-  std::string ReadBytes(size_t count);
+  // Raises a read error unless count bytes are left to read.
+  void CheckAvailable(uint64_t count);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
   void ReadMethod(TPersistent* instance, const TPropInfo& prop);
   TComponent* CreateComponent(const std::string& className);
@@ -176,6 +202,7 @@ private:
   bool FPropTaken = false;
   std::vector<TFixup> FFixups;
   std::vector<TComponent*> FLoaded;
+  int FNesting = 0;
 };
 
 // Writes binary component streams: values, and components with their properties.

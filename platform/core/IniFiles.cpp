@@ -2,12 +2,13 @@
 
 #include "platform/core/DateFormat.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 // ---------------------------------------------------------------- TCustomIniFile
 
@@ -83,11 +84,12 @@ bool TCustomIniFile::ValueExists(const std::string& section, const std::string& 
 // ---------------------------------------------------------------- TMemIniFile
 
 TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {
-  std::ifstream in(FileName(), std::ios::binary);
-  if (!in) return;  // a missing file is an empty one
-  std::ostringstream text;
-  text << in.rdbuf();
-  Load(text.str());
+  // A missing file is an empty one; a file that is there and cannot be read is
+  // an error, never taken for an empty one.
+  std::error_code error;
+  if (FileName().empty() || std::filesystem::status(FileName(), error).type() == std::filesystem::file_type::not_found)
+    return;
+  Load(ReadWholeFile(FileName()));
 }
 
 void TMemIniFile::Load(const std::string& text) {

@@ -18,7 +18,9 @@ struct TMethodCode {
 struct TMethod {
   TObject* Data = nullptr;
   TMethodCode Code;
-  const void* Thunk = nullptr;
+  // A function pointer of no particular type; TEvent casts it back to its own.
+  using TThunk = void (*)();
+  TThunk Thunk = nullptr;
   const std::type_info* Signature = nullptr;
 
   bool Assigned() const { return Thunk != nullptr; }
@@ -41,7 +43,7 @@ public:
     static_assert(sizeof(method) <= sizeof(TMethodCode::Bytes));
     FMethod.Data = obj;
     std::memcpy(FMethod.Code.Bytes, &method, sizeof(method));
-    FMethod.Thunk = reinterpret_cast<const void*>(&Call<C>);
+    FMethod.Thunk = reinterpret_cast<TMethod::TThunk>(&Call<C>);
     FMethod.Signature = &typeid(Signature);
   }
   // An erased method of the same signature; a mismatched one gives an empty event.

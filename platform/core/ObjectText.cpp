@@ -109,6 +109,7 @@ public:
   std::string& Text() { return FText; }
 
   void ConvertObject() {
+    const TNestingLevel level(FDepth);
     uint8_t flags;
     int32_t position;
     FReader.ReadPrefix(flags, position);
@@ -146,6 +147,7 @@ private:
   }
 
   void ConvertValue() {
+    const TNestingLevel level(FDepth);
     switch (FReader.NextValue()) {
       case TValueType::vaList:
         FReader.ReadValue();
@@ -196,8 +198,7 @@ private:
     FReader.ReadValue();
     uint32_t count;
     FReader.Read(&count, 4);
-    std::string bytes(count, '\0');
-    FReader.Read(bytes.data(), count);
+    const std::string bytes = FReader.ReadBytes(count);
     static const char kHex[] = "0123456789ABCDEF";
     FText += '{';
     ++FNesting;
@@ -257,7 +258,10 @@ private:
         do {
           ++i;
         } while (i < length && quotable(i) && i - lineStart < kLineLength);
-        if (i < length && joined(i)) --i;
+        // A line ends before a double-byte character rather than inside it; a trail
+        // byte that cannot be quoted (a control character, an apostrophe) follows
+        // as a code whatever the line.
+        if (i < length && joined(i) && quotable(i)) --i;
         if (i == runStart) {
           // The run would begin with a character that no longer fits on this line.
           i = runStart;
@@ -308,7 +312,8 @@ private:
 
   TReader& FReader;
   std::string FText;
-  size_t FNesting = 0;
+  size_t FNesting = 0;  // indentation
+  int FDepth = 0;       // recursion
 };
 
 // ---------------------------------------------------------------- text to binary
@@ -353,6 +358,7 @@ public:
   TTextReader(TParser& parser, TWriter& writer) : FParser(parser), FWriter(writer) {}
 
   void ConvertObject() {
+    const TNestingLevel level(FDepth);
     ConvertHeader();
     while (!FParser.TokenSymbolIs("end") && !IsObjectStart()) ConvertProperty();
     FWriter.WriteListEnd();
@@ -412,6 +418,7 @@ private:
   }
 
   void ConvertValue() {
+    const TNestingLevel level(FDepth);
     switch (FParser.Token()) {
       case toString:
       case toWString: ConvertString(); return;
@@ -506,6 +513,7 @@ private:
 
   TParser& FParser;
   TWriter& FWriter;
+  int FDepth = 0;
 };
 
 
@@ -546,4 +554,25 @@ void ObjectTextToBinary(TStream& input, TStream& output) {
   TTextReader reader(parser, writer);
   reader.ConvertObject();
   writer.FlushBuffer();
+}
+
+namespace {
+
+// Steps over blanks and line ends; False at the end of the input.
+bool SkipBlanks(TStream& input) {
+  char c = 0;
+  while (input.Read(&c, 1) == 1)
+    if (static_cast<unsigned char>(c) > ' ') {
+      input.Seek(-1, TSeekOrigin::soCurrent);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void ObjectTextListToBinary(TStream& input, TStream& output) {
+  while (SkipBlanks(input)) ObjectTextToBinary(input, output);
+  const uint8_t endOfList = 0;
+  output.WriteBuffer(&endOfList, 1);
 }

@@ -6,3 +6,7 @@
 // The end-of-list byte after a binary component is neither read nor written.
 void ObjectBinaryToText(TStream& input, TStream& output);
 void ObjectTextToBinary(TStream& input, TStream& output);
+
+// A component list in text form (the components one after another) to the
+// binary list: each component, then the end-of-list byte.
+void ObjectTextListToBinary(TStream& input, TStream& output);

@@ -1,6 +1,7 @@
 #include "platform/core/Streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,13 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleSt
   const int access = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
   FHandle = ::open(fileName.c_str(), access | O_CLOEXEC);
   if (FHandle < 0) throw EFOpenError(FileError(SFOpenErrorEx, fileName, errno));
+  // A folder opens for reading but is no file of data.
+  struct stat info;
+  if (::fstat(FHandle, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(FHandle);
+    FHandle = -1;
+    throw EFOpenError(FileError(SFOpenErrorEx, fileName, EISDIR));
+  }
 }
 
 TFileStream::~TFileStream() {
@@ -164,6 +172,18 @@ void TMemoryStream::LoadFromStream(TStream& stream) {
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(file);
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+  TFileStream file(fileName, fmOpenRead);
+  std::string bytes;
+  char chunk[65536];
+  for (ssize_t n; (n = ::read(file.Handle(), chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EReadError(FileError(SFOpenErrorEx, fileName, errno));
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  return bytes;
 }
 
 void TMemoryStream::SaveToStream(TStream& stream) {

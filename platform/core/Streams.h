@@ -78,6 +78,10 @@ private:
   std::string FFileName;
 };
 
+// The whole content of a file; EFOpenError when it cannot be opened (a folder
+// included), EReadError when reading it fails.
+std::string ReadWholeFile(const std::string& fileName);
+
 // Growable block of memory.
 class TMemoryStream : public TStream {
 public:

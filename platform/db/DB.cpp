@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/db/DBValues.h"
 
 using namespace dbvalues;
@@ -778,6 +780,11 @@ int TDataSet::CompareBookmarks(TBookmark a, TBookmark b) const {
 }
 
 // --- fields by name
+
+TField* TDataSet::Fields(int index) const {
+  if (index < 0 || index >= FieldCount()) throw EListError(Format(SListIndexError, {index}));
+  return FFields[static_cast<size_t>(index)];
+}
 
 TField* TDataSet::FindField(const std::string& name) const {
   for (TField* f : FFields)

@@ -427,7 +427,8 @@ public:
   TFieldDefs& FieldDefs() { return FFieldDefs; }
   const TFieldDefs& FieldDefs() const { return FFieldDefs; }
   int FieldCount() const { return static_cast<int>(FFields.size()); }
-  TField* Fields(int index) const { return FFields.at(index); }
+  // EListError "List index out of bounds (n)" for an index beyond the fields.
+  TField* Fields(int index) const;
   TField* FindField(const std::string& name) const;
   // Raises EDatabaseError "Field 'X' not found" for an unknown name.
   TField* FieldByName(const std::string& name) const;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
+#include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/db/DBUtils.h"
 #include "platform/db/DataPacket.h"
@@ -24,12 +24,14 @@ IMPLEMENT_CLASSINFO(TClientDataSet,
 namespace {
 
 TDataPacket ReadPacketFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EDBClient("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  std::string bytes;
   try {
-    return datapacket::Read(bytes.str());
+    bytes = ReadWholeFile(fileName);
+  } catch (const EStreamError& e) {
+    throw EDBClient(e.Message());
+  }
+  try {
+    return datapacket::Read(bytes);
   } catch (const EDBClient& e) {
     throw EDBClient("Cannot read \"" + fileName + "\": " + e.Message());
   }
@@ -160,7 +162,7 @@ void TClientDataSet::CreateDataSet() {
   FCreating = false;
 }
 
-void TClientDataSet::OpenWith(const TDataPacket& packet) {
+void TClientDataSet::OpenWith(TDataPacket& packet) {
   FPending = &packet;
   try {
     Open();
@@ -171,7 +173,7 @@ void TClientDataSet::OpenWith(const TDataPacket& packet) {
   FPending = nullptr;
 }
 
-void TClientDataSet::SetData(const TDataPacket& packet) {
+void TClientDataSet::SetData(TDataPacket packet) {
   Close();
   OpenWith(packet);
 }
@@ -187,16 +189,17 @@ void TClientDataSet::InternalOpen() {
   if (FCreating) return;
   FAllRows.clear();
   FShown.clear();
-  auto take = [this](const TDataPacket& packet) {
+  // The rows move: a packet's values are held once, not twice.
+  auto take = [this](TDataPacket packet) {
     FieldDefs() = packet.FieldDefs;
     if (IsFiltered()) {
-      FAllRows = packet.Rows;
+      FAllRows = std::move(packet.Rows);
     } else {
-      for (const auto& row : packet.Rows) AddRecord(row);
+      for (auto& row : packet.Rows) AddRecord(std::move(row));
     }
   };
   if (FPending) {
-    take(*FPending);
+    take(std::move(*FPending));
   } else if (!FProviderName.empty()) {
     TCustomProvider* provider = FindProvider();
     if (!provider) DatabaseError("Missing data provider or data packet");
@@ -233,8 +236,7 @@ TDataPacket TClientDataSet::CurrentPacket() const {
 }
 
 void TClientDataSet::LoadFromString(const std::string& bytes) {
-  TDataPacket packet = datapacket::Read(bytes);
-  SetData(packet);
+  SetData(datapacket::Read(bytes));
 }
 
 std::string TClientDataSet::SaveToString(TDataPacketFormat format) const {

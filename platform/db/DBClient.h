@@ -41,7 +41,8 @@ public:
   // there are none, with definitions taken from the fields added beforehand).
   void CreateDataSet();
   // Replaces the records by the packet's and opens the dataset.
-  void SetData(const TDataPacket& packet);
+  // The dataset takes the packet's rows: pass a packet no longer needed by moving it.
+  void SetData(TDataPacket packet);
   // The present records as a packet.
   TDataPacket GetData() const;
 
@@ -75,7 +76,7 @@ protected:
 
 private:
   class TMasterLink;
-  void OpenWith(const TDataPacket& packet);
+  void OpenWith(TDataPacket& packet);
   // Shows the records that match the master's current record.
   void ApplyMasterFilter();
   bool IsFiltered() const;
@@ -92,7 +93,7 @@ private:
   // All records while a master filters them, and which of them show.
   std::vector<std::vector<Variant>> FAllRows;
   std::vector<size_t> FShown;
-  const TDataPacket* FPending = nullptr;
+  TDataPacket* FPending = nullptr;
   bool FCreating = false;
   bool FChanged = false;
 };

@@ -739,12 +739,6 @@ std::string Attr(const TXmlElement& e, const char* name) {
   return std::string();
 }
 
-bool HasAttr(const TXmlElement& e, const char* name) {
-  for (const auto& [k, v] : e.Attrs)
-    if (SameText(k, name)) return true;
-  return false;
-}
-
 int ParseDigits(const std::string& s, size_t at, size_t n, const std::string& what) {
   if (at + n > s.size()) Damaged("bad " + what + " '" + s + "'");
   int v = 0;
@@ -816,6 +810,20 @@ Variant ParseXmlValue(const TFieldDef& def, const std::string& s) {
   }
 }
 
+// A ROW element's values by field; an absent attribute is null, and of two
+// attributes of one field the first counts.
+std::vector<Variant> RowValues(const TXmlElement& e, const TFieldDefs& defs, const std::map<std::string, int>& fieldOfName) {
+  std::vector<Variant> row(static_cast<size_t>(defs.Count()), MakeNull());
+  std::vector<bool> given(row.size(), false);
+  for (const auto& [name, value] : e.Attrs) {
+    const auto field = fieldOfName.find(UpperAscii(name));
+    if (field == fieldOfName.end() || given[static_cast<size_t>(field->second)]) continue;
+    given[static_cast<size_t>(field->second)] = true;
+    row[static_cast<size_t>(field->second)] = ParseXmlValue(defs[field->second], value);
+  }
+  return row;
+}
+
 }  // namespace
 
 std::string WriteXML(const TDataPacket& packet, bool utf8) {
@@ -871,6 +879,8 @@ TDataPacket ReadXML(const std::string& bytes) {
   reader.TakeSelfClosed();
 
   TDataPacket packet;
+  // The field of each attribute name, so that a row costs its attributes, not fields x attributes.
+  std::map<std::string, int> fieldOfName;
   bool inFields = false, inRows = false, sawRows = false;
   while (reader.Next(e)) {
     bool selfClosed = reader.TakeSelfClosed();
@@ -897,6 +907,7 @@ TDataPacket ReadXML(const std::string& bytes) {
         else Damaged("field '" + name + "' has the unknown type '" + xmlType + "'");
       }
       int width = StrToIntDef(Attr(e, "WIDTH"), 0);
+      fieldOfName.emplace(UpperAscii(name), packet.FieldDefs.Count());
       TFieldDef& def = packet.FieldDefs.Add(name, type, 0, SameText(Attr(e, "required"), "true"));
       if (type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd) {
         def.Size = StrToIntDef(Attr(e, "DECIMALS"), 4);
@@ -910,12 +921,7 @@ TDataPacket ReadXML(const std::string& bytes) {
     } else if (inRows && SameText(e.Name, "ROW")) {
       int state = StrToIntDef(Attr(e, "RowState"), 0);
       if ((state & recDeleted) || state == recOriginal) continue;
-      std::vector<Variant> row(packet.FieldDefs.Count(), MakeNull());
-      for (int i = 0; i < packet.FieldDefs.Count(); ++i) {
-        const TFieldDef& def = packet.FieldDefs[i];
-        if (HasAttr(e, def.Name.c_str())) row[i] = ParseXmlValue(def, Attr(e, def.Name.c_str()));
-      }
-      packet.Rows.push_back(std::move(row));
+      packet.Rows.push_back(RowValues(e, packet.FieldDefs, fieldOfName));
     }
   }
   if (!sawRows && packet.FieldDefs.Count() == 0) Damaged("no METADATA or ROWDATA");

@@ -24,7 +24,10 @@ std::string RegistryFile(const char* value, const char* defaultName) {
   else if (home && *home)
     settings = fs::path(home) / ".config" / "dbexpress.ini";
   std::string file;
-  if (!settings.empty() && fs::exists(settings)) file = TMemIniFile(settings.string()).ReadString("DBExpress", value, "");
+  // A settings file the user's folders do not let us reach is skipped like a missing one.
+  std::error_code unreachable;
+  if (!settings.empty() && fs::exists(settings, unreachable))
+    file = TMemIniFile(settings.string()).ReadString("DBExpress", value, "");
   if (file.empty()) file = (TApplication::ExeFolder() / defaultName).string();
   if (!fs::exists(file)) throw EDatabaseError("Driver/Connection Registry File '" + file + "' not found");
   return file;

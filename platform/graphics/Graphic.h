@@ -33,6 +33,16 @@ public:
   void LoadFromFile(const std::filesystem::path& path);
   void SaveToFile(const std::filesystem::path& path) const;
 
+  // The streamed form, kept in the binary defined property "Data": a 4-byte
+  // length, then the file's bytes. The bare file's bytes are read too.
+  std::string WriteData() const;
+  void ReadData(const std::string& data);
+  void DefineProperties(TFiler& filer) override;
+
+protected:
+  // Whether the streamed form puts the length in front (icons store the bare file).
+  virtual bool DataHasLength() const { return true; }
+
 protected:
   friend class TCanvas;
   virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;

@@ -29,6 +29,7 @@ public:
   void SaveToStream(std::ostream& stream) const override;
 
 protected:
+  bool DataHasLength() const override { return false; }
   void Draw(TCanvas& canvas, const TRect& rect) override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <sstream>
 
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
@@ -107,11 +106,7 @@ void TPicture::SaveToFile(const std::filesystem::path& path) const {
 std::string TPicture::WriteData() const {
   if (!FGraphic) return std::string(1, '\0');
   const std::string& name = FGraphic->ClassName();
-  std::string out(1, static_cast<char>(name.size()));
-  out += name;
-  std::ostringstream data;
-  FGraphic->SaveToStream(data);
-  return out + data.str();
+  return std::string(1, static_cast<char>(name.size())) + name + FGraphic->WriteData();
 }
 
 void TPicture::ReadData(const std::string& data) {
@@ -131,23 +126,13 @@ void TPicture::ReadData(const std::string& data) {
   }
   if (!factory) throw EInvalidGraphic("Unknown picture format " + className);
   std::unique_ptr<TGraphic> graphic = factory();
-  std::istringstream in(data.substr(1 + length));
-  graphic->LoadFromStream(in);
+  graphic->ReadData(data.substr(1 + length));
   Adopt(std::move(graphic));
 }
 
 void TPicture::DefineProperties(TFiler& filer) {
   TGraphicsObject::DefineProperties(filer);
-  filer.DefineBinaryProperty(
-      "Data",
-      [this](TStream& stream) {
-        std::string data(static_cast<size_t>(stream.Size() - stream.Position()), '\0');
-        stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
-        ReadData(data);
-      },
-      [this](TStream& stream) {
-        std::string data = WriteData();
-        stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
-      },
+  DefineBytesProperty(
+      filer, "Data", [this](const std::string& data) { ReadData(data); }, [this] { return WriteData(); },
       FGraphic && !FGraphic->Empty());
 }

@@ -4,10 +4,7 @@
 #include <QString>
 
 #include "platform/core/CodePage.h"
-#include "report/model/ppResourceManager.h"
 
 // The runtime's texts are in the active code page; Qt's are Unicode.
 inline QString QtText(const std::string& aAnsi) { return QString::fromStdString(ToUTF8(aAnsi)); }
 inline std::string AnsiText(const QString& aText) { return FromUTF8(aText.toStdString()); }
-// A string of the language table.
-inline QString LanguageText(int aNumber) { return QtText(ppLoadStr(aNumber)); }

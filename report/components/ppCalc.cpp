@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "platform/core/Filer.h"
+#include "platform/graphics/Graphics.h"
 #include "report/components/ppVar.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"
@@ -22,11 +23,19 @@ IMPLEMENT_CLASSINFO(TppCalc,
                          .Event("OnFormat", &TppCalc::OnFormat)
                          .Property("Alignment", &TppPrintable::GetAlignment, &TppPrintable::SetAlignment)
                          .Default(TAlignment::taLeftJustify)
+                         .Property("Anchors", &TppComponent::GetAnchors, &TppComponent::SetAnchors)
+                         .Default(TppAnchors{TppAnchorType::atLeft, TppAnchorType::atTop})
                          .Property("AutoSize", &TppPrintable::GetAutoSize, &TppPrintable::SetAutoSize)
                          .Default(true)
+                         .Property("Border", &TppPrintable::GetBorder, &TppPrintable::SetBorder)
                          .Property("Color", &TppPrintable::GetColor, &TppPrintable::SetColor)
                          .Default(TColor(16777215))
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("Font", &TppPrintable::GetFont, &TppPrintable::SetFont)
+                         .Event("OnDrawCommandClick", &TppPrintable::OnDrawCommandClick)
+                         .Event("OnDrawCommandCreate", &TppPrintable::OnDrawCommandCreate)
+                         .Property("TextAlignment", &TppPrintable::GetTextAlignment, &TppPrintable::SetTextAlignment)
+                         .Default(TppTextAlignment::taLeftJustified)
                          .Property("Transparent", &TppPrintable::GetTransparent, &TppPrintable::SetTransparent)
                          .Default(false)
                          .Property("Visible", &TppPrintable::GetVisible, &TppPrintable::SetVisible)

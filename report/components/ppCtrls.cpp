@@ -7,10 +7,11 @@
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "report/components/ppPlainText.h"
-#include "report/components/ppRotatedText.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/engine/ppCustomEngine.h"
+#include "platform/graphics/Graphics.h"
+#include "report/text/ppPlainText.h"
+#include "report/text/ppRotatedText.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/model/ppCustomEngine.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
@@ -47,6 +48,7 @@ IMPLEMENT_CLASSINFO(TppLabel,
                          .Property("Caption", &TppPrintable::CaptionValue, &TppPrintable::SetCaption)
                          .Property("Color", &TppPrintable::GetColor, &TppPrintable::SetColor)
                          .Default(TColor(16777215))
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("Font", &TppPrintable::GetFont, &TppPrintable::SetFont)
                          .Event("OnDrawCommandClick", &TppPrintable::OnDrawCommandClick)
                          .Event("OnDrawCommandCreate", &TppPrintable::OnDrawCommandCreate)

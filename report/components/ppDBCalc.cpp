@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"

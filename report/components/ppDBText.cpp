@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/Exceptions.h"
+#include "platform/graphics/Graphics.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
@@ -21,6 +22,7 @@ IMPLEMENT_CLASSINFO(TppDBText,
                          .Property("Border", &TppPrintable::GetBorder, &TppPrintable::SetBorder)
                          .Property("Color", &TppPrintable::GetColor, &TppPrintable::SetColor)
                          .Default(TColor(16777215))
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("DataField", &TppPrintable::GetDataField, &TppPrintable::SetDataField)
                          .Property("DataPipeline", &TppPrintable::DataPipeline, &TppPrintable::SetDataPipeline)
                          .Property("DisplayFormat", &TppCustomText::GetDisplayFormat, &TppCustomText::SetDisplayFormat)

@@ -1,15 +1,17 @@
 #include "report/components/ppGraphicsReg.h"
 
+#include "report/components/ppBarCode.h"
 #include "report/components/ppImage.h"
 #include "report/components/ppShape.h"
-#include "report/engine/ppPageBreak.h"
-#include "report/engine/ppRegion.h"
+#include "report/components/ppPageBreak.h"
+#include "report/components/ppRegion.h"
 #include "report/model/ppRegComponent.h"
 
 namespace {
 
 const TClassInfo* const kComponents[] = {&TppShape::ClassInfo(), &TppLine::ClassInfo(), &TppImage::ClassInfo(),
-                                         &TppDBImage::ClassInfo(), &TppRegion::ClassInfo(), &TppPageBreak::ClassInfo()};
+                                         &TppDBImage::ClassInfo(), &TppRegion::ClassInfo(), &TppPageBreak::ClassInfo(),
+                                         &TppBarCode::ClassInfo(), &TppDBBarCode::ClassInfo()};
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Metafile.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppResourceManager.h"

@@ -4,8 +4,9 @@
 
 #include "platform/core/Filer.h"
 #include "platform/core/Variant.h"
+#include "platform/graphics/Graphics.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppEvents.h"
@@ -23,6 +24,7 @@ IMPLEMENT_CLASSINFO(TppMemo,
                          .Property("CharWrap", &TppCustomMemo::GetCharWrap, &TppCustomMemo::SetCharWrap)
                          .Property("Color", &TppPrintable::GetColor, &TppPrintable::SetColor)
                          .Default(TColor(16777215))
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("Font", &TppPrintable::GetFont, &TppPrintable::SetFont)
                          .Property("ForceJustifyLastLine", &TppPrintable::GetForceJustifyLastLine,
                                    &TppPrintable::SetForceJustifyLastLine)
@@ -30,6 +32,8 @@ IMPLEMENT_CLASSINFO(TppMemo,
                          .Property("KeepTogether", &TppStretchable::GetKeepTogether, &TppStretchable::SetKeepTogether)
                          .Default(false)
                          .Property("Lines", &TppCustomMemo::LinesValue, &TppCustomMemo::AssignLines)
+                         .Event("OnDrawCommandClick", &TppPrintable::OnDrawCommandClick)
+                         .Event("OnDrawCommandCreate", &TppPrintable::OnDrawCommandCreate)
                          .Property("ReprintOnOverFlow", &TppPrintable::GetReprintOnOverFlow,
                                    &TppStretchable::SetReprintOnOverFlow)
                          .Default(false)
@@ -58,11 +62,25 @@ IMPLEMENT_CLASSINFO(TppDBMemo,
                          .Property("CharWrap", &TppCustomMemo::GetCharWrap, &TppCustomMemo::SetCharWrap)
                          .Property("Color", &TppPrintable::GetColor, &TppPrintable::SetColor)
                          .Default(TColor(16777215))
+                         .Idents(&ColorToIdent, &IdentToColor)
                          .Property("DataField", &TppPrintable::GetDataField, &TppDBMemo::SetDataField)
                          .Property("DataPipeline", &TppPrintable::DataPipeline, &TppPrintable::SetDataPipeline)
                          .Property("Font", &TppPrintable::GetFont, &TppPrintable::SetFont)
+                         .Property("ForceJustifyLastLine", &TppPrintable::GetForceJustifyLastLine,
+                                   &TppPrintable::SetForceJustifyLastLine)
+                         .Default(false)
                          .Property("KeepTogether", &TppStretchable::GetKeepTogether, &TppStretchable::SetKeepTogether)
                          .Default(false)
+                         .Event("OnDrawCommandClick", &TppPrintable::OnDrawCommandClick)
+                         .Event("OnDrawCommandCreate", &TppPrintable::OnDrawCommandCreate)
+                         .Event("OnGetMemo", &TppDBMemo::OnGetMemo)
+                         .Property("ParentDataPipeline", &TppComponent::ParentDataPipeline,
+                                   &TppComponent::SetParentDataPipeline)
+                         .Default(true)
+                         .Property("ReprintOnOverFlow", &TppPrintable::GetReprintOnOverFlow,
+                                   &TppStretchable::SetReprintOnOverFlow)
+                         .Default(false)
+                         .Property("ResetGroup", &TppComponent::ResetGroup, &TppComponent::SetResetGroup)
                          .Property("ShiftRelativeTo", &TppStretchable::GetShiftRelativeTo,
                                    &TppStretchable::SetShiftRelativeTo)
                          .Property("Stretch", &TppStretchable::GetStretch, &TppStretchable::SetStretch)
@@ -70,6 +88,8 @@ IMPLEMENT_CLASSINFO(TppDBMemo,
                          .Property("SuppressRepeatedValues", &TppDBMemo::GetSuppressRepeatedValues,
                                    &TppDBMemo::SetSuppressRepeatedValues)
                          .Default(false)
+                         .Property("TabStopPositions", &TppCustomMemo::GetTabStopPositions,
+                                   &TppCustomMemo::SetTabStopPositions)
                          .Property("TextAlignment", &TppPrintable::GetTextAlignment, &TppPrintable::SetTextAlignment)
                          .Default(TppTextAlignment::taLeftJustified)
                          .Property("Transparent", &TppPrintable::GetTransparent, &TppPrintable::SetTransparent)
@@ -308,7 +328,7 @@ void TppDBMemo::DoOnGetMemo() {
   if (!band || !band->GetMainReportPrinting()) return;
   if (OnGetMemo) OnGetMemo(this, &Lines());
   if (TppCustomReport* report = GetReport()) {
-    TStrings* lines = &Lines();
+    TObject* lines = &Lines();  // class parameters are bound as objects
     report->SendEventNotifyWith(TppEventID::evOnGetMemo, lines);
   }
 }

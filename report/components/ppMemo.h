@@ -5,7 +5,7 @@
 
 #include "platform/core/Method.h"
 #include "platform/core/StringList.h"
-#include "report/engine/ppStrtch.h"
+#include "report/components/ppStrtch.h"
 
 // Multi-line plain text that grows with its content: in a dynamic parent a
 // stretching memo takes the lines that fit down to its layout limit and
@@ -16,6 +16,7 @@ class TppCustomMemo : public TppStretchable {
 public:
   explicit TppCustomMemo(TComponent* aOwner = nullptr);
   ~TppCustomMemo() override;
+  bool IsStretching() const override { return GetStretch(); }
 
   static constexpr int CacheRecordBytes = 16;
 

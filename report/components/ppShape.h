@@ -4,7 +4,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "report/components/ppCtrls.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 
 class TStrings;
 

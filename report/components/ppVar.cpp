@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "platform/core/Filer.h"
+#include "platform/graphics/Graphics.h"
 #include "report/components/ppDBCalc.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/model/ppPrinterSetup.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppDisplayFormat.h"
@@ -19,13 +20,18 @@
 #define PP_TEXT_PROPERTIES(T)                                                                              \
   .Property("Alignment", &TppPrintable::GetAlignment, &TppPrintable::SetAlignment)                         \
       .Default(TAlignment::taLeftJustify)                                                                  \
+      .Property("Anchors", &TppComponent::GetAnchors, &TppComponent::SetAnchors)                           \
+      .Default(TppAnchors{TppAnchorType::atLeft, TppAnchorType::atTop})                                    \
       .Property("AutoSize", &TppPrintable::GetAutoSize, &TppPrintable::SetAutoSize)                        \
       .Default(true)                                                                                       \
       .Property("Border", &TppPrintable::GetBorder, &TppPrintable::SetBorder)                              \
       .Property("Color", &TppPrintable::GetColor, &TppPrintable::SetColor)                                 \
       .Default(TColor(16777215))                                                                           \
+      .Idents(&ColorToIdent, &IdentToColor)                                                                \
       .Property("DisplayFormat", &TppCustomText::GetDisplayFormat, &TppCustomText::SetDisplayFormat)       \
       .Property("Font", &TppPrintable::GetFont, &TppPrintable::SetFont)                                    \
+      .Event("OnDrawCommandClick", &TppPrintable::OnDrawCommandClick)                                      \
+      .Event("OnDrawCommandCreate", &TppPrintable::OnDrawCommandCreate)                                    \
       .Event("OnFormat", &T::OnFormat)                                                                     \
       .Property("TextAlignment", &TppPrintable::GetTextAlignment, &TppPrintable::SetTextAlignment)         \
       .Default(TppTextAlignment::taLeftJustified)                                                          \

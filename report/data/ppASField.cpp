@@ -67,9 +67,6 @@ IMPLEMENT_CLASSINFO(TppAutoSearchGroups, (TClassInfo::Define<TppAutoSearchGroups
 
 namespace {
 
-const bool kRegistered = (RegisterClass(TppAutoSearchField::ClassInfo()), RegisterClass(TppAutoSearchGroup::ClassInfo()),
-                          RegisterClass(TppAutoSearchGroups::ClassInfo()), true);
-
 // Language strings of each operator: the date wording, then the other one.
 struct TOperatorText {
   int Date;
@@ -89,7 +86,7 @@ bool ppIsListOperator(TppSearchOperatorType op) {
 
 // ----------------------------------------------------------------- criterion
 
-TppAutoSearchField::TppAutoSearchField(TComponent* owner) : TppRelative(owner) { (void)kRegistered; }
+TppAutoSearchField::TppAutoSearchField(TComponent* owner) : TppRelative(owner) {}
 
 TppAutoSearchField::~TppAutoSearchField() { Destroying(); }
 

@@ -70,9 +70,6 @@ IMPLEMENT_CLASSINFO(TppChildDataSource, (TClassInfo::Define<TppChildDataSource, 
 
 namespace {
 
-const bool kRegistered = (RegisterClass(TppDBPipeline::ClassInfo()), RegisterClass(TppChildDBPipeline::ClassInfo()),
-                          RegisterClass(TppChildDataSource::ClassInfo()), true);
-
 }  // namespace
 
 TppDataType ppFieldTypeToDataType(TFieldType type) {
@@ -124,7 +121,6 @@ TppDataType ppFieldTypeToDataType(TFieldType type) {
 }
 
 TppDBPipeline::TppDBPipeline(TComponent* owner) : TppCustomDataPipeline(owner) {
-  (void)kRegistered;
   FDataLink.OnActiveChange = [this] { ActiveChanged(); };
   FDataLink.OnDataChange = [this] { DataChange(); };
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
 #include "report/data/ppCustomDataPipeline.h"
+#include "report/model/ppHReaderUtils.h"
 #include "report/model/ppUtils.h"
 
 IMPLEMENT_CLASSINFO(TppDataPipeline, (TClassInfo::Define<TppDataPipeline, TppRelative>("TppDataPipeline")))
@@ -85,6 +86,13 @@ void TppDataPipeline::ResolveMasterDataPipeline(const TppDataPipelineList& pipel
 }
 
 // ---------------------------------------------------------------- streaming
+
+void TppDataPipeline::ReadState(TReader& reader) {
+  const std::string master = TppHReaderUtils::ReadIdentProperty(reader, "MasterDataPipeline");
+  if (!master.empty()) PendingMasterName = master;
+  SetDataView(dynamic_cast<TppRelative*>(reader.Parent()));
+  TppRelative::ReadState(reader);
+}
 
 void TppDataPipeline::DefineProperties(TFiler& filer) {
   TppRelative::DefineProperties(filer);

@@ -194,6 +194,9 @@ public:
   bool IsTopLevel() const override { return true; }
   // The master by component Name, and the legacy OnClose/OnOpen handler names.
   void DefineProperties(TFiler& filer) override;
+  // Keeps the name a legacy "MasterDataPipeline" gives, and joins the data view
+  // the pipeline is read inside.
+  void ReadState(TReader& reader) override;
 
 protected:
   void MoveByStep(int count);

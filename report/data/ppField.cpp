@@ -73,12 +73,9 @@ IMPLEMENT_CLASSINFO(TppMasterFieldLink,
 
 namespace {
 
-// Streams create fields and links by class name.
-const bool kRegistered = (RegisterClass(TppField::ClassInfo()), RegisterClass(TppMasterFieldLink::ClassInfo()), true);
-
 }  // namespace
 
-TppField::TppField(TComponent* owner) : TppRelative(owner) { (void)kRegistered; }
+TppField::TppField(TComponent* owner) : TppRelative(owner) {}
 
 void TppField::SetFieldName(const std::string& value) {
   if (FA.FieldName == FA.FieldAlias) FA.FieldAlias = value;
@@ -153,4 +150,4 @@ void TppField::DefineProperties(TFiler& filer) {
   filer.DefineProperty("Visible", [](TReader& reader) { reader.ReadBoolean(); }, {}, false);
 }
 
-TppMasterFieldLink::TppMasterFieldLink(TComponent* owner) : TppRelative(owner) { (void)kRegistered; }
+TppMasterFieldLink::TppMasterFieldLink(TComponent* owner) : TppRelative(owner) {}

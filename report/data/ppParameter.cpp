@@ -6,13 +6,11 @@
 IMPLEMENT_CLASSINFO(TppParameter, (TClassInfo::Define<TppParameter, TppRelative>("TppParameter")
                                        .Property("DataType", &TppParameter::DataType, &TppParameter::SetDataType)
                                        .NoDefault()
-                                       .Property("Value", &TppParameter::Value, &TppParameter::SetValue)))
+                                       .Property("Value", &TppParameter::Value, &TppParameter::SetValue)
+                                       .Property("PickList", &TppParameter::PickList, &TppParameter::SetPickList)))
 IMPLEMENT_CLASSINFO(TppParameterList, (TClassInfo::Define<TppParameterList, TppRelative>("TppParameterList")))
 
 namespace {
-
-const bool kRegistered =
-    (RegisterClass(TppParameter::ClassInfo()), RegisterClass(TppParameterList::ClassInfo()), true);
 
 bool IsEmptyText(const Variant& v) { return (v.VarType() == varString || v.VarType() == varOleStr) && v.AsString().empty(); }
 
@@ -33,7 +31,7 @@ bool IsZero(const Variant& v) {
 
 // ---------------------------------------------------------------- parameter
 
-TppParameter::TppParameter(TComponent* owner) : TppRelative(owner) { (void)kRegistered; }
+TppParameter::TppParameter(TComponent* owner) : TppRelative(owner) {}
 
 bool TppParameter::IsSupportedDataType(TppDataType type) {
   using D = TppDataType;
@@ -128,7 +126,15 @@ void TppParameter::Assign(const TPersistent* source) {
   FDataType = other->FDataType;
   FValueIsNull = other->FValueIsNull;
   SetValue(other->FValue);
-  FPickList = other->FPickList;
+  if (other->FPickList)
+    PickList()->Assign(other->FPickList.get());
+  else if (FPickList)
+    FPickList->Clear();
+}
+
+TStringList* TppParameter::PickList() const {
+  if (!FPickList) FPickList = std::make_unique<TStringList>();
+  return FPickList.get();
 }
 
 // --------------------------------------------------------------------- list

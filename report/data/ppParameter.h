@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "report/data/ppDataType.h"
 #include "report/model/ppRelative.h"
@@ -22,8 +23,9 @@ public:
   // Null or unassigned keeps the value and sets ValueIsNull.
   virtual void SetValue(const Variant& value);
   bool ValueIsNull() const { return FValueIsNull; }
-  std::vector<std::string>& PickList() { return FPickList; }
-  void SetPickList(const std::vector<std::string>& values) { FPickList = values; }
+  // The values offered for choosing; created on first use.
+  TStringList* PickList() const;
+  void SetPickList(TStringList* values) { PickList()->Assign(values); }
 
   static bool IsSupportedDataType(TppDataType type);
   virtual TVarType DataTypeToVarType(TppDataType type) const;
@@ -41,7 +43,7 @@ private:
   TppDataType FDataType = TppDataType::dtString;
   Variant FValue = Variant(std::string());
   bool FValueIsNull = false;
-  std::vector<std::string> FPickList;
+  mutable std::unique_ptr<TStringList> FPickList;
 };
 
 // The report's parameters by name. In insert mode an unknown name yields a

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/core/Filer.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"

@@ -2,7 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "report/devices/ppArchiveDevice.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppPublisher.h"
 #include "report/devices/ppReportTextFileDevice.h"
 #include "report/devices/ppTextFileDevice.h"
 #include "report/model/ppExceptions.h"
@@ -86,16 +86,34 @@ void TppFileDevice::ReceivePage(TppPage* aPage) {
   if (!GetPageIsSkipped()) WritePage(aPage);
 }
 
+void TppFileDevice::EndJob() {
+  FCommitting = true;
+  try {
+    TppStreamDevice::EndJob();
+  } catch (...) {
+    FCommitting = false;
+    throw;
+  }
+  FCommitting = false;
+}
+
 void TppFileDevice::FreeStream() {
   if (!FFileStream) return;
   if (FFileStream.get() == GetStream()) SetStream(nullptr);
-  FFileStream.reset();
+  // Reset before a failed commit propagates, so that the stream goes either way.
+  const std::unique_ptr<TPendingFileStream> file = std::move(FFileStream);
+  if (FCommitting) file->Commit();
+}
+
+void TppFileDevice::DiscardFile() {
+  const std::unique_ptr<TPendingFileStream> file = std::move(FFileStream);
+  if (file && file.get() == GetStream()) SetStream(nullptr);
 }
 
 TStream* TppFileDevice::CreateFileStream() {
   if (!FCreateFile) return FFileStream.get();
   try {
-    FFileStream = std::make_unique<TFileStream>(FFileName, fmCreate);
+    FFileStream = std::make_unique<TPendingFileStream>(FFileName);
   } catch (const EStreamError&) {
     throw EPrintError(ppLoadStrFormat(67, {FFileName}));
   }

@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/PendingFile.h"
 #include "platform/core/Streams.h"
-#include "report/devices/ppDevice.h"
+#include "report/page/ppDevice.h"
 
 // A device that writes its output to a stream. A caller may give a stream of
 // its own before the job starts; otherwise the subclass makes one.
@@ -47,14 +48,18 @@ public:
   ~TppFileDevice() override;
 
   void StartJob() override;
+  // The file appears under its name only now, complete; a cancelled or failed
+  // job, or a device freed while busy, leaves an earlier file of that name as it was.
+  void EndJob() override;
   // The device's own handling; a requested page shows its status and, unless
   // skipped, is written.
   void ReceivePage(TppPage* aPage) override;
   TStream* CreateStream() override { return CreateFileStream(); }
   void FreeStream() override;
 
-  // Creates (or empties) the file when create file is on; EPrintError when it
-  // cannot. Without create file, the file stream owned already, if any.
+  // Creates the file, under a temporary name until the job ends, when create file
+  // is on; EPrintError when it cannot. Without create file, the file stream owned
+  // already, if any.
   virtual TStream* CreateFileStream();
   // No page: "Accessing data..."; else the page's printing status.
   virtual void ShowPageStatus(TppPage* aPage);
@@ -71,6 +76,8 @@ public:
   bool GetCreateFile() const { return FCreateFile; }
 
 protected:
+  // Drops what was written to the file: the job then ends without making it.
+  void DiscardFile();
   // Writes one requested page that is not skipped; the base writes nothing.
   virtual void WritePage(TppPage*) {}
   // The status text of a page that is requested.
@@ -79,7 +86,8 @@ protected:
 private:
   bool FCreateFile = true;
   std::string FFileName;
-  std::unique_ptr<TStream> FFileStream;
+  std::unique_ptr<TPendingFileStream> FFileStream;
+  bool FCommitting = false;  // while EndJob releases the stream
 };
 
 // Enters the file devices in the device registry ("TextFile",

@@ -4,7 +4,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/graphics/Canvas.h"
-#include "report/components/ppPlainText.h"
+#include "report/text/ppPlainText.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/devices/ppFileDevice.h"
 
 class TCanvas;

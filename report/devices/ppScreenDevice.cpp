@@ -5,10 +5,11 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/SysUtils.h"
-#include "report/components/ppPlainText.h"
-#include "report/components/ppRotatedText.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPublisher.h"
+#include "report/text/ppPlainText.h"
+#include "report/text/ppRotatedText.h"
+#include "report/page/ppDrawBarCode.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPublisher.h"
 #include "report/devices/ppViewer.h"
 #include "report/model/ppBorder.h"
 #include "report/model/ppProducer.h"
@@ -88,18 +89,7 @@ TRect TppScreenDevice::CalcDeviceRect(const TppDrawCommand& aCommand) const {
 
 bool TppScreenDevice::Draw(TppDrawCommand* aDrawCommand) {
   aDrawCommand->SetDeviceRect(CalcDeviceRect(*aDrawCommand));
-  if (auto* text = dynamic_cast<TppDrawText*>(aDrawCommand)) {
-    DrawText(text);
-  } else if (auto* shape = dynamic_cast<TppDrawShape*>(aDrawCommand)) {
-    DrawShape(shape);
-  } else if (auto* line = dynamic_cast<TppDrawLine*>(aDrawCommand)) {
-    DrawLine(line);
-  } else if (auto* image = dynamic_cast<TppDrawImage*>(aDrawCommand)) {
-    DrawImage(image);
-  } else {
-    return false;
-  }
-  return true;
+  return TppRasterDevice::Draw(aDrawCommand);
 }
 
 void TppScreenDevice::Redraw(TppDrawCommand* aDrawCommand) {
@@ -261,20 +251,20 @@ void TppScreenDevice::DrawCurrentPage() {
 
 // Drawing.
 
-void TppScreenDevice::DrawShape(TppDrawShape* aCommand) {
+bool TppScreenDevice::DrawShape(const TppDrawShape& aCommand) {
   TCanvas& canvas = GetCanvas();
-  canvas.Pen().Assign(*aCommand->GetPen());
-  canvas.Brush().Assign(*aCommand->GetBrush());
-  canvas.Pen().SetWidth(RoundInt(aCommand->GetPen()->GetWidth() * FScaleX));
-  const TRect& r = aCommand->GetDeviceRect();
-  switch (aCommand->GetShapeType()) {
+  canvas.Pen().Assign(*aCommand.GetPen());
+  canvas.Brush().Assign(*aCommand.GetBrush());
+  canvas.Pen().SetWidth(RoundInt(aCommand.GetPen()->GetWidth() * FScaleX));
+  const TRect& r = aCommand.GetDeviceRect();
+  switch (aCommand.GetShapeType()) {
     case TShapeType::stRectangle:
       canvas.Rectangle(r);
       break;
     case TShapeType::stRoundRect:
       canvas.RoundRect(r.Left, r.Top, r.Right, r.Bottom,
-                       RoundInt(ToPixels(aCommand->GetXCornerRound(), ppHorizontal) * FScaleX),
-                       RoundInt(ToPixels(aCommand->GetYCornerRound(), ppVertical) * FScaleY));
+                       RoundInt(ToPixels(aCommand.GetXCornerRound(), ppHorizontal) * FScaleX),
+                       RoundInt(ToPixels(aCommand.GetYCornerRound(), ppVertical) * FScaleY));
       break;
     case TShapeType::stEllipse:
       canvas.Ellipse(r);
@@ -282,6 +272,7 @@ void TppScreenDevice::DrawShape(TppDrawShape* aCommand) {
     default:
       break;
   }
+  return true;
 }
 
 // One-pixel strokes stepping inward from one side of the rectangle.
@@ -309,21 +300,21 @@ void TppScreenDevice::DrawStrokes(TRect aRect, int aSide, int32_t aThickness) {
   }
 }
 
-void TppScreenDevice::DrawLine(TppDrawLine* aCommand) {
-  const int32_t thickness = std::max(1, RoundInt(ScreenPpi() * aCommand->GetWeight() / 72.0 * FScaleX));
-  TRect r = aCommand->GetDeviceRect();
+bool TppScreenDevice::DrawLine(const TppDrawLine& aCommand) {
+  const int32_t thickness = std::max(1, RoundInt(ScreenPpi() * aCommand.GetWeight() / 72.0 * FScaleX));
+  TRect r = aCommand.GetDeviceRect();
   int side = sideTop;
-  switch (aCommand->GetLinePosition()) {
+  switch (aCommand.GetLinePosition()) {
     case TppLinePositionType::lpTop: side = sideTop; break;
     case TppLinePositionType::lpBottom: side = sideBottom; --r.Bottom; break;
     case TppLinePositionType::lpLeft: side = sideLeft; break;
     case TppLinePositionType::lpRight: side = sideRight; --r.Right; break;
   }
   TCanvas& canvas = GetCanvas();
-  canvas.Pen().Assign(*aCommand->GetPen());
+  canvas.Pen().Assign(*aCommand.GetPen());
   canvas.Pen().SetWidth(1);
   DrawStrokes(r, side, thickness);
-  if (aCommand->GetLineStyle() != TppLineStyleType::lsDouble) return;
+  if (aCommand.GetLineStyle() != TppLineStyleType::lsDouble) return true;
   const int32_t gap = 2 * thickness;
   switch (side) {
     case sideTop: r.Top += gap; break;
@@ -332,26 +323,51 @@ void TppScreenDevice::DrawLine(TppDrawLine* aCommand) {
     default: r.Right -= gap; break;
   }
   DrawStrokes(r, side, thickness);
+  return true;
 }
 
-void TppScreenDevice::DrawImage(TppDrawImage* aCommand) {
-  if (aCommand->GetPicture() && aCommand->GetPicture()->GetGraphic()) DrawGraphic(aCommand);
+bool TppScreenDevice::DrawImage(const TppDrawImage& aCommand) {
+  if (aCommand.GetPicture() && aCommand.GetPicture()->GetGraphic()) DrawGraphic(aCommand);
+  return true;
 }
 
-void TppScreenDevice::DrawGraphic(TppDrawImage* aCommand) {
-  TGraphic& graphic = *aCommand->GetPicture()->GetGraphic();
+// Bars are drawn at the zoomed screen resolution so that every module is whole
+// pixels; a copy is encoded, the page's command stays as it is.
+bool TppScreenDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
+  const TRect r = aCommand.GetDeviceRect();
+  TCanvas& canvas = GetCanvas();
+  if (!aCommand.GetTransparent()) {
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush().SetColor(aCommand.GetColor());
+    canvas.FillRect(r);
+  }
+  const TppBorder* border = aCommand.GetBorder();
+  const bool bordered = border && border->GetVisible();
+  const int32_t thickness = bordered ? BorderThickness(*border) : 0;
+  const TppBorderPositions sides = bordered ? border->GetBorderPositions() : TppBorderPositions{};
+  const int32_t x = r.Left + (sides.Contains(TppBorderPositionType::bpLeft) ? thickness : 0);
+  const int32_t y = r.Top + (sides.Contains(TppBorderPositionType::bpTop) ? thickness : 0);
+  TppDrawBarCode copy;
+  copy.Assign(&aCommand);
+  copy.DrawTo(canvas, x, y, TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
+  DrawBorder(aCommand, r);
+  return true;
+}
+
+void TppScreenDevice::DrawGraphic(const TppDrawImage& aCommand) {
+  TGraphic& graphic = *aCommand.GetPicture()->GetGraphic();
   const int32_t gw = graphic.GetWidth(), gh = graphic.GetHeight();
   if (gw == 0 || gh == 0) return;
   TCanvas& canvas = GetCanvas();
-  canvas.SetCopyMode(aCommand->GetTransparent() ? cmSrcAnd : cmSrcCopy);
-  const TRect r = aCommand->GetDeviceRect();
+  canvas.SetCopyMode(aCommand.GetTransparent() ? cmSrcAnd : cmSrcCopy);
+  const TRect r = aCommand.GetDeviceRect();
   TRect target = r;
-  if (aCommand->GetStretch()) {
-    if (aCommand->GetMaintainAspectRatio()) {
+  if (aCommand.GetStretch()) {
+    if (aCommand.GetMaintainAspectRatio()) {
       const double factor = std::min(static_cast<double>(r.Height()) / gh, static_cast<double>(r.Width()) / gw);
       const int32_t w = static_cast<int32_t>(gw * factor), h = static_cast<int32_t>(gh * factor);
       int32_t dx = 0, dy = 0;
-      if (aCommand->GetCenter()) {
+      if (aCommand.GetCenter()) {
         dx = (r.Width() - w) / 2;
         dy = (r.Height() - h) / 2;
       }
@@ -360,9 +376,9 @@ void TppScreenDevice::DrawGraphic(TppDrawImage* aCommand) {
     canvas.StretchDraw(target, graphic);
   } else {
     int32_t dx = 0, dy = 0;
-    if (aCommand->GetCenter()) {
-      dx = static_cast<int32_t>((ToPixels(aCommand->GetWidth(), ppHorizontal) - gw) / 2 * FScaleX);
-      dy = static_cast<int32_t>((ToPixels(aCommand->GetHeight(), ppVertical) - gh) / 2 * FScaleY);
+    if (aCommand.GetCenter()) {
+      dx = static_cast<int32_t>((ToPixels(aCommand.GetWidth(), ppHorizontal) - gw) / 2 * FScaleX);
+      dy = static_cast<int32_t>((ToPixels(aCommand.GetHeight(), ppVertical) - gh) / 2 * FScaleY);
     }
     target = TRect{r.Left + dx, r.Top + dy, r.Left + dx + static_cast<int32_t>(gw * FScaleX),
                    r.Top + dy + static_cast<int32_t>(gh * FScaleY)};
@@ -371,7 +387,7 @@ void TppScreenDevice::DrawGraphic(TppDrawImage* aCommand) {
     canvas.ResetClip();
   }
   canvas.SetCopyMode(cmSrcCopy);
-  DrawBorder(*aCommand, target);
+  DrawBorder(aCommand, target);
 }
 
 void TppScreenDevice::DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect) {
@@ -421,15 +437,15 @@ void FillTextBackground(TCanvas& aCanvas, const TppDrawText& aCommand, const TRe
 
 }  // namespace
 
-void TppScreenDevice::DrawText(TppDrawText* aCommand) {
-  if (aCommand->GetAngle() != 0) {
+bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
+  if (aCommand.GetAngle() != 0) {
     DrawRotatedText(aCommand);
-    return;
+    return true;
   }
   TCanvas& canvas = GetCanvas();
-  SelectTextFont(*aCommand);
-  const bool memo = aCommand->GetIsMemo();
-  int32_t gap = memo ? ToPixels(aCommand->GetLeading(), ppVertical) : canvas.GetTextMetrics().tmExternalLeading;
+  SelectTextFont(aCommand);
+  const bool memo = aCommand.GetIsMemo();
+  int32_t gap = memo ? ToPixels(aCommand.GetLeading(), ppVertical) : canvas.GetTextMetrics().tmExternalLeading;
   const auto heightOfLines = [&] { return std::max(1, gap + canvas.GetTextMetrics().tmHeight); };
   int32_t lineHeight = heightOfLines();
 
@@ -441,15 +457,15 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
     paragraphEnds.push_back(aLine.find(marker) != std::string::npos);
     lines.push_back(TppPlainText::RemoveText(aLine, marker));
   };
-  if (aCommand->GetWordWrap() || memo) {
-    const TStringList& wrapped = *aCommand->GetWrappedText();
+  if (aCommand.GetWordWrap() || memo) {
+    const TStringList& wrapped = *aCommand.GetWrappedText();
     for (int i = 0; i < wrapped.Count(); ++i) addLine(wrapped[i]);
   } else {
-    addLine(aCommand->GetText());
+    addLine(aCommand.GetText());
   }
 
-  TRect r = aCommand->GetDeviceRect();
-  if (aCommand->GetAutoSize() && !aCommand->GetWordWrap() && !aCommand->GetText().empty())
+  TRect r = aCommand.GetDeviceRect();
+  if (aCommand.GetAutoSize() && !aCommand.GetWordWrap() && !aCommand.GetText().empty())
     r.Bottom = std::max(r.Bottom, r.Top + lineHeight);
 
   int32_t tabCount = 0;
@@ -460,7 +476,7 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   size_t lineCount = lines.size();
   if (memo) {
     std::vector<std::string> stops;
-    const TStringList& positions = *aCommand->GetTabStopPositions();
+    const TStringList& positions = *aCommand.GetTabStopPositions();
     for (int i = 0; i < positions.Count(); ++i) stops.push_back(positions[i]);
     TppPlainText::ConvertTabStops(TppUnitType::utScreenPixels, stops, nullptr, tabCount, tabs);
     for (int32_t i = 0; i < tabCount; ++i) tabs[i] = RoundInt(tabs[i] * FScaleX);
@@ -489,32 +505,32 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
   }
   const TTextMetric metrics = canvas.GetTextMetrics();
 
-  const TppBorder* border = aCommand->GetBorder();
+  const TppBorder* border = aCommand.GetBorder();
   const bool bordered = border && border->GetVisible();
   const int32_t thickness = bordered ? BorderThickness(*border) : 0;
   const TppBorderPositions sides = bordered ? border->GetBorderPositions() : TppBorderPositions{};
   const auto side = [&](TppBorderPositionType aSide) { return sides.Contains(aSide) ? thickness : 0; };
-  if (aCommand->GetAutoSize()) {
+  if (aCommand.GetAutoSize()) {
     int32_t widest = 0;
     for (size_t i = 0; i < lineCount; ++i) widest = std::max(widest, widthOf(lines[i]));
     const int32_t width = widest + side(TppBorderPositionType::bpLeft) + side(TppBorderPositionType::bpRight);
-    switch (aCommand->GetAlignment()) {
+    switch (aCommand.GetAlignment()) {
       case 1: r.Left = r.Right - width; break;
       case 2: r.Left += RoundInt((r.Width() - width) / 2.0); r.Right = r.Left + width; break;
       default: r.Right = r.Left + width; break;
     }
   }
   if (bordered) {
-    if (aCommand->GetAutoSize())
+    if (aCommand.GetAutoSize())
       r.Bottom = r.Top + static_cast<int32_t>(lineCount) * lineHeight + side(TppBorderPositionType::bpTop) +
                  side(TppBorderPositionType::bpBottom);
     if (memo) r.Bottom += metrics.tmDescent;
   }
 
-  FillTextBackground(canvas, *aCommand, r);
+  FillTextBackground(canvas, aCommand, r);
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
 
-  const TppTextAlignment alignment = aCommand->GetTextAlignment();
+  const TppTextAlignment alignment = aCommand.GetTextAlignment();
   int32_t shift = 0;
   if (bordered) {
     shift = thickness + (memo ? RoundInt(ToPixels(500, ppHorizontal) * FScaleX) : 0);
@@ -537,7 +553,7 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
         x = r.Left + RoundInt((r.Width() - widthOf(line)) / 2.0 - 0.5);
         break;
       case TppTextAlignment::taFullJustified:
-        if ((!paragraphEnd || aCommand->GetForceJustifyLastLine()) &&
+        if ((!paragraphEnd || aCommand.GetForceJustifyLastLine()) &&
             !(paragraphEnd && TppPlainText::WordCount(line) <= 1)) {
           const TRect justified{r.Left + shift, y, r.Right - shift, lineRect.Bottom};
           TppPlainText::JustifyLine(canvas, justified, tabs, tabCount, line);
@@ -549,48 +565,49 @@ void TppScreenDevice::DrawText(TppDrawText* aCommand) {
     x += shift;
     if (memo)
       canvas.TabbedTextOut(x, y, line, tabCount, tabs, x);
-    else if (aCommand->GetAutoSize() && !aCommand->GetWordWrap())
+    else if (aCommand.GetAutoSize() && !aCommand.GetWordWrap())
       canvas.TextOut(x, y, line);
     else
       canvas.TextRect(lineRect, x, y, line);
     canvas.SetTextJustification(0, 0);
   }
   if (memo) canvas.ResetClip();
-  aCommand->SetScreenMeasures({metrics.tmHeight, ppToMMThousandths(TppUnitType::utScreenPixels, ppVertical, nullptr, lineHeight),
+  aCommand.SetScreenMeasures({metrics.tmHeight, ppToMMThousandths(TppUnitType::utScreenPixels, ppVertical, nullptr, lineHeight),
                                ppToMMThousandths(TppUnitType::utScreenPixels, ppHorizontal, nullptr, r.Width())});
-  DrawBorder(*aCommand, r);
+  DrawBorder(aCommand, r);
+  return true;
 }
 
-void TppScreenDevice::DrawRotatedText(TppDrawText* aCommand) {
+void TppScreenDevice::DrawRotatedText(const TppDrawText& aCommand) {
   TCanvas& canvas = GetCanvas();
   // The origin is placed in page units with the font at 100 %, then zoomed.
   TFont unzoomed;
-  unzoomed.Assign(*aCommand->GetFont());
-  unzoomed.SetName(TppDeviceSubstitutions::SubstituteFont(aCommand->GetFont()->GetName()));
-  const std::string text = aCommand->GetText();
-  const int angle = aCommand->GetAngle();
-  const int alignment = aCommand->GetAlignment();
-  const TRect r = aCommand->GetDeviceRect();
-  TPoint origin{aCommand->GetRotatedOriginLeft(), aCommand->GetRotatedOriginTop()};
-  if (!aCommand->GetAutoSize())
-    TppRotatedText::CalcOrigin(canvas, text, unzoomed, aCommand->GetWidth(), aCommand->GetHeight(), angle, false,
-                               alignment, aCommand->GetBorder(), origin);
+  unzoomed.Assign(*aCommand.GetFont());
+  unzoomed.SetName(TppDeviceSubstitutions::SubstituteFont(aCommand.GetFont()->GetName()));
+  const std::string text = aCommand.GetText();
+  const int angle = aCommand.GetAngle();
+  const int alignment = aCommand.GetAlignment();
+  const TRect r = aCommand.GetDeviceRect();
+  TPoint origin{aCommand.GetRotatedOriginLeft(), aCommand.GetRotatedOriginTop()};
+  if (!aCommand.GetAutoSize())
+    TppRotatedText::CalcOrigin(canvas, text, unzoomed, aCommand.GetWidth(), aCommand.GetHeight(), angle, false,
+                               alignment, aCommand.GetBorder(), origin);
   origin = TPoint{r.Left + RoundInt(ToPixels(origin.X, ppHorizontal) * FScaleX),
                   r.Top + RoundInt(ToPixels(origin.Y, ppVertical) * FScaleY)};
-  SelectTextFont(*aCommand);
+  SelectTextFont(aCommand);
   TFont font;
   font.Assign(canvas.Font());
-  if (aCommand->GetAutoSize()) {
+  if (aCommand.GetAutoSize()) {
     // Measured at the zoom, the text may need a box of another size than the page's.
     TRect bounds;
-    TppRotatedText::CalcBounds(canvas, text, font, aCommand->GetWidth(), aCommand->GetHeight(), angle, true,
-                               alignment, aCommand->GetBorder(), 0, 0, bounds);
+    TppRotatedText::CalcBounds(canvas, text, font, aCommand.GetWidth(), aCommand.GetHeight(), angle, true,
+                               alignment, aCommand.GetBorder(), 0, 0, bounds);
     const int32_t width = ToPixels(bounds.Right, ppHorizontal), height = ToPixels(bounds.Bottom, ppVertical);
     if ((width != r.Width() || height != r.Height()) && alignment != 0)
       origin = TppRotatedText::AlignOrigin(origin, angle, alignment, r.Width() - width, r.Height() - height);
   }
-  FillTextBackground(canvas, *aCommand, r);
-  const TppBorder* border = aCommand->GetBorder();
+  FillTextBackground(canvas, aCommand, r);
+  const TppBorder* border = aCommand.GetBorder();
   if (border && border->GetVisible()) {
     const int32_t thickness = BorderThickness(*border);
     const TppBorderPositions sides = border->GetBorderPositions();
@@ -598,7 +615,7 @@ void TppScreenDevice::DrawRotatedText(TppDrawText* aCommand) {
     if (sides.Contains(TppBorderPositionType::bpTop)) origin.Y += thickness;
   }
   TppRotatedText::TextRect(canvas, font, r, origin.X, origin.Y, angle, text);
-  DrawBorder(*aCommand, r);
+  DrawBorder(aCommand, r);
 }
 
 void ppRegisterScreenDevice() { ppRegisterDeviceClass<TppScreenDevice>(); }

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
-#include "report/devices/ppDevice.h"
+#include "report/page/ppDevice.h"
 
 class TppBorder;
+class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
 class TppDrawShape;
@@ -34,11 +35,12 @@ public:
   void ReceivePage(TppPage* aPage) override;
   void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
 
-  virtual void DrawShape(TppDrawShape* aCommand);
-  virtual void DrawLine(TppDrawLine* aCommand);
-  virtual void DrawImage(TppDrawImage* aCommand);
-  virtual void DrawText(TppDrawText* aCommand);
-  virtual void DrawGraphic(TppDrawImage* aCommand);
+  bool DrawShape(const TppDrawShape& aCommand) override;
+  bool DrawLine(const TppDrawLine& aCommand) override;
+  bool DrawImage(const TppDrawImage& aCommand) override;
+  bool DrawText(const TppDrawText& aCommand) override;
+  bool DrawBarCode(const TppDrawBarCode& aCommand) override;
+  virtual void DrawGraphic(const TppDrawImage& aCommand);
 
   void GotoFirstPage();
   void GotoLastPage();
@@ -72,7 +74,7 @@ private:
   void DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect);
   int32_t BorderThickness(const TppBorder& aBorder) const;
   void SelectTextFont(const TppDrawText& aCommand);
-  void DrawRotatedText(TppDrawText* aCommand);
+  void DrawRotatedText(const TppDrawText& aCommand);
   void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
   int32_t ScreenPpi() const;
   int32_t PageWidthPixels() const;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/devices/ppFileDevice.h"
 #include "report/model/ppProducer.h"
 

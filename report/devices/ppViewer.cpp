@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppPublisher.h"
 #include "report/model/ppProducer.h"
 
 IMPLEMENT_CLASSINFO(TppViewer, (TClassInfo::Define<TppViewer, TComponent>("TppViewer")
                                     .Property("PageColor", &TppViewer::GetPageColor, &TppViewer::SetPageColor)
+                                    .Idents(&ColorToIdent, &IdentToColor)
                                     .Property("ZoomPercentage", &TppViewer::GetZoomPercentage, &TppViewer::SetZoomPercentage)
                                     .Default(100)
                                     .Property("ZoomSetting", &TppViewer::GetZoomSetting, &TppViewer::SetZoomSetting)

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/graphics/Graphics.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/model/ppPrinterSetup.h"
 #include "report/devices/ppScreenDevice.h"
 #include "report/model/ppCommunicator.h"
 #include "report/model/ppSettings.h"

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/Filer.h"
+#include "report/data/ppCustomDataPipeline.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/page/ppPage.h"
+#include "report/model/ppPrinterSetup.h"
 #include "report/engine/ppHorizontalBandEngine.h"
 #include "report/engine/ppVerticalBandEngine.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
+#include "report/model/ppHReaderUtils.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
 
@@ -117,27 +120,6 @@ IMPLEMENT_CLASSINFO(TppGroupBand,
 
 IMPLEMENT_CLASSINFO(TppGroupHeaderBand, (TClassInfo::Define<TppGroupHeaderBand, TppGroupBand>("TppGroupHeaderBand")))
 IMPLEMENT_CLASSINFO(TppGroupFooterBand, (TClassInfo::Define<TppGroupFooterBand, TppGroupBand>("TppGroupFooterBand")))
-
-namespace {
-
-// Reports and templates create bands by class name.
-const TClassInfo* const kBandClasses[] = {
-    &TppHeaderBand::ClassInfo(),       &TppFooterBand::ClassInfo(),       &TppTitleBand::ClassInfo(),
-    &TppSummaryBand::ClassInfo(),      &TppColumnHeaderBand::ClassInfo(), &TppColumnFooterBand::ClassInfo(),
-    &TppDetailBand::ClassInfo(),       &TppPageStyle::ClassInfo(),        &TppGroupHeaderBand::ClassInfo(),
-    &TppGroupFooterBand::ClassInfo()};
-
-struct TBandsUnit {
-  TBandsUnit() {
-    for (const TClassInfo* info : kBandClasses) RegisterClass(*info);
-  }
-  ~TBandsUnit() {
-    for (const TClassInfo* info : kBandClasses) UnRegisterClass(*info);
-  }
-};
-const TBandsUnit BandsUnit;
-
-}  // namespace
 
 // --- basic bands ---------------------------------------------------------------
 
@@ -311,6 +293,73 @@ int TppDetailBand::GetPagePrintCount() const { return FBandEngine ? FBandEngine-
 
 void TppDetailBand::ResetPagePrintCount() {
   if (FBandEngine) FBandEngine->ResetPagePrintCount();
+}
+
+// --- the band's own pipeline
+
+TppDataPipeline* TppDetailBand::GetDataPipeline() const {
+  return FDataPipeline ? FDataPipeline : TppBasicBand::GetDataPipeline();
+}
+
+void TppDetailBand::SetDataPipeline(TppDataPipeline* aValue) {
+  if (aValue == FDataPipeline || (aValue && Report() && aValue == Report()->DataPipeline())) return;
+  TppDataPipeline* old = GetDataPipeline();
+  if (FDataPipeline) RemoveReference(FDataPipeline);
+  FDataPipeline = aValue;
+  if (FDataPipeline) AddReference(FDataPipeline);
+  if (IsReadingOrLoading() || (Report() && Report()->HasState(ppstTemplateLoading))) return;
+  FDataPipelineName = aValue ? aValue->Name() : std::string();
+  ResetReport();
+  MoveComponentsToPipeline(GetDataPipeline(), old);
+}
+
+void TppDetailBand::MoveComponentsToPipeline(TppDataPipeline* aNew, TppDataPipeline* aOld) {
+  for (int i = 0; i < ObjectCount(); ++i) {
+    TppComponent& c = *Objects(i);
+    if (!c.IsDataAware() || !c.ParentDataPipeline()) continue;
+    if (c.DataPipeline() ? c.DataPipeline() == aOld
+                         : aNew && (c.GetDataField().empty() || aNew->IndexOfFieldName(c.GetDataField()) >= 0))
+      c.SetDataPipeline(aNew);
+  }
+}
+
+void TppDetailBand::ResolveDataPipelines(const TppDataPipelineList& aList) {
+  if (!FDataPipeline && !FDataPipelineName.empty()) SetDataPipeline(aList.GetDataPipelineForName(FDataPipelineName));
+  TppBasicBand::ResolveDataPipelines(aList);
+}
+
+void TppDetailBand::RebindDataPipelines(TppDataPipeline* aPipeline, const std::string& aName) {
+  if (FDataPipeline && FDataPipeline->GetUserName() == aName) SetDataPipeline(aPipeline);
+  TppBasicBand::RebindDataPipelines(aPipeline, aName);
+}
+
+void TppDetailBand::Notify(TppCommunicator* aSender, TppOperationType aOperation) {
+  TppBasicBand::Notify(aSender, aOperation);
+  if (aOperation != TppOperationType::opDestroyed || !aSender || aSender != FDataPipeline) return;
+  if (Report()) Report()->ResetCaches();
+  FDataPipeline = nullptr;
+  ResetReport();
+}
+
+void TppDetailBand::DefineProperties(TFiler& aFiler) {
+  TppBasicBand::DefineProperties(aFiler);
+  aFiler.DefineProperty(
+      "DataPipeline",
+      [this](TReader& r) {
+        const std::string name = r.ReadIdent();
+        FDataPipelineName = name.substr(name.rfind('.') + 1);  // without the owner's name
+      },
+      [this](TWriter& w) { w.WriteIdent(FDataPipeline->Name()); }, FDataPipeline != nullptr);
+  // Properties of old templates, read and never written again.
+  aFiler.DefineProperty("DataSource", [](TReader& r) { r.ReadIdent(); }, nullptr, false);
+  aFiler.DefineProperty("NoRecordsAction", [](TReader& r) { r.ReadIdent(); }, nullptr, false);
+  aFiler.DefineProperty("SkipWhenNoRecords", [](TReader& r) { r.ReadBoolean(); }, nullptr, false);
+}
+
+void TppDetailBand::ReadState(TReader& aReader) {
+  const std::string pipeline = TppHReaderUtils::ReadIdentProperty(aReader, "DataPipeline");
+  if (!pipeline.empty()) FDataPipelineName = pipeline;
+  TppBasicBand::ReadState(aReader);
 }
 
 TppComponent* TppDetailBand::CurrentObject() const { return FBandEngine ? FBandEngine->CurrentObject() : nullptr; }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/StringList.h"
-#include "report/devices/ppPageRequest.h"
+#include "report/page/ppPageRequest.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppDetailBandEngine.h"
 #include "report/engine/ppEngine.h"
@@ -201,6 +201,20 @@ public:
   void RestoreFromCache(int aPageNo) override;
   TppComponent* CurrentObject() const override;
 
+  // Its own pipeline, else the report's.
+  TppDataPipeline* GetDataPipeline() const override;
+  TppDataPipeline* OwnDataPipeline() const override { return FDataPipeline; }
+  void SetOwnDataPipeline(TppDataPipeline* aValue) override { SetDataPipeline(aValue); }
+  // The report's own pipeline is refused; the data-aware components that
+  // follow the band move to the new pipeline.
+  void SetDataPipeline(TppDataPipeline* aValue);
+  void ResolveDataPipelines(const TppDataPipelineList& aList) override;
+  void RebindDataPipelines(TppDataPipeline* aPipeline, const std::string& aName) override;
+  void Notify(TppCommunicator* aSender, TppOperationType aOperation) override;
+  void DefineProperties(TFiler& aFiler) override;
+  // Keeps the name of the pipeline the record names, to bind it once loaded.
+  void ReadState(TReader& aReader) override;
+
   // Without band engine the band has nothing to print.
 #define PP_ENGINE_PROPERTY(Type, Name, None)                                              \
   Type Get##Name() const override { return FBandEngine ? FBandEngine->Get##Name() : None; } \
@@ -241,9 +255,13 @@ private:
   void EngineBeforeGenerate(TObject*) { FireBeforeGenerate(); }
   void EngineAfterGenerate(TObject*) { FireAfterGenerate(); }
 
+  void MoveComponentsToPipeline(TppDataPipeline* aNew, TppDataPipeline* aOld);
+
   std::unique_ptr<TppDetailBandEngine> FBandEngine;
   int32_t FBandsPerRecord = 1;
   TppColumnTraversalType FColumnTraversal = TppColumnTraversalType::ctTopToBottom;
+  TppDataPipeline* FDataPipeline = nullptr;
+  std::string FDataPipelineName;
 };
 
 // Printed behind the content of the pages it selects.

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "report/components/ppCtrls.h"
-#include "report/devices/ppPage.h"
-#include "report/engine/ppClasUt.h"
+#include "report/page/ppPage.h"
+#include "report/model/ppClasUt.h"
 #include "report/engine/ppEngine.h"
 #include "report/engine/ppPipelinePosition.h"
-#include "report/engine/ppStrtch.h"
+#include "report/components/ppStrtch.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
@@ -376,11 +376,7 @@ void TppBandPass::ReadBandRecord(const uint8_t* record) {
   SetPrintingSection(record[17] != 0);
 }
 
-namespace {
-
-// Components place themselves in the band whose pass is generating them, or
-// in their region, which lays its children out the way a band does.
-TppContainerLayout BandLayout(const TppComponent& aComponent) {
+TppContainerLayout ppBandLayout(const TppComponent& aComponent) {
   TppContainerLayout layout;
   auto* band = dynamic_cast<TppCustomBand*>(aComponent.Band());
   if (!band) {
@@ -410,9 +406,3 @@ TppContainerLayout BandLayout(const TppComponent& aComponent) {
   layout.OverFlow = band->GetOverFlow();
   return layout;
 }
-
-const struct TBandLayoutInstaller {
-  TBandLayoutInstaller() { ppSetContainerLayoutFunc(BandLayout); }
-} BandLayoutInstaller;
-
-}  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-#include "report/engine/ppClasUt.h"
+#include "report/model/ppClasUt.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "platform/graphics/Graphics.h"
 #include "report/model/ppBand.h"
+
+struct TppContainerLayout;
 
 class IppEngineGroup;
 class TppComponent;
@@ -192,3 +194,7 @@ protected:
   void FirePassBeforeGenerate() override { FireBeforeGenerate(); }
   void FirePassAfterGenerate() override { FireAfterGenerate(); }
 };
+
+// Components place themselves in the band whose pass is generating them, or
+// in their region, which lays its children out the way a band does.
+TppContainerLayout ppBandLayout(const TppComponent& aComponent);

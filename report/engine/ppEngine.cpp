@@ -7,12 +7,12 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/SysUtils.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPageRequest.h"
-#include "report/devices/ppPrinter.h"
-#include "report/devices/ppPublisher.h"
-#include "report/engine/ppClasUt.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPage.h"
+#include "report/page/ppPageRequest.h"
+#include "report/model/ppPrinter.h"
+#include "report/page/ppPublisher.h"
+#include "report/model/ppClasUt.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -32,13 +32,6 @@ constexpr int32_t ppEngineRecordSize = TppEngineCheckpoint::RecordSize;
 constexpr auto ppMessageInterval = std::chrono::milliseconds(5);
 
 bool InSet(TppPrintSections aSet, TppPrintSections aBits) { return (aSet & aBits) != 0; }
-
-// Every report generates its pages with this engine.
-const bool EngineInstalled =
-    (ppSetEngineFactory([](TppCustomReport* aReport) -> std::unique_ptr<TppCustomEngine> {
-       return std::make_unique<TppEngine>(aReport);
-     }),
-     true);
 
 }  // namespace
 
@@ -794,11 +787,12 @@ int32_t TppEngine::GetPageBottom() {
   TppCustomReport* report = Report();
   if (!report) throw EPrintError("TppEngine.GetPageBottom: No Report assigned to this engine.");
   const TppPageDef* def = GetPage()->GetPageDef();
-  int32_t bottom = def->mmHeight - def->mmMarginBottom;
+  // Summed wide: page and band heights each fit in 32 bits, their sums need not.
+  int64_t bottom = int64_t{def->mmHeight} - def->mmMarginBottom;
   for (int list : {blColumnFooter, blFooter})
     for (TppCustomBand* band : FBandLists[list])
       if (band->GetVisible()) bottom -= band->mmHeight();
-  return bottom;
+  return static_cast<int32_t>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX));
 }
 
 bool TppEngine::GetPageHasOutput() {

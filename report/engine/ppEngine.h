@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "report/engine/ppCustomEngine.h"
-#include "report/engine/ppEngineGroup.h"
+#include "report/model/ppCustomEngine.h"
+#include "report/model/ppEngineGroup.h"
 #include "report/engine/ppPipelinePosition.h"
 
 class Exception;

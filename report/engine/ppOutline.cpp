@@ -3,12 +3,12 @@
 #include <functional>
 #include <vector>
 
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/engine/ppEngine.h"
 #include "report/engine/ppOutlineGroupNodeCreator.h"
-#include "report/engine/ppOutlineNode.h"
+#include "report/page/ppOutlineNode.h"
 #include "report/engine/ppOutlineNodeCreator.h"
-#include "report/engine/ppSubRpt.h"
+#include "report/components/ppSubRpt.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"

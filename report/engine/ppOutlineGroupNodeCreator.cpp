@@ -1,7 +1,7 @@
 #include "report/engine/ppOutlineGroupNodeCreator.h"
 
 #include "report/engine/ppCustomBand.h"
-#include "report/engine/ppOutlineNode.h"
+#include "report/page/ppOutlineNode.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "report/engine/ppOutline.h"
-#include "report/engine/ppOutlineNode.h"
+#include "report/page/ppOutlineNode.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppSettings.h"

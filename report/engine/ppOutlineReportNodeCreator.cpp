@@ -1,8 +1,8 @@
 #include "report/engine/ppOutlineReportNodeCreator.h"
 
-#include "report/engine/ppClasUt.h"
+#include "report/model/ppClasUt.h"
 #include "report/engine/ppEngine.h"
-#include "report/engine/ppOutlineNode.h"
+#include "report/page/ppOutlineNode.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppReport.h"

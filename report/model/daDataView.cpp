@@ -8,12 +8,9 @@ IMPLEMENT_CLASSINFO(TdaDataView, (TClassInfo::Define<TdaDataView, TppRelative>("
 
 namespace {
 
-// Pipelines ask the class registry whether their parent is a data view.
-const bool registered = (RegisterClass(TdaDataView::ClassInfo()), true);
-
 }  // namespace
 
-TdaDataView::TdaDataView(TComponent* aOwner) : TppRelative(aOwner) { (void)registered; }
+TdaDataView::TdaDataView(TComponent* aOwner) : TppRelative(aOwner) {}
 
 TdaDataView::~TdaDataView() {
   Destroying();

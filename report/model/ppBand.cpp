@@ -8,8 +8,8 @@
 #include "platform/core/Filer.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
-#include "report/devices/ppPrinter.h"
-#include "report/engine/ppClasUt.h"
+#include "report/model/ppPrinter.h"
+#include "report/model/ppClasUt.h"
 #include "report/model/ppGroup.h"
 
 IMPLEMENT_CLASSINFO(TppBand, (TClassInfo::Define<TppBand, TppCacheable>("TppBand")

@@ -70,6 +70,9 @@ public:
   virtual void RebindDataPipelines(TppDataPipeline* aPipeline, const std::string& aName);
   virtual void Generate() = 0;
   virtual TppDataPipeline* GetDataPipeline() const;
+  // The pipeline a band keeps apart from its report's (the detail band's); nil otherwise.
+  virtual TppDataPipeline* OwnDataPipeline() const { return nullptr; }
+  virtual void SetOwnDataPipeline(TppDataPipeline*) {}
   virtual std::string GetDefaultCaption() const = 0;
   virtual void ResetObjects();
   virtual bool IsColumnBand() const { return true; }

@@ -1,7 +1,6 @@
 #include "report/model/ppBorder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "platform/graphics/Canvas.h"
@@ -10,14 +9,10 @@
 
 namespace {
 
-std::atomic<TppPropertyChangingFunc> PropertyChangingFunc{nullptr};
-
 // Halves to the even neighbour, as the runtime's Round.
 int32_t Round(double aValue) { return static_cast<int32_t>(std::nearbyint(aValue)); }
 
 }  // namespace
-
-void ppSetPropertyChangingFunc(TppPropertyChangingFunc aFunc) { PropertyChangingFunc = aFunc; }
 
 IMPLEMENT_CLASSINFO(TppBorder, (TClassInfo::Define<TppBorder, TPersistent>("TppBorder")
                                     .Property("BorderPositions", &TppBorder::GetBorderPositions,
@@ -48,17 +43,11 @@ void TppBorder::Assign(const TPersistent* aSource) {
   SetWeight(source->FWeight);
 }
 
-void TppBorder::PropertyChanging(const char* aName) {
-  TppPropertyChangingFunc func = PropertyChangingFunc.load();
-  if (func && FOwner) func(FOwner, aName);
-}
-
 void TppBorder::Changed() {
   if (OnChange) OnChange(this);
 }
 
 void TppBorder::SetBorderPositions(TppBorderPositions aValue) {
-  PropertyChanging("Border.Positions");
   FPreviousPositions = FBorderPositions;
   FBorderPositions = aValue;
   FVisible = !aValue.Empty();
@@ -66,25 +55,21 @@ void TppBorder::SetBorderPositions(TppBorderPositions aValue) {
 }
 
 void TppBorder::SetColor(TColor aValue) {
-  PropertyChanging("Border.Color");
   FColor = aValue;
   Changed();
 }
 
 void TppBorder::SetStyle(TPenStyle aValue) {
-  PropertyChanging("Border.Style");
   FStyle = aValue;
   Changed();
 }
 
 void TppBorder::SetVisible(bool aValue) {
-  PropertyChanging("Border.Visible");
   FVisible = aValue;
   Changed();
 }
 
 void TppBorder::SetWeight(float aValue) {
-  PropertyChanging("Border.Weight");
   FWeight = aValue;
   Changed();
 }

@@ -11,11 +11,6 @@ class TCanvas;
 PUBLISHED_ENUM(TppBorderPositionType, bpLeft, bpTop, bpRight, bpBottom);
 using TppBorderPositions = TSet<TppBorderPositionType>;
 
-// The owner's design event hub hears of every border property before it changes (the
-// end-user designer records undo steps from it). The report object layer installs it.
-using TppPropertyChangingFunc = void (*)(TObject* aOwner, const std::string& aPropertyName);
-void ppSetPropertyChangingFunc(TppPropertyChangingFunc aFunc);
-
 // The border of a printable or a draw command: sides, pen colour and style, weight in points.
 class TppBorder : public TPersistent {
   DECLARE_CLASSINFO()
@@ -52,7 +47,6 @@ private:
   bool FVisible = false;
   float FWeight = 0;
 
-  void PropertyChanging(const char* aName);
   void Changed();
 };
 

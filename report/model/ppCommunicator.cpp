@@ -6,14 +6,11 @@
 #include "platform/core/SysUtils.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppUtils.h"
-#include "script/raCommunicatorRTTI.h"
 
 IMPLEMENT_CLASSINFO(TppCommunicator, (TClassInfo::Define<TppCommunicator, TComponent>("TppCommunicator")))
 IMPLEMENT_CLASSINFO(TppDesignEventHub, (TClassInfo::Define<TppDesignEventHub, TppCommunicator>("TppDesignEventHub")))
 
 namespace {
-
-const bool kAdapterRegistered = (raRegisterAdapterClass(TraTppCommunicatorRTTI::Instance()), true);
 
 bool IsDigit1To9(char c) { return c >= '1' && c <= '9'; }
 
@@ -39,7 +36,7 @@ private:
 
 }  // namespace
 
-TppCommunicator::TppCommunicator(TComponent* owner) : TComponent(owner) { (void)kAdapterRegistered; }
+TppCommunicator::TppCommunicator(TComponent* owner) : TComponent(owner) {}
 
 TppCommunicator::~TppCommunicator() {
   Destroying();

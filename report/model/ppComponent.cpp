@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/Filer.h"
-#include "report/devices/ppPage.h"
+#include "report/page/ppPage.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
-#include "report/devices/ppPrinter.h"
-#include "report/engine/ppClasUt.h"
+#include "report/model/ppPrinter.h"
+#include "report/model/ppClasUt.h"
 #include "report/model/ppGroup.h"
 
 IMPLEMENT_CLASSINFO(TppComponent, (TClassInfo::Define<TppComponent, TppPrintable>("TppComponent")

@@ -21,6 +21,12 @@ public:
   ~TppComponent() override;
 
   virtual bool IsDBCalcKind() const { return false; }
+  // What the band pass asks of a component; the printables that stretch, shift or print as a
+  // section answer for themselves.
+  virtual bool IsStretching() const { return false; }
+  virtual TppComponent* ShiftTarget() const { return nullptr; }
+  virtual bool IsSection() const { return false; }
+  virtual bool ResetsPageNo() const { return false; }
   virtual TppComponent* GetNextSibling() const;
   // The region when set, else the band.
   virtual TppCommunicator* GetParent() const;

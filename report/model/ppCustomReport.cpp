@@ -10,11 +10,12 @@
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppPrinter.h"
-#include "report/engine/ppClasUt.h"
-#include "report/engine/ppCustomEngine.h"
+#include "report/model/ppPrinter.h"
+#include "report/model/ppClasUt.h"
+#include "report/model/ppCustomEngine.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppGroup.h"
+#include "report/model/ppHReaderUtils.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
 #include "report/templates/ppTemplate.h"
@@ -470,9 +471,12 @@ void TppCustomReport::SetDataPipeline(TppDataPipeline* aValue) {
 
 void TppCustomReport::Notify(TppCommunicator* aSender, TppOperationType aOperation) {
   TppProducer::Notify(aSender, aOperation);
-  if (aOperation == TppOperationType::opDestroyed && aSender && aSender == FDataPipeline) {
+  if (aOperation != TppOperationType::opDestroyed || !aSender) return;
+  if (aSender == FDataPipeline) {
     FDataPipeline = nullptr;
     Reset();
+  } else if (aSender == FParentReport) {
+    FParentReport = nullptr;
   }
 }
 
@@ -703,6 +707,24 @@ void TppCustomReport::DefineProperties(TFiler& aFiler) {
   aFiler.DefineProperty(
       "mmColumnWidth", [this](TReader& r) { FmmColumnWidth = ppReadIntegerOrFloat(r); },
       [this](TWriter& w) { w.WriteInteger(FmmColumnWidth); }, true);
+  aFiler.DefineProperty(
+      "DataPipelineName", [this](TReader& r) { FDataPipelineName = r.ReadString(); },
+      [this](TWriter& w) { w.WriteString(FDataPipeline->Name()); }, FDataPipeline != nullptr);
+  // Properties of old templates, read and never written again.
+  aFiler.DefineProperty("UserName", [](TReader& r) { r.ReadString(); }, nullptr, false);
+  aFiler.DefineProperty("RulerUnits", [this](TReader& r) { ReadRulerUnits(r.ReadIdent()); }, nullptr, false);
+}
+
+void TppCustomReport::ReadRulerUnits(const std::string& aIdent) {
+  if (aIdent == "utPixels") SetUnits(TppUnitType::utScreenPixels);
+  else if (aIdent == "utInches") SetUnits(TppUnitType::utInches);
+  else if (aIdent == "utMillimeters") SetUnits(TppUnitType::utMillimeters);
+}
+
+void TppCustomReport::ReadState(TReader& aReader) {
+  const std::string pipeline = TppHReaderUtils::ReadIdentProperty(aReader, "DataPipeline");
+  if (!pipeline.empty()) FDataPipelineName = pipeline;
+  TppProducer::ReadState(aReader);
 }
 
 void TppCustomReport::Loaded() {

@@ -7,8 +7,8 @@
 #include "platform/core/Set.h"
 #include "platform/core/StringList.h"
 #include "platform/core/DateTime.h"
-#include "report/devices/ppPage.h"
-#include "report/engine/ppCustomEngine.h"
+#include "report/page/ppPage.h"
+#include "report/model/ppCustomEngine.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppProducer.h"
@@ -274,6 +274,8 @@ public:
   void CanChangePageDef(TObject* aSender, TppPageDef* aPageDef, bool& aAllow) override;
   void GetChildren(const TGetChildProc& aProc, TComponent* aRoot) override;
   void DefineProperties(TFiler& aFiler) override;
+  // Keeps the name of the pipeline the record names, to bind it once loaded.
+  void ReadState(TReader& aReader) override;
   void Loaded() override;
 
 protected:
@@ -287,6 +289,8 @@ private:
   void ColumnPositionsChangedHandler(TObject* aSender);
   void RemoveColumnBands(int aOldColumns, bool& aProceed);
   void GroupBandsChanged();
+  // The legacy "RulerUnits": the old names of three units.
+  void ReadRulerUnits(const std::string& aIdent);
   // A band of the code's class, named, owned like the report's other
   // components and joined to the report; none when no class is registered.
   TppBand* CreateBand(int aBandType);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/TypInfo.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -71,10 +70,14 @@ void ppTransferReportLayout(TppCustomReport& aReport, TppCustomReport& aSource) 
   // Group bands travel with their groups.
   for (int i = aSource.BandCount() - 1; i >= 0; --i) {
     TppBand* band = aSource.Bands(i);
-    if (band->GetGroup())
+    if (band->GetGroup()) {
       aSource.RemoveBand(band);
-    else
-      band->SetReport(&aReport);
+      continue;
+    }
+    band->SetReport(&aReport);
+    // The source report goes away: child reports answer to this one from now on.
+    for (int c = 0; c < band->ObjectCount(); ++c)
+      if (TppCustomReport* child = band->Objects(c)->GetChildReport()) child->SetParentReport(&aReport);
   }
   while (aSource.GroupCount() > 0) aSource.Groups(0)->SetReport(&aReport);
   for (int i = aSource.ModuleCount() - 1; i >= 0; --i) {
@@ -96,14 +99,9 @@ void ppResolveReportPipelines(TppCustomReport& aReport) {
   for (int i = 0; i < aReport.GroupCount(); ++i) aReport.Groups(i)->ResolveDataPipeline(list);
 }
 
-TppDataPipeline* ppBandOwnDataPipeline(const TppBand& aBand) {
-  if (!IsPublishedProp(&aBand, "DataPipeline")) return nullptr;
-  return dynamic_cast<TppDataPipeline*>(GetObjectProp(&aBand, "DataPipeline"));
-}
+TppDataPipeline* ppBandOwnDataPipeline(const TppBand& aBand) { return aBand.OwnDataPipeline(); }
 
-void ppSetBandOwnDataPipeline(TppBand& aBand, TppDataPipeline* aPipeline) {
-  if (IsPublishedProp(&aBand, "DataPipeline")) SetObjectProp(&aBand, "DataPipeline", aPipeline);
-}
+void ppSetBandOwnDataPipeline(TppBand& aBand, TppDataPipeline* aPipeline) { aBand.SetOwnDataPipeline(aPipeline); }
 
 void ppReassignDataPipeline(TppCustomReport& aReport, TppDataPipeline* aNew, TppDataPipeline* aOld) {
   for (int b = 0; b < aReport.BandCount(); ++b) {

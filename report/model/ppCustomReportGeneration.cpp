@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "platform/core/Exception.h"
-#include "report/devices/ppPublisher.h"
-#include "report/engine/ppSubRpt.h"
-#include "report/engine/ppCustomEngine.h"
+#include "report/page/ppPublisher.h"
+#include "report/components/ppSubRpt.h"
+#include "report/model/ppCustomEngine.h"
 #include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "script/raParamList.h"
+#include "report/model/raParamList.h"
 
 // The numbered report events that report objects send to their listeners and
 // to script handlers. Numbers missing from the list are never sent; numbers

@@ -12,11 +12,6 @@ IMPLEMENT_CLASSINFO(TppFont, (TClassInfo::Define<TppFont, TFont>("TppFont")
 
 namespace {
 
-// Component streams may create the report font from the time the unit is loaded.
-struct TppFontRegistration {
-  TppFontRegistration() { RegisterClass(TppFont::ClassInfo()); }
-  ~TppFontRegistration() { UnRegisterClass(TppFont::ClassInfo()); }
-} FontRegistration;
 
 }  // namespace
 

@@ -8,10 +8,10 @@
 #include "report/components/ppCtrls.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/data/ppCustomDataPipeline.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPrinter.h"
+#include "report/page/ppPage.h"
+#include "report/model/ppPrinter.h"
 #include "report/engine/ppBands.h"
-#include "report/engine/ppCustomEngine.h"
+#include "report/model/ppCustomEngine.h"
 #include "report/engine/ppOutlineGroupNodeCreator.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppComponent.h"
@@ -53,18 +53,12 @@ IMPLEMENT_CLASSINFO(TppGroup,
                          .Property("ResetPageNo", &TppGroup::ResetPageNo, &TppGroup::SetResetPageNo)
                          .Default(false)
                          .Property("Tag", &TppGroup::GetTag, &TppGroup::SetTag)
-                         .Default(0)))
+                         .Default(0)
+                         .Property("UserName", &TppCommunicator::GetUserName, &TppCommunicator::SetUserName)))
 
 namespace {
 
 constexpr int kGroupString = 331;  // "Group"
-
-// Templates create groups by class name.
-struct TGroupUnit {
-  TGroupUnit() { RegisterClass(TppGroup::ClassInfo()); }
-  ~TGroupUnit() { UnRegisterClass(TppGroup::ClassInfo()); }
-};
-const TGroupUnit GroupUnit;
 
 void PutInt(uint8_t* aBuffer, int32_t aValue) {
   const uint32_t v = static_cast<uint32_t>(aValue);

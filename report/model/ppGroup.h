@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Method.h"
-#include "report/engine/ppEngineGroup.h"
+#include "report/model/ppEngineGroup.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppSettings.h"
 #include "report/model/ppUnits.h"

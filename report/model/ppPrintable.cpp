@@ -5,7 +5,7 @@
 #include "platform/core/Filer.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/devices/ppPage.h"
+#include "report/page/ppPage.h"
 #include "report/model/ppHReaderUtils.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"

@@ -6,10 +6,10 @@
 #include "platform/core/Method.h"
 #include "platform/db/DB.h"
 #include "platform/graphics/Graphics.h"
-#include "report/components/ppPlainText.h"
 #include "report/model/ppBorder.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppFonts.h"
+#include "report/model/ppTypes.h"
 #include "report/model/ppUnits.h"
 
 class TppDataPipeline;

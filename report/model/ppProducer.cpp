@@ -4,9 +4,9 @@
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Threads.h"
-#include "report/devices/ppDevice.h"
-#include "report/devices/ppPrinter.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppDevice.h"
+#include "report/model/ppPrinter.h"
+#include "report/page/ppPublisher.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppUtils.h"
@@ -784,20 +784,5 @@ IMPLEMENT_CLASSINFO(TppProducer, (TClassInfo::Define<TppProducer, TppRelative>("
 
 namespace {
 
-// Streams create producers and printer setups by class name; the producer's
-// texts come from the "rbPrint" module.
-struct TppProducerUnit {
-  TppProducerUnit() {
-    ppRegisterModule("rbPrint");
-    RegisterClass(TppProducer::ClassInfo());
-    RegisterClass(TppPrinterSetup::ClassInfo());
-  }
-  ~TppProducerUnit() {
-    ppUnregisterModule("rbPrint");
-    UnRegisterClass(TppProducer::ClassInfo());
-    UnRegisterClass(TppPrinterSetup::ClassInfo());
-  }
-};
-const TppProducerUnit ProducerUnit;
 
 }  // namespace

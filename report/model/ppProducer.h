@@ -6,8 +6,8 @@
 
 #include "platform/core/Method.h"
 #include "platform/graphics/Icon.h"
-#include "report/devices/ppPageRequest.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/page/ppPageRequest.h"
+#include "report/model/ppPrinterSetup.h"
 #include "report/model/ppRelative.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppSettings.h"

@@ -5,17 +5,14 @@
 #include "platform/core/Filer.h"
 
 #include "report/model/ppExceptions.h"
-#include "script/raCommunicatorRTTI.h"
 
 IMPLEMENT_CLASSINFO(TppRelative, (TClassInfo::Define<TppRelative, TppCommunicator>("TppRelative")))
 
 namespace {
 
-const bool kAdapterRegistered = (raRegisterAdapterClass(TraTppRelativeRTTI::Instance()), true);
-
 }  // namespace
 
-TppRelative::TppRelative(TComponent* owner) : TppCommunicator(owner) { (void)kAdapterRegistered; }
+TppRelative::TppRelative(TComponent* owner) : TppCommunicator(owner) {}
 
 TppRelative::~TppRelative() {
   Destroying();

@@ -7,14 +7,14 @@
 #include "report/data/ppASField.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/data/ppParameter.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPublisher.h"
-#include "report/devices/ppPrinterSetup.h"
-#include "report/engine/ppClasUt.h"
-#include "report/engine/ppCustomEngine.h"
-#include "report/engine/ppSubRpt.h"
+#include "report/page/ppPage.h"
+#include "report/page/ppPublisher.h"
+#include "report/model/ppPrinterSetup.h"
+#include "report/model/ppClasUt.h"
+#include "report/model/ppCustomEngine.h"
+#include "report/components/ppSubRpt.h"
 #include "report/engine/ppOutline.h"
-#include "report/engine/ppOutlineNode.h"
+#include "report/page/ppOutlineNode.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppGroup.h"
@@ -717,16 +717,5 @@ IMPLEMENT_CLASSINFO(TppChildReport, (TClassInfo::Define<TppChildReport, TppBande
 
 namespace {
 
-// Streams create reports by class name.
-struct TppReportUnit {
-  TppReportUnit() {
-    RegisterClass(TppChildReport::ClassInfo());
-    RegisterClass(TppReport::ClassInfo());
-  }
-  ~TppReportUnit() {
-    UnRegisterClass(TppReport::ClassInfo());
-    UnRegisterClass(TppChildReport::ClassInfo());
-  }
-} ppReportUnit;
 
 }  // namespace

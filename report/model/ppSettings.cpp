@@ -4,7 +4,6 @@
 #include <array>
 
 #include "report/model/ppResourceManager.h"
-#include "script/raEnumTypes.h"
 
 namespace {
 
@@ -294,29 +293,3 @@ IMPLEMENT_CLASSINFO(TppOutlineReportSettings,
                          .Property("Visible", &TppOutlineReportSettings::GetVisible,
                                    &TppOutlineReportSettings::SetVisible)))
 
-namespace {
-
-// Streams create the settings by class name; scripts name the preview's types.
-struct TppSettingsUnit {
-  TppSettingsUnit() {
-    for (const TClassInfo* cls : Classes()) RegisterClass(*cls);
-    raAddEnumType("TppZoomSettingType", EnumInfoOf(TppZoomSettingType{}));
-    raAddEnumType("TWindowState", EnumInfoOf(TWindowState{}));
-  }
-  ~TppSettingsUnit() {
-    for (const TClassInfo* cls : Classes()) UnRegisterClass(*cls);
-    raRemoveEnumType("TppZoomSettingType");
-    raRemoveEnumType("TWindowState");
-  }
-  static const std::array<const TClassInfo*, 7>& Classes() {
-    static const std::array<const TClassInfo*, 7> classes = {
-        &TppPDFSettings::ClassInfo(),         &TppEmailSettings::ClassInfo(),
-        &TppPreviewFormSettings::ClassInfo(), &TppTextSearchSettings::ClassInfo(),
-        &TppBackgroundPrintSettings::ClassInfo(), &TppOutlineSettings::ClassInfo(),
-        &TppOutlineReportSettings::ClassInfo()};
-    return classes;
-  }
-};
-const TppSettingsUnit SettingsUnit;
-
-}  // namespace

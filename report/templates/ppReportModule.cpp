@@ -9,12 +9,6 @@ IMPLEMENT_CLASSINFO(TppReportModule, (TClassInfo::Define<TppReportModule, TppRel
 
 namespace {
 
-// Streams may create module templates by name.
-struct TModuleTemplateRegistration {
-  TModuleTemplateRegistration() { RegisterClass(TppReportModuleTemplate::ClassInfo()); }
-  ~TModuleTemplateRegistration() { UnRegisterClass(TppReportModuleTemplate::ClassInfo()); }
-} const registration;
-
 constexpr int kNamedModulesVersion = 5600;
 
 }  // namespace

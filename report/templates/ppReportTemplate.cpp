@@ -19,15 +19,11 @@ constexpr int kDesignNewStarts = 1154;
 constexpr int kDesignNewEnds = 1155;
 constexpr int kDesignSaveStarts = 1156;
 
-// Every report is created with a report template.
-const bool installed = (ppSetTemplateFactory(&ppCreateReportTemplate), true);
-
 }  // namespace
 
 TPersistent* ppCreateReportTemplate(TppCustomReport& aReport) { return new TppReportTemplate(&aReport); }
 
 TppReportTemplate::TppReportTemplate(TppCustomReport* aReport) : TppTemplate(aReport), FReport(aReport) {
-  (void)installed;
   SetRoot(aReport ? aReport->Owner() : nullptr);
   FileExtension = "rtm";
   FileFilter = "Report file (*.rtm)|*.rtm";

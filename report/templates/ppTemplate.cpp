@@ -336,8 +336,9 @@ void TppTemplate::Load() {
 }
 
 void TppTemplate::LoadFromFile() {
+  // Only a missing file is "not found"; one that cannot be read (a folder) says why.
   std::error_code ec;
-  if (FileName().empty() || !fs::is_regular_file(FileName(), ec))
+  if (FileName().empty() || (!fs::exists(FileName(), ec) && !ec))
     throw ETemplateLoadError(ppLoadStr(46) + " " + FileName());
   TMemoryStream buffer;
   buffer.LoadFromFile(FileName());
@@ -418,9 +419,7 @@ void TppTemplate::ReadTemplate(TStream& aStream) {
   TStream* source = &copy;
   if (Format() == TppFormatType::ftASCII) {
     BeforeTextConversion(copy);
-    ObjectTextToBinary(copy, binary);
-    const uint8_t endOfList = 0;
-    binary.WriteBuffer(&endOfList, 1);
+    ObjectTextListToBinary(copy, binary);
     source = &binary;
   }
 

@@ -3,6 +3,8 @@
 #include "platform/core/IniFiles.h"
 
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,7 +138,7 @@ TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& ar
 
 TFaxBillProgram::TRunning TFaxBillProgram::Start(const std::vector<std::string>& args) const {
   std::string command = "cd " + Quoted(FFolder.string()) +
-                        " && env -u FAXBILL_FAXPOOL -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
+                        " && exec env -u FAXBILL_FAXPOOL -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
                         Quoted((FFolder / "config").string()) + " ./faxbill";
   for (const std::string& arg : args) {
     command += ' ';
@@ -155,11 +157,13 @@ TFaxBillProgram::TRunning TFaxBillProgram::Start(const std::vector<std::string>&
   return running;
 }
 
+void TFaxBillProgram::TRunning::Stop(int signal) const { kill(FPid, signal); }
+
 TFaxBillProgram::TResult TFaxBillProgram::TRunning::Wait() {
   int status = 0;
   waitpid(FPid, &status, 0);
   TResult result;
-  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   result.Errors = ReadBytes(FErrors);
   result.Output = ReadBytes(FOutput);
   fs::remove(FErrors);

@@ -46,6 +46,8 @@ public:
   class TRunning {
   public:
     TResult Wait();
+    // Sends the program a signal; a program that it ends exits with 128 + the signal.
+    void Stop(int signal) const;
 
   private:
     friend class TFaxBillProgram;

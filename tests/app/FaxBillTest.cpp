@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/DateFormat.h"
@@ -77,17 +80,18 @@ class FaxBill : public testing::Test {
 protected:
   void SetUp() override { program.ExecuteSql(ExtraBills()); }
 
-  // The export of a bill whose template is missing stops after the output
-  // folder is made: the folder shows the fax number and date the program found.
-  void ExpectFolderWithoutTemplate(const std::vector<std::string>& args, const std::string& folder,
-                                   const std::string& templateName) {
+  // The export of a bill with a template that prints no text: the folder it
+  // makes shows the fax number and date the program found, and that it ran at
+  // all shows the template was the one of the kind.
+  void ExpectFolder(const std::vector<std::string>& args, const std::string& folder, const std::string& templateName,
+                    const std::string& templateText = "object ppReport1: TppReport\r\nend\r\n") {
     SCOPED_TRACE(args.at(0) + " " + args.at(1));
+    const fs::path file = program.Templates() / templateName;
+    std::ofstream(file, std::ios::binary) << templateText;
     const auto result = program.Run(args);
-    EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Errors.find("File not found: " + (program.Templates() / templateName).string()),
-              std::string::npos)
-        << result.Errors;
-    EXPECT_EQ(program.PoolEntries(), Entries{folder});
+    fs::remove(file);
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(program.PoolEntries(), (Entries{folder, folder + "/" + args.at(1) + ".txt"}));
     fs::remove_all(program.Pool() / folder);
   }
 
@@ -96,19 +100,19 @@ protected:
 
 TEST_F(FaxBill, EachKindReadsItsBillForFaxNumberDateAndTemplate) {
   // Order fax when present, else the supplier's; the bill date as yyyymmdd.
-  ExpectFolderWithoutTemplate({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
-  ExpectFolderWithoutTemplate({"1", "200010150001", "0"}, "02-2345-6789_20001015", "Fax_1.rtm");
-  ExpectFolderWithoutTemplate({"2", "200010210002", "0"}, "04-2222-3335_20001021", "Fax_2.rtm");
-  ExpectFolderWithoutTemplate({"3", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
+  ExpectFolder({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  ExpectFolder({"1", "200010150001", "0"}, "02-2345-6789_20001015", "Fax_1.rtm");
+  ExpectFolder({"2", "200010210002", "0"}, "04-2222-3335_20001021", "Fax_2.rtm");
+  ExpectFolder({"3", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
 }
 
 TEST_F(FaxBill, FaxNumberAndDateFallBacks) {
   // No order fax: the supplier's.
-  ExpectFolderWithoutTemplate({"0", "200010100002", "0"}, "04-2222-3333_20001010", "Fax_0.rtm");
+  ExpectFolder({"0", "200010100002", "0"}, "04-2222-3333_20001010", "Fax_0.rtm");
   // A blank order fax and no supplier fax: "_" and the date.
-  ExpectFolderWithoutTemplate({"0", "200010120003", "0"}, "_20001012", "Fax_0.rtm");
+  ExpectFolder({"0", "200010120003", "0"}, "_20001012", "Fax_0.rtm");
   // No bill date: today.
-  ExpectFolderWithoutTemplate({"0", "NODATE1", "0"}, "09-5555-6666_" + Today(), "Fax_0.rtm");
+  ExpectFolder({"0", "NODATE1", "0"}, "09-5555-6666_" + Today(), "Fax_0.rtm");
 }
 
 TEST_F(FaxBill, ABillThatIsNotThereIsReportedAndNothingIsWritten) {
@@ -174,19 +178,18 @@ TEST_F(FaxBill, TemplateErrorsNameTheTemplateFile) {
 }
 
 TEST_F(FaxBill, BillNumberIsBoundUnchanged) {
-  ExpectFolderWithoutTemplate({"0", "2000'Q1", "0"}, "09-1111-2222_20001101", "Fax_0.rtm");
+  ExpectFolder({"0", "2000'Q1", "0"}, "09-1111-2222_20001101", "Fax_0.rtm");
   // A Big5 number whose trail byte is a backslash byte is one file name.
-  ExpectFolderWithoutTemplate({"0", Big5Bill, "0"}, "09-3333-4444_20001102", "Fax_0.rtm");
+  ExpectFolder({"0", Big5Bill, "0"}, "09-3333-4444_20001102", "Fax_0.rtm");
 }
 
 TEST_F(FaxBill, ArgumentsAreClampedAndNonNumbersCountAsZero) {
-  ExpectFolderWithoutTemplate({"7", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
-  ExpectFolderWithoutTemplate({"x", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
-  // Mode -1 (from -3) and a mode that is no number (0) export and make the folder.
-  ExpectFolderWithoutTemplate({"0", "200010100001", "-3"}, "02-2345-6790_20001010", "Fax_0.rtm");
-  ExpectFolderWithoutTemplate({"0", "200010100001", "text"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  ExpectFolder({"7", "200010250001", "0"}, "07-333-4445_20001025", "Fax_3.rtm");
+  ExpectFolder({"x", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  // A mode that is no number (0) exports and makes the folder.
+  ExpectFolder({"0", "200010100001", "text"}, "02-2345-6790_20001010", "Fax_0.rtm");
   // Kind -1 (from -5) runs no bill query: the form's design bill, template Fax_-1.
-  ExpectFolderWithoutTemplate({"-5", "200010250001", "0"}, "02-2345-6790_20001010", "Fax_-1.rtm");
+  ExpectFolder({"-5", "200010250001", "0"}, "02-2345-6790_20001010", "Fax_-1.rtm");
 }
 
 TEST_F(FaxBill, RefusesNumbersThatAreNoSingleFileName) {
@@ -213,7 +216,126 @@ TEST_F(FaxBill, MissingFaxPoolRootIsNotCreated) {
 
 TEST_F(FaxBill, RelativeFaxPoolRootLiesInTheProgramFolder) {
   program.SetFaxPoolRoot("pool");
-  ExpectFolderWithoutTemplate({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+  ExpectFolder({"0", "200010100001", "0"}, "02-2345-6790_20001010", "Fax_0.rtm");
+}
+
+TEST_F(FaxBill, ModeMinusOneUsesTheTemplatesOwnDeviceAndLeavesNoEmptyFolder) {
+  // Mode -1 (from -3): the template's device and file; the bill's folder stays empty and goes.
+  const fs::path own = program.Pool() / "own.txt";
+  std::ofstream(program.Templates() / "Fax_0.rtm", std::ios::binary)
+      << "object ppReport1: TppReport\r\n  DeviceType = 'ReportTextFile'\r\n  TextFileName = '" + own.string() +
+             "'\r\nend\r\n";
+  const auto result = program.Run({"0", "200010100001", "-3"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+  EXPECT_EQ(program.PoolEntries(), Entries{"own.txt"});
+}
+
+TEST_F(FaxBill, AFailedExportLeavesThePoolAsItWas) {
+  // No template: the folder made for the bill goes again.
+  auto result = program.Run({"0", "200010100001", "0"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_NE(result.Errors.find("File not found: " + (program.Templates() / "Fax_0.rtm").string()), std::string::npos)
+      << result.Errors;
+  EXPECT_TRUE(program.PoolEntries().empty());
+  // A layout that fails keeps the earlier fax of the bill as it was.
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  result = program.Run({"0", "200010100001", "0"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  const fs::path fax = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
+  const std::string earlier = ReadBytes(fax);
+  std::string text = ReadBytes(program.Templates() / "Fax_0.rtm");
+  const std::string height = "mmPaperHeight = 297000";
+  ASSERT_NE(text.find(height), std::string::npos);
+  text.replace(text.find(height), height.size(), "mmPaperHeight = 30000");  // shorter than the header band
+  std::ofstream(program.Templates() / "Fax_0.rtm", std::ios::binary) << text;
+  result = program.Run({"0", "200010100001", "0"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(ReadBytes(fax), earlier);
+  EXPECT_EQ(program.PoolEntries(), (Entries{"02-2345-6790_20001010", "02-2345-6790_20001010/200010100001.txt"}));
+}
+
+TEST_F(FaxBill, StoppedWhileWritingItLeavesNothingAndSaysSo) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  // A bill of 20,000 lines, long enough to be caught writing.
+  program.ExecuteSql(
+      "INSERT INTO BUYBILL_MASTER SELECT 'BIG1', BILL_DATE, PROVIDER_ID, STOCK_ID, ORDER_FAX, ORDER_MAN,"
+      " DELIVER_DATE, TAX_KIND, TAX_RATE, TOTAL_QTY, TOTAL_AMOUNT, TAX_AMOUNT, REMARK, MAKER, KEYINTIME"
+      " FROM BUYBILL_MASTER WHERE MASTERBILLID = '200010100001';\n"
+      "INSERT INTO BUYBILL_SUB SELECT 'BIG1', a.k * 1000 + b.k, PROD_ID, BARCODE, PROD_NAME, PROD_SPEC, UNIT_NAME,"
+      " QTY, V_QTY, V_GIVE_QTY, B_PRICE, V_PRICE, AMOUNT, REMARK, KEYINTIME FROM BUYBILL_SUB,"
+      " (WITH RECURSIVE r(k) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT k + 1 FROM r WHERE k < 100)"
+      " SELECT k FROM r) a,"
+      " (WITH RECURSIVE r(k) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT k + 1 FROM r WHERE k < 200)"
+      " SELECT k FROM r) b WHERE MASTERBILLID = '200010100001' AND ITEM_NO = 1;");
+  auto running = program.Start({"0", "BIG1", "0"});
+  // Stopped as soon as its pending fax file shows (or after a minute).
+  const auto writing = [&] {
+    for (const auto& entry : fs::recursive_directory_iterator(program.Pool()))
+      if (entry.path().extension() == ".tmp") return true;
+    return false;
+  };
+  for (int wait = 0; wait < 1200 && !writing(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  running.Stop(SIGTERM);
+  const auto result = running.Wait();
+  EXPECT_EQ(result.ExitCode, 128 + SIGTERM);
+  EXPECT_TRUE(program.PoolEntries().empty());
+}
+
+TEST_F(FaxBill, SettingsAndCompanyFilesThatCannotBeUsedStopIt) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path settings = program.Folder() / "faxbill.ini";
+  const fs::path company = program.Folder() / "Tovarin.dat";
+  const std::string companyBytes = ReadBytes(company);
+  const struct {
+    const char* Name;
+    std::function<void()> Break;
+    std::string Message;
+  } cases[] = {
+      {"settings file is a folder",
+       [&] {
+         fs::remove(settings);
+         fs::create_directory(settings);
+       },
+       "Cannot open file \"" + settings.string() + "\". Is a directory"},
+      {"empty fax pool root",
+       [&] {
+         fs::remove(settings);
+         std::ofstream(settings) << "[FaxPool]\nRoot=\n";
+       },
+       "The fax pool root ([FaxPool] Root=) in " + settings.string() + " is empty."},
+      {"company file is a folder",
+       [&] {
+         fs::remove(company);
+         fs::create_directory(company);
+       },
+       "Cannot open file \"" + company.string() + "\". Is a directory"},
+      {"company file with one field",
+       [&] {
+         fs::remove(company);
+         std::ofstream(company) << "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                                   "<FIELD attrname=\"ID\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+                                   "<ROWDATA><ROW ID=\"1\"/></ROWDATA></DATAPACKET>";
+       },
+       company.string() + " holds no company name (its second field)."},
+      {"template is a folder",
+       [&] {
+         fs::remove(program.Templates() / "Fax_0.rtm");
+         fs::create_directory(program.Templates() / "Fax_0.rtm");
+       },
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Break();
+    const auto result = program.Run({"0", "200010100001", "0"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find(c.Message), std::string::npos) << result.Errors;
+    EXPECT_TRUE(program.PoolEntries().empty());
+    fs::remove_all(settings);
+    program.SetFaxPoolRoot(program.Pool());
+    fs::remove_all(company);
+    std::ofstream(company, std::ios::binary) << companyBytes;
+  }
 }
 
 TEST_F(FaxBill, ModifiedTemplateIsPreferred) {

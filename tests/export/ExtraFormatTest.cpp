@@ -4,7 +4,7 @@
 
 #include "export/ExtraDevice.h"
 #include "export/ExtraUtils.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/StringList.h"
+#include "tests/export/ExportFixtures.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 
 namespace {
@@ -68,17 +69,8 @@ const char* const kForm =
     "  DotMatrix.Visible = True\r\n"
     "end\r\n";
 
-class ExtraOptions : public TTempFolderTest {
+class ExtraOptions : public TExportDevicesTest {
 protected:
-  void SetUp() override {
-    TTempFolderTest::SetUp();
-    ppRegisterExportDevices();
-  }
-  void TearDown() override {
-    ppUnregisterExportDevices();
-    TTempFolderTest::TearDown();
-  }
-
   // Runs a one-page graphic job and gives the writer's snapshot.
   const TExtraGlobalOptions& RunJob() {
     AddText(feeder.AddPage(), "x", 0, 0, 5000);

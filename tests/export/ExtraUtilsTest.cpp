@@ -102,3 +102,9 @@ TEST(ExtraUtils, TextAndFileNames) {
   EXPECT_EQ(IndexOfExact(list, "abc"), 1);
   EXPECT_EQ(IndexOfExact(list, "ABC"), -1);
 }
+
+TEST(ExtraUtils, PrinterTextKeepsTheDoubleByteCodePageByteForByte) {
+  // Code page 950 is its own OEM code page: Big5 with trail bytes 0x5C and 0x40, a zero byte and control codes pass.
+  const std::string text("\xA5\x5C\xA4\x40\0\x1B" "E", 7);
+  EXPECT_EQ(ToOEM(text), text);
+}

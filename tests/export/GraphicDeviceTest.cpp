@@ -6,7 +6,7 @@
 
 #include "export/ExtraDevice.h"
 #include "export/ExtraUtils.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/report/devices/FileDeviceFixture.h"
@@ -246,14 +246,10 @@ TEST_F(GraphicDevice, FormatsWithoutAWriterRefuseTheJobBeforeMakingAFile) {
   AddBillPage();
   const std::vector<std::pair<std::unique_ptr<TExtraDevice>, std::string>> devices = [] {
     std::vector<std::pair<std::unique_ptr<TExtraDevice>, std::string>> list;
-    list.emplace_back(std::make_unique<TWK1Device>(), "Lotus File");
-    list.emplace_back(std::make_unique<TWQ1Device>(), "Quattro File");
-    list.emplace_back(std::make_unique<TXLSDevice>(), "Excel File");
     list.emplace_back(std::make_unique<THTMLDevice>(), "HTML File");
     list.emplace_back(std::make_unique<TXHTMLDevice>(), "XHTML File");
     list.emplace_back(std::make_unique<TRTFDevice>(), "RTF File");
     list.emplace_back(std::make_unique<TPDFDevice>(), "PDF File");
-    list.emplace_back(std::make_unique<TPRNDevice>(), "Printer File");
     return list;
   }();
   for (const auto& [exportDevice, description] : devices) {
@@ -293,4 +289,24 @@ TEST_F(GraphicDevice, BitmapDepthFollowsPixelFormatAndGrayScale) {
     std::memcpy(&bits, &bmp[28], 2);
     EXPECT_EQ(bits, c.bits);
   }
+}
+
+TEST_F(GraphicDevice, PageFilesAppearOnlyWhenTheJobEndsAndACancelledJobLeavesNone) {
+  AddBillPage();
+  AddBillPage();
+  std::ofstream(PathOf("bill0001.bmp"), std::ios::binary) << "earlier";
+  device.SetFileName(PathOf("bill.bmp"));
+  device.SetPublisher(&publisher);
+  device.StartJob();
+  device.ReceivePage(feeder.Pages[0].get());
+  device.ReceivePage(feeder.Pages[1].get());
+  EXPECT_EQ(ReadFileBytes(PathOf("bill0001.bmp")), "earlier");
+  EXPECT_FALSE(std::filesystem::exists(PathOf("bill0002.bmp")));
+  device.CancelJob();
+  EXPECT_EQ(Files(), std::vector<std::string>{"bill0001.bmp"});
+  EXPECT_EQ(ReadFileBytes(PathOf("bill0001.bmp")), "earlier");
+
+  Print("bill.bmp");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"bill0001.bmp", "bill0002.bmp"}));
+  EXPECT_NE(ReadFileBytes(PathOf("bill0001.bmp")), "earlier");
 }

@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "export/ExtraDevice.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/model/ppProducer.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/export/ExportFixtures.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 
 namespace {
@@ -33,17 +34,7 @@ public:
   }
 };
 
-class GraphicFileRoute : public TTempFolderTest {
-protected:
-  void SetUp() override {
-    TTempFolderTest::SetUp();
-    ppRegisterExportDevices();
-  }
-  void TearDown() override {
-    ppUnregisterExportDevices();
-    TTempFolderTest::TearDown();
-  }
-};
+using GraphicFileRoute = TExportDevicesTest;
 
 }  // namespace
 

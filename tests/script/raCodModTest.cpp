@@ -24,7 +24,7 @@
 #include "report/data/ppDBPipe.h"
 #include "report/components/ppTextsReg.h"
 #include "report/devices/ppFileDevice.h"
-#include "report/engine/ppSubRpt.h"
+#include "report/components/ppSubRpt.h"
 #include "report/model/ppReport.h"
 #include "report/templates/ppReportTemplate.h"
 #include "tests/support/TestData.h"

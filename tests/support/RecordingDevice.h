@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "report/devices/ppDevice.h"
+#include "report/page/ppDevice.h"
 
 // A device for tests: keeps a deep copy of every page it acts on (requested
 // and not skipped), with its draw commands, and notes what reached it.

@@ -10,13 +10,13 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "platform/ui/AutoSearchDialogWindow.h"
-#include "platform/ui/NoDataDialogWindow.h"
-#include "platform/ui/PrintDialogWindow.h"
+#include "ui/AutoSearchDialogWindow.h"
+#include "ui/NoDataDialogWindow.h"
+#include "ui/PrintDialogWindow.h"
 #include "report/data/ppASField.h"
 #include "report/devices/ppFileDevice.h"
-#include "report/devices/ppPrinter.h"
-#include "tests/report/devices/PrinterFixture.h"
+#include "report/model/ppPrinter.h"
+#include "tests/report/model/PrinterFixture.h"
 #include "tests/ui/UiTestTools.h"
 
 namespace {

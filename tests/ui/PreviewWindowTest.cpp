@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "platform/ui/PreviewWindow.h"
+#include "ui/PreviewWindow.h"
 #include "report/devices/ppViewer.h"
 #include "tests/report/devices/FakePageEngine.h"
 #include "tests/ui/UiTestTools.h"

@@ -4,14 +4,14 @@
 #include <map>
 #include <string>
 
-#include "platform/ui/AutoSearchDialogWindow.h"
-#include "platform/ui/CancelDialogWindow.h"
-#include "platform/ui/NoDataDialogWindow.h"
-#include "platform/ui/PreviewWindow.h"
-#include "platform/ui/PrintDialogWindow.h"
-#include "platform/ui/QtForms.h"
-#include "platform/ui/TemplateErrorDialogWindow.h"
-#include "report/devices/ppDevice.h"
+#include "ui/AutoSearchDialogWindow.h"
+#include "ui/CancelDialogWindow.h"
+#include "ui/NoDataDialogWindow.h"
+#include "ui/PreviewWindow.h"
+#include "ui/PrintDialogWindow.h"
+#include "ui/QtForms.h"
+#include "ui/TemplateErrorDialogWindow.h"
+#include "report/page/ppDevice.h"
 #include "report/model/ppHeadlessForms.h"
 
 namespace {

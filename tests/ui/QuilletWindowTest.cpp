@@ -16,9 +16,9 @@
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
 #include "app/QuilletWindow.h"
-#include "app/RuntimeRegistration.h"
-#include "platform/ui/QtForms.h"
+#include "ui/QtForms.h"
 #include "platform/ui/QtText.h"
+#include "report/ppRegisterAll.h"
 #include "tests/app/FaxBillProgram.h"
 #include "tests/ui/UiTestTools.h"
 
@@ -36,6 +36,7 @@ std::string ReadFile(const fs::path& file) {
 class QuilletWindowTest : public ::testing::Test {
 protected:
   QuilletWindowTest() {
+    ppRegisterAll();
     program.AddDemoTemplate(0, "Fax_0.rtm");
     program.AddDemoTemplate(1, "Fax_1.rtm");
     // The program folder's connection files, as the per-user settings name them.
@@ -68,7 +69,6 @@ protected:
   }
 
   TFaxBillProgram program;
-  const TRuntimeRegistration registration;
   std::unique_ptr<TFormQuillet> form;
 };
 

@@ -483,3 +483,27 @@ TEST_F(ComponentStream, ClassesOfTheRootsPublishedPropertiesNeedNoRegistration) 
   ASSERT_TRUE(extra);
   EXPECT_EQ(extra->Width, 5);
 }
+
+TEST_F(ComponentStream, ComponentsNestedBeyondTheLimitAreAReadError) {
+  // Records written by hand: a component inside each one before it.
+  const auto nested = [](int depth) {
+    std::string b = "TPF0";
+    for (int i = 0; i < depth; ++i) {
+      const std::string name = "N" + std::to_string(i);
+      b += "\x0BTStreamItem" + std::string(1, static_cast<char>(name.size())) + name + '\0';
+    }
+    return b + std::string(static_cast<size_t>(depth) + 1, '\0');
+  };
+  TStreamRoot shallow(nullptr);
+  ReadList(nested(200), shallow);
+  EXPECT_EQ(shallow.ComponentCount(), 200);
+  for (bool handled : {false, true}) {
+    TStreamRoot deep(nullptr);
+    try {
+      ReadList(nested(100'000), deep, [&](TReader&, const std::string&, bool& h) { h = handled; });
+      FAIL() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), "Stream nesting deeper than 256 levels");
+    }
+  }
+}

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Streams.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,18 @@ TEST_F(IniFilesTest, IniFileWritesAtOnce) {
   EXPECT_EQ(ini.ReadDate("Fax", "Since", 0), EncodeDate(2026, 3, 4));
   ini.EraseSection("fax");
   EXPECT_EQ(ReadBack(path), "");
+}
+
+TEST_F(IniFilesTest, AFileThatIsThereButCannotBeReadIsAnErrorNotAnEmptyFile) {
+  EXPECT_FALSE(TMemIniFile((FDir / "missing.ini").string()).SectionExists("Orvane"));  // missing: empty
+  const std::string folder = (FDir / "folder.ini").string();
+  std::filesystem::create_directory(folder);
+  try {
+    TMemIniFile ini(folder);
+    FAIL() << "read";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file \"" + folder + "\". Is a directory");
+  }
 }
 
 TEST_F(IniFilesTest, WriteFailureNamesTheFile) {

@@ -122,6 +122,17 @@ TEST(ObjectText, LeavesTheStreamsAtTheEndOfTheObject) {
   EXPECT_EQ(text.DataString().substr(static_cast<size_t>(text.Position()), 6), "object");
 }
 
+TEST(ObjectText, ATextListBecomesABinaryListWithItsEnd) {
+  const std::string second = "object Next: TTestRoot\r\nend\r\n";
+  TStringStream text(kEveryValueText + "\r\n  " + second + "\r\n\r\n");
+  TStringStream binary;
+  ObjectTextListToBinary(text, binary);
+  EXPECT_EQ(binary.DataString(), ToBinary(kEveryValueText) + ToBinary(second) + std::string(1, '\0'));
+  TStringStream empty(" \r\n"), nothing;
+  ObjectTextListToBinary(empty, nothing);
+  EXPECT_EQ(nothing.DataString(), std::string(1, '\0'));
+}
+
 TEST(ObjectText, FloatsKeepTheirValuesThroughText) {
   // Extended values taken from doubles come back bit for bit when 16 digits show them.
   for (double value : {0.1, -2.5, 1234.5678, 1e20, 0.0, -0.0, 3.0e-7, 0.0254}) {
@@ -210,4 +221,78 @@ TEST(ObjectText, NumbersUseAPointWhateverTheProcessSeparatorAndItComesBack) {
   EXPECT_THROW(ToBinary("object T\r\n  V = )\r\nend\r\n"), EParserError);
   EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
   FormatSettings().DecimalSeparator = saved;
+}
+
+TEST(ObjectText, ALeadByteBeforeACharacterThatCannotBeQuotedEndsAsCodes) {
+  const struct {
+    std::string value;
+    std::string text;
+  } cases[] = {
+      {"\xA4\n", "'\xA4'#10"},
+      {"\xA4'", "'\xA4'#39"},
+      {"ab\xA4\r\n", "'ab\xA4'#13#10"},
+      {kBig5 + "\xA4'" + kBig5, "'" + kBig5 + "\xA4'#39'" + kBig5 + "'"},
+  };
+  for (const auto& c : cases) {
+    const std::string binary = Ended(OneValue(6).Str(c.value));
+    const std::string text = ToText(binary);
+    EXPECT_EQ(text, "object T\r\n  V = " + c.text + "\r\nend\r\n");
+    EXPECT_EQ(ToBinary(text), binary);
+  }
+}
+
+TEST(ObjectText, NestingDeeperThanTheLimitIsAReadErrorInBothDirections) {
+  const std::string message = "Stream nesting deeper than " + std::to_string(kMaxStreamNesting) + " levels";
+  const auto nestedObjects = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "object T\r\n";
+    for (int i = 0; i < depth; ++i) text += "end\r\n";
+    return text;
+  };
+  const auto nestedLists = [](int depth) { return "object T\r\n  V = " + std::string(depth, '(') + std::string(depth, ')') + "\r\nend\r\n"; };
+  for (const std::string& text : {nestedObjects(kMaxStreamNesting - 1), nestedLists(kMaxStreamNesting - 2)})
+    EXPECT_NO_THROW(ToText(ToBinary(text)));
+  for (const std::string& text : {nestedObjects(100'000), nestedLists(100'000)}) {
+    try {
+      ToBinary(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+  TBin lists = OneValue(1);
+  for (int i = 0; i < 100'000; ++i) lists.Byte(1);
+  TBin objects = TBin().Raw("TPF0");
+  for (int i = 0; i < 100'000; ++i) objects.Str("T").Str("").Byte(0);
+  for (const TBin& binary : {lists, objects}) {
+    try {
+      ToText(binary.b);
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+}
+
+TEST(ObjectText, LengthsBeyondTheStreamAreReadErrorsNotAllocations) {
+  const TBin cases[] = {
+      OneValue(12).Le<uint32_t>(0xFFFFFFF0).Raw("abc"),  // long string
+      OneValue(10).Le<uint32_t>(0xFFFFFFF0).Raw("abc"),  // binary
+      OneValue(18).Le<uint32_t>(0x7FFFFFFF).Raw("abc"),  // wide string
+      OneValue(20).Le<uint32_t>(0xFFFFFFF0).Raw("abc"),  // UTF-8 string
+  };
+  for (const TBin& c : cases) {
+    try {
+      ToText(Ended(c));
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), "Stream read error");
+    }
+  }
+}
+
+TEST(ObjectText, AnEmptyBinaryBlockConvertsBothWays) {
+  const std::string binary = Ended(OneValue(10).Le<uint32_t>(0));
+  EXPECT_EQ(ToText(binary), "object T\r\n  V = {}\r\nend\r\n");
+  EXPECT_EQ(ToBinary(ToText(binary)), binary);
 }

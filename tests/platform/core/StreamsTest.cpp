@@ -104,6 +104,21 @@ TEST(FileStream, ErrorsNameTheFileAndTheCause) {
   }
 }
 
+TEST(FileStream, AFolderIsNoFileToRead) {
+  const std::filesystem::path folder = TempPath("folder.rtm");
+  std::filesystem::create_directory(folder);
+  for (auto read : {+[](const std::string& name) { TFileStream file(name, fmOpenRead); },
+                    +[](const std::string& name) { ReadWholeFile(name); }}) {
+    try {
+      read(folder.string());
+      ADD_FAILURE() << "opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + folder.string() + "\". Is a directory");
+    }
+  }
+  std::filesystem::remove(folder);
+}
+
 TEST(FileStream, WriteToAReadOnlyStreamRaisesWriteError) {
   const std::string path = TempPath("ro").string();
   std::ofstream(path) << "x";

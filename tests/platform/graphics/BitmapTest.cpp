@@ -268,6 +268,20 @@ TEST(Icon, ReadsTheImageWithItsMask) {
   target.Canvas().Draw(0, 0, icon);
   EXPECT_EQ(target.Canvas().GetPixel(0, 0), clWhite);
   EXPECT_EQ(target.Canvas().GetPixel(1, 0), clRed);
+  // Streamed, an icon is the bare file; a bitmap has its length in front.
+  EXPECT_EQ(icon.WriteData(), file);
+  TBitmap bitmap(3, 1);
+  std::ostringstream bmp;
+  bitmap.SaveToStream(bmp);
+  const std::string data = bitmap.WriteData();
+  const auto size = static_cast<uint32_t>(bmp.str().size());
+  EXPECT_EQ(data, std::string({static_cast<char>(size), static_cast<char>(size >> 8), 0, 0}) + bmp.str());
+  // Either layout reads.
+  for (const std::string& stored : {data, bmp.str()}) {
+    TBitmap read;
+    read.ReadData(stored);
+    EXPECT_EQ(read.GetWidth(), 3);
+  }
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPage.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPage.h"
 #include "report/model/ppUnits.h"
 
 namespace graphics_test {

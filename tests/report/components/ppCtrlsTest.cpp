@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPage.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPage.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"

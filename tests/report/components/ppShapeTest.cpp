@@ -4,7 +4,7 @@
 
 #include "report/components/ppGraphicsReg.h"
 #include "report/components/ppShape.h"
-#include "report/devices/ppPage.h"
+#include "report/page/ppPage.h"
 #include "report/model/ppUnits.h"
 #include "tests/report/components/TextsFixture.h"
 #include "tests/report/model/LayoutFixture.h"

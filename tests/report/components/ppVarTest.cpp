@@ -4,13 +4,13 @@
 
 #include "platform/db/DBClient.h"
 #include "report/data/ppDBPipe.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/model/ppPrinterSetup.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
 #include "tests/report/model/LayoutFixture.h"
-#include "script/raParamList.h"
+#include "report/model/raParamList.h"
 #include "tests/report/components/TextsFixture.h"
 #include "tests/support/RecordingDevice.h"
 

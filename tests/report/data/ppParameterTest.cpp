@@ -109,13 +109,14 @@ TEST(ppParameterList, AssignCopiesEveryParameterInOrder) {
   TppParameterList a, b;
   a.Add("One", TppDataType::dtInteger, Variant(1));
   a.Add("Two", TppDataType::dtString, Variant("2"));
-  a.ItemsByIndex(1)->PickList() = {"2", "3"};
+  a.ItemsByIndex(1)->PickList()->Add("2");
+  a.ItemsByIndex(1)->PickList()->Add("3");
   b.Add("Old", TppDataType::dtString, Variant("x"));
   b.Assign(&a);
   ASSERT_EQ(b.Count(), 2);
   EXPECT_EQ(b.ItemsByIndex(0)->Name(), "One");
   EXPECT_EQ(b.ItemsByIndex(0)->Value().AsInteger(), 1);
-  EXPECT_EQ(b.ItemsByIndex(1)->PickList().size(), 2u);
+  EXPECT_EQ(b.ItemsByIndex(1)->PickList()->Count(), 2);
   EXPECT_FALSE(b.InList("Old"));
   b.Assign(nullptr);
   EXPECT_EQ(b.Count(), 0);

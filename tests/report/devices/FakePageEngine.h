@@ -2,9 +2,9 @@
 #include <functional>
 #include <vector>
 
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPage.h"
+#include "report/page/ppPublisher.h"
 
 // Generates pages 1 to PageCount, 8 by 10 inches (768 by 960 pixels at 100 %),
 // each with a black square of one inch at one inch from the top left, a

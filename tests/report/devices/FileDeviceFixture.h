@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Streams.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPublisher.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 
 // Pages built by hand and handed to the publisher on request, as the engine does.

@@ -112,7 +112,7 @@ TEST_F(ppArchiveDevice, AReportWithoutPagesIsTheHeaderAlone) {
   EXPECT_FALSE(std::filesystem::exists(pageFile));
 }
 
-TEST_F(ppArchiveDevice, ACancelledJobLeavesNoTemporaryFile) {
+TEST_F(ppArchiveDevice, ACancelledJobLeavesNoFile) {
   AddText(feeder.AddPage(), "one", 0, 0, 1000);
   device.StartJob();
   device.ReceivePage(feeder.Pages[0].get());
@@ -120,7 +120,7 @@ TEST_F(ppArchiveDevice, ACancelledJobLeavesNoTemporaryFile) {
   device.CancelJob();
 
   EXPECT_FALSE(std::filesystem::exists(pageFile));
-  EXPECT_EQ(ReadFileBytes(PathOf("pages.raf")).size(), 12u);  // reserved header and one index entry
+  EXPECT_FALSE(std::filesystem::exists(PathOf("pages.raf")));
 }
 
 TEST_F(ppArchiveDevice, AWriteFailureReleasesTheArchiveAndRemovesTheTemporaryFile) {

@@ -116,16 +116,34 @@ TEST_F(ppFileDevice, WritesIntoAStreamGivenByTheCallerAndLeavesIt) {
   EXPECT_FALSE(std::filesystem::exists(PathOf("out.txt")));
 }
 
-TEST_F(ppFileDevice, FileNameStaysWhileBusyAndABusyDeviceIsEndedWhenFreed) {
-  {
-    TppReportTextFileDevice device;
-    device.SetFileName(PathOf("a.txt"));
-    device.StartJob();
-    device.SetFileName(PathOf("b.txt"));
-    EXPECT_EQ(device.GetFileName(), PathOf("a.txt"));
-    device.WriteText("kept");
-  }
+TEST_F(ppFileDevice, FileNameStaysWhileBusyAndTheFileAppearsOnlyWhenTheJobEnds) {
+  TppReportTextFileDevice device;
+  device.SetFileName(PathOf("a.txt"));
+  device.StartJob();
+  device.SetFileName(PathOf("b.txt"));
+  EXPECT_EQ(device.GetFileName(), PathOf("a.txt"));
+  device.WriteText("kept");
+  EXPECT_FALSE(std::filesystem::exists(PathOf("a.txt")));
+  device.EndJob();
   EXPECT_EQ(ReadFileBytes(PathOf("a.txt")), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 1);
+}
+
+// A job that does not end well (cancelled, or its device freed while busy as a
+// failure unwinds) leaves an earlier file of the name as it was, and no other file.
+TEST_F(ppFileDevice, AnUnfinishedJobLeavesTheEarlierFileAsItWas) {
+  for (bool cancel : {true, false}) {
+    std::ofstream(PathOf("bill.txt"), std::ios::binary | std::ios::trunc) << "earlier fax";
+    {
+      TppReportTextFileDevice device;
+      device.SetFileName(PathOf("bill.txt"));
+      device.StartJob();
+      device.WriteText("half a page");
+      if (cancel) device.CancelJob();
+    }
+    EXPECT_EQ(ReadFileBytes(PathOf("bill.txt")), "earlier fax");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 1);
+  }
 }
 
 struct TStatusCase {

@@ -12,9 +12,9 @@
 
 #include "platform/db/DBClient.h"
 #include "report/data/ppDBPipe.h"
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPage.h"
+#include "report/page/ppPublisher.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "report/devices/ppDrawCommands.h"
-#include "report/devices/ppPage.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPage.h"
 #include "tests/support/RecordingDevice.h"
 
 namespace stretch_test {

@@ -3,7 +3,7 @@
 
 #include "report/components/ppCtrls.h"
 #include "report/components/ppMemo.h"
-#include "report/engine/ppRegion.h"
+#include "report/components/ppRegion.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/report/engine/StretchFixture.h"

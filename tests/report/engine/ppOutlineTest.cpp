@@ -7,7 +7,7 @@
 #include "platform/core/Streams.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppOutline.h"
-#include "report/engine/ppOutlineNode.h"
+#include "report/page/ppOutlineNode.h"
 #include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppSettings.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/core/Exception.h"
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPageRequest.h"
-#include "report/engine/ppCustomEngine.h"
+#include "report/page/ppPage.h"
+#include "report/page/ppPageRequest.h"
+#include "report/model/ppCustomEngine.h"
 #include "report/model/ppCustomReport.h"
 
 // A small generator for tests of the report's print route: it emits

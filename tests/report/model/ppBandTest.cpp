@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "report/devices/ppPrinterSetup.h"
-#include "script/raParamList.h"
+#include "report/model/ppPrinterSetup.h"
+#include "report/model/raParamList.h"
 #include "tests/report/model/LayoutFixture.h"
 
 using namespace layout_test;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report/data/ppDBPipe.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/model/ppPrinterSetup.h"
 #include "tests/report/model/LayoutFixture.h"
 
 using namespace layout_test;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppPublisher.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppExceptions.h"
 #include "tests/report/model/LayoutFixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/devices/ppPrinterSetup.h"
+#include "report/model/ppPrinterSetup.h"
 #include "tests/report/model/LayoutFixture.h"
 #include "tests/report/model/TestEngine.h"
 
@@ -363,6 +363,7 @@ TEST_F(CustomReport, LayoutStreamsInBothFormsAndReadsBackEqual) {
   header->SetmmHeight(20000);
   header->SetSave(true);
   TppGroup* group = AddGroup(*Report, &Form);
+  group->SetUserName("Group1");  // published: a group read without one is given one
   group->HeaderBand()->SetmmHeight(7000);
   auto* text = AddComponent<TTestText>(detail, 1000);
   text->SetCaption("\xB3\x5C\xA5\x5C");  // Big5 with trail byte 0x5C

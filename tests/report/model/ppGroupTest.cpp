@@ -5,7 +5,7 @@
 #include "platform/db/DBClient.h"
 #include "report/components/ppCtrls.h"
 #include "report/data/ppDBPipe.h"
-#include "report/devices/ppDrawCommands.h"
+#include "report/page/ppDrawCommands.h"
 #include "report/engine/ppBands.h"
 #include "report/model/ppCustomReportBinding.h"
 #include "tests/report/model/LayoutFixture.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report/devices/ppPage.h"
-#include "report/devices/ppPrinterSetup.h"
+#include "report/page/ppPage.h"
+#include "report/model/ppPrinterSetup.h"
 #include "tests/report/model/LayoutFixture.h"
 
 using namespace layout_test;

@@ -9,7 +9,7 @@
 #include "platform/core/Application.h"
 #include "report/data/ppASField.h"
 #include "report/data/ppParameter.h"
-#include "report/devices/ppPublisher.h"
+#include "report/page/ppPublisher.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppHeadlessForms.h"

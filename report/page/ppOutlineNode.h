@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "report/page/ppTreeNode.h"
+
+class TppOutlineNodeCreator;
+
+PUBLISHED_ENUM(TppOutlineNodeType, ntRoot, ntReport, ntSubReport, ntGroup, ntPage, ntNoOutline, ntOther);
+
+// A bookmark of the outline: its caption, kind and the absolute page it
+// leads to. Inactive nodes are left out of the pages' copies of the tree,
+// their children are not. An open node may still receive children.
+class TppOutlineNode : public TppTreeNode {
+  DECLARE_CLASSINFO()
+public:
+  explicit TppOutlineNode(TComponent* aOwner = nullptr);
+  // Its page-node creator and the creators watching it forget it.
+  ~TppOutlineNode() override;
+
+  // Copies the bookmark (caption, kind, page), not the children.
+  void Assign(const TPersistent* aSource) override;
+  bool IsSameAs(const TppOutlineNode& aOther) const;
+  // Streamed under an outline draw command, the node becomes its tree.
+  void SetParentComponent(TComponent* aParent) override;
+
+  const std::string& GetCaption() const { return FCaption; }
+  void SetCaption(const std::string& aValue) { FCaption = aValue; }
+  TppOutlineNodeType GetNodeType() const { return FNodeType; }
+  void SetNodeType(TppOutlineNodeType aValue) { FNodeType = aValue; }
+  int32_t GetPageReference() const { return FPageReference; }
+  void SetPageReference(int32_t aValue) { FPageReference = aValue; }
+  bool Open = false;
+  bool Active = true;
+  // The creator that adds a page node under this node at the page end.
+  TppOutlineNodeCreator* GetPageNodeCreator() const { return FPageNodeCreator; }
+  void SetPageNodeCreator(TppOutlineNodeCreator* aCreator) { FPageNodeCreator = aCreator; }
+
+  TppOutlineNode* OutlineChild(int aIndex) const { return dynamic_cast<TppOutlineNode*>(ChildNodes(aIndex)); }
+
+private:
+  std::string FCaption;
+  TppOutlineNodeType FNodeType = TppOutlineNodeType::ntOther;
+  int32_t FPageReference = 0;
+  TppOutlineNodeCreator* FPageNodeCreator = nullptr;
+};
+
+// The copy of the tree a page receives: only an ntRoot source is copied
+// (else none); inactive nodes are left out with their children moved up,
+// and a page node whose parent already has one for the same page is skipped.
+TppOutlineNode* ppCopyOutlineTree(const TppOutlineNode* aSource);

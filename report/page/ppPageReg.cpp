@@ -1,0 +1,15 @@
+#include "report/page/ppPageReg.h"
+
+#include "report/page/ppDrawBarCode.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppOutlineNode.h"
+#include "report/page/ppPage.h"
+#include "report/page/ppPageRequest.h"
+
+void ppRegisterPage() {
+  for (const TClassInfo* cls :
+       {&TppPage::ClassInfo(), &TppPageRequest::ClassInfo(), &TppDrawText::ClassInfo(), &TppDrawVariable::ClassInfo(),
+        &TppDrawVar::ClassInfo(), &TppDrawCalc::ClassInfo(), &TppDrawShape::ClassInfo(), &TppDrawLine::ClassInfo(),
+        &TppDrawImage::ClassInfo(), &TppDrawBarCode::ClassInfo(), &TppOutlineDrawCommand::ClassInfo(), &TppOutlineNode::ClassInfo()})
+    RegisterClass(*cls);
+}

@@ -1,0 +1,10 @@
+#include "report/templates/ppTemplatesReg.h"
+
+#include "report/model/ppCustomReport.h"
+#include "report/templates/ppReportModule.h"
+#include "report/templates/ppReportTemplate.h"
+
+void ppRegisterTemplates() {
+  RegisterClass(TppReportModuleTemplate::ClassInfo());
+  ppSetTemplateFactory(&ppCreateReportTemplate);
+}

@@ -1,0 +1,4 @@
+object Item1: TTplItem
+  Caption = 'Written by hand'
+  Width = 42
+end

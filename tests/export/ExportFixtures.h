@@ -1,0 +1,62 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "export/ExtraDevice.h"
+#include "tests/report/devices/FileDeviceFixture.h"
+
+// A temporary folder, with the export devices in the registry while the test runs.
+class TExportDevicesTest : public TTempFolderTest {
+protected:
+  void SetUp() override {
+    TTempFolderTest::SetUp();
+    ppRegisterExportDevices();
+  }
+  void TearDown() override {
+    ppUnregisterExportDevices();
+    TTempFolderTest::TearDown();
+  }
+
+  // Prints the publisher's pages through the registered device of that name into the file.
+  void PrintTo(const std::string& aDeviceName, TppPublisher& aPublisher, const std::string& aFileName) {
+    const TClassInfo* deviceClass = ppDeviceClassForName(aDeviceName);
+    ASSERT_NE(deviceClass, nullptr) << aDeviceName;
+    std::unique_ptr<TObject> object(deviceClass->Create(nullptr));
+    auto& device = dynamic_cast<TExtraDevice&>(*object);
+    device.SetFileName(aFileName);
+    device.SetPublisher(&aPublisher);
+    device.RequestPages();
+  }
+};
+
+// A format writer on a memory stream, fed items by hand.
+template <class Format>
+class TWriterTest : public ::testing::Test {
+protected:
+  void Start() {
+    writer.Stream = &stream;
+    writer.StartDocument();
+  }
+  // A text in Arial 10, black, 4 mm high.
+  TReportTextItem* Text(const std::string& aText, int32_t aLeft, int32_t aTop, int32_t aWidth = 15000) {
+    TReportTextItem* item = writer.AddTextItem(aTop, aLeft, aWidth, 4000);
+    item->Text = aText;
+    item->Font.SetName("Arial");
+    item->Font.SetSize(10);
+    item->Font.SetColor(clBlack);
+    return item;
+  }
+  void Page() {
+    writer.StartPage();
+    writer.EndPage();
+  }
+  std::string Finish() {
+    writer.EndDocument();
+    return StreamBytes(stream);
+  }
+
+  TMemoryStream stream;
+  Format writer;
+};

@@ -1,0 +1,283 @@
+#include "ui/PreviewWindow.h"
+
+#include <cairo.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ui/QtForms.h"
+#include "platform/ui/QtText.h"
+#include "report/devices/ppViewer.h"
+#include "report/model/ppProducer.h"
+
+namespace {
+
+// The device's page bitmap as an image Qt can paint.
+QImage ToImage(TBitmap& aBitmap) {
+  cairo_surface_t* surface = aBitmap.CairoSurface();
+  cairo_surface_flush(surface);
+  const QImage view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+                    QImage::Format_RGB32);
+  return view.copy();
+}
+
+// Shows the page; clicks go to the viewer's clickable commands.
+class TPageLabel : public QLabel {
+public:
+  explicit TPageLabel(TppViewer& aViewer) : FViewer(aViewer) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMouseTracking(true);
+  }
+
+protected:
+  void mousePressEvent(QMouseEvent* aEvent) override {
+    FViewer.ClickAt(aEvent->position().toPoint().x(), aEvent->position().toPoint().y());
+  }
+  void mouseMoveEvent(QMouseEvent* aEvent) override {
+    const QPoint p = aEvent->position().toPoint();
+    setCursor(FViewer.IsOverClickable(p.x(), p.y()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  }
+
+private:
+  TppViewer& FViewer;
+};
+
+}  // namespace
+
+// The window of a preview form. The viewer's events reach it through a
+// small TObject, as the viewer's events are method references.
+class TPreviewWindow : public QWidget {
+public:
+  TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer);
+
+  void RunModal();
+  void Quit() { FLoop.quit(); }
+  void UpdateClientSize();
+  void ShowPage();
+  void ShowState();
+
+protected:
+  void closeEvent(QCloseEvent* aEvent) override;
+  void keyPressEvent(QKeyEvent* aEvent) override;
+  void resizeEvent(QResizeEvent* aEvent) override;
+
+private:
+  struct TEvents : TObject {
+    TPreviewWindow* Window = nullptr;
+    void Repaint(TObject*) { Window->ShowPage(); }
+    void Changed(TObject*) { Window->ShowState(); }
+  };
+
+  void Zoom(int aIndex);
+
+  TppQtPreviewer& FForm;
+  TppViewer& FViewer;
+  TEvents FEvents;
+  QEventLoop FLoop;
+  QScrollArea* FScroll = nullptr;
+  TPageLabel* FPage = nullptr;
+  QLabel* FStatus = nullptr;
+  QSpinBox* FPageNo = nullptr;
+  QComboBox* FZoom = nullptr;
+  QSpinBox* FPercent = nullptr;
+  QAction* FPrint = nullptr;
+  QAction* FCancel = nullptr;
+};
+
+TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FForm(aForm), FViewer(aViewer) {
+  setWindowTitle(LanguageText(23));
+  resize(900, 1000);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* tools = new QToolBar(this);
+  layout->addWidget(tools);
+  FPrint = tools->addAction(LanguageText(22), [this] { FViewer.Print(); });
+  tools->addSeparator();
+  FZoom = new QComboBox(tools);
+  FZoom->setObjectName(QStringLiteral("Zoom"));
+  FZoom->addItems({LanguageText(30), LanguageText(31), QStringLiteral("100%"), QStringLiteral("%")});
+  tools->addWidget(FZoom);
+  FPercent = new QSpinBox(tools);
+  FPercent->setObjectName(QStringLiteral("ZoomPercentage"));
+  FPercent->setRange(25, 250);
+  FPercent->setSuffix(QStringLiteral("%"));
+  tools->addWidget(FPercent);
+  tools->addSeparator();
+  tools->addAction(LanguageText(13), [this] { FViewer.GotoFirstPage(); });
+  tools->addAction(LanguageText(29), [this] { FViewer.PriorPage(); });
+  FPageNo = new QSpinBox(tools);
+  FPageNo->setObjectName(QStringLiteral("PageNo"));
+  FPageNo->setRange(1, 99999);
+  tools->addWidget(FPageNo);
+  tools->addAction(LanguageText(15), [this] { FViewer.NextPage(); });
+  tools->addAction(LanguageText(14), [this] { FViewer.GotoLastPage(); });
+  tools->addSeparator();
+  FCancel = tools->addAction(LanguageText(5), [this] { FViewer.Cancel(); });
+  tools->addAction(LanguageText(6), [this] { close(); });
+
+  FScroll = new QScrollArea(this);
+  FScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FPage = new TPageLabel(FViewer);
+  FScroll->setWidget(FPage);
+  layout->addWidget(FScroll, 1);
+  FStatus = new QLabel(this);
+  FStatus->setContentsMargins(4, 2, 4, 2);
+  layout->addWidget(FStatus);
+
+  FEvents.Window = this;
+  FViewer.OnRepaint = TNotifyEvent(&FEvents, &TEvents::Repaint);
+  FViewer.OnPageChange = TNotifyEvent(&FEvents, &TEvents::Changed);
+  FViewer.OnStatusChange = TNotifyEvent(&FEvents, &TEvents::Changed);
+  FViewer.OnPrintStateChange = TNotifyEvent(&FEvents, &TEvents::Changed);
+
+  const auto scrolled = [this] {
+    FViewer.SetScrollPosition(TPoint{FScroll->horizontalScrollBar()->value(), FScroll->verticalScrollBar()->value()});
+  };
+  connect(FScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+  connect(FScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+  connect(FZoom, &QComboBox::activated, this, [this](int aIndex) { Zoom(aIndex); });
+  connect(FPercent, &QSpinBox::editingFinished, this, [this] { FViewer.SetZoomPercentage(FPercent->value()); });
+  connect(FPageNo, &QSpinBox::editingFinished, this, [this] { FViewer.GotoPage(FPageNo->value()); });
+  ShowState();
+}
+
+void TPreviewWindow::Zoom(int aIndex) {
+  static const TppZoomSettingType kSettings[] = {TppZoomSettingType::zsWholePage, TppZoomSettingType::zsPageWidth,
+                                                 TppZoomSettingType::zs100Percent};
+  if (aIndex >= 0 && aIndex < 3)
+    FViewer.SetZoomSetting(kSettings[aIndex]);
+  else
+    FViewer.SetZoomPercentage(FPercent->value());
+}
+
+void TPreviewWindow::RunModal() {
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  UpdateClientSize();
+  // The job starts once the window is on screen, as the form's activation.
+  QTimer::singleShot(0, this, [this] {
+    if (FForm.OnActivate) FForm.OnActivate(&FForm);
+  });
+  FLoop.exec();
+}
+
+void TPreviewWindow::UpdateClientSize() {
+  // The size without scroll bars, so that showing one does not shrink the page again.
+  const QSize size = FScroll->maximumViewportSize();
+  FViewer.SetClientSize(size.width(), size.height());
+}
+
+void TPreviewWindow::ShowPage() {
+  FPage->setPixmap(QPixmap::fromImage(ToImage(FViewer.ScreenDevice()->GetBitmap())));
+  FPage->resize(FPage->pixmap().size());
+  // A new zoom starts at the top left, as the viewer's scroll position says.
+  FScroll->horizontalScrollBar()->setValue(FViewer.GetScrollPosition().X);
+  FScroll->verticalScrollBar()->setValue(FViewer.GetScrollPosition().Y);
+  ShowState();
+}
+
+void TPreviewWindow::ShowState() {
+  FStatus->setText(QtText(FViewer.Status()));
+  if (FViewer.CurrentPageNo() > 0) {
+    const QSignalBlocker block(FPageNo);
+    FPageNo->setValue(FViewer.CurrentPageNo());
+  }
+  const QSignalBlocker block(FZoom);
+  FZoom->setCurrentIndex(static_cast<int>(FViewer.GetZoomSetting()));
+  FPercent->setValue(FViewer.CalculatedZoom());
+  FPrint->setEnabled(!FViewer.Busy());
+  FCancel->setEnabled(FViewer.Busy());
+}
+
+void TPreviewWindow::closeEvent(QCloseEvent* aEvent) {
+  if (FViewer.Busy()) FViewer.Cancel();
+  FForm.CloseQuery();
+  aEvent->accept();
+  FLoop.quit();
+}
+
+void TPreviewWindow::keyPressEvent(QKeyEvent* aEvent) {
+  switch (aEvent->key()) {
+    case Qt::Key_PageDown: FViewer.NextPage(); break;
+    case Qt::Key_PageUp: FViewer.PriorPage(); break;
+    case Qt::Key_Home: FViewer.GotoFirstPage(); break;
+    case Qt::Key_End: FViewer.GotoLastPage(); break;
+    case Qt::Key_Escape: close(); break;
+    default: QWidget::keyPressEvent(aEvent); return;
+  }
+}
+
+void TPreviewWindow::resizeEvent(QResizeEvent* aEvent) {
+  QWidget::resizeEvent(aEvent);
+  if (isVisible()) UpdateClientSize();
+}
+
+// The form.
+
+IMPLEMENT_CLASSINFO(TppQtPreviewer, (TClassInfo::Define<TppQtPreviewer, TppCustomPreviewer>("TppQtPreviewer")))
+
+TppQtPreviewer::TppQtPreviewer(TComponent* aOwner)
+    : TppCustomPreviewer(aOwner), FViewer(new TppViewer(this)) {
+  EnsureQtApplication();
+  FWindow = std::make_unique<TPreviewWindow>(*this, *FViewer);
+  FViewer->SetZoomSetting(ZoomSetting());
+}
+
+TppQtPreviewer::~TppQtPreviewer() {
+  FViewer->OnRepaint = {};
+  FViewer->OnPageChange = {};
+  FViewer->OnStatusChange = {};
+  FViewer->OnPrintStateChange = {};
+  FWindow.reset();
+}
+
+QWidget& TppQtPreviewer::Window() { return *FWindow; }
+
+void TppQtPreviewer::ReportAssigned() { FViewer->SetReport(Report()); }
+
+void TppQtPreviewer::SetZoomSetting(TppZoomSettingType aValue) {
+  TppCustomPreviewer::SetZoomSetting(aValue);
+  FViewer->SetZoomSetting(aValue);
+}
+
+void TppQtPreviewer::SetZoomPercentage(int aValue) {
+  TppCustomPreviewer::SetZoomPercentage(aValue);
+  // Only the percentage: the zoom setting comes separately.
+  const TppZoomSettingType setting = FViewer->GetZoomSetting();
+  FViewer->SetZoomPercentage(aValue);
+  FViewer->SetZoomSetting(setting);
+}
+
+void TppQtPreviewer::Show() {
+  TppCustomPreviewer::Show();
+  if (WindowState() == TWindowState::wsMaximized)
+    FWindow->showMaximized();
+  else
+    FWindow->show();
+  FWindow->UpdateClientSize();
+}
+
+TModalResult TppQtPreviewer::ShowModal() {
+  SetModalResult(mrNone);
+  if (WindowState() == TWindowState::wsMaximized) FWindow->setWindowState(Qt::WindowMaximized);
+  FWindow->RunModal();
+  return ModalResult() == mrNone ? mrOk : ModalResult();
+}
+
+void TppQtPreviewer::Close() {
+  if (ModalResult() == mrNone) SetModalResult(mrCancel);
+  FWindow->close();
+}
