@@ -540,8 +540,8 @@ TEST_F(FaxBillExport, AProgramThatDoesNotCompileStopsTheExportWithItsName) {
   program.AddDemoTemplate(0, "Fax_0.rtm");
   const fs::path file = program.Templates() / "Fax_0.rtm";
   // "Result := aValue * 2;" becomes "Result := aValue * ;" (hex of the program stream).
-  std::ofstream(file, std::ios::binary | std::ios::trunc)
-      << WithCodeModule(ReadBytes(file), false, "6156616C7565202A2032", "6156616C7565202A2020");
+  const std::string broken = WithCodeModule(ReadBytes(file), false, "6156616C7565202A2032", "6156616C7565202A2020");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
   const auto result = RunExport({"0", "200010100001", "0"});
   SKIP_WHILE_WAITING();
   EXPECT_EQ(result.ExitCode, 1) << result.Errors;
