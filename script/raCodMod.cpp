@@ -335,8 +335,8 @@ void TraCodeModule::CompileProgramChecked(TraProgram* aProgram, bool aIncrementa
 
 void TraCodeModule::CompileAllPrograms(bool aRaiseErrors) {
   if (FCompiling || !Active()) return;
-  FCompiling = true;
-  try {
+  {
+    TraFlagGuard compiling(FCompiling);
     CompileProgramChecked(FConstProgram, FUpToDate, aRaiseErrors);
     CompileProgramChecked(FVarProgram, FUpToDate, aRaiseErrors);
     std::vector<TraProgram*> failed;
@@ -350,11 +350,7 @@ void TraCodeModule::CompileAllPrograms(bool aRaiseErrors) {
     CompileProgramChecked(FEndProgram, FUpToDate, aRaiseErrors);
     for (TraProgram* program : std::vector<TraProgram*>(FOtherPrograms))
       CompileProgramChecked(program, FUpToDate, aRaiseErrors);
-  } catch (...) {
-    FCompiling = false;
-    throw;
   }
-  FCompiling = false;
   FUpToDate = true;
   for (TraCodeModule* child : raGetChildCodeModules(Report(), false)) child->CompileAllPrograms(aRaiseErrors);
 }

@@ -153,17 +153,15 @@ void TraEventHandler::GenerateDefaultSource() {
 
 void TraEventHandler::RunForEvent(TraParamList* params) {
   if (FRunning || !Compiled() || !FModule) return;
-  FRunning = true;
+  TraFlagGuard running(FRunning);
   FParams = params;
   try {
     FModule->RunProgramChecked(*this);
     StoreVarParams();
   } catch (...) {
-    FRunning = false;
     FParams = nullptr;
     throw;
   }
-  FRunning = false;
   FParams = nullptr;
 }
 

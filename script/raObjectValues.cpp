@@ -201,14 +201,8 @@ void TraClassValue::SetArgument(TraValue* value) {
 
 void TraClassValue::EvaluateTypecast() {
   if (!FArgument || FEvaluating) return;
-  FEvaluating = true;
-  try {
-    FResult.SetObject(Cast(raObjectOf(FArgument->GetValue())));
-  } catch (...) {
-    FEvaluating = false;
-    throw;
-  }
-  FEvaluating = false;
+  TraFlagGuard evaluating(FEvaluating);
+  FResult.SetObject(Cast(raObjectOf(FArgument->GetValue())));
 }
 
 TraValue* TraClassValue::GetValue() {
@@ -407,14 +401,10 @@ void TraProgramCallValue::StoreArguments() {
 
 TraValue* TraProgramCallValue::GetValue() {
   if (FEvaluating) return nullptr;
-  FEvaluating = true;
-  try {
+  {
+    TraFlagGuard evaluating(FEvaluating);
     Invoke();
-  } catch (...) {
-    FEvaluating = false;
-    throw;
   }
-  FEvaluating = false;
   if (FChain) return FChain->GetValue();
   return Result() ? Result()->Value() : nullptr;
 }
@@ -489,15 +479,11 @@ void TraDUVProgramCallValue::Invoke() {
   if (!FProgram) return;
   LoadArguments();
   for (int i = 0; i < ParamCount() && i < FProgram->ParamCount(); ++i) FProgram->SetParamValue(i, Params(i)->Value());
-  FProgram->ParamsBound = true;
   TraValue* result;
-  try {
+  {
+    TraFlagGuard bound(FProgram->ParamsBound);
     result = FProgram->Execute();
-  } catch (...) {
-    FProgram->ParamsBound = false;
-    throw;
   }
-  FProgram->ParamsBound = false;
   for (int i = 0; i < ParamCount() && i < FProgram->ParamCount(); ++i)
     if (Params(i)->Value()) Params(i)->Value()->AssignValue(FProgram->GetParamValue(i));
   StoreArguments();

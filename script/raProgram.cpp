@@ -51,13 +51,6 @@ TraVariableValue* Declare(TraProgram& program, const std::string& name, TraValue
   return variable;
 }
 
-// The compiling mark and the nesting counter are released on every way out.
-struct TFlagGuard {
-  bool& Flag;
-  explicit TFlagGuard(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagGuard() { Flag = false; }
-};
-
 }  // namespace
 
 void TraProgramHooks::AfterCompile(TraProgram&) {}
@@ -192,7 +185,7 @@ bool TraProgram::EnterNesting(const TraToken* token) {
 
 void TraProgram::CompileProgram(bool onlyIfNeeded) {
   if (FCompiling || (onlyIfNeeded && FCompiled)) return;
-  TFlagGuard compiling(FCompiling);
+  TraFlagGuard compiling(FCompiling);
   DropCompiledForm(true);
   FCompiled = false;
   FProgramType = T::ttUnknown;

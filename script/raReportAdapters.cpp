@@ -63,6 +63,24 @@ const TEventEntry* FindEvent(std::span<const TEventEntry> aTable, std::string_vi
   return nullptr;
 }
 
+// The description of a table event; any other name goes to the parent adapter.
+template <class Parent>
+bool DescribeEventOr(const Parent& aSelf, std::span<const TEventEntry> aTable, const TClassInfo& aClass,
+                     std::string_view aName, TraMemberInfo& aInfo) {
+  const TEventEntry* e = FindEvent(aTable, aName);
+  if (!e) return aSelf.Parent::DescribeMember(aClass, aName, aInfo);
+  aSelf.DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, aInfo);
+  return true;
+}
+
+// The parameter list a table event's sender uses; any other name goes to the parent adapter.
+template <class Parent>
+std::unique_ptr<TraParamList> EventParamsOr(const Parent& aSelf, std::span<const TEventEntry> aTable,
+                                            std::string_view aName) {
+  const TEventEntry* e = FindEvent(aTable, aName);
+  return e ? ppCreateEventParamList(e->ID) : aSelf.Parent::CreateParamList(aName);
+}
+
 // An empty member name on a data pipeline is FieldValues.
 bool IsFieldValues(std::string_view aName) { return aName.empty() || ppEqualText(aName, "FieldValues"); }
 
@@ -76,15 +94,11 @@ const TraTppProducerRTTI& TraTppProducerRTTI::Instance() {
 const TClassInfo& TraTppProducerRTTI::ReferencedClass() const { return TppProducer::ClassInfo(); }
 
 bool TraTppProducerRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kProducerEvents, name);
-  if (!e) return TraTppRelativeRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppRelativeRTTI>(*this, kProducerEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppProducerRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kProducerEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppRelativeRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppRelativeRTTI>(*this, kProducerEvents, name);
 }
 
 const TraTppCustomReportRTTI& TraTppCustomReportRTTI::Instance() {
@@ -95,15 +109,11 @@ const TraTppCustomReportRTTI& TraTppCustomReportRTTI::Instance() {
 const TClassInfo& TraTppCustomReportRTTI::ReferencedClass() const { return TppCustomReport::ClassInfo(); }
 
 bool TraTppCustomReportRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kCustomReportEvents, name);
-  if (!e) return TraTppProducerRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppProducerRTTI>(*this, kCustomReportEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppCustomReportRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kCustomReportEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppProducerRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppProducerRTTI>(*this, kCustomReportEvents, name);
 }
 
 const TraTppReportRTTI& TraTppReportRTTI::Instance() {
@@ -114,15 +124,11 @@ const TraTppReportRTTI& TraTppReportRTTI::Instance() {
 const TClassInfo& TraTppReportRTTI::ReferencedClass() const { return TppReport::ClassInfo(); }
 
 bool TraTppReportRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kReportEvents, name);
-  if (!e) return TraTppCustomReportRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppCustomReportRTTI>(*this, kReportEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppReportRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kReportEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppCustomReportRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppCustomReportRTTI>(*this, kReportEvents, name);
 }
 
 const TraTppDataPipelineRTTI& TraTppDataPipelineRTTI::Instance() {
@@ -137,10 +143,7 @@ bool TraTppDataPipelineRTTI::DescribeMember(const TClassInfo& cls, std::string_v
     DescribeIndexedProperty("FieldValues", info);
     return true;
   }
-  const TEventEntry* e = FindEvent(kDataPipelineEvents, name);
-  if (!e) return TraTppRelativeRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppRelativeRTTI>(*this, kDataPipelineEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppDataPipelineRTTI::CreateParamList(std::string_view name) const {
@@ -150,8 +153,7 @@ std::unique_ptr<TraParamList> TraTppDataPipelineRTTI::CreateParamList(std::strin
     list->AddParam("Result", D::daVariant);
     return list;
   }
-  const TEventEntry* e = FindEvent(kDataPipelineEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppRelativeRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppRelativeRTTI>(*this, kDataPipelineEvents, name);
 }
 
 bool TraTppDataPipelineRTTI::InvokeMethod(TObject* object, std::string_view name, bool isGet,
@@ -170,15 +172,11 @@ const TraTppBandRTTI& TraTppBandRTTI::Instance() {
 const TClassInfo& TraTppBandRTTI::ReferencedClass() const { return TppBand::ClassInfo(); }
 
 bool TraTppBandRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kBandEvents, name);
-  if (!e) return TraTppRelativeRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppRelativeRTTI>(*this, kBandEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppBandRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kBandEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppRelativeRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppRelativeRTTI>(*this, kBandEvents, name);
 }
 
 const TraTppGroupRTTI& TraTppGroupRTTI::Instance() {
@@ -189,15 +187,11 @@ const TraTppGroupRTTI& TraTppGroupRTTI::Instance() {
 const TClassInfo& TraTppGroupRTTI::ReferencedClass() const { return TppGroup::ClassInfo(); }
 
 bool TraTppGroupRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kGroupEvents, name);
-  if (!e) return TraTppRelativeRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppRelativeRTTI>(*this, kGroupEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppGroupRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kGroupEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppRelativeRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppRelativeRTTI>(*this, kGroupEvents, name);
 }
 
 const TraTppPrintableRTTI& TraTppPrintableRTTI::Instance() {
@@ -208,15 +202,11 @@ const TraTppPrintableRTTI& TraTppPrintableRTTI::Instance() {
 const TClassInfo& TraTppPrintableRTTI::ReferencedClass() const { return TppPrintable::ClassInfo(); }
 
 bool TraTppPrintableRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kPrintableEvents, name);
-  if (!e) return TraTppRelativeRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppRelativeRTTI>(*this, kPrintableEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppPrintableRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kPrintableEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppRelativeRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppRelativeRTTI>(*this, kPrintableEvents, name);
 }
 
 const TraTppCustomTextRTTI& TraTppCustomTextRTTI::Instance() {
@@ -227,15 +217,11 @@ const TraTppCustomTextRTTI& TraTppCustomTextRTTI::Instance() {
 const TClassInfo& TraTppCustomTextRTTI::ReferencedClass() const { return TppCustomText::ClassInfo(); }
 
 bool TraTppCustomTextRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kCustomTextEvents, name);
-  if (!e) return TraTppPrintableRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppPrintableRTTI>(*this, kCustomTextEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppCustomTextRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kCustomTextEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppPrintableRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppPrintableRTTI>(*this, kCustomTextEvents, name);
 }
 
 const TraTppVariableRTTI& TraTppVariableRTTI::Instance() {
@@ -246,15 +232,11 @@ const TraTppVariableRTTI& TraTppVariableRTTI::Instance() {
 const TClassInfo& TraTppVariableRTTI::ReferencedClass() const { return TppVariable::ClassInfo(); }
 
 bool TraTppVariableRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kVariableEvents, name);
-  if (!e) return TraTppCustomTextRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppCustomTextRTTI>(*this, kVariableEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppVariableRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kVariableEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppCustomTextRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppCustomTextRTTI>(*this, kVariableEvents, name);
 }
 
 const TraTppDBCalcRTTI& TraTppDBCalcRTTI::Instance() {
@@ -265,15 +247,11 @@ const TraTppDBCalcRTTI& TraTppDBCalcRTTI::Instance() {
 const TClassInfo& TraTppDBCalcRTTI::ReferencedClass() const { return TppDBCalc::ClassInfo(); }
 
 bool TraTppDBCalcRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const {
-  const TEventEntry* e = FindEvent(kDBCalcEvents, name);
-  if (!e) return TraTppCustomTextRTTI::DescribeMember(cls, name, info);
-  DescribeEvent(e->Name, ppEventNo(e->ID), ppCreateEventParamList(e->ID) != nullptr, info);
-  return true;
+  return DescribeEventOr<TraTppCustomTextRTTI>(*this, kDBCalcEvents, cls, name, info);
 }
 
 std::unique_ptr<TraParamList> TraTppDBCalcRTTI::CreateParamList(std::string_view name) const {
-  const TEventEntry* e = FindEvent(kDBCalcEvents, name);
-  return e ? ppCreateEventParamList(e->ID) : TraTppCustomTextRTTI::CreateParamList(name);
+  return EventParamsOr<TraTppCustomTextRTTI>(*this, kDBCalcEvents, name);
 }
 
 void raRegisterReportAdapters() {
