@@ -167,7 +167,7 @@ void TraClassValue::Compile(TraProgram& program, TraToken*) {
     } else if (code == T::ttPeriod || code == T::ttLBracket) {
       TraPropertyValue::CompileMember(*this, program, token);
       return;
-    } else if (code != T::ttAs) {
+    } else {
       program.PreviousToken();
       return;
     }

@@ -549,4 +549,21 @@ TEST_F(FaxBillExport, AProgramThatDoesNotCompileStopsTheExportWithItsName) {
   EXPECT_FALSE(fs::exists(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt"));
 }
 
+TEST_F(FaxBillExport, ARunTimeErrorInAHandlerStopsTheExportWithTheScriptsMessageAndLine) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  // "Result := aValue * 2;" becomes "Result := 1 mod (0) ;", which Label1's OnGetText handler calls.
+  const std::string failing =
+      WithCodeModule(ReadBytes(file), true, "6156616C7565202A2032", "31206D6F64202830292" "0");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << failing;
+  const auto result = RunExport({"0", "200010100001", "0"});
+  SKIP_WHILE_WAITING();
+  EXPECT_EQ(result.ExitCode, 1) << result.Errors;
+  EXPECT_NE(result.Errors.find("Cannot generate report."), std::string::npos) << result.Errors;
+  EXPECT_NE(result.Errors.find("Could not run program: Label1OnGetText"), std::string::npos) << result.Errors;
+  EXPECT_NE(result.Errors.find("Division by zero at line 3"), std::string::npos) << result.Errors;
+  EXPECT_EQ(result.Output, "");
+  EXPECT_FALSE(fs::exists(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt"));
+}
+
 }  // namespace
