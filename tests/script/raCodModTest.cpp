@@ -374,6 +374,16 @@ TEST_F(raScriptedRunTest, ARunTimeErrorInAHandlerStopsTheReportWithTheScriptsMes
   EXPECT_NE(PrintText().find("again"), std::string::npos);
 }
 
+TEST_F(raScriptedRunTest, TheEndProgramRunsOnceAfterEachPrint) {
+  auto* end = new TraProgram();
+  end->SetChildType(raEndProgramChildType);
+  end->SetSource("procedure ReportEnd;\r\nbegin\r\n  FooterText.Caption := FooterText.Caption + '+';\r\nend;\r\n");
+  Module().AddProgram(end);
+  PrintText();
+  PrintText();
+  EXPECT_EQ(static_cast<TppLabel*>(Report->FindUserName("FooterText"))->GetCaption(), "FOOTER++");
+}
+
 TEST_F(raScriptedRunTest, AProgramThatDoesNotCompileStopsPrintingAtReportStart) {
   Find("TitleOnPrint")->SetSource("procedure TitleOnPrint;\r\nbegin\r\n  Footer.Visible := ;\r\nend;\r\n");
   EXPECT_EQ(PrintError(), "ECodeError: Could not compile program: TitleOnPrint");
