@@ -1,6 +1,7 @@
 #include "script/raCodMod.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -174,7 +175,7 @@ TraCodeModule::TraCodeModule(TComponent* aOwner) : TppReportModule(aOwner) {
   SetOrderedChildren(true);
   EventMask() = TppEventMask{TppEventID::evPrintStart, TppEventID::evPrintEnd};
   FProgramLinks.SetOnNotify([this](TraCommunicator*, TraCommunicator* aSender, int aOperation) {
-    if (aOperation == raopDestroying) ForgetProgram(static_cast<TraProgram*>(aSender));
+    if (aOperation == raopDestroying) ForgetProgram(aSender);
   });
 }
 
@@ -242,13 +243,16 @@ void TraCodeModule::RemoveProgram(TraProgram* aProgram) {
   ForgetProgram(aProgram);
 }
 
-void TraCodeModule::ForgetProgram(const TraProgram* aProgram) {
-  const bool shared = IsShared(aProgram) || aProgram == FStartProgram || aProgram == FEndProgram;
+void TraCodeModule::ForgetProgram(const TraCommunicator* aProgram) {
+  // Compared as nodes: a program being freed is no program any more.
+  auto same = [aProgram](const TraProgram* p) { return static_cast<const TraCommunicator*>(p) == aProgram; };
+  const std::array<const TraProgram*, 4> slots = {FConstProgram, FVarProgram, FStartProgram, FEndProgram};
+  const bool shared = std::any_of(FGlobalPrograms.begin(), FGlobalPrograms.end(), same) ||
+                      std::any_of(slots.begin(), slots.end(), [&same](const TraProgram* p) { return p && same(p); });
   for (TraProgram** slot : {&FConstProgram, &FVarProgram, &FStartProgram, &FEndProgram})
-    if (*slot == aProgram) *slot = nullptr;
-  for (auto* list : {&FGlobalPrograms, &FOtherPrograms})
-    list->erase(std::remove(list->begin(), list->end(), aProgram), list->end());
-  FStoredItems.erase(aProgram);
+    if (*slot && same(*slot)) *slot = nullptr;
+  for (auto* list : {&FGlobalPrograms, &FOtherPrograms}) std::erase_if(*list, same);
+  std::erase_if(FStoredItems, [&same](const auto& item) { return same(item.first); });
   // Other programs may refer to a shared one: they compile again.
   FUpToDate = FUpToDate && !shared;
   ProgramsChanged();

@@ -105,7 +105,7 @@ private:
   void WriteProgramStream(TStream& aStream) const;
   void ProgramsChanged();
   // Drops a program from the slots and lists without touching it (it is being freed).
-  void ForgetProgram(const TraProgram* aProgram);
+  void ForgetProgram(const TraCommunicator* aProgram);
   // Gives a binding warning: a message box on the main thread, else ETemplateLoadError.
   void Warn(const std::string& aText) const;
 
