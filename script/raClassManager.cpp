@@ -255,7 +255,7 @@ bool TraClassManager::ReadMemberValue(TObject* object, std::string_view name, Tr
   auto* constructor = dynamic_cast<TraConstructor*>(&value);
   const TClassInfo* cls = constructor ? constructor->CreatedClass() : object ? &object->ClassType() : nullptr;
   TraMemberInfo info;
-  if (!FindMember(cls, name, info) || !IsAllowed(name)) return false;
+  if (!FindMember(cls, name, info)) return false;
   if (info.DataType == D::daMethod) {
     TraProgramCallValue* call = AsCall(value);
     return call && InvokeMemberMethod(info, constructor ? nullptr : object, true, *call);

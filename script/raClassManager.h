@@ -6,7 +6,8 @@
 
 // What compiled scripts may reach beyond their report. Templates come from
 // anywhere, so members that read or write files, send mail, run programs or
-// load templates are refused unless the program allows them; faxbill does not.
+// load templates are not written or called (reading them is harmless) unless
+// the program allows them; faxbill does not.
 struct TraScriptAccess {
   bool AllowFileAndMailMembers = false;
 };

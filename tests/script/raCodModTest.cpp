@@ -482,8 +482,9 @@ TEST_F(raObjectValuesTest, ScriptsFreeOnlyWhatTheyCreatedAndReachNoFiles) {
   EXPECT_EQ(Run("var l: TppLabel;\r\n", "l := TppLabel.Create(nil);\r\nl.Caption := 'made';\r\nResult := l.Caption;\r\nl.Free;"),
             "made");
   const std::string device = Report->GetDeviceType();
-  Run("", "Report.DeviceType := dtPrinter;\r\nReport.TextFileName := '/tmp/elsewhere.txt';");
-  EXPECT_EQ(Report->GetDeviceType(), device);
+  EXPECT_EQ(Run("", "Report.DeviceType := dtPrinter;\r\nReport.TextFileName := '/tmp/elsewhere.txt';\r\n"
+                    "Result := Report.DeviceType;"),
+            device);
   raSetScriptAccess({true});
   Run("", "Report.DeviceType := dtFile;");
   raSetScriptAccess({false});
