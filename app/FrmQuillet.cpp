@@ -1,7 +1,6 @@
 #include "app/FrmQuillet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -307,11 +306,6 @@ void TFormQuillet::SpeedButton1Click() {
   const int mode = RadioGroup2.ItemIndex();
   const TMadeFolder made(mode != 2 && CreateOutputFolder(folder) ? fs::path(folder).parent_path() : fs::path());
   ppReport1->LoadTemplate(TemplateFileName());
-  if (FExportRequested && !FEventCodeNoticeGiven && ppReport1->HasEventCode()) {
-    // The report prints as if the template had no event handlers.
-    std::fprintf(stderr, "faxbill: the template's event code is not run yet.\n");
-    FEventCodeNoticeGiven = true;
-  }
   ppReport1->SetAllowPrintToFile(true);
   ppReport1->SetShowPrintDialog(false);
   SetDevice(mode, folder, number);
