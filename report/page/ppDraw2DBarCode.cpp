@@ -40,7 +40,7 @@ IMPLEMENT_CLASSINFO(TppDraw2DBarCode,
                          .Property("VerPixelsPerMM", &B::GetVerPixelsPerMM, &B::SetVerPixelsPerMM)))
 
 std::unique_ptr<TppStCustom2DBarcode> TppSysToolsBarCodeFactory::CreateBarCode(Tpp2DBarCodeType aType) {
-  if (aType == Tpp2DBarCodeType::bcMaxicode) throw E2DBarcodeError("MaxiCode symbols are not supported yet");
+  if (aType == Tpp2DBarCodeType::bcMaxicode) return std::make_unique<TppStMaxiCodeBarcode>();
   return std::make_unique<TppStPDF417Barcode>();
 }
 
@@ -100,6 +100,15 @@ std::unique_ptr<TppStCustom2DBarcode> TppDraw2DBarCode::CreateEncoder(int32_t aW
     pdf->SetNumRows(FNumRows);
     pdf->SetTruncated(FTruncated);
   }
+  if (auto* maxi = dynamic_cast<TppStMaxiCodeBarcode*>(encoder.get())) {
+    maxi->SetCarrierCountryCode(FCarrierCountryCode);
+    maxi->SetCarrierPostalCode(FCarrierPostalCode);
+    maxi->SetCarrierServiceClass(FCarrierServiceClass);
+    maxi->SetHorPixelsPerMM(FHorPixelsPerMM);
+    maxi->SetVerPixelsPerMM(FVerPixelsPerMM);
+    maxi->SetMode(FMode);
+    maxi->SetAutoScale(FAutoScale);  // last: switching it off needs the sizes
+  }
   encoder->SetCode(FData);
   encoder->SetExtendedSyntax(FExtendedSyntax);
   encoder->SetRelativeBarHeight(FRelativeBarHeight);
@@ -115,15 +124,21 @@ void TppDraw2DBarCode::CalcSize() {
   int32_t w = 0, h = 0;
   try {
     auto encoder = CreateEncoder(0, 0);
-    TBitmap bitmap(1, 1);
-    TFont font;
-    font.Assign(encoder->GetFont());
-    font.SetPixelsPerInch(bitmap.PixelsPerInchY());
-    bitmap.Canvas().Font().Assign(font);
-    int32_t text = FCaption.empty() ? 0 : bitmap.Canvas().TextHeight(FCaption);
-    if (text == 0) text = FQuietZone;
-    w = encoder->GetBarCodeWidth() + 2 * FQuietZone;
-    h = text + encoder->GetBarCodeHeight() + 2 * FQuietZone;
+    if (FBarCodeType == Tpp2DBarCodeType::bcMaxicode) {
+      w = encoder->GetWidth();
+      h = encoder->GetHeight();
+    } else {
+      // A PDF417 symbol's box holds a caption line, or a quiet zone in its place.
+      TBitmap bitmap(1, 1);
+      TFont font;
+      font.Assign(encoder->GetFont());
+      font.SetPixelsPerInch(bitmap.PixelsPerInchY());
+      bitmap.Canvas().Font().Assign(font);
+      int32_t text = FCaption.empty() ? 0 : bitmap.Canvas().TextHeight(FCaption);
+      if (text == 0) text = FQuietZone;
+      w = encoder->GetBarCodeWidth() + 2 * FQuietZone;
+      h = text + encoder->GetBarCodeHeight() + 2 * FQuietZone;
+    }
   } catch (const E2DBarcodeError& e) {
     FMessage = e.Message();
   }

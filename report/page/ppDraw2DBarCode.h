@@ -5,10 +5,10 @@
 
 #include "report/model/ppFonts.h"
 #include "report/page/ppPage.h"
+#include "report/page/ppStMaxiCodeBarcode.h"
 #include "report/page/ppStPDF417Barcode.h"
 
 PUBLISHED_ENUM(Tpp2DBarCodeType, bcPDF417, bcMaxicode);
-PUBLISHED_ENUM(TStMaxiCodeMode, cmMode2, cmMode3, cmMode4, cmMode5, cmMode6);
 
 class TppDraw2DBarCode;
 

@@ -5,6 +5,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
+#include "report/page/ppStMaxiCodeBarcode.h"
 
 namespace {
 
@@ -148,5 +149,100 @@ TEST(TppDraw2DBarCode, ZXingReadsPDF417) {
     command.SetData(big5);
     Draw(command, dpi)->SaveToFile(file.Path());
     EXPECT_EQ(barcode_test::ZXingBytes(file.Path()), "PDF417:" + big5) << dpi;
+  }
+}
+
+TEST(TppStMaxiCodeBarcode, EncodesModesAndPads) {
+  TppStMaxiCodeBarcode maxi;
+  EXPECT_EQ(maxi.Codewords()[0], 4);
+  for (std::size_t i = 20; i < 104; ++i) EXPECT_EQ(maxi.Codewords()[i], 33) << i;  // empty: all pads
+  maxi.SetCode(R"(A\NSB)");
+  EXPECT_EQ(maxi.Codewords()[1], 1);
+  EXPECT_EQ(maxi.Codewords()[2], 31);  // the raw codeword, no lookup
+  EXPECT_EQ(maxi.Codewords()[3], 2);
+  maxi.SetMode(TStMaxiCodeMode::cmMode2);
+  maxi.SetCarrierPostalCode("AB12");
+  EXPECT_EQ(maxi.Codewords()[0] & 15, 3);  // letters make mode 3
+  maxi.SetMode(TStMaxiCodeMode::cmMode3);
+  maxi.SetCarrierPostalCode("123456789");
+  EXPECT_EQ(maxi.Codewords()[0] & 15, 2);
+  EXPECT_THROW(maxi.SetCarrierPostalCode(""), E2DBarcodeError);
+  EXPECT_EQ(maxi.GetCarrierPostalCode(), "123456789");
+
+  TppStMaxiCodeBarcode five;
+  five.SetMode(TStMaxiCodeMode::cmMode5);
+  EXPECT_THROW(five.SetCode(std::string(69, 'A')), E2DBarcodeError);
+  five.SetCode(std::string(68, 'A'));
+  TppStMaxiCodeBarcode four;
+  four.SetCode(std::string(84, 'A'));
+  EXPECT_THROW(four.SetCode(std::string(85, 'A')), E2DBarcodeError);
+  EXPECT_THROW(four.SetCode(std::string(3000, '\xE9')), E2DBarcodeError);
+  EXPECT_EQ(four.GetCode(), std::string(84, 'A'));
+
+  TppStMaxiCodeBarcode sizes;
+  sizes.SetBarWidth(0);
+  sizes.SetHorPixelsPerMM(0);
+  EXPECT_THROW(sizes.SetAutoScale(false), E2DBarcodeError);
+  EXPECT_TRUE(sizes.GetAutoScale());
+}
+
+// The check codewords make the codeword polynomial vanish at the generator's roots.
+TEST(TppStMaxiCodeBarcode, CheckCodewordsAreAReedSolomonCode) {
+  const std::vector<uint8_t> data = {4, 1, 2, 3, 33, 33, 33, 33, 33, 33};
+  std::vector<uint8_t> word = data;
+  const std::vector<uint8_t> check = ppMaxiCodeErrorCorrection(data, 10);
+  word.insert(word.end(), check.begin(), check.end());
+  auto mul = [](int a, int b) {
+    int r = 0;
+    for (; b; b >>= 1, a <<= 1) {
+      if (a & 64) a ^= 0x43;
+      if (b & 1) r ^= a;
+    }
+    return r;
+  };
+  int root = 1;
+  for (int i = 1; i <= 10; ++i) {
+    root = mul(root, 2);
+    int value = 0;
+    for (uint8_t c : word) value = mul(value, root) ^ c;
+    EXPECT_EQ(value, 0) << i;
+  }
+}
+
+TEST(TppDraw2DBarCode, ZXingReadsMaxiCode) {
+  if (!HaveTool("ZXingReader")) GTEST_SKIP() << "ZXingReader is not installed";
+  using M = TStMaxiCodeMode;
+  struct Case {
+    M Mode;
+    std::string Data, Read;
+    int32_t Dpi;
+  };
+  const Case cases[] = {
+      {M::cmMode4, "Hello MaxiCode 123", "Hello MaxiCode 123", 300},
+      {M::cmMode4, "mixed Case, sets: \xE9t\xE9 \xC0 \xFF!", "mixed Case, sets: \xE9t\xE9 \xC0 \xFF!", 203},
+      {M::cmMode5, "ENHANCED error correction", "ENHANCED error correction", 300},
+      {M::cmMode4, "", "", 300},
+  };
+  TempFile file;
+  for (const Case& c : cases) {
+    TppDraw2DBarCode command;
+    command.SetBarCodeType(Tpp2DBarCodeType::bcMaxicode);
+    command.SetMode(c.Mode);
+    command.SetData(c.Data);
+    Draw(command, c.Dpi)->SaveToFile(file.Path());
+    EXPECT_EQ(barcode_test::ZXingBytes(file.Path()), "MaxiCode:" + c.Read) << c.Data;
+  }
+  for (auto [postal, country] : {std::pair{"152382802", 840}, std::pair{"B1050", 56}}) {
+    TppDraw2DBarCode command;
+    command.SetBarCodeType(Tpp2DBarCodeType::bcMaxicode);
+    command.SetMode(M::cmMode2);
+    command.SetCarrierPostalCode(postal);
+    command.SetCarrierCountryCode(country);
+    command.SetCarrierServiceClass(1);
+    command.SetData("Parcel");
+    Draw(command, 300)->SaveToFile(file.Path());
+    const std::string read = barcode_test::ZXingBytes(file.Path());
+    EXPECT_NE(read.find(postal), std::string::npos) << read;
+    EXPECT_NE(read.find("Parcel"), std::string::npos) << read;
   }
 }
