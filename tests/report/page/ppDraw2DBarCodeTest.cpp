@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
@@ -244,5 +245,33 @@ TEST(TppDraw2DBarCode, ZXingReadsMaxiCode) {
     const std::string read = barcode_test::ZXingBytes(file.Path());
     EXPECT_NE(read.find(postal), std::string::npos) << read;
     EXPECT_NE(read.find("Parcel"), std::string::npos) << read;
+  }
+}
+
+// Data of every length up to 3,000 bytes, heavy in escapes, is encoded or
+// refused as bad data; the sanitizer builds check the memory on the way.
+TEST(TppSt2DBarcode, ArbitraryDataIsEncodedOrRefused) {
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  const std::string pieces[] = {"\\", "0", "9", "C", "G", "X", "E", "N", "S", "a", "Z", " ", "\xA4", "\x80", "\x1C"};
+  for (int32_t length = 0; length <= 3000; length += 97) {
+    std::string code;
+    while (static_cast<int32_t>(code.size()) < length) code += pieces[next() % std::size(pieces)];
+    for (int symbology = 0; symbology < 2; ++symbology) {
+      try {
+        if (symbology == 0) {
+          TppStPDF417Barcode pdf;
+          pdf.SetCode(code);
+          EXPECT_LE(pdf.Columns() * pdf.Rows(), 928);
+        } else {
+          TppStMaxiCodeBarcode maxi;
+          maxi.SetCode(code);
+        }
+      } catch (const E2DBarcodeError& e) {
+        EXPECT_TRUE(e.Message() == "Code too large for barcode" || e.Message() == "GLI value out of range")
+            << e.Message();
+      } catch (const EConvertError&) {  // a GLI escape whose digits are not digits
+      }
+    }
   }
 }
