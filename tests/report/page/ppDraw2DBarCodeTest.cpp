@@ -131,6 +131,9 @@ TEST(TppDraw2DBarCode, ZXingReadsPDF417) {
       {"Order 2026/12/27 #0042 total $1,234.50", L::ecLevel8, 6, 0, 2, false},
       {"truncated form", L::ecLevel3, 3, 0, 2, true},
       {"ab", L::ecLevel5, 0, 0, 1, false},
+      {"level two", L::ecLevel2, 2, 0, 2, false},
+      {"level six, numbers 12345678901234567890", L::ecLevel6, 0, 0, 2, false},
+      {"level seven", L::ecLevel7, 0, 0, 2, false},
   };
   TempFile file;
   for (const Case& c : cases) {
