@@ -1,5 +1,6 @@
 #include "export/ExtraDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "platform/core/TypInfo.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppPrinter.h"
+#include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
 
@@ -119,7 +121,30 @@ void ConvertBarCode(TExtraFormat& aWriter, const TppDrawBarCode& aBarCode) {
   RenderBarCode(*item, aBarCode);
 }
 
+void Convert2DBarCode(TExtraFormat& aWriter, const TppDraw2DBarCode& aBarCode) {
+  if (aBarCode.GetData().empty()) return;
+  TReportImageItem* item =
+      aWriter.AddImageItem(aBarCode.GetTop(), aBarCode.GetLeft(), aBarCode.GetWidth(), aBarCode.GetHeight());
+  item->Kind = ikBarCode;
+  item->Stretch = true;
+  item->MaintainAspectRatio = true;
+  Render2DBarCode(*item, aBarCode);
+}
+
 }  // namespace
+
+void Render2DBarCode(TReportImageItem& aItem, const TppDraw2DBarCode& aBarCode) {
+  const TppCustomPrinter::TPoint ppi = ppGetSharedPrinter()->GetPixelsPerInch();
+  const auto pixels = [](int32_t aMicrons, int aPpi) {
+    return std::max<int32_t>(1, static_cast<int32_t>(Round(aMicrons / 25400.0 * aPpi)));
+  };
+  TBitmap bitmap(pixels(aBarCode.GetWidth(), ppi.X), pixels(aBarCode.GetHeight(), ppi.Y), TPixelFormat::pf1bit);
+  bitmap.SetPixelsPerInch(ppi.X, ppi.Y);
+  // A transparent symbol lies on the white of the page.
+  FillWhite(bitmap);
+  aBarCode.PaintTo(bitmap.Canvas(), TPoint{0, 0}, TPoint{ppi.X, ppi.Y});
+  aItem.Picture.Assign(&bitmap);
+}
 
 void RenderBarCode(TReportImageItem& aItem, const TppDrawBarCode& aBarCode) {
   const TppCustomPrinter::TPoint ppi = ppGetSharedPrinter()->GetPixelsPerInch();
@@ -233,6 +258,11 @@ bool TExtraDevice::DrawImage(const TppDrawImage& aImage) {
 
 bool TExtraDevice::DrawBarCode(const TppDrawBarCode& aBarCode) {
   ConvertBarCode(*FWriter, aBarCode);
+  return true;
+}
+
+bool TExtraDevice::Draw2DBarCode(const TppDraw2DBarCode& aBarCode) {
+  Convert2DBarCode(*FWriter, aBarCode);
   return true;
 }
 

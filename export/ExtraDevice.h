@@ -27,6 +27,7 @@ public:
   bool DrawLine(const TppDrawLine& aLine) override;
   bool DrawImage(const TppDrawImage& aImage) override;
   bool DrawBarCode(const TppDrawBarCode& aBarCode) override;
+  bool Draw2DBarCode(const TppDraw2DBarCode& aBarCode) override;
 
   TExtraFormat* GetWriter() const { return FWriter.get(); }
   TppPage* GetCurrentPage() const { return FCurrentPage; }
@@ -54,6 +55,8 @@ private:
 int32_t GetAngle(const TObject& aObject);
 // The item's picture becomes the barcode drawn black on white at the shared printer's resolution.
 void RenderBarCode(TReportImageItem& aItem, const TppDrawBarCode& aBarCode);
+// A 2-D symbol as a black-and-white picture of the command's size at the printer's resolution.
+void Render2DBarCode(TReportImageItem& aItem, const TppDraw2DBarCode& aBarCode);
 
 #define EXTRA_DEVICE_CLASS(Class, Parent, Name, Ext, Filter, Text) \
   class Class : public Parent {                                  \

@@ -8,6 +8,7 @@
 #include "export/ExtraUtils.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppPrinter.h"
+#include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
 #include "tests/support/BarCodeReaders.h"
@@ -143,6 +144,22 @@ TEST_F(GraphicDevice, BarCodesOfTheFaxBitmapReadBack) {
   const std::string read = barcode_test::ZbarRead(PathOf("bill0001.bmp"));
   EXPECT_NE(read.find("EAN-13:4711234567899\n"), std::string::npos) << read;
   EXPECT_NE(read.find("CODE-128:PO-2026-0042\n"), std::string::npos) << read;
+}
+
+TEST_F(GraphicDevice, TwoDimensionalBarCodesOfTheFaxBitmapReadBack) {
+  options.GetGraphic()->PixelFormat = TPixelFormat::pf8bit;
+  TppPage& page = AddBillPage();
+  auto* symbol = new TppDraw2DBarCode();
+  symbol->SetData("PO-2026-0042 BIG1");
+  symbol->SetBarWidth(3);
+  symbol->CalcSize();
+  symbol->SetLeft(20000);
+  symbol->SetTop(60000);
+  page.AddDrawCommand(symbol);
+  Print("bill.bmp");
+  if (!HaveTool("ZXingReader")) GTEST_SKIP() << "ZXingReader is not installed";
+  const std::string read = barcode_test::ZXingRead(PathOf("bill0001.bmp"));
+  EXPECT_NE(read.find("PDF417 \"PO-2026-0042 BIG1\""), std::string::npos) << read;
 }
 
 TEST_F(GraphicDevice, BarCodesWithoutDataMakeNoItem) {
