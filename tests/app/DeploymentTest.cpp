@@ -55,11 +55,12 @@ TEST_F(DeploymentTest, InstallLaysOutAProgramFolderThatExportsABill) {
   ASSERT_EQ(install.ExitCode, 0) << install.Output;
   for (const char* file : ProgramFiles) EXPECT_TRUE(fs::exists(prefix / file)) << file;
 
-  // With a database beside it and a fax pool, the folder works as it stands.
+  // With a database beside it and a fax pool, the folder works as it stands (a sanitizer
+  // build keeps its leak summary out of the output).
   ASSERT_EQ(Shell("'" + (SourceRoot() / "scripts" / "make-demo-db").string() + "' '" + prefix.string() + "'").ExitCode, 0);
   fs::create_directories(folder / "pool");
   const std::string exportBill = "cd '" + prefix.string() +
-                                 "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
+                                 "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LSAN_OPTIONS=print_suppressions=0 XDG_CONFIG_HOME='" +
                                  folder.string() + "' FAXBILL_FAXPOOL='" + (folder / "pool").string() + "' ";
   const auto run = Shell(exportBill + "./faxbill 0 200010100001 0");
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
