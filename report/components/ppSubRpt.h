@@ -130,6 +130,10 @@ private:
   void StartChildRun(int32_t aPageCount);
   // The child engine takes up the run where the previous request stopped.
   void ContinueChildRun();
+  // The child run's part of the checkpoint, after the stretchable's bytes.
+  struct TChildRun;
+  TChildRun ChildRun() const;
+  void SetChildRun(const TChildRun& aRun);
   void UpdateCachedCheckpoints();
   void SectionPageClosed();
   void HookDrillDown(bool aHook);
