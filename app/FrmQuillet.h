@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BillQuery.h"
 #include "app/FaxReport.h"
 #include "app/FaxSettings.h"
 #include "platform/core/Component.h"
@@ -50,8 +51,13 @@ public:
   TFormQuillet(TComponent* owner, TFaxSettings settings);
   ~TFormQuillet() override;
 
-  // Opens SQLConnection1 and ClientDataSet1 with the design query.
-  void Load();
+  // Opens SQLConnection1 and ClientDataSet1 with the design query; without
+  // readDesignBill the bill dataset stays closed until a bill is read.
+  void Load(bool readDesignBill = true);
+  // Whether anything can see the design bill after FormCreate with these
+  // arguments: kind -1 keeps it, and the window shows it when start-up fails.
+  // An export asked for with a kind of 0 or more replaces it, or does not run.
+  static bool DesignBillObserved(const std::vector<std::string>& args);
   // Builds the header record, reads the command line (the arguments after the
   // program name) and the bill of its kind and number, and shows the fax number.
   void FormCreate(const std::vector<std::string>& args);
@@ -133,6 +139,3 @@ private:
   bool FPrinted = false;
   bool FClosed = false;
 };
-
-// The bill query of a bill kind (0 to 3), its one parameter the bill number.
-std::string BillQuery(int kind);

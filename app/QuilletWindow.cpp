@@ -4,7 +4,6 @@
 
 #include "app/FrmQuillet.h"
 
-#ifdef HAVE_ORVANE_UI
 #include "platform/core/Exception.h"
 #include "ui/DesignerWindow.h"
 #include "ui/MainFormWindow.h"
@@ -51,9 +50,3 @@ int RunQuilletWindow(TFormQuillet& form) {
   UnregisterQtForms();
   return result;
 }
-#else
-int RunQuilletWindow(TFormQuillet&) {
-  std::fprintf(stderr, "faxbill: this build has no window; give a MODE (0, 1 or -1) to export without one.\n");
-  return 1;
-}
-#endif

@@ -6,7 +6,7 @@
 
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
-#include "app/QuilletWindow.h"
+#include "app/QuilletWindowLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
@@ -116,11 +116,11 @@ int main(int argc, char** argv) {
   TFaxSettings settings;
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
   TFormQuillet form(nullptr, settings);
-  if (!Run([&] { form.Load(); })) return ExitFailed;
+  if (!Run([&] { form.Load(TFormQuillet::DesignBillObserved(args)); })) return ExitFailed;
   // A failed start-up leaves design values in the form: an export asked for on
   // the command line would print the wrong bill, so it does not run.
   const bool created = Run([&] { form.FormCreate(args); });
   if (exportRequested && !created) return ExitFailed;
   if (exportRequested && form.RadioGroup2.ItemIndex() != 2) return ExportNow(form);
-  return RunQuilletWindow(form);
+  return OpenQuilletWindow(form);
 }

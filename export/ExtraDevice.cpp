@@ -3,14 +3,17 @@
 #include <cmath>
 #include <filesystem>
 
+#include "export/ExtraUtils.h"
 #include "export/GraphicFormat.h"
 #include "export/PRNFormat.h"
 #include "export/WK1Format.h"
 #include "export/XLSFormat.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "report/page/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
+#include "report/model/ppPrinter.h"
+#include "report/page/ppDrawBarCode.h"
+#include "report/page/ppDrawCommands.h"
 
 IMPLEMENT_CLASSINFO(TExtraDevice, (TClassInfo::Define<TExtraDevice, TppFileDevice>("TExtraDevice")))
 
@@ -106,7 +109,35 @@ void ConvertImage(TExtraFormat& aWriter, const TppDrawImage& aImage) {
   item->Picture.Assign(aImage.GetPicture());
 }
 
+void ConvertBarCode(TExtraFormat& aWriter, const TppDrawBarCode& aBarCode) {
+  if (aBarCode.GetData().empty()) return;
+  TReportImageItem* item =
+      aWriter.AddImageItem(aBarCode.GetTop(), aBarCode.GetLeft(), aBarCode.GetWidth(), aBarCode.GetHeight());
+  item->Kind = ikBarCode;
+  item->Stretch = true;
+  item->MaintainAspectRatio = true;
+  RenderBarCode(*item, aBarCode);
+}
+
 }  // namespace
+
+void RenderBarCode(TReportImageItem& aItem, const TppDrawBarCode& aBarCode) {
+  const TppCustomPrinter::TPoint ppi = ppGetSharedPrinter()->GetPixelsPerInch();
+  const TPoint resolution{ppi.X, ppi.Y};
+  // Encoding rewrites the data and measuring the font: the page keeps its command as it was.
+  TppDrawBarCode bar;
+  bar.Assign(&aBarCode);
+  TBitmap bitmap(1, 1, TPixelFormat::pf1bit);
+  bitmap.SetPixelsPerInch(resolution.X, resolution.Y);
+  bar.CalcSizeForCanvas(bitmap.Canvas());
+  const int32_t along = bar.GetSymbolWidth(), across = bar.GetSymbolHeight();
+  bitmap.SetSize(bar.IsTurned() ? across : along, bar.IsTurned() ? along : across);
+  // A transparent symbol lies on the white of the page.
+  FillWhite(bitmap);
+  bitmap.Canvas().Pen().SetColor(clBlack);
+  bar.DrawBarCode(&bitmap.Canvas(), 0, 0, resolution, true);
+  aItem.Picture.Assign(&bitmap);
+}
 
 int32_t GetAngle(const TObject& aObject) {
   const TPropInfo* info = GetPropInfo(&aObject, "Angle");
@@ -197,6 +228,11 @@ bool TExtraDevice::DrawLine(const TppDrawLine& aLine) {
 
 bool TExtraDevice::DrawImage(const TppDrawImage& aImage) {
   ConvertImage(*FWriter, aImage);
+  return true;
+}
+
+bool TExtraDevice::DrawBarCode(const TppDrawBarCode& aBarCode) {
+  ConvertBarCode(*FWriter, aBarCode);
   return true;
 }
 

@@ -26,6 +26,7 @@ public:
   bool DrawShape(const TppDrawShape& aShape) override;
   bool DrawLine(const TppDrawLine& aLine) override;
   bool DrawImage(const TppDrawImage& aImage) override;
+  bool DrawBarCode(const TppDrawBarCode& aBarCode) override;
 
   TExtraFormat* GetWriter() const { return FWriter.get(); }
   TppPage* GetCurrentPage() const { return FCurrentPage; }
@@ -51,6 +52,8 @@ private:
 
 // The integer published property "Angle" of the object, 0 when its class has none.
 int32_t GetAngle(const TObject& aObject);
+// The item's picture becomes the barcode drawn black on white at the shared printer's resolution.
+void RenderBarCode(TReportImageItem& aItem, const TppDrawBarCode& aBarCode);
 
 #define EXTRA_DEVICE_CLASS(Class, Parent, Name, Ext, Filter, Text) \
   class Class : public Parent {                                  \

@@ -48,6 +48,12 @@ template <typename F>
 int CompareFolded(std::string_view a, std::string_view b, F fold) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    // ASCII is one character in every code page: no need to ask the code page.
+    if (static_cast<unsigned char>(a[i]) < 0x80 && static_cast<unsigned char>(b[j]) < 0x80) {
+      const unsigned char ca = fold(a[i++]), cb = fold(b[j++]);
+      if (ca != cb) return ca < cb ? -1 : 1;
+      continue;
+    }
     std::size_t la = CharLength(a, i), lb = CharLength(b, j);
     for (std::size_t k = 0; k < std::max(la, lb); ++k) {
       if (k >= la) return -1;

@@ -514,6 +514,7 @@ TDataSet::~TDataSet() {
     }
   }
   FFields.clear();
+  FFieldIndex.Clear();
 }
 
 void TDataSet::Notification(TComponent* component, TOperation operation) {
@@ -602,11 +603,13 @@ void TDataSet::CreateFields() {
 
 void TDataSet::AddField(TField* field) {
   FFields.push_back(field);
+  FFieldIndex.Clear();
   field->FDataSet = this;
 }
 
 void TDataSet::RemoveField(TField* field) {
   EraseFrom(FFields, field);
+  FFieldIndex.Clear();
   field->FDataSet = nullptr;
   field->FFieldNo = 0;
 }
@@ -625,6 +628,7 @@ void TDataSet::ClearRecords() {
   FRecords.clear();
   FBookmarkIndex.clear();
   FBookmarkIndexValid = true;
+  FBookmarksAscending = true;
   FCurrent = -1;
   FBof = FEof = true;
 }
@@ -632,7 +636,8 @@ void TDataSet::ClearRecords() {
 void TDataSet::AddRecord(std::vector<Variant> values) {
   values.resize(FFieldDefs.Count());
   TBookmark id = FNextId++;
-  if (FBookmarkIndexValid) FBookmarkIndex[id] = static_cast<int>(FRecords.size());
+  // Appended records keep the bookmarks in ascending order, which finds them without an index.
+  if (!FBookmarksAscending && FBookmarkIndexValid) FBookmarkIndex[id] = static_cast<int>(FRecords.size());
   FRecords.push_back({id, std::move(values)});
 }
 
@@ -742,6 +747,11 @@ void TDataSet::SetRecNo(int value) {
 
 int TDataSet::IndexOfBookmark(TBookmark bookmark) const {
   if (bookmark == 0) return -1;
+  if (FBookmarksAscending) {
+    auto it = std::lower_bound(FRecords.begin(), FRecords.end(), bookmark,
+                               [](const TRecord& record, TBookmark id) { return record.Id < id; });
+    return it != FRecords.end() && it->Id == bookmark ? static_cast<int>(it - FRecords.begin()) : -1;
+  }
   if (!FBookmarkIndexValid) {
     FBookmarkIndex.clear();
     for (size_t i = 0; i < FRecords.size(); ++i) FBookmarkIndex[FRecords[i].Id] = static_cast<int>(i);
@@ -787,9 +797,7 @@ TField* TDataSet::Fields(int index) const {
 }
 
 TField* TDataSet::FindField(const std::string& name) const {
-  for (TField* f : FFields)
-    if (SameText(f->FieldName(), name)) return f;
-  return nullptr;
+  return FFieldIndex.Find(name, FFields, [](const TField* f) -> const std::string& { return f->FieldName(); });
 }
 
 TField* TDataSet::FieldByName(const std::string& name) const {
@@ -915,6 +923,7 @@ void TDataSet::Post() {
     FRecords[FCurrent].Values = std::move(FBuffer);
   } else {
     TBookmark id = FNextId++;
+    if (FInsertAt < static_cast<int>(FRecords.size())) FBookmarksAscending = false;
     FRecords.insert(FRecords.begin() + FInsertAt, TRecord{id, std::move(FBuffer)});
     FBookmarkIndexValid = false;
     FCurrent = FInsertAt;

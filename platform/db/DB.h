@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Method.h"
+#include "platform/core/NameIndex.h"
 #include "platform/core/Variant.h"
 
 // The data-access layer: datasets with their fields, data sources and the
@@ -476,6 +477,7 @@ protected:
   // Record storage for subclasses.
   void ClearRecords();
   void AddRecord(std::vector<Variant> values);
+  void ReserveRecords(size_t count) { FRecords.reserve(count); }
   // After the records were replaced while open: back to the first record,
   // and the data sources are told.
   void RecordsReplaced();
@@ -517,12 +519,15 @@ private:
   TDataSetState FState = TDataSetState::dsInactive;
   TFieldDefs FFieldDefs;
   std::vector<TField*> FFields;
+  mutable TNameIndex<TField> FFieldIndex;
   bool FDefaultFields = false;
   std::vector<TDataSource*> FDataSources;
   std::vector<TRecord> FRecords;
   TBookmark FNextId = 1;
   mutable std::map<TBookmark, int> FBookmarkIndex;
   mutable bool FBookmarkIndexValid = false;
+  // While records are only appended or deleted their bookmarks stay in ascending order.
+  bool FBookmarksAscending = true;
   int FCurrent = -1;
   bool FBof = true;
   bool FEof = true;

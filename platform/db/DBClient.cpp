@@ -191,10 +191,11 @@ void TClientDataSet::InternalOpen() {
   FShown.clear();
   // The rows move: a packet's values are held once, not twice.
   auto take = [this](TDataPacket packet) {
-    FieldDefs() = packet.FieldDefs;
+    FieldDefs() = std::move(packet.FieldDefs);
     if (IsFiltered()) {
       FAllRows = std::move(packet.Rows);
     } else {
+      ReserveRecords(packet.Rows.size());
       for (auto& row : packet.Rows) AddRecord(std::move(row));
     }
   };

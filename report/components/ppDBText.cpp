@@ -196,6 +196,7 @@ void TppDBText::ResetValue() {
   FirstPage = -1;
   FPriorValue.clear();
   FPriorValueIgnored = false;
+  FPriorValueUnknown = false;
   PriorValueSame = false;
 }
 
@@ -203,13 +204,29 @@ bool TppDBText::GroupSuppression() const {
   return FSuppressRepeatedValues && !FReprintOnSubsequent && ResetGroup() && !ResetGroup()->KeptTogether();
 }
 
+bool TppDBText::PriorValueObserved() const {
+  if (FSuppressRepeatedValues || ResetGroup() || OnFormat || OnGetText) return true;
+  if (HasListenerFor(TppEventID::evOnGetText)) return true;
+  const TppCustomReport* report = GetReport();
+  return report && (report->GetCodeModule() || report->ParentHasCodeModule());
+}
+
 void TppDBText::UpdatePriorValue() {
+  if (!PriorValueObserved()) {
+    // Without suppression every value prints, so a new value each time prints
+    // the same; the text is then made only when it is drawn.
+    FPriorValueUnknown = true;
+    PriorValueSame = false;
+    FirstPage = AbsolutePageNo();
+    return;
+  }
   FCurrentValue = GetText();
   if (GroupSuppression() && FPriorValueIgnored) {
     PriorValueSame = true;
-  } else if (ResetOnCompute() || FPriorValueIgnored || FPriorValue != FCurrentValue) {
+  } else if (ResetOnCompute() || FPriorValueIgnored || FPriorValueUnknown || FPriorValue != FCurrentValue) {
     FPriorValue = FCurrentValue;
     FPriorValueIgnored = false;
+    FPriorValueUnknown = false;
     PriorValueSame = false;
     FirstPage = AbsolutePageNo();
   } else {
@@ -228,6 +245,7 @@ void TppDBText::InitForReport() {
   FirstPage = -1;
   FPriorValue.clear();
   FPriorValueIgnored = false;
+  FPriorValueUnknown = false;
   PriorValueSame = false;
   TppCustomReport* report = GetReport();
   if (report && report->Engine()) report->Engine()->AddEventNotify(this);

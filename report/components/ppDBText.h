@@ -65,6 +65,10 @@ protected:
   // The prior-value step of Compute.
   void UpdatePriorValue();
   bool GroupSuppression() const;
+  // Whether anything reads the prior-value step or sees the text it makes:
+  // suppression and reset groups, format and get-text handlers, listeners of
+  // the get-text event, event code.
+  bool PriorValueObserved() const;
 
 private:
   void RefreshCaption();
@@ -73,6 +77,8 @@ private:
   std::string FCurrentValue;
   std::string FPriorValue;
   bool FPriorValueIgnored = false;
+  // The step was skipped, so the next value that is compared counts as new.
+  bool FPriorValueUnknown = false;
   bool FReprintOnSubsequent = false;
   bool FSuppressRepeatedValues = false;
 };

@@ -171,6 +171,7 @@ void TppCustomDataPipeline::SetAutoCreateFields(bool value) {
 }
 
 void TppCustomDataPipeline::MarkFieldsChanged() {
+  ClearFieldIndex();
   if (IsStreamingOrDestroying()) return;
   FFieldsChanged = true;
   FCurrentField = nullptr;
@@ -230,20 +231,16 @@ int TppCustomDataPipeline::GetFieldSize(const std::string& fieldName) {
 TppField* TppCustomDataPipeline::GetFieldForName(const std::string& fieldName) {
   if (FBuildingFields) return nullptr;
   RebuildWhenStale();
-  for (TppRelative* child : ChildList()) {
-    auto* f = dynamic_cast<TppField*>(child);
-    if (f && SameText(f->FieldName(), fieldName)) return f;
-  }
-  return nullptr;
+  return FFieldsByName.Find(fieldName, ChildList(), [](const TppField* f) -> const std::string& {
+    return f->FieldName();
+  });
 }
 
 TppField* TppCustomDataPipeline::GetFieldForAlias(const std::string& alias) {
   RebuildWhenStale();
-  for (TppRelative* child : ChildList()) {
-    auto* f = dynamic_cast<TppField*>(child);
-    if (f && SameText(f->FieldAlias(), alias)) return f;
-  }
-  return nullptr;
+  return FFieldsByAlias.Find(alias, ChildList(), [](const TppField* f) -> const std::string& {
+    return f->FieldAlias();
+  });
 }
 
 std::string TppCustomDataPipeline::GetFieldAliasForName(const std::string& fieldName) {
@@ -286,6 +283,7 @@ int TppCustomDataPipeline::CreateField(const std::string& fieldName, TppDataType
 
 void TppCustomDataPipeline::FreeFields() {
   FCurrentField = nullptr;
+  ClearFieldIndex();
   FreeChildren();
   MarkFieldsChanged();
 }
@@ -325,6 +323,11 @@ void TppCustomDataPipeline::CreateDefaultFields() {
 
 // --------------------------------------------------------------- children
 
+void TppCustomDataPipeline::ClearFieldIndex() {
+  FFieldsByName.Clear();
+  FFieldsByAlias.Clear();
+}
+
 void TppCustomDataPipeline::Adopt(TppRelative* child) {
   TComponent* owner = ChildOwner();
   if (owner && owner != child->Owner()) child->ChangeOwner(owner);
@@ -337,6 +340,7 @@ void TppCustomDataPipeline::AddChild(TppRelative* child) {
     ClearLinkState();
   } else {
     TppDataPipeline::AddChild(child);
+    ClearFieldIndex();
   }
   DataChange();
 }
@@ -348,6 +352,7 @@ void TppCustomDataPipeline::InsertChild(int index, TppRelative* child) {
     ClearLinkState();
   } else {
     TppDataPipeline::InsertChild(index, child);
+    ClearFieldIndex();
   }
   DataChange();
 }
@@ -369,6 +374,7 @@ int TppCustomDataPipeline::RemoveChild(TppRelative* child) {
     index = TppDataPipeline::RemoveChild(child);
     if (index < 0) return -1;
     if (child == FCurrentField) FCurrentField = nullptr;
+    ClearFieldIndex();
   }
   DataChange();
   return index;

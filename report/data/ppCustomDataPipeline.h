@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "report/data/ppDataPipeline.h"
+#include "platform/core/NameIndex.h"
 #include "report/data/ppField.h"
 
 // First and last detail RecordNo of the records that match one master record.
@@ -118,12 +119,16 @@ protected:
 
 private:
   void Adopt(TppRelative* child);
+  // Every change of the children changes the fields that names find.
+  void ClearFieldIndex();
   int CompareKeyPair(int link, const Variant& detail, const Variant& master);
 
   bool FAutoCreateFields = true;
   bool FFieldsChanged = true;
   bool FBuildingFields = false;
   TppField* FCurrentField = nullptr;
+  TNameIndex<TppField> FFieldsByName;
+  TNameIndex<TppField> FFieldsByAlias;
   std::vector<TppMasterFieldLink*> FLinks;
 };
 

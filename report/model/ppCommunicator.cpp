@@ -142,6 +142,13 @@ void TppCommunicator::SendEventNotify(TppCommunicator* sender, TppEventID eventI
   }
 }
 
+bool TppCommunicator::HasListenerFor(TppEventID eventID) const {
+  const int number = ppEventNo(eventID);
+  if (!FListeners || number < 0 || number > 255) return false;
+  return std::any_of(FListeners->begin(), FListeners->end(),
+                     [&](const TppCommunicator* listener) { return listener->FEventMask.Contains(number); });
+}
+
 void TppCommunicator::EventNotify(TppCommunicator* sender, TppEventID eventID, TraParamList* params) {
   if (OnEventNotify) OnEventNotify(this, sender, eventID, params);
 }

@@ -111,6 +111,8 @@ public:
   virtual void EventNotify(TppCommunicator* sender, TppEventID eventID, TraParamList* params);
   // True when some referenced object wants the event (numbers above 255: never).
   bool HasEventNotify(TppEventID eventID) const;
+  // True when a listener would be handed the event: SendEventNotify would call someone.
+  bool HasListenerFor(TppEventID eventID) const;
   TppEventMask& EventMask() { return FEventMask; }
   const TppEventMask& EventMask() const { return FEventMask; }
 
@@ -203,7 +205,8 @@ private:
 
 template <class... T>
 void TppCommunicator::SendEventNotifyWith(TppEventID eventID, T&... locals) {
-  if (!FListeners) return;
+  // The parameter list is made only for someone who takes the event.
+  if (!HasListenerFor(eventID)) return;
   std::unique_ptr<TraParamList> params = ppCreateEventParamList(eventID);
   if (!params) throw ETraParamError("TppCommunicator.SendEventNotifyWith: event " + std::to_string(ppEventNo(eventID)) + " has no parameters");
   params->BindAll(locals...);

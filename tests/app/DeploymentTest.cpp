@@ -45,9 +45,9 @@ protected:
 };
 
 // The installed files of a program folder.
-const char* const ProgramFiles[] = {"faxbill",           "faxbill.ini",      "fonts.conf",      "Tovarin.dat",
-                                    "dbxconnections.ini", "dbxdrivers.ini",   "rtm/Fax_0.rtm",   "rtm/Fax_1.rtm",
-                                    "rtm/Fax_2.rtm",      "rtm/Fax_3.rtm",    "languages/README.md"};
+const char* const ProgramFiles[] = {"faxbill",        "faxbill_window.so",  "faxbill.ini",    "fonts.conf",
+                                    "Tovarin.dat",    "dbxconnections.ini", "dbxdrivers.ini", "rtm/Fax_0.rtm",
+                                    "rtm/Fax_1.rtm",  "rtm/Fax_2.rtm",      "rtm/Fax_3.rtm",  "languages/README.md"};
 
 TEST_F(DeploymentTest, InstallLaysOutAProgramFolderThatExportsABill) {
   const fs::path prefix = folder / "opt" / "faxbill";
@@ -58,11 +58,19 @@ TEST_F(DeploymentTest, InstallLaysOutAProgramFolderThatExportsABill) {
   // With a database beside it and a fax pool, the folder works as it stands.
   ASSERT_EQ(Shell("'" + (SourceRoot() / "scripts" / "make-demo-db").string() + "' '" + prefix.string() + "'").ExitCode, 0);
   fs::create_directories(folder / "pool");
-  const auto run = Shell("cd '" + prefix.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
-                         folder.string() + "' FAXBILL_FAXPOOL='" + (folder / "pool").string() +
-                         "' ./faxbill 0 200010100001 0");
+  const std::string exportBill = "cd '" + prefix.string() +
+                                 "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
+                                 folder.string() + "' FAXBILL_FAXPOOL='" + (folder / "pool").string() + "' ";
+  const auto run = Shell(exportBill + "./faxbill 0 200010100001 0");
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
   EXPECT_EQ(run.Output, (folder / "pool" / "02-2345-6790_20001010" / "200010100001.txt").string() + "\n");
+
+  // An export loads no Qt: the window module is loaded only for a window.
+  const auto traced = Shell(exportBill + "LD_DEBUG=files ./faxbill 0 200010100001 0");
+  EXPECT_EQ(traced.ExitCode, 0) << traced.Output;
+  EXPECT_NE(traced.Output.find("file=libfbclient"), std::string::npos) << traced.Output;
+  EXPECT_EQ(traced.Output.find("libQt6"), std::string::npos) << traced.Output;
+  EXPECT_EQ(traced.Output.find("faxbill_window"), std::string::npos) << traced.Output;
 }
 
 TEST_F(DeploymentTest, DebianPackageHoldsTheFolderAndNamesTheRunTimePackages) {

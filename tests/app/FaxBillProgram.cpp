@@ -70,9 +70,14 @@ TFaxBillProgram::TFaxBillProgram(std::optional<TDatabaseServer> server) : FServe
   std::string pattern = (exe.parent_path() / "app-tests" / "program-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a program folder");
   FFolder = pattern;
-  std::error_code linkError;
-  fs::create_hard_link(exe, FFolder / "faxbill", linkError);
-  if (linkError) fs::copy_file(exe, FFolder / "faxbill");
+  // The program, and its window module where the build has one.
+  for (const char* name : {"faxbill", "faxbill_window.so"}) {
+    const fs::path built = exe.parent_path() / name;
+    if (!fs::exists(built)) continue;
+    std::error_code linkError;
+    fs::create_hard_link(built, FFolder / name, linkError);
+    if (linkError) fs::copy_file(built, FFolder / name);
+  }
   const fs::path demo = SourceRoot() / "demo";
   fs::copy_file(demo / "Tovarin.dat", FFolder / "Tovarin.dat");
   fs::copy_file(demo / "fonts.conf", FFolder / "fonts.conf");

@@ -154,7 +154,12 @@ TEST_P(FaxBillServerEnding, WhileTheBillIsReadLeavesNothing) {
   auto running = program->Start(kLongBill);
   ASSERT_TRUE(Eventually([&] { return server->HasClient(); }));
   EndServer();
-  ExpectRefused(running.Wait(), "connection");
+  const auto result = running.Wait();
+  // A stopping server may still answer the query under way; then the whole fax is there, never a part of it.
+  if (result.ExitCode == 0)
+    EXPECT_EQ(program->PoolFiles(), ExportEmbedded({kLongBill}, LongBill()));
+  else
+    ExpectRefused(result, "connection");
 }
 
 TEST_P(FaxBillServerEnding, WhileTheExportWritesLeavesTheWholeFile) {

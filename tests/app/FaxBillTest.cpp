@@ -14,6 +14,8 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Streams.h"
 #include "tests/app/FaxBillProgram.h"
+#include "tests/support/BarCodeReaders.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/support/TestData.h"
 
 namespace fs = std::filesystem;
@@ -371,6 +373,22 @@ TEST_F(FaxBill, StartUpFailuresStopTheExport) {
   }
 }
 
+// An export of another kind reads no design bill (a purchase order), so it runs
+// without the purchase-order lines. Kind -1 keeps that bill and the window may
+// show it, so there the form reads it and fails.
+TEST_F(FaxBill, OnlyWhatCanShowTheDesignBillReadsIt) {
+  program.AddDemoTemplate(1, "Fax_1.rtm");
+  program.ExecuteSql("DROP TABLE BUYBILL_SUB;");
+  const auto exported = program.Run({"1", "200010150001", "0"});
+  EXPECT_EQ(exported.ExitCode, 0) << exported.Errors;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-1", "200010150001", "0"}, {"1", "200010150001"}}) {
+    const auto result = program.Run(args);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Errors.find("BUYBILL_SUB"), std::string::npos) << result.Errors;
+  }
+}
+
 TEST_F(FaxBill, WithoutModeTheWindowNeedsADisplay) {
   // An empty third argument asks for no export; 9 is mode 2, the preview, which
   // needs the window and makes no folder.
@@ -474,6 +492,40 @@ TEST_F(FaxBillExport, TheFilesWrittenGoToStandardOutputAndTheNumberIsTrimmed) {
   const fs::path bitmaps = program.Pool() / "04-2222-3333_20001010";
   EXPECT_EQ(result.Output, (bitmaps / "2000101000020001.bmp").string() + "\n" +
                                (bitmaps / "2000101000020002.bmp").string() + "\n");
+}
+
+TEST_F(FaxBillExport, BitmapModeDrawsTheBillNumberAsABarCode) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  std::string text = ReadBytes(file);
+  // The template's lines end with CR LF.
+  const std::string summary = "  object ppSummaryBand1: TppSummaryBand\r\n    mmHeight = 22000\r\n";
+  ASSERT_NE(text.find(summary), std::string::npos);
+  text.replace(text.find(summary), summary.size(),
+               "  object ppSummaryBand1: TppSummaryBand\r\n"
+               "    mmHeight = 45000\r\n"
+               "    object ppDBBarCode1: TppDBBarCode\r\n"
+               "      AutoEncode = True\r\n"
+               "      BarCodeType = bcCode128\r\n"
+               "      BarColor = clBlack\r\n"
+               "      DataField = 'MASTERBILLID'\r\n"
+               "      DataPipeline = ppDBPipeline1\r\n"
+               "      Font.Name = 'Courier New'\r\n"
+               "      Font.Size = 8\r\n"
+               "      mmBarWidth = 500\r\n"
+               "      mmHeight = 20000\r\n"
+               "      mmLeft = 10000\r\n"
+               "      mmTop = 20000\r\n"
+               "      mmWidth = 60000\r\n"
+               "    end\r\n");
+  WriteBytes(file, text);
+  const auto result = RunExport({"0", "200010100001", "1"});
+  SKIP_WHILE_WAITING();
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  const fs::path bitmap = program.Pool() / "02-2345-6790_20001010" / "2000101000010001.bmp";
+  ASSERT_TRUE(fs::exists(bitmap));
+  if (!HaveTool("zbarimg")) GTEST_SKIP() << "zbarimg is not installed";
+  EXPECT_EQ(barcode_test::ZbarRead(bitmap), "CODE-128:200010100001\n");
 }
 
 TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {

@@ -6,8 +6,11 @@
 
 #include "export/ExtraDevice.h"
 #include "export/ExtraUtils.h"
-#include "report/page/ppDrawCommands.h"
 #include "report/model/ppExceptions.h"
+#include "report/model/ppPrinter.h"
+#include "report/page/ppDrawBarCode.h"
+#include "report/page/ppDrawCommands.h"
+#include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 #include "tests/support/TestData.h"
@@ -48,6 +51,27 @@ protected:
     image->GetPicture()->SetGraphic(&stamp);
     page.AddDrawCommand(image);
     return page;
+  }
+
+  // A barcode sized for the shared printer, as its component prints it; its
+  // half-millimetre bars stay readable at 96 pixels per inch also when that
+  // printer draws it at 600.
+  TppDrawBarCode* AddBarCode(TppPage& aPage, TppBarCodeType aType, const std::string& aData, int32_t aLeft,
+                             int32_t aTop, TppBarCodeOrientation aOrientation = TppBarCodeOrientation::orLeftToRight) {
+    auto* bar = new TppDrawBarCode();
+    bar->SetBarCodeType(aType);
+    bar->SetData(aData);
+    bar->SetBarWidth(500);
+    bar->SetWideBarRatio(3);
+    bar->SetColor(clWhite);
+    bar->SetOrientation(aOrientation);
+    bar->SetAutoEncode(aType == TppBarCodeType::bcCode128);
+    bar->GetFont()->SetName("Courier New");
+    bar->CalcSize(ppGetSharedPrinter());
+    bar->SetLeft(aLeft);
+    bar->SetTop(aTop);
+    aPage.AddDrawCommand(bar);
+    return bar;
   }
 
   void Print(const std::string& aName) {
@@ -107,6 +131,54 @@ TEST_F(GraphicDevice, BitmapModeWritesOneEightBitFilePerPageWithContent) {
   const std::string expected = std::to_string(MicronsToPixels(kA5Width, 96)) + " " +
                                std::to_string(MicronsToPixels(kA5Height, 96)) + " 8 96";
   for (const char* name : {"bill0001.bmp", "bill0002.bmp"}) EXPECT_EQ(Identify(PathOf(name)), expected) << name;
+}
+
+TEST_F(GraphicDevice, BarCodesOfTheFaxBitmapReadBack) {
+  options.GetGraphic()->PixelFormat = TPixelFormat::pf8bit;
+  TppPage& page = AddBillPage();
+  AddBarCode(page, TppBarCodeType::bcEAN_13, "471123456789", 10000, 80000);
+  AddBarCode(page, TppBarCodeType::bcCode128, "PO-2026-0042", 80000, 80000, TppBarCodeOrientation::orTopToBottom);
+  Print("bill.bmp");
+  if (!HaveTool("zbarimg")) GTEST_SKIP() << "zbarimg is not installed";
+  const std::string read = barcode_test::ZbarRead(PathOf("bill0001.bmp"));
+  EXPECT_NE(read.find("EAN-13:4711234567899\n"), std::string::npos) << read;
+  EXPECT_NE(read.find("CODE-128:PO-2026-0042\n"), std::string::npos) << read;
+}
+
+TEST_F(GraphicDevice, BarCodesWithoutDataMakeNoItem) {
+  TppPage& page = feeder.AddPage(kA5Width, kA5Height);
+  AddBarCode(page, TppBarCodeType::bcCode39, "", 10000, 10000)->SetWidth(20000);
+  Print("bill.bmp");
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST(RenderBarCode, DrawsTheSymbolTurnedOnWhiteAtThePrintersResolution) {
+  TppDrawBarCode bar;
+  bar.SetBarCodeType(TppBarCodeType::bcEAN_8);
+  bar.SetData("1234567");
+  bar.SetBarWidth(330);
+  bar.SetTransparent(true);
+  for (auto orientation : {TppBarCodeOrientation::orLeftToRight, TppBarCodeOrientation::orBottomToTop}) {
+    bar.SetOrientation(orientation);
+    TReportImageItem item;
+    RenderBarCode(item, bar);
+    TppDrawBarCode measured;
+    measured.Assign(&bar);
+    measured.CalcSize(ppGetSharedPrinter());
+    auto* bitmap = dynamic_cast<TBitmap*>(item.Picture.GetGraphic());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetPixelFormat(), TPixelFormat::pf1bit);
+    const bool turned = measured.IsTurned();
+    EXPECT_EQ(bitmap->GetWidth(), turned ? measured.GetSymbolHeight() : measured.GetSymbolWidth());
+    EXPECT_EQ(bitmap->GetHeight(), turned ? measured.GetSymbolWidth() : measured.GetSymbolHeight());
+    // Transparent: the quiet zone stays white; across the middle lie black bars.
+    EXPECT_EQ(bitmap->Canvas().GetPixel(0, 0), clWhite);
+    int black = 0;
+    for (int32_t i = 0; i < (turned ? bitmap->GetHeight() : bitmap->GetWidth()); ++i)
+      black += bitmap->Canvas().GetPixel(turned ? bitmap->GetWidth() / 2 : i, turned ? i : 2) == clBlack;
+    EXPECT_GT(black, 20);
+  }
+  EXPECT_EQ(bar.GetData(), "1234567");  // the page's command keeps its data without the check digit
 }
 
 TEST_F(GraphicDevice, ARenderedPageMatchesItsReference) {

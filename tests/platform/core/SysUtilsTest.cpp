@@ -26,6 +26,10 @@ TEST(SysUtils, CaseChangesLeaveTrailBytesAlone) {
   EXPECT_LT(CompareText("abc", "ABD"), 0);
   EXPECT_GT(CompareStr("abc", "ABD"), 0);
   EXPECT_LT(CompareText("ab", "abc"), 0);
+  // ASCII next to a double-byte character: the lead byte sorts above any ASCII.
+  EXPECT_GT(CompareText(kDi + "a", "zz"), 0);
+  EXPECT_GT(CompareText("x" + kDi, "X" + kZai + "a"), 0);
+  EXPECT_TRUE(SameText("a" + kDi + "b", "A" + kDi + "B"));
 }
 
 TEST(SysUtils, LocaleOrderPutsLowerCaseFirst) {

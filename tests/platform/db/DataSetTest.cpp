@@ -94,6 +94,30 @@ TEST_F(DataSetTest, BookmarksSurviveInsertsAndDieWithTheirRecord) {
   EXPECT_EQ(Id(), 5);  // the record after the deleted one
 }
 
+// Appended and deleted records, then one inserted in the middle: each bookmark
+// finds its own record or none.
+TEST_F(DataSetTest, BookmarksFindTheirRecordAfterAppendsDeletesAndInserts) {
+  std::vector<TBookmark> marks;
+  for (ds.First(); !ds.Eof(); ds.Next()) marks.push_back(ds.GetBookmark());
+  ds.SetRecNo(2);
+  ds.Delete();
+  EXPECT_FALSE(ds.BookmarkValid(marks[1]));
+  ds.GotoBookmark(marks[4]);
+  EXPECT_EQ(Id(), 5);
+  ds.SetRecNo(2);
+  ds.Insert();
+  ds.FieldByName("ID")->SetAsInteger(9);
+  ds.Post();
+  const TBookmark inserted = ds.GetBookmark();
+  for (int i : {0, 2, 3, 4}) {
+    ds.GotoBookmark(marks[i]);
+    EXPECT_EQ(Id(), i + 1);
+  }
+  ds.GotoBookmark(inserted);
+  EXPECT_EQ(Id(), 9);
+  EXPECT_FALSE(ds.BookmarkValid(marks[1]));
+}
+
 TEST_F(DataSetTest, FieldLookupByName) {
   EXPECT_EQ(ds.FindField("name"), ds.Fields(1));
   EXPECT_EQ(ds.FindField("missing"), nullptr);
@@ -106,6 +130,24 @@ TEST_F(DataSetTest, FieldLookupByName) {
   std::vector<std::string> names;
   ds.GetFieldNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"ID", "NAME"}));
+}
+
+// The lookup follows fields renamed and freed, and a new layout; the first of
+// two equal names wins.
+TEST_F(DataSetTest, FieldLookupFollowsTheFieldList) {
+  TField* name = ds.FindField("NAME");
+  name->SetFieldName("TITLE");
+  EXPECT_EQ(ds.FindField("name"), nullptr);
+  EXPECT_EQ(ds.FindField("title"), name);
+  ds.Close();
+  ds.FieldDefs().Clear();
+  ds.FieldDefs().Add("CODE", TFieldType::ftString, 4);
+  ds.FieldDefs().Add("code", TFieldType::ftInteger);
+  ds.CreateDataSet();
+  EXPECT_EQ(ds.FindField("ID"), nullptr);
+  EXPECT_EQ(ds.FindField("Code"), ds.Fields(0));
+  ds.Close();  // frees the fields it made
+  EXPECT_EQ(ds.FindField("CODE"), nullptr);
 }
 
 TEST_F(DataSetTest, LocateMatchesWholeCaseOrPrefixAndKeepsPositionOnMiss) {

@@ -15,7 +15,7 @@
 #include "report/page/ppPage.h"
 #include "tests/report/components/TextsFixture.h"
 #include "tests/report/model/LayoutFixture.h"
-#include "tests/report/page/BarCodeReaders.h"
+#include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/RecordingDevice.h"
 

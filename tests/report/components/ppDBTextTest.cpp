@@ -132,6 +132,84 @@ TEST_F(TppDBTextTest, RegeneratedPageWithGroupSuppressionHoldsRepeatsBack) {
   EXPECT_FALSE(text->PriorValueIgnored());
 }
 
+namespace {
+
+// Counts the texts it makes.
+class TCountingText : public TppDBText {
+public:
+  using TppDBText::TppDBText;
+  std::string GetDefaultText() const override {
+    ++Made;
+    return TppDBText::GetDefaultText();
+  }
+  mutable int Made = 0;
+};
+
+struct TTextLog : TObject {
+  void GetText(TObject*, std::string& aText) {
+    Seen.push_back(aText);
+    aText += "!";
+  }
+  void Heard(TObject*, TppCommunicator*, TppEventID aEventID, TraParamList*) { Events.push_back(ppEventNo(aEventID)); }
+  TTexts Seen;
+  std::vector<int> Events;
+};
+
+}  // namespace
+
+// A detail and a header text over three records, their counts from the run on.
+class TppDBTextMadeTest : public TppDBTextTest {
+protected:
+  void SetUp() override {
+    MakeTable({{"S", TFieldType::ftString, 5}}, {{"A"}, {"A"}, {"B"}});
+    for (TCountingText** text : {&detail, &header}) {
+      *text = Add<TCountingText>(text == &detail ? Detail : Header);
+      (*text)->SetDataField("S");
+      (*text)->Made = 0;
+    }
+  }
+  TCountingText* detail = nullptr;
+  TCountingText* header = nullptr;
+  TTextLog log;
+};
+
+// Without suppression, reset group, handlers, listeners or event code, a text
+// is made only to be drawn.
+TEST_F(TppDBTextMadeTest, OnlyForDrawingWhenNothingObservesThem) {
+  EXPECT_EQ(PrintAll(detail), (TTexts{"A", "A", "B"}));
+  EXPECT_EQ(TextsOfAllPages(header), TTexts{"A"});
+  EXPECT_EQ(detail->Made, 3);
+  EXPECT_EQ(header->Made, 1);
+}
+
+// A get-text handler sees the prior-value step's texts before the drawn one:
+// per record the computed, the measured and the drawn text.
+TEST_F(TppDBTextMadeTest, ForEveryStepWithAGetTextHandler) {
+  detail->OnGetText = TppGetTextEvent(&log, &TTextLog::GetText);
+  EXPECT_EQ(PrintAll(detail), (TTexts{"A!", "A!", "B!"}));
+  EXPECT_EQ(detail->Made, 9);
+  EXPECT_EQ(log.Seen, (TTexts{"A", "A", "A", "A", "A", "A", "B", "B", "B"}));
+}
+
+// The header: three computed records, then measured and drawn on its page.
+TEST_F(TppDBTextMadeTest, ForEveryStepWithAGetTextListenerOrSuppression) {
+  TppCommunicator listener;
+  listener.EventMask().Include(TppEventID::evOnGetText);
+  listener.OnEventNotify = TppEventNotifyEvent(&log, &TTextLog::Heard);
+  header->AddEventNotify(&listener);
+  EXPECT_EQ(PrintAll(header), TTexts{"A"});
+  EXPECT_EQ(header->Made, 5);
+  EXPECT_EQ(log.Events, std::vector<int>(5, 53));
+  header->RemoveEventNotify(&listener);
+
+  detail->SetSuppressRepeatedValues(true);
+  detail->Made = 0;
+  StartRun();
+  PrintTable(10);
+  EXPECT_EQ(Texts(1, detail), (TTexts{"A", "B"}));
+  EXPECT_EQ(detail->Made, 8);  // the second A is not drawn
+}
+
 TEST_F(TppDBTextTest, DesignCaptionIsTheUserNameOrTheFieldAlias) {
   MakeTable({{"Qty", TFieldType::ftInteger}}, {{int32_t(1)}});
   Report->AddState(ppstDesignShown);

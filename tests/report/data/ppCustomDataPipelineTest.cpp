@@ -211,6 +211,42 @@ TEST_F(ppDBPipelineFieldsTest, RenamingAFieldMovesAnUncustomisedAlias) {
   EXPECT_EQ(f->FieldAlias(), "Amount shown");
 }
 
+// Lookups by name and alias follow every change of the field list: fields
+// added, removed, renamed and rebuilt; the first of two equal names wins.
+TEST_F(ppDBPipelineFieldsTest, NameLookupsFollowChangesOfTheFieldList) {
+  TppField* qty = pipe->GetFieldForName("qty");
+  ASSERT_NE(qty, nullptr);
+  qty->SetFieldName("AMOUNT");
+  EXPECT_EQ(pipe->GetFieldForName("QTY"), nullptr);
+  EXPECT_EQ(pipe->GetFieldForName("amount"), qty);
+  EXPECT_EQ(pipe->GetFieldForAlias("Amount"), qty);
+  qty->SetFieldAlias("Shown");
+  EXPECT_EQ(pipe->GetFieldForAlias("AMOUNT"), nullptr);
+  EXPECT_EQ(pipe->GetFieldForAlias("shown"), qty);
+
+  pipe->SetAutoCreateFields(false);
+  TppField* extra = pipe->GetFields(pipe->CreateField("EXTRA", TppDataType::dtDouble, 8));
+  EXPECT_EQ(pipe->GetFieldForName("Extra"), extra);
+  TppField* second = pipe->GetFields(pipe->CreateField("extra", TppDataType::dtDouble, 8));
+  EXPECT_EQ(pipe->GetFieldForName("EXTRA"), extra);
+  delete extra;
+  EXPECT_EQ(pipe->GetFieldForName("EXTRA"), second);
+  second->SetParent(nullptr);
+  EXPECT_EQ(pipe->GetFieldForName("EXTRA"), nullptr);
+  delete second;
+
+  // A new dataset layout: the fields are built again and found under their new names.
+  pipe->SetAutoCreateFields(true);
+  data->Close();
+  data->FieldDefs().Clear();
+  data->FieldDefs().Add("PRICE", TFieldType::ftFloat);
+  data->CreateDataSet();
+  pipe->Open();
+  EXPECT_EQ(pipe->GetFieldForName("NAME"), nullptr);
+  ASSERT_NE(pipe->GetFieldForName("price"), nullptr);
+  EXPECT_EQ(pipe->GetFieldForName("price")->DataType(), TppDataType::dtDouble);
+}
+
 TEST_F(ppDBPipelineFieldsTest, UnsupportedTypeAndCreatedFields) {
   pipe->SetAutoCreateFields(false);
   int index = pipe->CreateField("EXTRA", TppDataType::dtDouble, 12);

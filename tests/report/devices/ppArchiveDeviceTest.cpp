@@ -8,6 +8,7 @@
 
 #include "platform/core/Filer.h"
 #include "report/devices/ppArchiveDevice.h"
+#include "report/page/ppDrawBarCode.h"
 #include "report/model/ppExceptions.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 
@@ -47,6 +48,17 @@ struct TArchive {
   }
 };
 
+// A command's published and defined properties as a component stream holds them.
+std::string Streamed(TppDrawCommand& aCommand) {
+  TMemoryStream stream;
+  {
+    TWriter writer(stream);
+    writer.WriteRootComponent(&aCommand);
+    writer.FlushBuffer();
+  }
+  return StreamBytes(stream);
+}
+
 void ExpectSamePage(const TppPage& aRead, const TppPage& aOriginal) {
   EXPECT_EQ(aRead.GetAbsolutePageNo(), aOriginal.GetAbsolutePageNo());
   EXPECT_EQ(aRead.GetLastPage(), aOriginal.GetLastPage());
@@ -56,6 +68,7 @@ void ExpectSamePage(const TppPage& aRead, const TppPage& aOriginal) {
   for (int i = 0; i < aRead.DrawCommandCount(); ++i) {
     EXPECT_EQ(aRead.DrawCommands(i)->ClassName(), aOriginal.DrawCommands(i)->ClassName());
     EXPECT_TRUE(aRead.DrawCommands(i)->IsEqual(*aOriginal.DrawCommands(i))) << "command " << i;
+    EXPECT_EQ(Streamed(*aRead.DrawCommands(i)), Streamed(*aOriginal.DrawCommands(i))) << "command " << i;
   }
 }
 
@@ -81,6 +94,16 @@ TEST_F(ppArchiveDevice, ArchivedPagesReadBackAsTheOriginals) {
     auto* line = new TppDrawLine();
     line->SetWeight(0.5f);
     page.AddDrawCommand(line);
+    auto* bar = new TppDrawBarCode();
+    bar->SetBarCodeType(TppBarCodeType::bcEAN_8);
+    bar->SetData("1234567" + std::to_string(no));
+    bar->SetAddOnCode("12");
+    bar->SetBarWidth(330);
+    bar->SetBarColor(clNavy);
+    bar->SetOrientation(TppBarCodeOrientation::orBottomToTop);
+    bar->SetTransparent(true);
+    bar->GetFont()->SetName("Courier New");
+    page.AddDrawCommand(bar);
     page.AddDrawCommand(new TppOutlineDrawCommand());
   }
 

@@ -4,6 +4,7 @@
 
 #include "report/devices/ppReportTextFileDevice.h"
 #include "report/model/ppExceptions.h"
+#include "report/page/ppDrawBarCode.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 #include "tests/support/TestData.h"
 
@@ -71,6 +72,9 @@ TEST_F(ppReportTextFileDevice, PagesFollowEachOtherAndTheFileEndsWithoutLineBrea
   AddText(first, "top half", 4 * cw, 2 * ch, 10 * cw);
   TppPage& empty = feeder.AddPage();  // no text: no lines at all
   empty.AddDrawCommand(new TppDrawShape());
+  auto* bar = new TppDrawBarCode();
+  bar->SetData("12345678");
+  empty.AddDrawCommand(bar);
   TppPage& last = feeder.AddPage();
   AddText(last, "Page 3", 0, 0, 10 * cw);
   AddText(last, "end", 10 * cw, 7 * ch, 9 * cw, 1);

@@ -7,7 +7,7 @@
 #include "report/devices/ppViewer.h"
 #include "report/page/ppDrawBarCode.h"
 #include "tests/report/devices/FakePageEngine.h"
-#include "tests/report/page/BarCodeReaders.h"
+#include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
 
 namespace {

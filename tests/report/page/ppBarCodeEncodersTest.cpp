@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "report/page/ppBarCodeEncoders.h"
-#include "tests/report/page/BarCodeReaders.h"
+#include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
 
 namespace {

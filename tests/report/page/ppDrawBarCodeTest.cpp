@@ -8,7 +8,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "report/model/ppUnits.h"
 #include "report/page/ppDrawBarCode.h"
-#include "tests/report/page/BarCodeReaders.h"
+#include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/report/page/BarCodeReaders.h"
+#include "tests/support/BarCodeReaders.h"
 
 #include <fstream>
 #include <sstream>
