@@ -1,9 +1,11 @@
 #include "report/engine/ppEngine.h"
 
 #include "report/page/ppDrawCommands.h"
+#include "report/engine/ppBands.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
+#include "report/model/ppReport.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppExceptions.h"
@@ -34,7 +36,7 @@ TppEngine::~TppEngine() {
 
 bool TppEngine::BelongsToChildReport() const {
   TppCustomReport* report = Report();
-  return report && (ppIsClass(report, "TppChildReport") || report->PrintingAsSubReport());
+  return report && (ppIs<TppChildReport>(report) || report->PrintingAsSubReport());
 }
 
 TppCustomReport* TppEngine::MainReport() const { return Report() ? Report()->GetMainReport() : nullptr; }
@@ -52,7 +54,7 @@ TppCustomBand* TppEngine::DetailBand() const {
   TppCustomReport* report = Report();
   if (!report) return nullptr;
   for (int i = 0; i < report->BandCount(); ++i)
-    if (ppIsClass(report->Bands(i), "TppDetailBand")) return dynamic_cast<TppCustomBand*>(report->Bands(i));
+    if (auto* detail = dynamic_cast<TppDetailBand*>(report->Bands(i))) return detail;
   return nullptr;
 }
 
@@ -326,7 +328,7 @@ void TppEngine::BuildBandLists() {
       list = blTitle;
     else if (InSet(kind, ppbkGroupHeader))
       list = blGroupHeader;
-    else if (InSet(kind, ppbkHeader) && ppIsClass(band, "TppPageStyle"))
+    else if (InSet(kind, ppbkHeader) && ppIs<TppPageStyle>(band))
       list = blPageStyle;
     else if (InSet(kind, ppbkHeader))
       list = blHeader;

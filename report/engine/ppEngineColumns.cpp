@@ -3,6 +3,7 @@
 #include "report/engine/ppEngine.h"
 
 #include "report/model/ppPrinter.h"
+#include "report/engine/ppBands.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
@@ -64,7 +65,7 @@ void TppEngine::EndColumn() {
   bool forced = false;
   if (titleOrSummary && nothingPrinted) {
     forced = true;
-  } else if (FCurrentBand && ppIsClass(FCurrentBand, "TppGroupHeaderBand")) {
+  } else if (FCurrentBand && ppIs<TppGroupHeaderBand>(FCurrentBand)) {
     if (IppEngineGroup* group = FCurrentBand->GetEngineGroup())
       forced = (group->NewPage() && !group->NewColumn()) ||
                (FCurrentBand->GetOutOfSpace() && group->NewPageThreshold() != 0 && group->NewColumnThreshold() == 0);

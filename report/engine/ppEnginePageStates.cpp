@@ -3,6 +3,7 @@
 #include "report/engine/ppEngine.h"
 
 #include "report/page/ppDrawCommands.h"
+#include "report/engine/ppBands.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -178,7 +179,7 @@ void TppEngine::StartNewPage() {
 
 bool TppEngine::ProducedOutput(TppCustomBand* aBand) const {
   if (FPageHasOutput) return true;
-  if (ppIsClass(aBand, "TppGroupHeaderBand")) {
+  if (ppIs<TppGroupHeaderBand>(aBand)) {
     IppEngineGroup* group = aBand->GetEngineGroup();
     if (group && group->ReprintOnSubsequentPage()) return false;
     return aBand->GetSpaceUsed() > 0;
@@ -202,8 +203,8 @@ void TppEngine::CheckStalled(TppCustomBand* aBand) {
 
 void TppEngine::CheckKeepTogether(TppCustomBand* aBand) {
   if (!FKeepTogetherGroup) return;
-  bool restore = ppIsClass(aBand, "TppDetailBand");
-  if (!restore && (ppIsClass(aBand, "TppGroupFooterBand") || ppIsClass(aBand, "TppGroupHeaderBand"))) {
+  bool restore = ppIs<TppDetailBand>(aBand);
+  if (!restore && (ppIs<TppGroupFooterBand>(aBand) || ppIs<TppGroupHeaderBand>(aBand))) {
     IppEngineGroup* group = aBand->GetEngineGroup();
     restore = group && group->GroupIndex() >= FKeepTogetherGroup->GroupIndex();
   }
@@ -217,7 +218,7 @@ void TppEngine::PrintBandList(TppBandList aList, int aStart, bool aTrack) {
   for (; index < static_cast<int>(bands.size()) && !outOfSpace && !Stop(); ++index) {
     TppCustomBand* band = bands[index];
     FCurrentBand = band;
-    const bool columnCase = FColumnMode && ppIsClass(band, "TppDetailBand") && FCurrentColumn > 1;
+    const bool columnCase = FColumnMode && ppIs<TppDetailBand>(band) && FCurrentColumn > 1;
     const int32_t rememberedPosition = FPrintPosition.Top;
     const int32_t rememberedSpace = FPageSpaceUsed;
     if (columnCase) FPageSpaceUsed = 0;
@@ -392,8 +393,7 @@ void TppEngine::RemoveLastPageBands() {
     for (int i = 0; i < page->DrawCommandCount(); ++i) {
       TppDrawCommand* c = page->DrawCommands(i);
       TppRelative* from = c->GetBand();
-      if (from && (ppIsClass(from, "TppTitleBand") || ppIsClass(from, "TppFooterBand") ||
-                   ppIsClass(from, "TppColumnFooterBand")))
+      if (from && (ppIs<TppTitleBand>(from) || ppIs<TppFooterBand>(from) || ppIs<TppColumnFooterBand>(from)))
         continue;
       c->SetTop(c->GetTop() - s);
     }
@@ -405,7 +405,7 @@ void TppEngine::RemoveLastPageBands() {
     for (TppDrawCommand* c : commandsOf(band)) delete c;
     for (int i = 0; i < page->DrawCommandCount(); ++i) {
       TppDrawCommand* c = page->DrawCommands(i);
-      if (c->GetBand() && ppIsClass(c->GetBand(), "TppColumnFooterBand")) c->SetTop(c->GetTop() + f);
+      if (c->GetBand() && ppIs<TppColumnFooterBand>(c->GetBand())) c->SetTop(c->GetTop() + f);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "report/page/ppPublisher.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/model/ppCustomReport.h"
+#include "report/model/ppReport.h"
 #include "report/model/ppExceptions.h"
 
 void TppEngine::ProcessPageRequest(TppPageRequest* aPageRequest) {
@@ -20,7 +21,7 @@ void TppEngine::ProcessPageRequest(TppPageRequest* aPageRequest) {
     FPageEndSaved = false;
   }
   const bool twoPass = report->PassSetting() == TppPassSettingType::psTwoPass &&
-                       !ppIsClass(report, "TppChildReport") && !(HasState(ppesStarted) && FPageCountKnown);
+                       !ppIs<TppChildReport>(report) && !(HasState(ppesStarted) && FPageCountKnown);
   try {
     if (twoPass) {
       const TppPageSettingType setting = FPageRequest->GetPageSetting();
