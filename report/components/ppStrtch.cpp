@@ -153,7 +153,7 @@ void TppStretchable::Notify(TppCommunicator* aSender, TppOperationType aOperatio
 }
 
 void TppStretchable::SetRegion(TppComponent* aRegion) {
-  if (aRegion && !ppIsClass(aRegion, "TppRegion")) return;
+  if (aRegion && !aRegion->IsRegion()) return;
   TppComponent::SetRegion(aRegion);
   if (!aRegion) return;
   SetShiftRelativeTo(nullptr);

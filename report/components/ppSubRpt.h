@@ -28,6 +28,7 @@ public:
   ~TppSubReport() override;
   bool IsSection() const override { return FPrintBehavior == TppPrintBehaviorType::pbSection; }
   bool ResetsPageNo() const override { return FResetPageNo; }
+  bool IsSubReport() const override { return true; }
 
   static constexpr int CacheRecordBytes = 48;
 

@@ -142,7 +142,7 @@ void TppEngine::UpdateGroupPageNumbers() {
   if (FCurrentBandList == blSummary) return;
   if (HasState(ppesSectionWaiting | ppesSectionPrinting)) {
     TppComponent* object = FCurrentBand ? FCurrentBand->CurrentObject() : nullptr;
-    if (!object || !ppIsClass(object, "TppSubReport") || ppSubReportResetsPageNo(object)) return;
+    if (!object || !object->IsSubReport() || ppSubReportResetsPageNo(object)) return;
   }
   for (IppEngineGroup* g : FGroups)
     if (g->ResetPageNo()) g->UpdateLastPageNo();
