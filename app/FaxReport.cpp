@@ -4,7 +4,6 @@
 #include "report/model/ppExceptions.h"
 #include "report/model/ppReport.h"
 #include "report/templates/ppReportTemplate.h"
-#include "script/raCodMod.h"
 
 namespace {
 
@@ -32,10 +31,6 @@ public:
     return FReport->PrintStatus() == TppPrintStatus::psPrinting;
   }
   TComponent* DesignedComponent() override { return FReport; }
-  bool HasEventCode() const override {
-    const TraCodeModule* module = raGetCodeModule(FReport);
-    return module && !module->IsEmpty();
-  }
   void SaveTemplate() override { Template().SaveToFile(); }
 
 private:

@@ -24,8 +24,6 @@ public:
   // The report component the designer edits (none while the runtime lacks
   // one), and saving it back into the loaded template file.
   virtual TComponent* DesignedComponent() = 0;
-  // Whether the loaded template carries event code (a code module with programs).
-  virtual bool HasEventCode() const = 0;
   virtual void SaveTemplate() = 0;
 };
 

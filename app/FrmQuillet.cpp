@@ -1,7 +1,6 @@
 #include "app/FrmQuillet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -289,9 +288,11 @@ bool TFormQuillet::CreateOutputFolder(const std::string& folder) const {
   const fs::path path = fs::path(folder).parent_path();  // without the closing slash
   std::error_code error;
   if (fs::is_directory(path, error)) return false;
-  if (!fs::create_directory(path, error) || error)
+  RemoveOnSignal(path.string());  // before it exists: a stop right after the creation leaves nothing
+  if (!fs::create_directory(path, error) || error) {
+    KeepOnSignal(path.string());
     throw Exception("Cannot create " + path.string() + ": " + (error ? error.message() : "not a folder"));
-  RemoveOnSignal(path.string());
+  }
   return true;
 }
 
@@ -305,11 +306,6 @@ void TFormQuillet::SpeedButton1Click() {
   const int mode = RadioGroup2.ItemIndex();
   const TMadeFolder made(mode != 2 && CreateOutputFolder(folder) ? fs::path(folder).parent_path() : fs::path());
   ppReport1->LoadTemplate(TemplateFileName());
-  if (FExportRequested && !FEventCodeNoticeGiven && ppReport1->HasEventCode()) {
-    // The report prints as if the template had no event handlers.
-    std::fprintf(stderr, "faxbill: the template's event code is not run yet.\n");
-    FEventCodeNoticeGiven = true;
-  }
   ppReport1->SetAllowPrintToFile(true);
   ppReport1->SetShowPrintDialog(false);
   SetDevice(mode, folder, number);

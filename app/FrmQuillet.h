@@ -135,7 +135,6 @@ private:
   std::string FBillNumber;
   std::vector<std::string> FWrittenFiles;
   bool FExportRequested = false;
-  bool FEventCodeNoticeGiven = false;
   bool FPrinted = false;
   bool FClosed = false;
 };

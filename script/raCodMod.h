@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "report/templates/ppReportModule.h"
+#include "script/raProgram.h"
 
 class TppCustomReport;
 class TStream;
@@ -17,33 +19,12 @@ inline constexpr int32_t raStartProgramChildType = 19;
 inline constexpr int32_t raEndProgramChildType = 20;
 inline constexpr int32_t raGlobalProgramChildType = 21;
 
-// One program as a template stores it: its class and published properties,
-// and the bytes of its item in the program stream, which are written back as
-// they were read.
-struct TraStoredProgram {
-  std::string ClassName;
-  int32_t ChildType = 0;
-  bool IsFunctionType = false;
-  bool Hidden = false;
-  bool Locked = false;
-  std::string ProgramName;
-  std::string ProgramType;
-  std::string Source;
-  bool SourceModified = false;
-  // Event handlers only.
-  std::string ComponentName;
-  std::string EventName;
-  int32_t EventID = 0;
-
-  std::string Bytes;
-};
-
+// Reads the items of a ProgramStream block into new programs, in stream
+// order; the caller owns them. An unknown class name fails with the stream's
+// format error, an unknown property with the stream's unknown-property error.
+std::vector<TraProgram*> raReadProgramStream(TStream& aStream);
 // The item of one program: list begin, class name, properties, end byte.
-std::string raWriteStoredProgram(const TraStoredProgram& aProgram);
-// The programs of a ProgramStream block, in stream order. An unknown class
-// name fails with the stream's format error, an unknown property with the
-// stream's unknown-property error.
-std::vector<TraStoredProgram> raReadProgramStream(TStream& aStream);
+std::string raWriteProgramItem(TraProgram& aProgram);
 
 // The code file template of a code module (".ctm").
 class TraCodeModuleTemplate : public TppReportModuleTemplate {
@@ -52,13 +33,16 @@ public:
   explicit TraCodeModuleTemplate(TComponent* aModule = nullptr);
 };
 
-// The code module of a report: holds every script program of the report in
-// its slots and lists, and stores them as the binary property ProgramStream.
-// Until programs are compiled and run, they are kept as stored.
-class TraCodeModule : public TppReportModule {
+// The code module of a report: owns every script program of the report in
+// its slots and lists, stores them as the binary property ProgramStream,
+// answers their name lookups, compiles them, binds the event handlers to the
+// report's objects and runs the declarations and the start and end programs
+// when printing starts and ends.
+class TraCodeModule : public TppReportModule, public TraProgramHooks {
   DECLARE_CLASSINFO()
 public:
   explicit TraCodeModule(TComponent* aOwner = nullptr);
+  ~TraCodeModule() override;
 
   // A code module for aReport; every parent report up the chain that has
   // none gets one too.
@@ -69,28 +53,74 @@ public:
   bool IsEmpty() const override;
   int ProgramCount() const;
   // Constant, variable, start and end program, the global programs, the
-  // other programs: the order of saving.
-  std::vector<const TraStoredProgram*> ModuleOrder() const;
+  // other programs: the order of saving, binding and moving.
+  std::vector<TraProgram*> ModuleOrder() const;
 
-  // Files the program by its ChildType; a slot's previous program is replaced.
-  void AddProgram(TraStoredProgram aProgram);
-  void ClearPrograms();
+  // Takes the program and files it by its ChildType; a slot's previous
+  // program is freed.
+  void AddProgram(TraProgram* aProgram);
+  // Takes the program out of its slot or list (it is not freed).
+  void RemoveProgram(TraProgram* aProgram);
+  void FreePrograms();
 
   // The bytes of ProgramStream: each program's item in module order, then
-  // the end of the list.
+  // the end of the list. A program unchanged since it was read is written
+  // with the bytes it was read from.
   std::string ProgramStream() const;
 
+  // Compiling, binding and running.
+  void CompileAllPrograms(bool aRaiseErrors);
+  void CompileProgramChecked(TraProgram* aProgram, bool aIncremental, bool aRaiseErrors);
+  void RunProgramChecked(TraProgram& aProgram);
+  void BindEventHandlers();
+  void RunAtReportStart();
+  void RunAtReportEnd();
+  // The report object a handler binds to: the report's name lookup, then a
+  // sub-report component among the module owner's objects.
+  TppCommunicator* FindComponentByName(const std::string& aName) const;
+
+  void SetReport(TppCustomReport* aReport) override;
   void ReportChanged() override;
   void Transfer(TPersistent* aSource) override;
   void DefineProperties(TFiler& aFiler) override;
+  void Loaded() override;
+  void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
+
+  // Program hooks.
+  TraValue* FindGlobalConstant(std::string_view aName) override;
+  TraValue* FindGlobalVariable(std::string_view aName) override;
+  TraValue* FindProgram(TraProgram& aCaller, std::string_view aName, bool aFunctionsOnly) override;
+  TObject* FindObject(std::string_view aName) override;
+  TraSyntaxError* CheckDeclaration(TraProgram& aProgram, const TraToken& aName) override;
+  bool SourceChanged(TraProgram& aProgram) override;
+
+protected:
+  void StateChange(TppStateBits aBits) override;
 
 private:
+  bool Active() const { return !HasState(ppstTemplateLoading); }
+  bool IsShared(const TraProgram* aProgram) const;
+  TraCodeModule* ParentModule() const;
   void ReadProgramStream(TStream& aStream);
   void WriteProgramStream(TStream& aStream) const;
   void ProgramsChanged();
+  // Drops a program from the slots and lists without touching it (it is being freed).
+  void ForgetProgram(const TraCommunicator* aProgram);
+  // Gives a binding warning: a message box on the main thread, else ETemplateLoadError.
+  void Warn(const std::string& aText) const;
 
-  std::optional<TraStoredProgram> FConstProgram, FVarProgram, FStartProgram, FEndProgram;
-  std::vector<TraStoredProgram> FGlobalPrograms, FOtherPrograms;
+  TraProgram* FConstProgram = nullptr;
+  TraProgram* FVarProgram = nullptr;
+  TraProgram* FStartProgram = nullptr;
+  TraProgram* FEndProgram = nullptr;
+  std::vector<TraProgram*> FGlobalPrograms, FOtherPrograms;
+  std::map<const TraProgram*, std::string> FStoredItems;
+  // Linked with every program, to hear when one is freed.
+  TraCommunicator FProgramLinks;
+  bool FCompiling = false;
+  bool FStarted = false;
+  bool FUpToDate = false;
+  bool FInCompileRequest = false;
 };
 
 // The report's code module, or nullptr when it has none or no report is given.
@@ -99,6 +129,8 @@ TraCodeModule* raGetCodeModule(const TppCustomReport* aReport);
 // direct children, or of every level. Child reports without one are left out.
 std::vector<TraCodeModule*> raGetChildCodeModules(const TppCustomReport* aReport, bool aAllLevels);
 
-// Lets component streams create code modules and code file templates by name.
+// Lets component streams create code modules and code file templates by
+// name, and installs the script runtime: the report adapters' events and the
+// built-in functions and constants.
 void raRegisterCodeModule();
 void raUnRegisterCodeModule();

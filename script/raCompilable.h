@@ -11,6 +11,18 @@ class TraProgram;
 class TraThrowAwayBin;
 class TraValue;
 
+// Sets a mark for a scope and clears it on every way out (re-entry guards).
+class TraFlagGuard {
+public:
+  explicit TraFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TraFlagGuard() { FFlag = false; }
+  TraFlagGuard(const TraFlagGuard&) = delete;
+  TraFlagGuard& operator=(const TraFlagGuard&) = delete;
+
+private:
+  bool& FFlag;
+};
+
 // ChildType numbers by which script nodes file their children.
 namespace rack {
 inline constexpr int32_t Statement = 0;

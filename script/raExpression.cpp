@@ -252,7 +252,7 @@ void TraExpression::Compile(TraProgram& program, TraToken* first) {
     last = token;
     const T code = token->TokenType;
     const bool ends = end.Has(code) && code != T::ttRParen && code != T::ttColonEqual;
-    if (ends || (code == T::ttRParen && end.Has(code) && level <= 1) ||
+    if (ends || (code == T::ttRParen && end.Has(code) && level == 0) ||
         (code == T::ttColonEqual && end.Has(code))) {
       program.PreviousToken();
       if (operandNext) program.AddError(token, kOperandStart, ceExpected);  // an operator without its operand

@@ -16,6 +16,7 @@ TraValue* TraLanguageLibrary::CreateObjectValue(TObject*, std::string_view) cons
 TraValue* TraLanguageLibrary::CreateClassReference(const TClassInfo&) const { return nullptr; }
 TraValue* TraLanguageLibrary::CreateTypecast(const TraToken&) const { return nullptr; }
 TraValue* TraLanguageLibrary::CreateClassValue(const TClassInfo*) const { return nullptr; }
+TraValue* TraLanguageLibrary::CreateObjectReference(TraVariableValue&) const { return nullptr; }
 
 const TraLanguageLibrary& raLanguageLibrary() {
   const TraLanguageLibrary* library = Installed.load();

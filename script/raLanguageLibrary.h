@@ -5,6 +5,7 @@
 #include "script/raTokens.h"
 
 class TraValue;
+class TraVariableValue;
 
 // What the compiler needs of the object values, built-in functions and
 // system constants that live above the language core. Every operation makes
@@ -24,6 +25,8 @@ public:
   virtual TraValue* CreateTypecast(const TraToken& typeName) const;
   // The storage of a daObject or daClass variable, parameter or result.
   virtual TraValue* CreateClassValue(const TClassInfo* cls) const;
+  // A value that reaches the members of the object a variable holds.
+  virtual TraValue* CreateObjectReference(TraVariableValue& variable) const;
 };
 
 // The installed library (a default that knows nothing when none is set);

@@ -51,13 +51,6 @@ TraVariableValue* Declare(TraProgram& program, const std::string& name, TraValue
   return variable;
 }
 
-// The compiling mark and the nesting counter are released on every way out.
-struct TFlagGuard {
-  bool& Flag;
-  explicit TFlagGuard(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagGuard() { Flag = false; }
-};
-
 }  // namespace
 
 void TraProgramHooks::AfterCompile(TraProgram&) {}
@@ -192,7 +185,7 @@ bool TraProgram::EnterNesting(const TraToken* token) {
 
 void TraProgram::CompileProgram(bool onlyIfNeeded) {
   if (FCompiling || (onlyIfNeeded && FCompiled)) return;
-  TFlagGuard compiling(FCompiling);
+  TraFlagGuard compiling(FCompiling);
   DropCompiledForm(true);
   FCompiled = false;
   FProgramType = T::ttUnknown;
@@ -456,14 +449,24 @@ void TraProgram::CompileStatement(TraCompilable& owner, TraToken* first) {
   LeaveNesting();
 }
 
+TraValue* TraProgram::MemberAccessOf(TraValue* value) const {
+  auto* variable = dynamic_cast<TraVariableValue*>(value);
+  const TraToken* next = FTokenIndex < FParser.TokenCount() ? FParser.Tokens(FTokenIndex) : nullptr;
+  if (!variable || !next || (next->TokenType != T::ttPeriod && next->TokenType != T::ttLBracket)) return value;
+  const TraDataType d = variable->GetDataType();
+  if (d != TraDataType::daClass && d != TraDataType::daObject) return value;
+  TraValue* reference = raLanguageLibrary().CreateObjectReference(*variable);
+  return reference ? reference : value;
+}
+
 TraValue* TraProgram::ResolveTarget(const TraToken& name) {
   const std::string& text = name.Text;
   if (FProgramType == T::ttFunction && ResultVariable() && SameText(text, "Result")) return ResultVariable();
-  if (TraVariableValue* v = FindIn(FParams, text)) return v;
-  if (TraVariableValue* v = FindIn(FVariables, text)) return v;
+  if (TraVariableValue* v = FindIn(FParams, text)) return MemberAccessOf(v);
+  if (TraVariableValue* v = FindIn(FVariables, text)) return MemberAccessOf(v);
   const TraLanguageLibrary& library = raLanguageLibrary();
   if (FHooks) {
-    if (TraValue* v = FHooks->FindGlobalVariable(text)) return v;
+    if (TraValue* v = FHooks->FindGlobalVariable(text)) return MemberAccessOf(v);
     if (TObject* object = FHooks->FindObject(text))
       if (TraValue* v = library.CreateObjectValue(object, text)) return v;
   }

@@ -149,6 +149,9 @@ private:
   void CompileVariables();
   bool CheckNewIdentifier(const TraToken& name);
   TraVariableValue* FindDeclared(std::string_view name) const;
+  // A variable of a class type followed by a member access stands for the
+  // object it holds; any other value as it is.
+  TraValue* MemberAccessOf(TraValue* value) const;
   TraValue* CreateTypedValue(const TraToken& typeToken) const;
 
   TStringList FLines;

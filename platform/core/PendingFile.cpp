@@ -53,13 +53,17 @@ std::string TempNameFor(const std::filesystem::path& fileName) {
 TPendingFile::TPendingFile(std::string fileName) : FFileName(std::move(fileName)) {
   for (int attempt = 0; FHandle < 0; ++attempt) {
     FTempName = TempNameFor(FFileName);
+    // Known to the signal handler before it exists, so that a stop right after the open leaves nothing.
+    Track(gFiles, FTempName);
     FHandle = ::open(FTempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (FHandle < 0 && (errno != EEXIST || attempt >= 100)) {
-      const std::string reason = std::strerror(errno);
+    if (FHandle >= 0) break;
+    const int error = errno;
+    Untrack(gFiles, FTempName);
+    if (error != EEXIST || attempt >= 100) {
+      const std::string reason = std::strerror(error);
       throw EFCreateError(Format(SFCreateErrorEx, {std::filesystem::absolute(FFileName).string(), reason}));
     }
   }
-  Track(gFiles, FTempName);
 }
 
 TPendingFile::~TPendingFile() { Discard(); }

@@ -441,16 +441,16 @@ TppBarCode::TppBarCode(TComponent* aOwner) : TppCustomBarCode(aOwner) { SetDefau
 
 // TppDBBarCode
 
-std::string TppDBBarCode::GetData() {
-  if (!IsDataReady()) return Printing() ? std::string() : GetDefaultData();
-  TppDataPipeline* pipeline = DataPipeline();
+std::string ppBarCodeFieldData(TppPrintable& aComponent, bool aPrinting, const std::string& aSample) {
+  if (!aComponent.IsDataReady()) return aPrinting ? std::string() : aSample;
+  TppDataPipeline* pipeline = aComponent.DataPipeline();
   TppDataType type = TppDataType::dtString;
   try {
-    type = pipeline->GetFieldDataType(GetDataField());
+    type = pipeline->GetFieldDataType(aComponent.GetDataField());
   } catch (const std::exception&) {
   }
   try {
-    const Variant value = pipeline->GetFieldValue(GetDataField());
+    const Variant value = pipeline->GetFieldValue(aComponent.GetDataField());
     if (value.IsNull()) return {};
     return ppFormat("", type, value);
   } catch (const EDataError&) {
@@ -459,6 +459,8 @@ std::string TppDBBarCode::GetData() {
   }
   return {};
 }
+
+std::string TppDBBarCode::GetData() { return ppBarCodeFieldData(*this, Printing(), GetDefaultData()); }
 
 void TppDBBarCode::Notify(TppCommunicator* aSender, TppOperationType aOperation) {
   TppCustomBarCode::Notify(aSender, aOperation);

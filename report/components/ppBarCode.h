@@ -105,6 +105,10 @@ public:
   explicit TppBarCode(TComponent* aOwner = nullptr);
 };
 
+// The field's value as barcode data, formatted for its type; empty for Null
+// and on data errors. Without data: empty while printing, else aSample.
+std::string ppBarCodeFieldData(TppPrintable& aComponent, bool aPrinting, const std::string& aSample);
+
 // A barcode of a data field's value.
 class TppDBBarCode : public TppCustomBarCode {
   DECLARE_CLASSINFO()

@@ -1,5 +1,6 @@
 #include "report/components/ppGraphicsReg.h"
 
+#include "report/components/pp2DBarCode.h"
 #include "report/components/ppBarCode.h"
 #include "report/components/ppImage.h"
 #include "report/components/ppShape.h"
@@ -11,7 +12,8 @@ namespace {
 
 const TClassInfo* const kComponents[] = {&TppShape::ClassInfo(), &TppLine::ClassInfo(), &TppImage::ClassInfo(),
                                          &TppDBImage::ClassInfo(), &TppRegion::ClassInfo(), &TppPageBreak::ClassInfo(),
-                                         &TppBarCode::ClassInfo(), &TppDBBarCode::ClassInfo()};
+                                         &TppBarCode::ClassInfo(), &TppDBBarCode::ClassInfo(),
+                                         &Tpp2DBarCode::ClassInfo(), &TppDB2DBarCode::ClassInfo()};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/core/SysUtils.h"
 #include "report/text/ppPlainText.h"
 #include "report/text/ppRotatedText.h"
+#include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPublisher.h"
@@ -341,17 +342,30 @@ bool TppScreenDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
     canvas.Brush().SetColor(aCommand.GetColor());
     canvas.FillRect(r);
   }
+  const TPoint origin = InsideBorder(aCommand);
+  TppDrawBarCode copy;
+  copy.Assign(&aCommand);
+  copy.DrawTo(canvas, origin.X, origin.Y, TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
+  DrawBorder(aCommand, r);
+  return true;
+}
+
+// The symbol is painted at the zoomed screen resolution, inside the border's top and left lines.
+bool TppScreenDevice::Draw2DBarCode(const TppDraw2DBarCode& aCommand) {
+  aCommand.PaintTo(GetCanvas(), InsideBorder(aCommand),
+                   TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
+  DrawBorder(aCommand, aCommand.GetDeviceRect());
+  return true;
+}
+
+TPoint TppScreenDevice::InsideBorder(const TppDrawCommand& aCommand) const {
+  const TRect r = aCommand.GetDeviceRect();
   const TppBorder* border = aCommand.GetBorder();
   const bool bordered = border && border->GetVisible();
   const int32_t thickness = bordered ? BorderThickness(*border) : 0;
   const TppBorderPositions sides = bordered ? border->GetBorderPositions() : TppBorderPositions{};
-  const int32_t x = r.Left + (sides.Contains(TppBorderPositionType::bpLeft) ? thickness : 0);
-  const int32_t y = r.Top + (sides.Contains(TppBorderPositionType::bpTop) ? thickness : 0);
-  TppDrawBarCode copy;
-  copy.Assign(&aCommand);
-  copy.DrawTo(canvas, x, y, TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
-  DrawBorder(aCommand, r);
-  return true;
+  return TPoint{r.Left + (sides.Contains(TppBorderPositionType::bpLeft) ? thickness : 0),
+                r.Top + (sides.Contains(TppBorderPositionType::bpTop) ? thickness : 0)};
 }
 
 void TppScreenDevice::DrawGraphic(const TppDrawImage& aCommand) {

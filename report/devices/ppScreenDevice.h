@@ -6,6 +6,7 @@
 #include "report/page/ppDevice.h"
 
 class TppBorder;
+class TppDraw2DBarCode;
 class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
@@ -40,6 +41,7 @@ public:
   bool DrawImage(const TppDrawImage& aCommand) override;
   bool DrawText(const TppDrawText& aCommand) override;
   bool DrawBarCode(const TppDrawBarCode& aCommand) override;
+  bool Draw2DBarCode(const TppDraw2DBarCode& aCommand) override;
   virtual void DrawGraphic(const TppDrawImage& aCommand);
 
   void GotoFirstPage();
@@ -73,6 +75,8 @@ private:
   void NewBitmap(int32_t aWidth, int32_t aHeight);
   void DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect);
   int32_t BorderThickness(const TppBorder& aBorder) const;
+  // Where a barcode starts: its device rectangle's corner inside the border's left and top lines.
+  TPoint InsideBorder(const TppDrawCommand& aCommand) const;
   void SelectTextFont(const TppDrawText& aCommand);
   void DrawRotatedText(const TppDrawText& aCommand);
   void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);

@@ -221,6 +221,8 @@ void TppProducer::ProcessMessages() {
 void TppProducer::DoAfterPrint() {
   LeavePrinting();
   if (AfterPrint) AfterPrint(this);
+  // The job is over: listeners such as a code module's end program hear of it.
+  NotifyReportEnd();
 }
 
 void TppProducer::DoBeforePrint() {

@@ -8,6 +8,7 @@
 #include "report/page/ppPageRequest.h"
 #include "report/model/ppCommunicator.h"
 
+class TppDraw2DBarCode;
 class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
@@ -45,6 +46,7 @@ public:
   virtual bool DrawImage(const TppDrawImage&) { return false; }
   virtual bool DrawOutline(const TppOutlineDrawCommand&) { return false; }
   virtual bool DrawBarCode(const TppDrawBarCode&) { return false; }
+  virtual bool Draw2DBarCode(const TppDraw2DBarCode&) { return false; }
   // Draws again a command whose pending value changed.
   virtual void Redraw(TppDrawCommand*) {}
   virtual void EndJob();

@@ -1,5 +1,6 @@
 #include "report/page/ppPageReg.h"
 
+#include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppOutlineNode.h"
@@ -10,6 +11,7 @@ void ppRegisterPage() {
   for (const TClassInfo* cls :
        {&TppPage::ClassInfo(), &TppPageRequest::ClassInfo(), &TppDrawText::ClassInfo(), &TppDrawVariable::ClassInfo(),
         &TppDrawVar::ClassInfo(), &TppDrawCalc::ClassInfo(), &TppDrawShape::ClassInfo(), &TppDrawLine::ClassInfo(),
-        &TppDrawImage::ClassInfo(), &TppDrawBarCode::ClassInfo(), &TppOutlineDrawCommand::ClassInfo(), &TppOutlineNode::ClassInfo()})
+        &TppDrawImage::ClassInfo(), &TppDrawBarCode::ClassInfo(), &TppDraw2DBarCode::ClassInfo(),
+        &TppOutlineDrawCommand::ClassInfo(), &TppOutlineNode::ClassInfo()})
     RegisterClass(*cls);
 }

@@ -545,45 +545,107 @@ TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   EXPECT_EQ(result.Output, "");
 }
 
+TEST_F(FaxBillExport, ModeMinusOneExportsThroughTheSpreadsheetAndPrinterFileDevices) {
+  // A template whose own device is one of the export writers exports the bill with it.
+  const struct {
+    const char* Device;
+    const char* File;
+    std::string Start;  // the format's first bytes
+  } cases[] = {{"ExcelFile", "bill.xls", std::string("\x09\x04", 2)},
+               {"LotusFile", "bill.wk1", std::string("\x00\x00\x02\x00", 4)},
+               {"QuattroFile", "bill.wq1", std::string("\x00\x00\x02\x00", 4)},
+               {"PrinterFile", "bill.prn", ""}};
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  const std::string demo = ReadBytes(file);
+  const std::string device = "DeviceType = 'Printer'";
+  ASSERT_NE(demo.find(device), std::string::npos);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Device);
+    const fs::path output = program.Pool() / c.File;
+    std::string text = demo;
+    text.replace(text.find(device), device.size(),
+                 std::string("DeviceType = '") + c.Device + "'\r\n  TextFileName = '" + output.string() + "'");
+    std::ofstream(file, std::ios::binary) << text;
+    const auto result = program.Run({"0", "200010100001", "-1"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    const std::string written = fs::exists(output) ? ReadBytes(output) : std::string();
+    EXPECT_GT(written.size(), 100u);
+    EXPECT_EQ(written.substr(0, c.Start.size()), c.Start);
+  }
+}
+
 size_t Count(const std::string& aText, const std::string& aPart) {
   size_t count = 0;
   for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
   return count;
 }
 
-TEST_F(FaxBillExport, EventCodeOfTheTemplateIsNotRunAndSaidSoOnceInBothForms) {
-  const std::string notice = "faxbill: the template's event code is not run yet.";
-  program.AddDemoTemplate(0, "Fax_0.rtm");
-  const fs::path file = program.Templates() / "Fax_0.rtm";
-  auto result = RunExport({"0", "200010100001", "0"});
-  SKIP_WHILE_WAITING();
-  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
-  EXPECT_EQ(result.Errors.find(notice), std::string::npos) << result.Errors;
-
-  // The fixture's code module becomes the report's last child.
+// The fixture's code module, as the last child of the demo template, in the
+// text or the binary form; `replace` changes its source text first.
+std::string WithCodeModule(const std::string& aTemplate, bool aBinary, const std::string& aFind = {},
+                           const std::string& aReplace = {}) {
   const std::string fixture = ReadBytes(TestDataPath("templates/codemodule.txt"));
   const size_t start = fixture.find("  object raCodeModule1");
-  const std::string module = fixture.substr(start, fixture.find("\n  end\n", start) + 7 - start);
-  std::string text = ReadBytes(file);
+  std::string module = fixture.substr(start, fixture.find("\n  end\n", start) + 7 - start);
+  if (!aFind.empty()) module.replace(module.find(aFind), aFind.size(), aReplace);
+  std::string text = aTemplate;
   text.insert(text.rfind("end"), module);
+  if (!aBinary) return text;
   TStringStream textForm(text);
   TMemoryStream binaryForm;
   ObjectTextToBinary(textForm, binaryForm);
   binaryForm.WriteBuffer("", 1);  // a binary template ends its list of root components
-  const std::string binary(reinterpret_cast<const char*>(binaryForm.Memory()),
-                           static_cast<size_t>(binaryForm.Size()));
+  return std::string(reinterpret_cast<const char*>(binaryForm.Memory()), static_cast<size_t>(binaryForm.Size()));
+}
 
+TEST_F(FaxBillExport, EventCodeOfTheTemplateRunsInBothForms) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  const std::string plain = ReadBytes(file);
   const fs::path output = program.Pool() / "02-2345-6790_20001010" / "200010100001.txt";
-  const std::string plain = ReadBytes(output);
-  for (const std::string& form : {text, binary}) {
-    SCOPED_TRACE(form.substr(0, 4));
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << form;
+  // Label1 of the demo template holds the bill's title; the handler replaces it.
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << WithCodeModule(plain, binary);
     fs::remove(output);
-    result = RunExport({"0", "200010100001", "0"});
+    const auto result = RunExport({"0", "200010100001", "0"});
+    SKIP_WHILE_WAITING();
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
-    EXPECT_EQ(Count(result.Errors, notice), 1u) << result.Errors;
-    EXPECT_EQ(ReadBytes(output), plain);
+    const std::string printed = ReadBytes(output);
+    EXPECT_NE(printed.find("Fax42"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("\xB1\xC4\xC1\xCA\xB3\xE6"), std::string::npos) << printed;
   }
+}
+
+TEST_F(FaxBillExport, AProgramThatDoesNotCompileStopsTheExportWithItsName) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  // "Result := aValue * 2;" becomes "Result := aValue * ;" (hex of the program stream).
+  const std::string broken = WithCodeModule(ReadBytes(file), false, "6156616C7565202A2032", "6156616C7565202A2020");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
+  const auto result = RunExport({"0", "200010100001", "0"});
+  SKIP_WHILE_WAITING();
+  EXPECT_EQ(result.ExitCode, 1) << result.Errors;
+  EXPECT_NE(result.Errors.find("Could not compile program: Twice"), std::string::npos) << result.Errors;
+  EXPECT_FALSE(fs::exists(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt"));
+}
+
+TEST_F(FaxBillExport, ARunTimeErrorInAHandlerStopsTheExportWithTheScriptsMessageAndLine) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  // "Result := aValue * 2;" becomes "Result := 1 mod (0) ;", which Label1's OnGetText handler calls.
+  const std::string failing =
+      WithCodeModule(ReadBytes(file), true, "6156616C7565202A2032", "31206D6F64202830292" "0");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << failing;
+  const auto result = RunExport({"0", "200010100001", "0"});
+  SKIP_WHILE_WAITING();
+  EXPECT_EQ(result.ExitCode, 1) << result.Errors;
+  EXPECT_NE(result.Errors.find("Cannot generate report."), std::string::npos) << result.Errors;
+  EXPECT_NE(result.Errors.find("Could not run program: Label1OnGetText"), std::string::npos) << result.Errors;
+  EXPECT_NE(result.Errors.find("Division by zero at line 3"), std::string::npos) << result.Errors;
+  EXPECT_EQ(result.Output, "");
+  EXPECT_FALSE(fs::exists(program.Pool() / "02-2345-6790_20001010" / "200010100001.txt"));
 }
 
 }  // namespace

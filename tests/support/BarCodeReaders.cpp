@@ -52,6 +52,20 @@ std::string ZXingRead(const std::filesystem::path& aImage) {
   return out.substr(0, out.find('\n'));
 }
 
+std::string ZXingBytes(const std::filesystem::path& aImage) {
+  std::istringstream lines(RunTool("ZXingReader " + Quoted(aImage.string())));
+  std::string format, bytes;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string key;
+    fields >> key;
+    if (key == "Format:") fields >> format;
+    if (key != "Bytes:") continue;
+    for (std::string hex; fields >> hex;) bytes += static_cast<char>(std::stoi(hex, nullptr, 16));
+  }
+  return format.empty() ? std::string() : format + ":" + bytes;
+}
+
 void WritePbm(const std::filesystem::path& aFile, const std::string& aColumns, int aHeight) {
   const std::string row = std::string(10, '0') + aColumns + std::string(10, '0');
   std::ofstream out(aFile);

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes codemodule.txt and codemodule.rtm: one small report, in text and in
-binary form, whose code module holds a constant program, a variable program,
-a global function and an event handler. The ProgramStream block is encoded
-here value by value, not by the runtime, so that tests compare the runtime
-against the stored form rather than against itself."""
+"""Writes two small reports, each in text form (.txt) and binary form (.rtm),
+whose code modules hold programs: codemodule, with a constant program, a
+variable program, a global function and an event handler; scripted, whose
+handlers change a text, hide a band and read a field into a label, over the
+pipeline "plItems" that the test provides. The ProgramStream blocks are
+encoded here value by value, not by the runtime, so that tests compare the
+runtime against the stored form rather than against itself."""
 
 import os
 import struct
@@ -11,7 +13,7 @@ import struct
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 VA_NULL, VA_LIST, VA_INT8, VA_INT16, VA_INT32 = 0, 1, 2, 3, 4
-VA_STRING, VA_IDENT, VA_FALSE, VA_TRUE, VA_BINARY = 6, 7, 8, 9, 10
+VA_STRING, VA_IDENT, VA_FALSE, VA_TRUE, VA_BINARY, VA_LSTRING = 6, 7, 8, 9, 10, 12
 
 
 def short(text):
@@ -28,9 +30,10 @@ def integer(value):
 
 
 def string(text):
-    data = text.encode("latin-1")
-    assert len(data) < 256
-    return bytes([VA_STRING, len(data)]) + data
+    data = text.encode("cp950")
+    if len(data) < 256:
+        return bytes([VA_STRING, len(data)]) + data
+    return bytes([VA_LSTRING]) + struct.pack("<I", len(data)) + data
 
 
 def ident(text):
@@ -59,31 +62,81 @@ def program(class_name, child_type, name, program_type, source, is_function=Fals
     return item + bytes([VA_NULL])
 
 
-# Module order: constant program, variable program, global programs, others.
+# Module order: constant program, variable program, start program, global programs, others.
 PROGRAMS = [
-    program("TraConstProgram", 18, "GlobalConstants", "ttProcedure", "const\r\n  cTitle = 'Fax';\r\n"),
-    program("TraVarProgram", 17, "GlobalVariables", "ttProcedure", "var\r\n  gCount: Integer;\r\n"),
+    program("TraConstProgram", 18, "GlobalConstants", "ttProcedure",
+            "procedure GlobalConstants;\r\nconst\r\n  cTitle = 'Fax';\r\nbegin\r\nend;\r\n"),
+    program("TraVarProgram", 17, "GlobalVariables", "ttProcedure",
+            "procedure GlobalVariables;\r\nvar\r\n  gCount: Integer;\r\nbegin\r\nend;\r\n"),
     program("TraProgram", 21, "Twice", "ttFunction",
             "function Twice(aValue: Integer): Integer;\r\nbegin\r\n  Result := aValue * 2;\r\nend;\r\n", True),
-    program("TraEventHandler", 0, "Label1OnPrint", "ttProcedure",
-            "procedure Label1OnPrint;\r\nbegin\r\n  Label1.Caption := cTitle;\r\nend;\r\n",
-            handler=("Label1", "OnPrint", 34)),
+    program("TraEventHandler", 0, "Label1OnGetText", "ttProcedure",
+            "procedure Label1OnGetText(var Text: String);\r\nbegin\r\n  Text := cTitle + IntToStr(Twice(21));\r\nend;\r\n",
+            handler=("Label1", "OnGetText", 53)),
 ]
-PROGRAM_STREAM = b"".join(PROGRAMS) + bytes([VA_NULL])
+
+
+def block(programs):
+    return b"".join(programs) + bytes([VA_NULL])
+
+
+def code_module(programs):
+    return ("TraCodeModule", "raCodeModule1", [("ProgramStream", None, block(programs))], [])
+
+
+def label(name, user_name, caption, top=0, width=30000):
+    return ("TppLabel", name, [
+        ("UserName", "'%s'" % user_name, string(user_name)),
+        ("Caption", "'%s'" % caption, string(caption)),
+        ("mmHeight", "4500", integer(4500)),
+        ("mmTop", str(top), integer(top)),
+        ("mmWidth", str(width), integer(width)),
+    ], [])
+
 
 # (class, name, properties, children); a property value is (text form, binary form).
 REPORT = ("TppReport", "ppReport1", [("Units", "utMillimeters", ident("utMillimeters"))], [
     ("TppHeaderBand", "ppHeaderBand1", [("mmHeight", "10000", integer(10000))], [
-        ("TppLabel", "ppLabel1", [
-            ("UserName", "'Label1'", string("Label1")),
-            ("Caption", "'Code module'", string("Code module")),
-            ("mmHeight", "4500", integer(4500)),
-            ("mmWidth", "30000", integer(30000)),
-        ], []),
+        label("ppLabel1", "Label1", "Code module"),
     ]),
     ("TppDetailBand", "ppDetailBand1", [("mmHeight", "5000", integer(5000))], []),
-    ("TraCodeModule", "raCodeModule1", [("ProgramStream", None, bytes([VA_BINARY]) +
-                                         struct.pack("<I", len(PROGRAM_STREAM)) + PROGRAM_STREAM)], []),
+    code_module(PROGRAMS),
+])
+
+SCRIPTED_PROGRAMS = [
+    program("TraConstProgram", 18, "GlobalConstants", "ttProcedure",
+            "procedure GlobalConstants;\r\nconst\r\n  cTitle = '\u50b3\u771f';\r\nbegin\r\nend;\r\n"),
+    program("TraVarProgram", 17, "GlobalVariables", "ttProcedure",
+            "procedure GlobalVariables;\r\nvar\r\n  gCount: Integer;\r\nbegin\r\nend;\r\n"),
+    program("TraProgram", 19, "ReportStart", "ttProcedure",
+            "procedure ReportStart;\r\nbegin\r\n  gCount := 100;\r\nend;\r\n"),
+    program("TraEventHandler", 0, "TitleOnGetText", "ttProcedure",
+            "procedure TitleOnGetText(var Text: String);\r\nbegin\r\n  Text := cTitle + ' ' + Text;\r\nend;\r\n",
+            handler=("Title", "OnGetText", 53)),
+    program("TraEventHandler", 0, "TitleOnPrint", "ttProcedure",
+            "procedure TitleOnPrint;\r\nbegin\r\n  Footer.Visible := False;\r\nend;\r\n",
+            handler=("Title", "OnPrint", 32)),
+    program("TraEventHandler", 0, "DetailBeforePrint", "ttProcedure",
+            "procedure DetailBeforePrint;\r\nbegin\r\n  gCount := gCount + 1;\r\n"
+            "  Note.Caption := IntToStr(gCount) + ':' + Copy(plItems['NAME'], 1, 4);\r\nend;\r\n",
+            handler=("Detail", "BeforePrint", 24)),
+]
+
+SCRIPTED = ("TppReport", "ppReport1", [
+    ("AutoStop", "False", boolean(False)),
+    ("DataPipeline", "plItems", ident("plItems")),
+    ("Units", "utMillimeters", ident("utMillimeters")),
+], [
+    ("TppHeaderBand", "ppHeaderBand1", [("mmHeight", "5000", integer(5000))], [
+        label("ppLabel1", "Title", "Order", 0, 60000),
+    ]),
+    ("TppDetailBand", "ppDetailBand1", [("mmHeight", "5000", integer(5000))], [
+        label("ppLabel2", "Note", "none", 0, 60000),
+    ]),
+    ("TppFooterBand", "ppFooterBand1", [("mmHeight", "5000", integer(5000))], [
+        label("ppLabel3", "FooterText", "FOOTER"),
+    ]),
+    code_module(SCRIPTED_PROGRAMS),
 ])
 
 
@@ -95,8 +148,8 @@ def hex_lines(data, indent):
 def text_form(node, indent=""):
     class_name, name, properties, children = node
     out = f"{indent}object {name}: {class_name}\n"
-    for prop, text, _ in properties:
-        value = hex_lines(PROGRAM_STREAM, indent + "  ") if text is None else text
+    for prop, text, value in properties:
+        value = hex_lines(value, indent + "  ") if text is None else text
         out += f"{indent}  {prop} = {value}\n"
     for child in children:
         out += text_form(child, indent + "  ")
@@ -106,7 +159,9 @@ def text_form(node, indent=""):
 def binary_form(node):
     class_name, name, properties, children = node
     out = short(class_name) + short(name)
-    for prop, _, value in properties:
+    for prop, text, value in properties:
+        if text is None:
+            value = bytes([VA_BINARY]) + struct.pack("<I", len(value)) + value
         out += short(prop) + value
     out += bytes([VA_NULL])
     for child in children:
@@ -114,12 +169,17 @@ def binary_form(node):
     return out + bytes([VA_NULL])
 
 
-def main():
-    with open(os.path.join(HERE, "codemodule.txt"), "w", newline="\n") as f:
-        f.write(text_form(REPORT))
-    with open(os.path.join(HERE, "codemodule.rtm"), "wb") as f:
+def write(name, report):
+    with open(os.path.join(HERE, name + ".txt"), "w", newline="\n", encoding="cp950") as f:
+        f.write(text_form(report))
+    with open(os.path.join(HERE, name + ".rtm"), "wb") as f:
         # A binary template ends the list of its root components.
-        f.write(b"TPF0" + binary_form(REPORT) + bytes([VA_NULL]))
+        f.write(b"TPF0" + binary_form(report) + bytes([VA_NULL]))
+
+
+def main():
+    write("codemodule", REPORT)
+    write("scripted", SCRIPTED)
 
 
 if __name__ == "__main__":

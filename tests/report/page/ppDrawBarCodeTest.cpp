@@ -58,15 +58,7 @@ int32_t CountDark(TBitmap& aBitmap) {
   return n;
 }
 
-class TempFile {
-public:
-  TempFile() : FPath(std::filesystem::temp_directory_path() / ("drawbars" + std::to_string(getpid()) + ".bmp")) {}
-  ~TempFile() { std::filesystem::remove(FPath); }
-  const std::filesystem::path& Path() const { return FPath; }
-
-private:
-  std::filesystem::path FPath;
-};
+using barcode_test::TempFile;
 
 // zbarimg reads what the command drew at screen, fax-printer and printer
 // resolutions, in every orientation, with the check digits the command added.
