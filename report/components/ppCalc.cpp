@@ -1,6 +1,5 @@
 #include "report/components/ppCalc.h"
 
-#include <cstring>
 
 #include "platform/core/Filer.h"
 #include "platform/graphics/Graphics.h"
@@ -112,22 +111,21 @@ void TppCalc::DefineProperties(TFiler& aFiler) {
 
 void TppCalc::SaveToCache(int aPageNo) {
   uint8_t record[32] = {};
-  record[0] = DrawComponent ? 1 : 0;
-  record[1] = AsBoolean ? 1 : 0;
-  std::memcpy(record + 8, &AsDateTime, 8);
-  std::memcpy(record + 16, &AsInteger, 4);
-  std::memcpy(record + 24, &AsDouble, 8);
+  TppCacheRecordWriter writer(record);
+  writer.Flag(DrawComponent).Flag(AsBoolean).Skip(6).Double(AsDateTime);
+  writer.Int32(AsInteger).Skip(4).Double(AsDouble);
   WriteCacheRecord(aPageNo, record);
 }
 
 void TppCalc::RestoreFromCache(int aPageNo) {
   uint8_t record[32] = {};
   ReadCacheRecord(aPageNo, record);
-  DrawComponent = record[0] != 0;
-  AsBoolean = record[1] != 0;
-  std::memcpy(&AsDateTime, record + 8, 8);
-  std::memcpy(&AsInteger, record + 16, 4);
-  std::memcpy(&AsDouble, record + 24, 8);
+  TppCacheRecordReader reader(record);
+  DrawComponent = reader.Flag();
+  AsBoolean = reader.Flag();
+  AsDateTime = reader.Skip(6).Double();
+  AsInteger = reader.Int32();
+  AsDouble = reader.Skip(4).Double();
 }
 
 std::string TppCalc::GetDescription() const {

@@ -179,14 +179,16 @@ void TppCustomComponent::PositionInBand() {
 }
 
 void TppCustomComponent::SaveToCache(int aPageNo) {
-  const uint8_t record = DrawComponent ? 1 : 0;
-  WriteCacheRecord(aPageNo, &record);
+  uint8_t record[1] = {};
+  TppCacheRecordWriter(record).Flag(DrawComponent);
+  WriteCacheRecord(aPageNo, record);
 }
 
 void TppCustomComponent::RestoreFromCache(int aPageNo) {
-  uint8_t record = DrawComponent ? 1 : 0;
-  ReadCacheRecord(aPageNo, &record);
-  DrawComponent = record != 0;
+  uint8_t record[1] = {};
+  TppCacheRecordWriter(record).Flag(DrawComponent);
+  ReadCacheRecord(aPageNo, record);
+  DrawComponent = TppCacheRecordReader(record).Flag();
 }
 
 void TppCustomComponent::DefineProperties(TFiler& aFiler) {

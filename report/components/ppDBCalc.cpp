@@ -1,7 +1,6 @@
 #include "report/components/ppDBCalc.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "report/data/ppDataPipeline.h"
 #include "report/page/ppDrawCommands.h"
@@ -102,24 +101,27 @@ TppDBCalc::TppDBCalc(TComponent* aOwner) : TppDBText(aOwner) {
 
 TppDBCalc::~TppDBCalc() = default;
 
+void TppDBCalc::WriteCalcRecord(std::span<uint8_t> aRecord) const {
+  TppCacheRecordWriter writer(aRecord);
+  WriteTextRecord(writer);
+  writer.Skip(6).Double(FAfterCalc.Divisor).Double(FAfterCalc.Value);
+}
+
 void TppDBCalc::SaveToCache(int aPageNo) {
   uint8_t record[32] = {};
-  WriteTextRecord(record);
-  std::memcpy(record + 16, &FAfterCalc.Divisor, 8);
-  std::memcpy(record + 24, &FAfterCalc.Value, 8);
+  WriteCalcRecord(record);
   WriteCacheRecord(aPageNo, record);
   FCacheSaved = true;
 }
 
 void TppDBCalc::RestoreFromCache(int aPageNo) {
   uint8_t record[32] = {};
-  WriteTextRecord(record);
-  std::memcpy(record + 16, &FAfterCalc.Divisor, 8);
-  std::memcpy(record + 24, &FAfterCalc.Value, 8);
+  WriteCalcRecord(record);
   ReadCacheRecord(aPageNo, record);
-  ReadTextRecord(record);
-  std::memcpy(&FAfterCalc.Divisor, record + 16, 8);
-  std::memcpy(&FAfterCalc.Value, record + 24, 8);
+  TppCacheRecordReader reader(record);
+  ReadTextRecord(reader);
+  FAfterCalc.Divisor = reader.Skip(6).Double();
+  FAfterCalc.Value = reader.Double();
   Value = FAfterCalc.Value;
   Divisor = FAfterCalc.Divisor;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ public:
   TNotifyEvent OnGroupBreak;
 
 private:
+  void WriteCalcRecord(std::span<uint8_t> aRecord) const;
   struct TTotals {
     double Value = 0;
     double Divisor = 0;

@@ -1,6 +1,5 @@
 #include "report/components/ppDBText.h"
 
-#include <cstring>
 
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/Graphics.h"
@@ -153,33 +152,33 @@ void TppDBText::EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraPa
     RollbackCalc();
 }
 
-void TppDBText::WriteTextRecord(uint8_t* aRecord) const {
-  aRecord[0] = DrawComponent ? 1 : 0;
-  aRecord[1] = AlreadyPrinted ? 1 : 0;
-  std::memcpy(aRecord + 4, &FirstPage, 4);
-  aRecord[8] = PriorValueSame ? 1 : 0;
-  aRecord[9] = ResetOnCompute() ? 1 : 0;
+void TppDBText::WriteTextRecord(TppCacheRecordWriter& aRecord) const {
+  aRecord.Flag(DrawComponent).Flag(AlreadyPrinted).Skip(2).Int32(FirstPage);
+  aRecord.Flag(PriorValueSame).Flag(ResetOnCompute());
 }
 
-void TppDBText::ReadTextRecord(const uint8_t* aRecord) {
-  DrawComponent = aRecord[0] != 0;
-  AlreadyPrinted = aRecord[1] != 0;
-  std::memcpy(&FirstPage, aRecord + 4, 4);
-  PriorValueSame = aRecord[8] != 0;
-  SetResetOnCompute(aRecord[9] != 0);
+void TppDBText::ReadTextRecord(TppCacheRecordReader& aRecord) {
+  DrawComponent = aRecord.Flag();
+  AlreadyPrinted = aRecord.Flag();
+  FirstPage = aRecord.Skip(2).Int32();
+  PriorValueSame = aRecord.Flag();
+  SetResetOnCompute(aRecord.Flag());
 }
 
 void TppDBText::SaveToCache(int aPageNo) {
   uint8_t record[12] = {};
-  WriteTextRecord(record);
+  TppCacheRecordWriter writer(record);
+  WriteTextRecord(writer);
   WriteCacheRecord(aPageNo, record);
 }
 
 void TppDBText::RestoreFromCache(int aPageNo) {
   uint8_t record[12] = {};
-  WriteTextRecord(record);
+  TppCacheRecordWriter writer(record);
+  WriteTextRecord(writer);
   ReadCacheRecord(aPageNo, record);
-  ReadTextRecord(record);
+  TppCacheRecordReader reader(record);
+  ReadTextRecord(reader);
   if (FSuppressRepeatedValues && !FReprintOnSubsequent && ResetGroup()) FPriorValueIgnored = true;
 }
 

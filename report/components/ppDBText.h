@@ -59,8 +59,9 @@ public:
 
 protected:
   // The cache record's first ten bytes, shared with the calculations.
-  void WriteTextRecord(uint8_t* aRecord) const;
-  void ReadTextRecord(const uint8_t* aRecord);
+  // Bytes 0-9 of the checkpoint; the DB calc goes on after them.
+  void WriteTextRecord(TppCacheRecordWriter& aRecord) const;
+  void ReadTextRecord(TppCacheRecordReader& aRecord);
   // The prior-value step of Compute.
   void UpdatePriorValue();
   bool GroupSuppression() const;

@@ -1,6 +1,5 @@
 #include "report/components/ppMemo.h"
 
-#include <cstring>
 
 #include "platform/core/Filer.h"
 #include "platform/core/Variant.h"
@@ -270,28 +269,30 @@ void TppCustomMemo::InitForReport() {
   FStartPosition = 0;
 }
 
-void TppCustomMemo::WriteMemoRecord(uint8_t* aRecord) const {
-  WriteStretchRecord(aRecord);
-  aRecord[2] = KeptTogether();
-  std::memcpy(aRecord + 12, &FStartPosition, 4);
+void TppCustomMemo::WriteMemoRecord(TppCacheRecordWriter& aRecord, bool aPrintedOnce) const {
+  WriteStretchRecord(aRecord, KeptTogether(), ShifterIndex());
+  aRecord.Flag(aPrintedOnce).Skip(1).Int32(FStartPosition);
 }
 
-void TppCustomMemo::ReadMemoRecord(const uint8_t* aRecord) {
-  ReadStretchRecord(aRecord);
-  SetKeptTogether(aRecord[2] != 0);
-  std::memcpy(&FStartPosition, aRecord + 12, 4);
+bool TppCustomMemo::ReadMemoRecord(TppCacheRecordReader& aRecord) {
+  SetKeptTogether(ReadStretchRecord(aRecord));
+  const bool printedOnce = aRecord.Flag();
+  FStartPosition = aRecord.Skip(1).Int32();
+  return printedOnce;
 }
 
 void TppCustomMemo::SaveToCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
-  WriteMemoRecord(record);
+  TppCacheRecordWriter writer(record);
+  WriteMemoRecord(writer, false);
   WriteCacheRecord(aPageNo, record);
 }
 
 void TppCustomMemo::RestoreFromCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
   ReadCacheRecord(aPageNo, record);
-  ReadMemoRecord(record);
+  TppCacheRecordReader reader(record);
+  ReadMemoRecord(reader);
 }
 
 // --- TppMemo ---------------------------------------------------------------------------
@@ -411,10 +412,9 @@ void TppDBMemo::InitForReport() {
 
 void TppDBMemo::SaveToCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
-  WriteMemoRecord(record);
-  record[10] = FPrintedOnce;
-  record[16] = FRepeated;
-  record[17] = ResetOnCompute();
+  TppCacheRecordWriter writer(record);
+  WriteMemoRecord(writer, FPrintedOnce);
+  writer.Flag(FRepeated).Flag(ResetOnCompute());
   WriteCacheRecord(aPageNo, record);
 }
 
@@ -424,9 +424,9 @@ void TppDBMemo::SaveToCache(int aPageNo) {
 void TppDBMemo::RestoreFromCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
   ReadCacheRecord(aPageNo, record);
-  ReadMemoRecord(record);
-  FPrintedOnce = record[10] != 0;
-  FRepeated = record[16] != 0;
-  SetResetOnCompute(record[17] != 0);
+  TppCacheRecordReader reader(record);
+  FPrintedOnce = ReadMemoRecord(reader);
+  FRepeated = reader.Flag();
+  SetResetOnCompute(reader.Flag());
   FLastValue = GetMemoStream();
 }

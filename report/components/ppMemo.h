@@ -54,9 +54,10 @@ public:
 
 protected:
   TStringList& Lines() { return *FLines; }
-  // The memo's checkpoint record without its cache write (the DB memo adds to it).
-  void WriteMemoRecord(uint8_t* aRecord) const;
-  void ReadMemoRecord(const uint8_t* aRecord);
+  // The memo's 16-byte checkpoint record without its cache write; byte 10 is
+  // the DB memo's printed-once flag, which the reader answers.
+  void WriteMemoRecord(TppCacheRecordWriter& aRecord, bool aPrintedOnce) const;
+  bool ReadMemoRecord(TppCacheRecordReader& aRecord);
 
 private:
   void WrapInto(const std::string& aText, const TRect& aRect, int32_t& aStart);

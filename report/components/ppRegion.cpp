@@ -7,7 +7,6 @@
 #include "report/model/ppClasUt.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
-#include "report/engine/ppPipelinePosition.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppUnits.h"
 
@@ -358,20 +357,18 @@ void TppCustomRegion::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
 
 void TppCustomRegion::SaveToCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
-  WriteStretchRecord(record);
-  record[2] = KeptTogether();
-  ppWriteCacheInt32(record + 4, FCurrentObjectIndex);
-  ppWriteCacheInt32(record + 12, FCurrentGroupIndex);
-  ppWriteCacheInt32(record + 16, PartialAdjustment());
+  TppCacheRecordWriter writer(record);
+  WriteStretchRecord(writer, KeptTogether(), FCurrentObjectIndex);
+  writer.Skip(2).Int32(FCurrentGroupIndex).Int32(PartialAdjustment());
   WriteCacheRecord(aPageNo, record);
 }
 
 void TppCustomRegion::RestoreFromCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
   ReadCacheRecord(aPageNo, record);
-  ReadStretchRecord(record);
-  SetKeptTogether(record[2] != 0);
-  FCurrentObjectIndex = ppReadCacheInt32(record + 4);
-  FCurrentGroupIndex = ppReadCacheInt32(record + 12);
-  SetPartialAdjustment(ppReadCacheInt32(record + 16));
+  TppCacheRecordReader reader(record);
+  SetKeptTogether(ReadStretchRecord(reader));
+  FCurrentObjectIndex = ShifterIndex();
+  FCurrentGroupIndex = reader.Skip(2).Int32();
+  SetPartialAdjustment(reader.Int32());
 }

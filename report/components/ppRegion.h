@@ -88,4 +88,5 @@ class TppRegion : public TppCustomRegion {
 public:
   explicit TppRegion(TComponent* aOwner = nullptr);
   bool IsStretching() const override { return GetStretch(); }
+  bool IsRegion() const override { return true; }
 };

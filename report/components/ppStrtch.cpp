@@ -8,7 +8,6 @@
 #include "report/model/ppClasUt.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
-#include "report/engine/ppPipelinePosition.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppResourceManager.h"
@@ -154,7 +153,7 @@ void TppStretchable::Notify(TppCommunicator* aSender, TppOperationType aOperatio
 }
 
 void TppStretchable::SetRegion(TppComponent* aRegion) {
-  if (aRegion && !ppIsClass(aRegion, "TppRegion")) return;
+  if (aRegion && !aRegion->IsRegion()) return;
   TppComponent::SetRegion(aRegion);
   if (!aRegion) return;
   SetShiftRelativeTo(nullptr);
@@ -412,30 +411,32 @@ void TppStretchable::InitForReport() {
   FPartialGeneration = false;
 }
 
-void TppStretchable::WriteStretchRecord(uint8_t* aRecord) const {
-  aRecord[0] = DrawComponent;
-  aRecord[1] = FShiftersStarted;
-  ppWriteCacheInt32(aRecord + 4, FShifterIndex);
-  aRecord[8] = OverFlow;
-  aRecord[9] = FPartialGeneration;
+void TppStretchable::WriteStretchRecord(TppCacheRecordWriter& aRecord, bool aKeptTogether,
+                                        int32_t aResumeIndex) const {
+  aRecord.Flag(DrawComponent).Flag(FShiftersStarted).Flag(aKeptTogether).Skip(1);
+  aRecord.Int32(aResumeIndex).Flag(OverFlow).Flag(FPartialGeneration);
 }
 
-void TppStretchable::ReadStretchRecord(const uint8_t* aRecord) {
-  DrawComponent = aRecord[0] != 0;
-  FShiftersStarted = aRecord[1] != 0;
-  FShifterIndex = ppReadCacheInt32(aRecord + 4);
-  OverFlow = aRecord[8] != 0;
-  FPartialGeneration = aRecord[9] != 0;
+bool TppStretchable::ReadStretchRecord(TppCacheRecordReader& aRecord) {
+  DrawComponent = aRecord.Flag();
+  FShiftersStarted = aRecord.Flag();
+  const bool keptTogether = aRecord.Flag();
+  FShifterIndex = aRecord.Skip(1).Int32();
+  OverFlow = aRecord.Flag();
+  FPartialGeneration = aRecord.Flag();
+  return keptTogether;
 }
 
 void TppStretchable::SaveToCache(int aPageNo) {
   std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
-  WriteStretchRecord(record.data());
+  TppCacheRecordWriter writer(record);
+  WriteStretchRecord(writer, false, FShifterIndex);
   WriteCacheRecord(aPageNo, record.data());
 }
 
 void TppStretchable::RestoreFromCache(int aPageNo) {
   std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
   ReadCacheRecord(aPageNo, record.data());
-  ReadStretchRecord(record.data());
+  TppCacheRecordReader reader(record);
+  ReadStretchRecord(reader);
 }

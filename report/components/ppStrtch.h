@@ -23,6 +23,8 @@ public:
   ~TppStretchable() override;
 
   static constexpr int CacheRecordBytes = 12;
+  // The part of every stretchable's checkpoint that WriteStretchRecord writes.
+  static constexpr size_t StretchRecordBytes = 10;
 
   virtual void CalcPosition();
   virtual int32_t CalcTop();
@@ -97,9 +99,13 @@ protected:
   void SetPartialGeneration(bool aValue) { FPartialGeneration = aValue; }
   void SetPartialAdjustment(int32_t aValue) { FPartialAdjustment = aValue; }
   bool ShiftersStarted() const { return FShiftersStarted; }
-  // The 12 bytes of the stretchable's checkpoint; subclasses append theirs.
-  void WriteStretchRecord(uint8_t* aRecord) const;
-  void ReadStretchRecord(const uint8_t* aRecord);
+  // Bytes 0-9 of the stretchables' checkpoints; subclasses go on from byte 10.
+  // Byte 2 is KeptTogether for the classes that keep together; offset 4 the
+  // index generation resumes at: the shifter index, a region's object index.
+  void WriteStretchRecord(TppCacheRecordWriter& aRecord, bool aKeptTogether, int32_t aResumeIndex) const;
+  // Reads bytes 0-9, the resume index into the shifter index; answers byte 2.
+  bool ReadStretchRecord(TppCacheRecordReader& aRecord);
+  int32_t ShifterIndex() const { return FShifterIndex; }
   bool Designing() const { return InState(TComponentStateItem::csDesigning); }
   // Shifters (and a region's children) that used space, drawn after the component.
   std::vector<std::pair<std::string, TppComponent*>>& DrawList() { return FShifterDrawList; }

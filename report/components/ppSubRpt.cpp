@@ -13,7 +13,6 @@
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
 #include "report/engine/ppOutlineReportNodeCreator.h"
-#include "report/engine/ppPipelinePosition.h"
 #include "report/model/ppCustomReportBinding.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppGroup.h"
@@ -58,17 +57,38 @@ namespace {
 constexpr int kDesignEventGroup = 5050;
 constexpr int kDesignSubReportChanged = 1145;
 
-// Offsets in the 48-byte page checkpoint.
-constexpr int kRecSectionStarted = 10;
-constexpr int kRecCount = 12;
-constexpr int kRecRunInProgress = 16;
-constexpr int kRecCachedPageCount = 24;
-constexpr int kRecFinished = 28;
-constexpr int kRecNextPage = 32;
-constexpr int kRecPageCount = 36;
-constexpr int kRecComplete = 40;
 
 }  // namespace
+
+// Bytes 10 to 40 of the 48-byte checkpoint.
+struct TppSubReport::TChildRun {
+  bool SectionStarted = false;
+  int32_t Count = 0;
+  bool RunInProgress = false;
+  int32_t CachedPageCount = 0;
+  bool Finished = false;
+  int32_t NextPage = 0;
+  int32_t PageCount = 0;
+  bool Complete = false;
+
+  void Write(TppCacheRecordWriter& aRecord) const {
+    aRecord.Flag(SectionStarted).Skip(1).Int32(Count).Flag(RunInProgress).Skip(7).Int32(CachedPageCount);
+    aRecord.Flag(Finished).Skip(3).Int32(NextPage).Int32(PageCount).Flag(Complete);
+  }
+
+  static TChildRun Read(TppCacheRecordReader& aRecord) {
+    TChildRun run;
+    run.SectionStarted = aRecord.Flag();
+    run.Count = aRecord.Skip(1).Int32();
+    run.RunInProgress = aRecord.Flag();
+    run.CachedPageCount = aRecord.Skip(7).Int32();
+    run.Finished = aRecord.Flag();
+    run.NextPage = aRecord.Skip(3).Int32();
+    run.PageCount = aRecord.Int32();
+    run.Complete = aRecord.Flag();
+    return run;
+  }
+};
 
 TppSubReport::TppSubReport(TComponent* aOwner)
     : TppStretchable(aOwner), FOutlineSettings(std::make_unique<TppOutlineSettings>(nullptr, this)) {
@@ -663,34 +683,36 @@ void TppSubReport::RequestChildPage() {
 
 // --- page checkpoint ----------------------------------------------------------------
 
+TppSubReport::TChildRun TppSubReport::ChildRun() const {
+  return {FSectionStarted, FCount,          FChildRunInProgress, FChildCachedPageCount,
+          FChildFinished,  FNextChildPage, FChildPageCount,     FChildComplete};
+}
+
+void TppSubReport::SetChildRun(const TChildRun& aRun) {
+  FSectionStarted = aRun.SectionStarted;
+  FCount = aRun.Count;
+  FChildRunInProgress = aRun.RunInProgress;
+  FChildCachedPageCount = aRun.CachedPageCount;
+  FChildFinished = aRun.Finished;
+  FNextChildPage = aRun.NextPage;
+  FChildPageCount = aRun.PageCount;
+  FChildComplete = aRun.Complete;
+}
+
 void TppSubReport::SaveToCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
-  WriteStretchRecord(record);
-  record[2] = KeptTogether();
-  record[kRecSectionStarted] = FSectionStarted;
-  ppWriteCacheInt32(record + kRecCount, FCount);
-  record[kRecRunInProgress] = FChildRunInProgress;
-  ppWriteCacheInt32(record + kRecCachedPageCount, FChildCachedPageCount);
-  record[kRecFinished] = FChildFinished;
-  ppWriteCacheInt32(record + kRecNextPage, FNextChildPage);
-  ppWriteCacheInt32(record + kRecPageCount, FChildPageCount);
-  record[kRecComplete] = FChildComplete;
+  TppCacheRecordWriter writer(record);
+  WriteStretchRecord(writer, KeptTogether(), ShifterIndex());
+  ChildRun().Write(writer);
   WriteCacheRecord(aPageNo, record);
 }
 
 void TppSubReport::RestoreFromCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
   ReadCacheRecord(aPageNo, record);
-  ReadStretchRecord(record);
-  SetKeptTogether(record[2] != 0);
-  FSectionStarted = record[kRecSectionStarted] != 0;
-  FCount = ppReadCacheInt32(record + kRecCount);
-  FChildRunInProgress = record[kRecRunInProgress] != 0;
-  FChildCachedPageCount = ppReadCacheInt32(record + kRecCachedPageCount);
-  FChildFinished = record[kRecFinished] != 0;
-  FNextChildPage = ppReadCacheInt32(record + kRecNextPage);
-  FChildPageCount = ppReadCacheInt32(record + kRecPageCount);
-  FChildComplete = record[kRecComplete] != 0;
+  TppCacheRecordReader reader(record);
+  SetKeptTogether(ReadStretchRecord(reader));
+  SetChildRun(TChildRun::Read(reader));
 }
 
 // Pages already cached for the same print learn the child's final totals.
@@ -705,11 +727,16 @@ void TppSubReport::UpdateCachedCheckpoints() {
   for (int page = last; page >= 0; --page) {
     uint8_t record[CacheRecordBytes] = {};
     ReadCacheRecord(page, record);
-    if (ppReadCacheInt32(record + kRecCount) != FCount) break;
-    record[kRecRunInProgress] = FChildRunInProgress;
-    record[kRecComplete] = FChildComplete;
-    ppWriteCacheInt32(record + kRecCachedPageCount, FChildCachedPageCount);
-    ppWriteCacheInt32(record + kRecPageCount, child->AbsolutePageCount());
+    TppCacheRecordReader reader(record);
+    reader.Skip(StretchRecordBytes);
+    TChildRun run = TChildRun::Read(reader);
+    if (run.Count != FCount) break;
+    run.RunInProgress = FChildRunInProgress;
+    run.Complete = FChildComplete;
+    run.CachedPageCount = FChildCachedPageCount;
+    run.PageCount = child->AbsolutePageCount();
+    TppCacheRecordWriter writer(record);
+    run.Write(writer.Skip(StretchRecordBytes));
     WriteCacheRecord(page, record);
   }
 }

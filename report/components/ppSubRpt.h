@@ -28,6 +28,7 @@ public:
   ~TppSubReport() override;
   bool IsSection() const override { return FPrintBehavior == TppPrintBehaviorType::pbSection; }
   bool ResetsPageNo() const override { return FResetPageNo; }
+  bool IsSubReport() const override { return true; }
 
   static constexpr int CacheRecordBytes = 48;
 
@@ -130,6 +131,10 @@ private:
   void StartChildRun(int32_t aPageCount);
   // The child engine takes up the run where the previous request stopped.
   void ContinueChildRun();
+  // The child run's part of the checkpoint, after the stretchable's bytes.
+  struct TChildRun;
+  TChildRun ChildRun() const;
+  void SetChildRun(const TChildRun& aRun);
   void UpdateCachedCheckpoints();
   void SectionPageClosed();
   void HookDrillDown(bool aHook);

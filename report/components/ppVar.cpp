@@ -74,19 +74,38 @@ IMPLEMENT_CLASSINFO(TppSystemVariable,
 
 namespace {
 
-// Offsets of the value record.
-constexpr size_t kBoolean = 2, kChar = 3, kCurrency = 8, kInteger = 16, kDateTime = 24, kDouble = 32,
-                 kExtended = 40, kSingle = 52;
+// The value slots of a value record, bytes 2 to 55 (bytes 0 and 1 are the
+// cache record's own).
+struct TValueSlots {
+  bool Boolean = false;
+  char Char = 0;
+  int64_t CurrencyTicks = 0;
+  int32_t Integer = 0;
+  TDateTime DateTime = 0;
+  double Double = 0;
+  long double Extended = 0;
+  float Single = 0;
 
-template <class T>
-void Put(TppVariable::TValueRecord& aRecord, size_t aOffset, const T& aValue, size_t aSize = sizeof(T)) {
-  std::memcpy(aRecord.data() + aOffset, &aValue, aSize);
-}
+  void Write(TppVariable::TValueRecord& aRecord) const {
+    TppCacheRecordWriter writer(aRecord);
+    writer.Skip(2).Flag(Boolean).Byte(static_cast<uint8_t>(Char)).Skip(4).Int64(CurrencyTicks);
+    writer.Int32(Integer).Skip(4).Double(DateTime).Double(Double).Extended(Extended).Skip(2).Single(Single);
+  }
 
-template <class T>
-void Get(const TppVariable::TValueRecord& aRecord, size_t aOffset, T& aValue, size_t aSize = sizeof(T)) {
-  std::memcpy(&aValue, aRecord.data() + aOffset, aSize);
-}
+  static TValueSlots Read(const TppVariable::TValueRecord& aRecord) {
+    TppCacheRecordReader reader(aRecord);
+    TValueSlots s;
+    s.Boolean = reader.Skip(2).Flag();
+    s.Char = static_cast<char>(reader.Byte());
+    s.CurrencyTicks = reader.Skip(4).Int64();
+    s.Integer = reader.Int32();
+    s.DateTime = reader.Skip(4).Double();
+    s.Double = reader.Double();
+    s.Extended = reader.Extended();
+    s.Single = reader.Skip(2).Single();
+    return s;
+  }
+};
 
 bool IsPipelineTiming(TppVarEventType aType) { return aType == TppVarEventType::veDataPipelineTraversal; }
 
@@ -323,20 +342,13 @@ void TppVariable::ClearSlots() {
 }
 
 void TppVariable::Carry() {
-  auto difference = [this](size_t aOffset, auto& aSlot) {
-    std::remove_reference_t<decltype(aSlot)> rolled{}, before{};
-    Get(FRolledBackRecord, aOffset, rolled, aOffset == kExtended ? 10 : sizeof rolled);
-    Get(FBeforeCalcRecord, aOffset, before, aOffset == kExtended ? 10 : sizeof before);
-    aSlot = rolled - before;
-  };
-  int64_t rolledTicks = 0, beforeTicks = 0;
-  Get(FRolledBackRecord, kCurrency, rolledTicks);
-  Get(FBeforeCalcRecord, kCurrency, beforeTicks);
-  FCurrency = Currency::FromRaw(rolledTicks - beforeTicks);
-  difference(kInteger, FInteger);
-  difference(kSingle, FSingle);
-  difference(kDouble, FDouble);
-  difference(kExtended, FExtended);
+  const TValueSlots rolled = TValueSlots::Read(FRolledBackRecord);
+  const TValueSlots before = TValueSlots::Read(FBeforeCalcRecord);
+  FCurrency = Currency::FromRaw(rolled.CurrencyTicks - before.CurrencyTicks);
+  FInteger = rolled.Integer - before.Integer;
+  FSingle = rolled.Single - before.Single;
+  FDouble = rolled.Double - before.Double;
+  FExtended = rolled.Extended - before.Extended;
   FDateTime = 0;
   FBoolean = false;
   FChar = 0;
@@ -360,33 +372,23 @@ void TppVariable::RollbackCalc() {
 }
 
 void TppVariable::SaveValueRecord(TValueRecord& aRecord) const {
-  aRecord[kBoolean] = FBoolean ? 1 : 0;
-  aRecord[kChar] = static_cast<uint8_t>(FChar);
-  Put(aRecord, kCurrency, FCurrency.Raw());
-  Put(aRecord, kInteger, FInteger);
-  Put(aRecord, kDateTime, FDateTime);
-  Put(aRecord, kDouble, FDouble);
-  Put(aRecord, kExtended, FExtended, 10);
-  Put(aRecord, kSingle, FSingle);
+  TValueSlots{FBoolean, FChar, FCurrency.Raw(), FInteger, FDateTime, FDouble, FExtended, FSingle}.Write(aRecord);
 }
 
 void TppVariable::RestoreValueRecord(const TValueRecord& aRecord) {
-  FBoolean = aRecord[kBoolean] != 0;
-  FChar = static_cast<char>(aRecord[kChar]);
-  int64_t ticks = 0;
-  Get(aRecord, kCurrency, ticks);
-  FCurrency = Currency::FromRaw(ticks);
-  Get(aRecord, kInteger, FInteger);
-  Get(aRecord, kDateTime, FDateTime);
-  Get(aRecord, kDouble, FDouble);
-  FExtended = 0;
-  Get(aRecord, kExtended, FExtended, 10);
-  Get(aRecord, kSingle, FSingle);
+  const TValueSlots s = TValueSlots::Read(aRecord);
+  FBoolean = s.Boolean;
+  FChar = s.Char;
+  FCurrency = Currency::FromRaw(s.CurrencyTicks);
+  FInteger = s.Integer;
+  FDateTime = s.DateTime;
+  FDouble = s.Double;
+  FExtended = s.Extended;
+  FSingle = s.Single;
 }
 
 void TppVariable::SaveToCache(int aPageNo) {
-  FAfterCalcRecord[0] = DrawComponent ? 1 : 0;
-  FAfterCalcRecord[1] = ResetOnCompute() ? 1 : 0;
+  TppCacheRecordWriter(FAfterCalcRecord).Flag(DrawComponent).Flag(ResetOnCompute());
   SaveValueRecord(FAfterCalcRecord);
   WriteCacheRecord(aPageNo, FAfterCalcRecord.data());
   FPageSaved = true;
@@ -394,8 +396,9 @@ void TppVariable::SaveToCache(int aPageNo) {
 
 void TppVariable::RestoreFromCache(int aPageNo) {
   ReadCacheRecord(aPageNo, FAfterCalcRecord.data());
-  DrawComponent = FAfterCalcRecord[0] != 0;
-  SetResetOnCompute(FAfterCalcRecord[1] != 0);
+  TppCacheRecordReader reader(FAfterCalcRecord);
+  DrawComponent = reader.Flag();
+  SetResetOnCompute(reader.Flag());
   RestoreValueRecord(FAfterCalcRecord);
   FGroupStartResetDone = false;
 }

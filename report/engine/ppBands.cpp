@@ -141,20 +141,25 @@ void TppReportBand::ResetObjects() {
   FNewPageDone = false;
 }
 
+void TppReportBand::WriteReportBandRecord(std::span<uint8_t> aRecord) const {
+  TppCacheRecordWriter writer(aRecord);
+  WriteBandRecord(writer);
+  writer.Flag(FNewPageDone);
+}
+
 void TppReportBand::SaveToCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
-  WriteBandRecord(record);
-  record[18] = FNewPageDone ? 1 : 0;
+  WriteReportBandRecord(record);
   WriteCacheRecord(aPageNo, record);
 }
 
 void TppReportBand::RestoreFromCache(int aPageNo) {
   uint8_t record[CacheRecordBytes] = {};
-  WriteBandRecord(record);
-  record[18] = FNewPageDone ? 1 : 0;
+  WriteReportBandRecord(record);
   ReadCacheRecord(aPageNo, record);
-  ReadBandRecord(record);
-  FNewPageDone = record[18] != 0;
+  TppCacheRecordReader reader(record);
+  ReadBandRecord(reader);
+  FNewPageDone = reader.Flag();
 }
 
 TppColumnHeaderBand::TppColumnHeaderBand(TComponent* aOwner) : TppBasicBand(aOwner) { SetmmHeight(0); }
@@ -386,22 +391,27 @@ void TppDetailBand::EndOfPage() {
   if (FBandEngine) FBandEngine->EndOfPage();
 }
 
+void TppDetailBand::WriteDetailRecord(std::span<uint8_t> aRecord) const {
+  TppCacheRecordWriter writer(aRecord);
+  WriteBandRecord(writer);
+  writer.Skip(2).Int32(FBandEngine->BandsPerRecordCount());
+}
+
 void TppDetailBand::SaveToCache(int aPageNo) {
   if (!FBandEngine) return;
   uint8_t record[kDetailRecordBytes] = {};
-  WriteBandRecord(record);
-  ppWriteCacheInt32(record + 20, FBandEngine->BandsPerRecordCount());
+  WriteDetailRecord(record);
   WriteCacheRecord(aPageNo, record);
 }
 
 void TppDetailBand::RestoreFromCache(int aPageNo) {
   if (!FBandEngine) return;
   uint8_t record[kDetailRecordBytes] = {};
-  WriteBandRecord(record);
-  ppWriteCacheInt32(record + 20, FBandEngine->BandsPerRecordCount());
+  WriteDetailRecord(record);
   ReadCacheRecord(aPageNo, record);
-  ReadBandRecord(record);
-  FBandEngine->SetBandsPerRecordCount(ppReadCacheInt32(record + 20));
+  TppCacheRecordReader reader(record);
+  ReadBandRecord(reader);
+  FBandEngine->SetBandsPerRecordCount(reader.Skip(2).Int32());
 }
 
 // --- page style ----------------------------------------------------------------
@@ -536,36 +546,40 @@ void TppGroupBand::ResetObjects() {
   FSaveGeneration = false;
 }
 
-void TppGroupBand::WriteFlags(uint8_t* aRecord) const { aRecord[18] = FGeneration ? 1 : 0; }
-void TppGroupBand::ReadFlags(const uint8_t* aRecord) { FGeneration = aRecord[18] != 0; }
+void TppGroupBand::WriteFlags(TppCacheRecordWriter& aRecord) const { aRecord.Flag(FGeneration); }
+void TppGroupBand::ReadFlags(TppCacheRecordReader& aRecord) { FGeneration = aRecord.Flag(); }
+
+void TppGroupBand::WriteGroupBandRecord(std::span<uint8_t> aRecord) const {
+  TppCacheRecordWriter writer(aRecord);
+  WriteBandRecord(writer);
+  WriteFlags(writer);
+}
 
 void TppGroupBand::SaveToCache(int aPageNo) {
   std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
-  WriteBandRecord(record.data());
-  WriteFlags(record.data());
+  WriteGroupBandRecord(record);
   WriteCacheRecord(aPageNo, record.data());
 }
 
 // A page never saved leaves the state as it is.
 void TppGroupBand::RestoreFromCache(int aPageNo) {
   std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
-  WriteBandRecord(record.data());
-  WriteFlags(record.data());
+  WriteGroupBandRecord(record);
   ReadCacheRecord(aPageNo, record.data());
-  ReadBandRecord(record.data());
-  ReadFlags(record.data());
+  TppCacheRecordReader reader(record);
+  ReadBandRecord(reader);
+  ReadFlags(reader);
 }
 
-void TppGroupHeaderBand::WriteFlags(uint8_t* aRecord) const {
+void TppGroupHeaderBand::WriteFlags(TppCacheRecordWriter& aRecord) const {
   TppGroupBand::WriteFlags(aRecord);
-  aRecord[19] = FAlreadyColumnBreak ? 1 : 0;
-  aRecord[20] = FAlreadyPageBreak ? 1 : 0;
+  aRecord.Flag(FAlreadyColumnBreak).Flag(FAlreadyPageBreak);
 }
 
-void TppGroupHeaderBand::ReadFlags(const uint8_t* aRecord) {
+void TppGroupHeaderBand::ReadFlags(TppCacheRecordReader& aRecord) {
   TppGroupBand::ReadFlags(aRecord);
-  FAlreadyColumnBreak = aRecord[19] != 0;
-  FAlreadyPageBreak = aRecord[20] != 0;
+  FAlreadyColumnBreak = aRecord.Flag();
+  FAlreadyPageBreak = aRecord.Flag();
 }
 
 void TppGroupBand::SetParentComponent(TComponent* aParent) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/StringList.h"
@@ -92,6 +93,7 @@ public:
   void RestoreFromCache(int aPageNo) override;
 
 private:
+  void WriteReportBandRecord(std::span<uint8_t> aRecord) const;
   bool FNewPage = false;
   bool FNewPageDone = false;
 };
@@ -249,6 +251,7 @@ protected:
   int CaptionNumber() const override { return 189; }
 
 private:
+  void WriteDetailRecord(std::span<uint8_t> aRecord) const;
   // The band engine's hooks: the band's own events.
   void EngineBeforePrint(TObject*) { FireBeforePrint(); }
   void EngineAfterPrint(TObject*) { FireAfterPrint(); }
@@ -350,11 +353,12 @@ protected:
   virtual int CaptionNumber() const = 0;
   // Attaches the band to its slot of the group, or leaves it.
   virtual void AttachTo(TppGroup* aGroup, TppBand* aBand) = 0;
-  // The band's own bytes of its page record, from byte 18 on.
-  virtual void WriteFlags(uint8_t* aRecord) const;
-  virtual void ReadFlags(const uint8_t* aRecord);
+  // The band's own bytes of its page record, after the band record's.
+  virtual void WriteFlags(TppCacheRecordWriter& aRecord) const;
+  virtual void ReadFlags(TppCacheRecordReader& aRecord);
 
 private:
+  void WriteGroupBandRecord(std::span<uint8_t> aRecord) const;
   TppGroup* FGroup = nullptr;
   bool FGeneration = false;
   bool FSaveGeneration = false;
@@ -382,8 +386,8 @@ public:
 protected:
   int CaptionNumber() const override { return 192; }
   void AttachTo(TppGroup* aGroup, TppBand* aBand) override;
-  void WriteFlags(uint8_t* aRecord) const override;
-  void ReadFlags(const uint8_t* aRecord) override;
+  void WriteFlags(TppCacheRecordWriter& aRecord) const override;
+  void ReadFlags(TppCacheRecordReader& aRecord) override;
 
 private:
   bool FAlreadyPageBreak = false;

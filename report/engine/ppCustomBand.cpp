@@ -7,7 +7,6 @@
 #include "report/page/ppPage.h"
 #include "report/model/ppClasUt.h"
 #include "report/engine/ppEngine.h"
-#include "report/engine/ppPipelinePosition.h"
 #include "report/components/ppStrtch.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -58,16 +57,19 @@ void TppCustomBand::StartPage() {
 
 void TppCustomBand::SaveToCache(int aPageNo) {
   std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
-  WriteBandRecord(record.data());
+  TppCacheRecordWriter writer(record);
+  WriteBandRecord(writer);
   WriteCacheRecord(aPageNo, record.data());
 }
 
 void TppCustomBand::RestoreFromCache(int aPageNo) {
   std::vector<uint8_t> record(static_cast<size_t>(CacheRecordSize()));
   // A page never saved keeps the present state.
-  WriteBandRecord(record.data());
+  TppCacheRecordWriter writer(record);
+  WriteBandRecord(writer);
   ReadCacheRecord(aPageNo, record.data());
-  ReadBandRecord(record.data());
+  TppCacheRecordReader reader(record);
+  ReadBandRecord(reader);
 }
 
 // --- the pass ---------------------------------------------------------------------
@@ -356,24 +358,22 @@ void TppBandPass::DrawBandToPage(TppPage* aPage) {
   }
 }
 
-void TppBandPass::WriteBandRecord(uint8_t* record) const {
-  ppWriteCacheInt32(record, GetCurrentGroupIndex());
-  ppWriteCacheInt32(record + 4, GetCurrentObjectIndex());
-  record[8] = GetOverFlow();
-  record[9] = GetPartialGeneration();
-  ppWriteCacheInt32(record + 12, GetPartialAdjustment());
-  record[16] = GetPrintPositionBreak();
-  record[17] = GetPrintingSection();
+void TppBandPass::WriteBandRecord(TppCacheRecordWriter& aRecord) const {
+  aRecord.Int32(GetCurrentGroupIndex()).Int32(GetCurrentObjectIndex());
+  aRecord.Flag(GetOverFlow()).Flag(GetPartialGeneration()).Skip(2);
+  aRecord.Int32(GetPartialAdjustment());
+  aRecord.Flag(GetPrintPositionBreak()).Flag(GetPrintingSection());
 }
 
-void TppBandPass::ReadBandRecord(const uint8_t* record) {
-  SetCurrentGroupIndex(ppReadCacheInt32(record));
-  SetCurrentObjectIndex(ppReadCacheInt32(record + 4));
-  SetOverFlow(record[8] != 0);
-  SetPartialGeneration(record[9] != 0);
-  SetPartialAdjustment(ppReadCacheInt32(record + 12));
-  SetPrintPositionBreak(record[16] != 0);
-  SetPrintingSection(record[17] != 0);
+void TppBandPass::ReadBandRecord(TppCacheRecordReader& aRecord) {
+  SetCurrentGroupIndex(aRecord.Int32());
+  SetCurrentObjectIndex(aRecord.Int32());
+  SetOverFlow(aRecord.Flag());
+  SetPartialGeneration(aRecord.Flag());
+  aRecord.Skip(2);
+  SetPartialAdjustment(aRecord.Int32());
+  SetPrintPositionBreak(aRecord.Flag());
+  SetPrintingSection(aRecord.Flag());
 }
 
 TppContainerLayout ppBandLayout(const TppComponent& aComponent) {

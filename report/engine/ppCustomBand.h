@@ -110,9 +110,9 @@ protected:
   void DrawBandToPage(TppPage* aPage);
   void ClearGroups();
   void BuildGroups();
-  // The 20 bytes of the band record; band classes add theirs from byte 18 on.
-  void WriteBandRecord(uint8_t* aRecord) const;
-  void ReadBandRecord(const uint8_t* aRecord);
+  // The first 18 bytes of the band record; band classes add theirs after them.
+  void WriteBandRecord(TppCacheRecordWriter& aRecord) const;
+  void ReadBandRecord(TppCacheRecordReader& aRecord);
   bool IsStatic() const;
   void ComponentsBeforeBandPrint();
   void ComponentsAfterBandPrint();

@@ -178,6 +178,8 @@ private:
   void FreePageEndBookmarks();
   void FreeRequestStartBookmarks();
 
+  static bool InSet(TppPrintSections aSet, TppPrintSections aBits) { return (aSet & aBits) != 0; }
+
   // Columns.
   void StartColumn();
   bool SetColumnPosition(int aColumn);

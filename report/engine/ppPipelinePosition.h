@@ -3,10 +3,7 @@
 #include <cstdint>
 
 #include "report/data/ppDataPipeline.h"
-
-// 32-bit little-endian integers of page checkpoint records.
-void ppWriteCacheInt32(uint8_t* aBuffer, int32_t aValue);
-int32_t ppReadCacheInt32(const uint8_t* aBuffer);
+#include "report/model/ppCacheRecord.h"
 
 // Where a pipeline stood: its record-state flags, traversal count, record
 // number and a bookmark of the current record. 16 bytes in a page checkpoint.
@@ -27,8 +24,8 @@ struct TppPipelinePosition {
   void Restore(TppDataPipeline* aPipeline, bool aFreeBookmark);
   void FreeBookmark(TppDataPipeline* aPipeline);
 
-  void Write(uint8_t* aBuffer) const;
-  static TppPipelinePosition Read(const uint8_t* aBuffer);
+  void Write(TppCacheRecordWriter& aRecord) const;
+  static TppPipelinePosition Read(TppCacheRecordReader& aRecord);
 };
 
 // The engine's continuation state of one page, as the page cache keeps it.
@@ -50,9 +47,10 @@ struct TppEngineCheckpoint {
   TppPipelinePosition MainPosition;
   TppPipelinePosition SecondPosition;
 
-  // State-word bits kept in the checkpoint, in record order from offset 16.
+  // State-word bits kept in the checkpoint, one flag each in record order
+  // after the three counters; a slot of 0 is an unused byte.
   static constexpr std::array<uint16_t, 7> StateBitSlots{1, 0, 8, 32, 16, 64, 128};
-  // Band-kind bits of the nine printing-section flags from offset 24.
+  // Band-kind bits of the nine printing-section flags that follow.
   static constexpr std::array<uint16_t, SectionCount> SectionSlots{1, 4, 16, 64, 256, 128, 32, 8, 2};
 
   void Write(uint8_t* aBuffer) const;

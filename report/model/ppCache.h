@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Streams.h"
+#include "report/model/ppCacheRecord.h"
 #include "report/model/ppRelative.h"
 
 class TppCacheManager;

@@ -10,10 +10,15 @@ class TObject;
 class TppCommunicator;
 class TppComponent;
 
-// Whether the object's class is the named class or derives from it: the
-// engine and the model tell classes of later layers apart by name, so that
-// they need none of their headers.
+// Whether the object's class is the named class or derives from it: for the
+// model, which cannot see the classes of later layers, and for class names a
+// template stored.
 bool ppIsClass(const TObject* aObject, std::string_view aClassName);
+// The typed test for code that knows the class: renaming it is a compile error.
+template <class T>
+bool ppIs(const TObject* aObject) {
+  return dynamic_cast<const T*>(aObject) != nullptr;
+}
 
 // When the communicator's UserName begins with the prefix: the rest read as a
 // decimal number (0 when it is none) in aNumber; True when that is above 0.

@@ -59,7 +59,7 @@ void TppComponent::SetBand(TppBand* aBand) {
 }
 
 void TppComponent::SetRegion(TppComponent* aRegion) {
-  if (aRegion && !ppIsClass(aRegion, "TppRegion")) return;
+  if (aRegion && !aRegion->IsRegion()) return;
   BeforePropertyChange("Region");
   if (FRegion) FRegion->RegionRemoveObject(this);
   FRegion = aRegion;
@@ -328,7 +328,7 @@ void TppComponent::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
 void TppComponent::ReadState(TReader& aReader) {
   if (auto* band = dynamic_cast<TppBand*>(aReader.Parent()))
     SetBand(band);
-  else if (ppIsClass(aReader.Parent(), "TppRegion"))
+  else if (ppIsRegion(aReader.Parent()))
     SetRegion(static_cast<TppComponent*>(aReader.Parent()));
   TppPrintable::ReadState(aReader);
 }
@@ -355,4 +355,9 @@ void TppComponent::DefineProperties(TFiler& aFiler) {
         SetAnchors(anchors);
       },
       nullptr, false);
+}
+
+bool ppIsRegion(const TObject* aObject) {
+  const auto* component = dynamic_cast<const TppComponent*>(aObject);
+  return component && component->IsRegion();
 }

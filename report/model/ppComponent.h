@@ -27,6 +27,9 @@ public:
   virtual TppComponent* ShiftTarget() const { return nullptr; }
   virtual bool IsSection() const { return false; }
   virtual bool ResetsPageNo() const { return false; }
+  // Regions hold components; sub-reports run child reports.
+  virtual bool IsRegion() const { return false; }
+  virtual bool IsSubReport() const { return false; }
   virtual TppComponent* GetNextSibling() const;
   // The region when set, else the band.
   virtual TppCommunicator* GetParent() const;
@@ -115,3 +118,6 @@ private:
   TppGroup* FResetGroup = nullptr;
   TppComponent* FRegion = nullptr;
 };
+
+// The typed question for objects that may not be components.
+bool ppIsRegion(const TObject* aObject);

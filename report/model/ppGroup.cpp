@@ -60,32 +60,33 @@ namespace {
 
 constexpr int kGroupString = 331;  // "Group"
 
-void PutInt(uint8_t* aBuffer, int32_t aValue) {
-  const uint32_t v = static_cast<uint32_t>(aValue);
-  for (int i = 0; i < 4; ++i) aBuffer[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int32_t GetInt(const uint8_t* aBuffer) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(aBuffer[i]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
-// The page-state record: little-endian integers at fixed offsets; the bytes
-// between the fields are not part of the state.
+// The page-state record; the bytes between the fields are not part of the state.
 struct TppGroup::TRecord {
-  uint8_t Bytes[kCacheRecordSize] = {};
-  int32_t FirstPageNo() const { return GetInt(Bytes + 0); }
-  int32_t LastPageNo() const { return GetInt(Bytes + 4); }
-  bool Breaking() const { return Bytes[8] != 0; }
-  int32_t BreakNo() const { return GetInt(Bytes + 12); }
-  int32_t FirstColumn() const { return GetInt(Bytes + 16); }
-  bool KeptTogether() const { return Bytes[21] != 0; }
-  void SetPageRange(int32_t aFirst, int32_t aLast) {
-    PutInt(Bytes + 0, aFirst);
-    PutInt(Bytes + 4, aLast);
+  int32_t FirstPageNo = 0;
+  int32_t LastPageNo = 0;
+  bool Breaking = false;
+  int32_t BreakNo = 0;
+  int32_t FirstColumn = 0;
+  bool KeptTogether = false;
+
+  void Write(std::span<uint8_t> aBytes) const {
+    TppCacheRecordWriter writer(aBytes);
+    writer.Int32(FirstPageNo).Int32(LastPageNo).Flag(Breaking).Skip(3);
+    writer.Int32(BreakNo).Int32(FirstColumn).Skip(1).Flag(KeptTogether);
+  }
+
+  static TRecord Read(std::span<const uint8_t> aBytes) {
+    TppCacheRecordReader reader(aBytes);
+    TRecord r;
+    r.FirstPageNo = reader.Int32();
+    r.LastPageNo = reader.Int32();
+    r.Breaking = reader.Flag();
+    r.BreakNo = reader.Skip(3).Int32();
+    r.FirstColumn = reader.Int32();
+    r.KeptTogether = reader.Skip(1).Flag();
+    return r;
   }
 };
 
@@ -278,8 +279,9 @@ void TppGroup::UpdateLastPageNo() {
   for (; n >= 0 && FWrittenPages[static_cast<size_t>(n)]; --n) {
     TRecord record;
     ReadRecord(n, record);
-    if (record.BreakNo() != FBreakNo) break;
-    record.SetPageRange(FFirstPageNo, FLastPageNo);
+    if (record.BreakNo != FBreakNo) break;
+    record.FirstPageNo = FFirstPageNo;
+    record.LastPageNo = FLastPageNo;
     WriteRecord(n, record);
   }
 }
@@ -290,9 +292,23 @@ bool TppGroup::WritesReportCache() const {
   return !FKeepTogetherCache || CacheStream() != FKeepTogetherCache->CacheStreamFor(kCacheRecordSize);
 }
 
-void TppGroup::ReadRecord(int aPageNo, TRecord& aRecord) { ReadCacheRecord(aPageNo, aRecord.Bytes); }
+// A page never saved leaves the record as it is.
+void TppGroup::ReadRecord(int aPageNo, TRecord& aRecord) {
+  uint8_t bytes[kCacheRecordSize] = {};
+  aRecord.Write(bytes);
+  ReadCacheRecord(aPageNo, bytes);
+  aRecord = TRecord::Read(bytes);
+}
 
-void TppGroup::WriteRecord(int aPageNo, const TRecord& aRecord) { WriteCacheRecord(aPageNo, aRecord.Bytes); }
+void TppGroup::WriteRecord(int aPageNo, const TRecord& aRecord) {
+  uint8_t bytes[kCacheRecordSize] = {};
+  aRecord.Write(bytes);
+  WriteCacheRecord(aPageNo, bytes);
+}
+
+TppGroup::TRecord TppGroup::CurrentRecord() const {
+  return {FFirstPageNo, FLastPageNo, FBreaking, FBreakNo, FFirstColumn, FKeptTogether};
+}
 
 void TppGroup::DumpCache(int aPageNo) {
   TppCacheable::DumpCache(aPageNo);
@@ -303,38 +319,22 @@ void TppGroup::DumpCache(int aPageNo) {
 
 void TppGroup::SaveToCache(int aPageNo) {
   if (aPageNo < 0) return;
-  TRecord record;
-  record.SetPageRange(FFirstPageNo, FLastPageNo);
-  record.Bytes[8] = FBreaking ? 1 : 0;
-  PutInt(record.Bytes + 12, FBreakNo);
-  PutInt(record.Bytes + 16, FFirstColumn);
-  record.Bytes[21] = FKeptTogether ? 1 : 0;
-  WriteRecord(aPageNo, record);
+  WriteRecord(aPageNo, CurrentRecord());
   if (!WritesReportCache()) return;
   if (FWrittenPages.size() <= static_cast<size_t>(aPageNo)) FWrittenPages.resize(static_cast<size_t>(aPageNo) + 1);
   FWrittenPages[static_cast<size_t>(aPageNo)] = true;
 }
 
 void TppGroup::RestoreFromCache(int aPageNo) {
-  TRecord record;
   // A page never saved leaves the state as it is.
-  const TRecord before = [this] {
-    TRecord r;
-    r.SetPageRange(FFirstPageNo, FLastPageNo);
-    r.Bytes[8] = FBreaking ? 1 : 0;
-    PutInt(r.Bytes + 12, FBreakNo);
-    PutInt(r.Bytes + 16, FFirstColumn);
-    r.Bytes[21] = FKeptTogether ? 1 : 0;
-    return r;
-  }();
-  record = before;
+  TRecord record = CurrentRecord();
   ReadRecord(aPageNo, record);
-  FFirstPageNo = record.FirstPageNo();
-  FLastPageNo = record.LastPageNo();
-  FBreaking = record.Breaking();
-  FBreakNo = record.BreakNo();
-  FFirstColumn = record.FirstColumn();
-  FKeptTogether = record.KeptTogether();
+  FFirstPageNo = record.FirstPageNo;
+  FLastPageNo = record.LastPageNo;
+  FBreaking = record.Breaking;
+  FBreakNo = record.BreakNo;
+  FFirstColumn = record.FirstColumn;
+  FKeptTogether = record.KeptTogether;
 }
 
 // --- keep-together -------------------------------------------------------------

@@ -199,6 +199,7 @@ private:
   bool WritesReportCache() const;
   void ReadRecord(int aPageNo, TRecord& aRecord);
   void WriteRecord(int aPageNo, const TRecord& aRecord);
+  TRecord CurrentRecord() const;
   const TObject* UnitsPrinter() const;
   int32_t ToMM(float aValue) const;
   float FromMM(int32_t aValue) const;

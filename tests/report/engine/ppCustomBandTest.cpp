@@ -121,4 +121,22 @@ TEST_F(ppCustomBandTest, CacheRecordKeepsTheContinuationState) {
   EXPECT_FALSE(layout.Summary->GetPrintingSection());
 }
 
+TEST_F(ppCustomBandTest, TheReportBandRecordKeepsItsByteLayout) {
+  TppCacheManager cache;
+  cache.SetCacheables({layout.Summary});
+  layout.Summary->SetCurrentGroupIndex(2);
+  layout.Summary->SetCurrentObjectIndex(0x01020304);
+  layout.Summary->SetOverFlow(true);
+  layout.Summary->SetPartialAdjustment(-2);
+  layout.Summary->SetPrintingSection(true);
+  cache.SavePage(0);
+
+  TStream* stream = cache.CacheStreamFor(TppCustomBand::CacheRecordBytes);
+  ASSERT_EQ(stream->Size(), TppCustomBand::CacheRecordBytes);
+  std::vector<uint8_t> bytes(TppCustomBand::CacheRecordBytes);
+  stream->SetPosition(0);
+  stream->ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{2, 0, 0, 0, 4, 3, 2, 1, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0, 1, 0, 0}));
+}
+
 }  // namespace
