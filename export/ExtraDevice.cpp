@@ -111,24 +111,17 @@ void ConvertImage(TExtraFormat& aWriter, const TppDrawImage& aImage) {
   item->Picture.Assign(aImage.GetPicture());
 }
 
-void ConvertBarCode(TExtraFormat& aWriter, const TppDrawBarCode& aBarCode) {
+// A barcode with data becomes a picture item that keeps its shape.
+template <class TCommand>
+void ConvertBarCode(TExtraFormat& aWriter, const TCommand& aBarCode,
+                    void (*aRender)(TReportImageItem&, const TCommand&)) {
   if (aBarCode.GetData().empty()) return;
   TReportImageItem* item =
       aWriter.AddImageItem(aBarCode.GetTop(), aBarCode.GetLeft(), aBarCode.GetWidth(), aBarCode.GetHeight());
   item->Kind = ikBarCode;
   item->Stretch = true;
   item->MaintainAspectRatio = true;
-  RenderBarCode(*item, aBarCode);
-}
-
-void Convert2DBarCode(TExtraFormat& aWriter, const TppDraw2DBarCode& aBarCode) {
-  if (aBarCode.GetData().empty()) return;
-  TReportImageItem* item =
-      aWriter.AddImageItem(aBarCode.GetTop(), aBarCode.GetLeft(), aBarCode.GetWidth(), aBarCode.GetHeight());
-  item->Kind = ikBarCode;
-  item->Stretch = true;
-  item->MaintainAspectRatio = true;
-  Render2DBarCode(*item, aBarCode);
+  aRender(*item, aBarCode);
 }
 
 }  // namespace
@@ -257,12 +250,12 @@ bool TExtraDevice::DrawImage(const TppDrawImage& aImage) {
 }
 
 bool TExtraDevice::DrawBarCode(const TppDrawBarCode& aBarCode) {
-  ConvertBarCode(*FWriter, aBarCode);
+  ConvertBarCode(*FWriter, aBarCode, &RenderBarCode);
   return true;
 }
 
 bool TExtraDevice::Draw2DBarCode(const TppDraw2DBarCode& aBarCode) {
-  Convert2DBarCode(*FWriter, aBarCode);
+  ConvertBarCode(*FWriter, aBarCode, &Render2DBarCode);
   return true;
 }
 
