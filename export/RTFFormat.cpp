@@ -114,10 +114,15 @@ void TRTFFormat::EndDocument() {
 }
 
 std::string TRTFFormat::FontTable() const {
+  // Readers take a font of the default character set as one of their own code
+  // page, not the document's: it is declared in the code page of the text.
+  const int32_t textCharset = CodePageFontCharset(ActiveCodePage());
   std::string table = "{\\fonttbl";
-  for (size_t n = 0; n < FFonts.size(); ++n)
-    table += "{\\f" + Num(static_cast<int64_t>(n)) + "\\fnil\\fcharset" + Num(FFonts[n].Charset) + " " +
+  for (size_t n = 0; n < FFonts.size(); ++n) {
+    const int32_t charset = FFonts[n].Charset == DEFAULT_CHARSET ? textCharset : FFonts[n].Charset;
+    table += "{\\f" + Num(static_cast<int64_t>(n)) + "\\fnil\\fcharset" + Num(charset) + " " +
              EscapeRTF(FFonts[n].Name) + ";}";
+  }
   return table + "}";
 }
 

@@ -52,7 +52,7 @@ TEST(EscapeRTF, EscapesBracesBackslashesAndEveryByteOfWideCharacters) {
 TEST_F(RTFWriter, ADocumentWithoutPagesIsComplete) {
   Start();
   EXPECT_EQ(Finish(),
-            "{\\rtf1\\ansi\\ansicpg950\\deff0\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset1 Times New Roman;}}"
+            "{\\rtf1\\ansi\\ansicpg950\\deff0\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset136 Times New Roman;}}"
             "{\\colortbl;\\red000\\green000\\blue000;}\\margl0\\margr0\\margt0\\margb0\r\n\\viewkind1}\r\n");
 }
 
@@ -112,7 +112,7 @@ TEST_F(RTFWriter, FontsAndColoursGoIntoTheTables) {
   Text("plain", 10000, 20000)->Font.SetName("Times New Roman");
   Page();
   const std::string document = Finish();
-  EXPECT_NE(document.find("{\\fonttbl{\\f0\\fnil\\fcharset1 Times New Roman;}{\\f1\\fnil\\fcharset0 Arial;}}"
+  EXPECT_NE(document.find("{\\fonttbl{\\f0\\fnil\\fcharset136 Times New Roman;}{\\f1\\fnil\\fcharset0 Arial;}}"
                           "{\\colortbl;\\red000\\green000\\blue000;\\red255\\green255\\blue000;\\red255\\green000\\blue000;}"),
             std::string::npos);
   EXPECT_NE(document.find("\\f1 \\cb2 \\cf3 \\fs28 \\i \\b \\ul red\\plain "), std::string::npos);
