@@ -83,16 +83,22 @@ void TRTFFormat::StartPage() {
   FMarginLeft = Twips(PageInfo.MarginLeft);
   FMarginRight = Twips(PageInfo.MarginRight);
   FMarginBottom = Twips(PageInfo.MarginBottom);
-  if (PageCount > 1) WriteBuffered("\\page " + kCRLF);
+  FPosition = FMarginTop;
+  // A page break written after a page filled to its foot would leave a blank
+  // page: the page's first paragraph breaks before itself instead, which it does
+  // not when it is at the top of a page already. Without text boxes each page is
+  // a section, whose break starts the next page.
+  FBreakBefore = PageCount > 1 && FOptions.UseTextBox;
+  if (PageCount > 1 && !FOptions.UseTextBox) WriteBuffered("\\sect " + kCRLF);
   if (!FOptions.UseTextBox)
     WriteBuffered("\\sectd \\sectdefaultcl \\marglsxn" + Num(FMarginLeft) + "\\margrsxn" + Num(FMarginRight) +
                   "\\margtsxn" + Num(FMarginTop) + "\\margbsxn" + Num(FMarginBottom) + "{ ");
-  FPosition = FMarginTop;
 }
 
 void TRTFFormat::EndPage() {
   TExtraFormat::EndPage();
-  if (!FOptions.UseTextBox) WriteBuffered("\\sect \\pard }");
+  if (FBreakBefore) WriteBuffered("\\pard" + ParagraphStart() + "\\par " + kCRLF);
+  if (!FOptions.UseTextBox) WriteBuffered("\\pard }");
 }
 
 void TRTFFormat::EndDocument() {
@@ -163,12 +169,13 @@ void TRTFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     if (text->IsMemo || text->WordWrap) lines = std::max(lines, text->WrappedText.Count());
   }
   if (first >= FPosition) {
-    if (first > FPosition) WriteBuffered("\\pard\\sl-" + Num(first - FPosition) + "\\par " + kCRLF);
+    if (first > FPosition)
+      WriteBuffered("\\pard" + ParagraphStart() + "\\sl-" + Num(first - FPosition) + "\\par " + kCRLF);
     FPosition = first + tallest;
   }
   size_t firstTabbed = texts.size();
   const std::string tabs = TabStops(texts, firstTabbed);
-  if (tallest > 0) WriteBuffered("\\sl-" + Num(tallest / lines));
+  if (tallest > 0) WriteBuffered(ParagraphStart() + "\\sl-" + Num(tallest / lines));
   WriteBuffered(objects);
   for (int32_t j = 0; j < lines; ++j) {
     std::string line = tabs;
@@ -180,6 +187,12 @@ void TRTFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     WriteBuffered(line);
   }
   if (tallest > 0) WriteBuffered("\\pard " + kCRLF);
+}
+
+std::string TRTFFormat::ParagraphStart() {
+  if (!FBreakBefore) return std::string();
+  FBreakBefore = false;
+  return "\\pagebb";
 }
 
 std::string TRTFFormat::TabStops(const std::vector<TReportTextItem*>& aTexts, size_t& aFirstTabbed) const {

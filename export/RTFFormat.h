@@ -33,7 +33,8 @@ private:
     int32_t Charset;
   };
 
-  void WriteTextRow(const std::vector<TReportTextItem*>& aTexts);
+  // "\pagebb" for the first paragraph of a page after the first, else nothing.
+  std::string ParagraphStart();
   std::string TabStops(const std::vector<TReportTextItem*>& aTexts, size_t& aFirstTabbed) const;
   std::string TextPiece(const TReportTextItem& aItem, int32_t aLine);
   std::string DrawingObject(TReportItem& aItem, size_t aIndex);
@@ -48,4 +49,5 @@ private:
   std::vector<std::string> FColors;
   int32_t FMarginTop = 0, FMarginLeft = 0, FMarginRight = 0, FMarginBottom = 0;
   int32_t FPosition = 0;
+  bool FBreakBefore = false;
 };

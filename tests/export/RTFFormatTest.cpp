@@ -151,8 +151,11 @@ TEST_F(RTFWriter, WithoutTextBoxesEachPageIsASection) {
   const std::string section = "\\sectd \\sectdefaultcl \\marglsxn" + N(6350) + "\\margrsxn" + N(6350) + "\\margtsxn" +
                               N(6350) + "\\margbsxn" + N(6350) + "{ ";
   EXPECT_EQ(body.find(section), 0u);
-  EXPECT_NE(body.find("\\sect \\pard }\\page \r\n" + section), std::string::npos);
-  EXPECT_EQ(Count(body, "\\sect \\pard }"), 2u);
+  // The section break alone starts the second page, and nothing follows the last.
+  EXPECT_NE(body.find("\\pard }\\sect \r\n" + section), std::string::npos);
+  EXPECT_EQ(Count(body, "\\sect "), 1u);
+  EXPECT_EQ(Count(body, "\\page"), 0u);
+  EXPECT_EQ(body.substr(body.size() - 7), "\\pard }");
 }
 
 TEST_F(RTFWriter, PicturesArePlaceableMetafilesInTextBoxes) {

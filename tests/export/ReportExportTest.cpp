@@ -125,3 +125,18 @@ TEST_F(GroupedReportExport, LibreOfficeReadsTheRTFTextsAndPictures) {
                 .find("Pictures/"),
             std::string::npos);
 }
+
+TEST_F(GroupedReportExport, LibreOfficeLaysTheRTFOutPageForPage) {
+  Print("HTMLFile", "prices.htm");
+  const size_t pages = Pages().size();
+  for (bool textBoxes : {true, false}) {
+    SCOPED_TRACE(textBoxes ? "text boxes" : "sections");
+    options.GetRTF()->UseTextBox = textBoxes;
+    Print("RTFFile", "prices.rtf");
+    const std::string pdf = SofficeConvert(Folder / "prices.rtf", "pdf");
+    if (pdf.empty() || !HaveTool("pdfinfo")) GTEST_SKIP() << "soffice or pdfinfo not found";
+    EXPECT_NE(RunTool("pdfinfo " + Quoted(pdf)).find("Pages:           " + std::to_string(pages) + "\n"),
+              std::string::npos);
+    fs::remove(pdf);
+  }
+}
