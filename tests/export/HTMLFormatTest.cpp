@@ -10,6 +10,7 @@
 #include "report/page/ppDrawCommands.h"
 #include "tests/export/ExportFixtures.h"
 #include "tests/export/MarkupReaders.h"
+#include "tests/support/CodePageScope.h"
 
 namespace fs = std::filesystem;
 
@@ -18,21 +19,6 @@ namespace {
 constexpr int32_t kA5Width = 148000, kA5Height = 210000;
 const std::string kBig5Order = "\xB1\xC4\xC1\xCA\xB3\xE6";  // 採購單
 const std::string kBig5Xu = "\xB3\x5C";                      // 許, trail byte "\"
-
-size_t Count(const std::string& aText, const std::string& aPart) {
-  size_t count = 0;
-  for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
-  return count;
-}
-
-class CodePageScope {
-public:
-  explicit CodePageScope(int aCodePage) : FSaved(ActiveCodePage()) { SetActiveCodePage(aCodePage); }
-  ~CodePageScope() { SetActiveCodePage(FSaved); }
-
-private:
-  int FSaved;
-};
 
 // Pages printed through the HTML or XHTML device into the temporary folder.
 class HTMLDevice : public TExportDevicesTest {
@@ -64,7 +50,7 @@ TEST(EscapeHTML, EscapesSingleByteCharactersOnly) {
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeHTML(c.text), c.escaped) << c.text;
   EXPECT_EQ(EscapeHTML("  x", true), "&#160;&#160;x");
-  const CodePageScope latin(CP_LATIN1);
+  const TCodePageScope latin(CP_LATIN1);
   EXPECT_EQ(EscapeHTML("a\xB7" "b"), "a&#183;b");
 }
 
@@ -84,7 +70,7 @@ TEST_F(HTMLDevice, EachPageGetsItsOwnFileWithLinksAndTheDeviceFileGoes) {
             std::string::npos);
   EXPECT_NE(second.find("<a href=\"RPT0001.HTM\">&lt&lt</a> <a href=\"RPT0003.HTM\">&gt&gt</a>"), std::string::npos);
   EXPECT_NE(third.find("<p align=\"center\"><a href=\"RPT0002.HTM\">&lt&lt</a></p>"), std::string::npos);
-  EXPECT_EQ(Count(third, "<a href"), 1u);
+  EXPECT_EQ(CountOf(third, "<a href"), 1u);
   EXPECT_EQ(third.substr(third.size() - 18), "</body>\r\n</html>\r\n");
 }
 
@@ -107,10 +93,10 @@ TEST_F(HTMLDevice, SingleFileStacksThePagesUnderOneHeader) {
   Print();
 
   const std::string html = File("bill.htm");
-  EXPECT_EQ(Count(html, "<html>"), 1u);
-  EXPECT_EQ(Count(html, "<table "), 3u);
-  EXPECT_EQ(Count(html, "</html>"), 1u);
-  EXPECT_EQ(Count(html, "<a href"), 0u);
+  EXPECT_EQ(CountOf(html, "<html>"), 1u);
+  EXPECT_EQ(CountOf(html, "<table "), 3u);
+  EXPECT_EQ(CountOf(html, "</html>"), 1u);
+  EXPECT_EQ(CountOf(html, "<a href"), 0u);
   const int32_t top = MicronsToPixels(20000, 96), offset = MicronsToPixels(kA5Height, 96);
   EXPECT_NE(html.find("top: " + std::to_string(top) + "px;"), std::string::npos);
   EXPECT_NE(html.find("top: " + std::to_string(top + offset) + "px;"), std::string::npos);
@@ -173,7 +159,7 @@ TEST_F(HTMLDevice, TextContentIsEscapedWrappedOrLinked) {
   EXPECT_NE(html.find("background-color: #FFFF00;clip: rect(0px," + width + "px," + height + "px,0px);text-align: right;"),
             std::string::npos)
       << html;
-  EXPECT_EQ(Count(html, "<div "), 4u) << html;  // the check box has none
+  EXPECT_EQ(CountOf(html, "<div "), 4u) << html;  // the check box has none
 }
 
 TEST_F(HTMLDevice, PicturesLinesAndShapesBecomeSideFiles) {
@@ -182,10 +168,7 @@ TEST_F(HTMLDevice, PicturesLinesAndShapesBecomeSideFiles) {
   auto* image = new TppDrawImage();
   image->SetLeft(10000), image->SetTop(10000), image->SetWidth(30000), image->SetHeight(20000);
   image->SetStretch(true);
-  TBitmap stamp(20, 10, TPixelFormat::pf24bit);
-  stamp.Canvas().Brush().SetColor(clRed);
-  stamp.Canvas().FillRect(TRect{0, 0, 20, 10});
-  image->GetPicture()->SetGraphic(&stamp);
+  SetRedStamp(*image->GetPicture());
   page.AddDrawCommand(image);
   auto* line = new TppDrawLine();
   line->SetLeft(10000), line->SetTop(40000), line->SetWidth(100000), line->SetHeight(5000);
@@ -247,7 +230,7 @@ TEST_F(HTMLDevice, ChromiumReadsTheBig5TextAndNoMarkupFromTheData) {
   if (dom.empty()) GTEST_SKIP() << "chromium-headless-shell not found";
   EXPECT_NE(dom.find("\xE6\x8E\xA1\xE8\xB3\xBC\xE5\x96\xAE"), std::string::npos) << dom;  // 採購單 in UTF-8
   EXPECT_NE(dom.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
-  EXPECT_EQ(Count(dom, "<img"), 0u);
+  EXPECT_EQ(CountOf(dom, "<img"), 0u);
 }
 
 TEST(HTMLFormat, APageFileThatCannotBeMadeIsAFileError) {

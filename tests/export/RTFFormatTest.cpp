@@ -12,12 +12,6 @@ namespace {
 
 std::string N(int32_t aMicrons) { return std::to_string(MicronsToTwips(aMicrons)); }
 
-size_t Count(const std::string& aText, const std::string& aPart) {
-  size_t count = 0;
-  for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
-  return count;
-}
-
 class RTFWriter : public TWriterTest<TRTFFormat> {
 protected:
   // The body between the page setup line and "\viewkind1".
@@ -28,10 +22,7 @@ protected:
   TReportImageItem* Picture(int32_t aLeft, int32_t aTop) {
     TReportImageItem* item = writer.AddImageItem(aTop, aLeft, 20000, 10000);
     item->Stretch = true;
-    TBitmap stamp(20, 10, TPixelFormat::pf24bit);
-    stamp.Canvas().Brush().SetColor(clRed);
-    stamp.Canvas().FillRect(TRect{0, 0, 20, 10});
-    item->Picture.SetGraphic(&stamp);
+    SetRedStamp(item->Picture);
     return item;
   }
 };
@@ -93,8 +84,8 @@ TEST_F(RTFWriter, AMemoGivesALineForEachWrappedLine) {
   Text("single", 80000, 10000);
   Page();
   const std::string body = Body(Finish());
-  EXPECT_EQ(Count(body, "\\par "), 4u);  // the gap above, then three lines
-  EXPECT_EQ(Count(body, "single"), 1u);
+  EXPECT_EQ(CountOf(body, "\\par "), 4u);  // the gap above, then three lines
+  EXPECT_EQ(CountOf(body, "single"), 1u);
   EXPECT_NE(body.find("\\sl-" + std::to_string(MicronsToTwips(4000) / 3)), std::string::npos);
   EXPECT_NE(body.find("one\\plain \\tab \\f1 \\fs20 single"), std::string::npos) << body;
   EXPECT_NE(body.find("three\\plain \\tab \\f1 \\fs20 \\plain \\par \\pard "), std::string::npos) << body;
@@ -153,8 +144,8 @@ TEST_F(RTFWriter, WithoutTextBoxesEachPageIsASection) {
   EXPECT_EQ(body.find(section), 0u);
   // The section break alone starts the second page, and nothing follows the last.
   EXPECT_NE(body.find("\\pard }\\sect \r\n" + section), std::string::npos);
-  EXPECT_EQ(Count(body, "\\sect "), 1u);
-  EXPECT_EQ(Count(body, "\\page"), 0u);
+  EXPECT_EQ(CountOf(body, "\\sect "), 1u);
+  EXPECT_EQ(CountOf(body, "\\page"), 0u);
   EXPECT_EQ(body.substr(body.size() - 7), "\\pard }");
 }
 
