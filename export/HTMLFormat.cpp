@@ -24,12 +24,22 @@ std::string Decoration(TFontStyles aStyle) {
   return under ? "underline" : std::string();
 }
 
+// The bytes of the character at aIndex that are copied as they are. A lead byte
+// followed by a byte below 0x40 is a broken character: browsers read that byte
+// on its own, so it counts as a character of its own and gets escaped.
+size_t CharBytes(const std::string& aText, size_t aIndex) {
+  const size_t length = std::max<size_t>(1, CharLength(aText, aIndex));
+  for (size_t k = 1; k < length; ++k)
+    if (static_cast<unsigned char>(aText[aIndex + k]) < 0x40) return 1;
+  return length;
+}
+
 // A font name as CSS takes it inside quotes and markup: without the characters
 // that would end the name, the rule or the element.
 std::string CSSFontName(const std::string& aName) {
   std::string out;
   for (size_t i = 0; i < aName.size();) {
-    const size_t length = std::max<size_t>(1, CharLength(aName, i));
+    const size_t length = CharBytes(aName, i);
     if (length > 1 || std::string_view("\"&<>\\{};").find(aName[i]) == std::string_view::npos)
       out.append(aName, i, length);
     i += length;
@@ -102,7 +112,7 @@ std::string EscapeHTML(const std::string& aText, bool aNumericSpaces) {
   std::string out;
   out.reserve(aText.size() + aText.size() / 8);
   for (size_t i = 0; i < aText.size();) {
-    const size_t length = std::max<size_t>(1, CharLength(aText, i));
+    const size_t length = CharBytes(aText, i);
     if (length > 1) {
       out.append(aText, i, length);
       i += length;

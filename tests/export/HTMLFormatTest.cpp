@@ -47,6 +47,7 @@ TEST(EscapeHTML, EscapesSingleByteCharactersOnly) {
       {kBig5Xu + "<", kBig5Xu + "&lt;"},
       {"\xB7\x40\xA4\xB7", "\xB7\x40\xA4\xB7"},  // 0xB7 as a lead and as a trail byte
       {"x\xB7", "x&#183;"},                      // a lone byte at the end is a character of its own
+      {"\xA1<\xA4\"", "\xA1&lt;\xA4&quot;"},       // a lead byte never hides a markup character
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeHTML(c.text), c.escaped) << c.text;
   EXPECT_EQ(EscapeHTML("  x", true), "&#160;&#160;x");
