@@ -7,6 +7,8 @@
 #include <set>
 
 #include "platform/core/Component.h"
+#include "report/model/ppExceptions.h"
+#include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
 #include "script/raLanguageLibrary.h"
 #include "script/raValues.h"
@@ -56,7 +58,14 @@ long double NumberOf(const TraValue& value) {
 
 // The buffer for writing `value` of kind `kind` into a member of type
 // `member`; false when the member's type takes no value of that kind.
-bool FillBuffer(TraValue& value, D kind, D member, const TClassInfo* memberClass, TraValueBuffer& buffer) {
+bool FillBuffer(TraValue& value, D kind, const TraMemberInfo& info, TraValueBuffer& buffer) {
+  const D member = info.DataType;
+  const TClassInfo* memberClass = info.ClassType;
+  // A colour is an integer to scripts (clRed, $00FF00).
+  if (kind == D::daInteger && member == D::daEnum && ppEqualText(info.EnumTypeName, "TColor")) {
+    buffer.Enum = *static_cast<const int32_t*>(value.GetValuePtr());
+    return true;
+  }
   if (member == D::daVariant && kind != D::daClass && kind != D::daVariant && kind != D::daEnum) {
     const void* slot = value.GetValuePtr();
     switch (kind) {
@@ -105,10 +114,10 @@ bool FillBuffer(TraValue& value, D kind, D member, const TClassInfo* memberClass
       return true;
     case D::daEnum:
       if (member != D::daEnum) return false;
-      buffer.Enum = *static_cast<const uint8_t*>(value.GetValuePtr());
+      buffer.Enum = *static_cast<const int32_t*>(value.GetValuePtr());
       return true;
     case D::daClass: {
-      if (member != D::daClass) return false;
+      if (member != D::daClass && member != D::daObject) return false;
       TObject* object = raObjectOf(&value);
       if (object && memberClass && !object->InheritsFrom(*memberClass)) return false;
       buffer.Object = object;
@@ -127,12 +136,19 @@ bool FillBuffer(TraValue& value, D kind, D member, const TClassInfo* memberClass
         }
         case D::daString: buffer.String = VarToStr(v); return true;
         case D::daBoolean: buffer.Boolean = v.AsBoolean(); return true;
-        case D::daEnum: buffer.Enum = static_cast<uint8_t>(v.AsInteger()); return true;
+        case D::daEnum: buffer.Enum = v.AsInteger(); return true;
         default: return IsFloatType(member) && StoreNumber(v.AsDouble(), member, buffer);
       }
     }
     default: return false;
   }
+}
+
+// "Incompatible types: TppLabel.Caption": a script gave a member a value its type does not take.
+std::string IncompatibleMessage(const TObject& object, std::string_view member) {
+  std::string text = ppLoadStr(995);
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text + ": " + object.ClassName() + "." + std::string(member);
 }
 
 TraProgramCallValue* AsCall(TraValue& value) { return dynamic_cast<TraProgramCallValue*>(&value); }
@@ -283,7 +299,8 @@ bool TraClassManager::WriteMemberValue(TObject* object, std::string_view name, T
   const D kind = source ? raValueKind(*source) : D::daUnknown;
   if (!adapter || kind == D::daUnknown || !source->GetValuePtr()) return false;
   TraValueBuffer buffer;
-  if (FillBuffer(*source, kind, info.DataType, info.ClassType, buffer)) adapter->WriteMember(object, name, buffer);
+  if (!FillBuffer(*source, kind, info, buffer)) throw ECodeError(IncompatibleMessage(*object, info.Name));
+  adapter->WriteMember(object, name, buffer);
   return true;
 }
 

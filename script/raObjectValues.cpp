@@ -251,7 +251,7 @@ void TraPropertyValue::CompileMember(TraObjectResolver& owner, TraProgram& progr
     program.PreviousToken();  // the call reads its own "["
   }
   TraValue* member = TraClassManager::CreateMemberValue(raClassOf(&owner), name);
-  if (!member) return program.AddError(at, owner.EndTokens, ceExpected);
+  if (!member) return program.AddMemberError(at, raClassOf(&owner), name);
   member->EndTokens = owner.EndTokens;
   if (auto* call = dynamic_cast<TraProgramCallValue*>(member)) {
     call->SetChildType(rack::MemberChain);

@@ -1,6 +1,7 @@
 #include "script/raProgram.h"
 
 #include "platform/core/SysUtils.h"
+#include "report/model/ppResourceManager.h"
 #include "script/ppRTTI.h"
 #include "script/raEnumTypes.h"
 #include "script/raExpression.h"
@@ -144,6 +145,12 @@ void TraProgram::AddError(const TraToken* token, TraTokenSet expected, int32_t c
     error->TokenText = token->Text;
   }
   error->SetParent(this);
+}
+
+void TraProgram::AddMemberError(const TraToken* token, const TClassInfo* cls, const std::string& member) {
+  AddError(token, {}, ceUndeclaredIdentifier);
+  const std::string subject = (cls ? cls->ClassName() + "." : std::string()) + member;
+  FErrors.back()->Msg = ppReplacePlaceholders(raCompileMessage(ceUndeclaredIdentifier), {"'" + subject + "'"});
 }
 
 TraToken* TraProgram::NextToken() {
@@ -491,7 +498,7 @@ TraValue* TraProgram::ResolveName(const TraToken& name) {
   int ordinal = 0;
   if (raFindEnumValue(text, typeName, ordinal)) {
     if (SameText(typeName, "Boolean")) return new TraBooleanValue(ordinal != 0);
-    return new TraEnumValue(typeName, static_cast<uint8_t>(ordinal));
+    return new TraEnumValue(typeName, ordinal);
   }
   return nullptr;
 }

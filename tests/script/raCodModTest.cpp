@@ -2,6 +2,7 @@
 
 #include "script/raClassManager.h"
 #include "script/raEventHandler.h"
+#include "script/raRunContext.h"
 #include "tests/script/raScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -464,12 +465,17 @@ TEST_F(raObjectValuesTest, MembersReadAndWriteByTheirTypes) {
 
 TEST_F(raObjectValuesTest, ObjectsComeOnlyFromNamesAndFitTheirMembers) {
   TFont* font = Note().GetFont();
-  // An integer never becomes an object: neither as a member value nor through a typecast.
-  Run("var n: Integer;\r\n", "n := 123456;\r\nNote.Font := n;");
-  EXPECT_EQ(Note().GetFont(), font);
-  // An object of another class does not go into a member of a class type.
-  Run("", "Note.Font := Footer;");
-  EXPECT_EQ(Note().GetFont(), font);
+  // An integer never becomes an object, nor does an object of another class go into a
+  // member of a class type: the run stops with an error naming the class and member.
+  for (const char* code : {"n := 123456;\r\nNote.Font := n;", "Note.Font := Footer;"}) {
+    try {
+      Run("var n: Integer;\r\n", code);
+      ADD_FAILURE() << code;
+    } catch (const ETraRunError& e) {
+      EXPECT_NE(std::string(e.what()).find("TppLabel.Font"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Note().GetFont(), font);
+  }
   EXPECT_EQ(Run("var o: TObject;\r\n",
                 "o := Note;\r\nTppLabel(o).Caption := 'cast';\r\nTppDBText(o).DataField := 'NAME';\r\n"
                 "if (o is TppLabel) and not (Footer is TppLabel) and (o <> nil) then Result := Note.Caption;"),
