@@ -125,6 +125,7 @@ public:
     return instance;
   }
   const TClassInfo& ReferencedClass() const override { return Adapted::ClassInfo(); }
+  const TraAdapterTable* OwnMembers() const override { return &Self::Table(); }
 
   void ListMembers(const TClassInfo& cls, TraPropList& list) const override {
     const TraAdapterTable& t = Self::Table();

@@ -3,55 +3,82 @@
 #include "script/raBandRTTI.h"
 #include "script/raComponentRTTI.h"
 #include "script/raDataRTTI.h"
+#include "script/raEnumTypes.h"
 #include "script/raLayoutRTTI.h"
 #include "script/raPageRTTI.h"
 #include "script/raPlatformRTTI.h"
-#include "script/raPrintableRTTI.h"
 #include "script/raReportRTTI.h"
 #include "script/raTemplateRTTI.h"
 
 namespace {
 
+template <class... A>
+std::vector<const TraRTTI*> ListOf() {
+  return {&A::Instance()...};
+}
+
 // In the order the units of the adapted classes register them.
-const std::vector<const TraRTTI*>& Adapters() {
-  static const std::vector<const TraRTTI*> adapters = {
-      &TraTppCommunicatorRTTI::Instance(), &TraTppRelativeRTTI::Instance(),
-      &TraTppCacheableRTTI::Instance(),    &TraTppProducerRTTI::Instance(),
-      &TraTppCustomReportRTTI::Instance(), &TraTppBandedReportRTTI::Instance(),
-      &TraTppReportRTTI::Instance(),       &TraTppParameterListRTTI::Instance(),
-      &TraTppAutoSearchFieldRTTI::Instance(), &TraTppDataPipelineRTTI::Instance(),
-      &TraTppFieldRTTI::Instance(),        &TraTppDBPipelineRTTI::Instance(),
-      &TraTppPrintableRTTI::Instance(),    &TraTppComponentRTTI::Instance(),
-      &TraTppBandRTTI::Instance(),         &TraTppGroupRTTI::Instance(),
-      &TraTppCustomTextRTTI::Instance(),   &TraTppCustomImageRTTI::Instance(),
-      &TraTppDBImageRTTI::Instance(),      &TraTppCustomGraphicRTTI::Instance(),
-      &TraTppLineRTTI::Instance(),         &TraTppShapeRTTI::Instance(),
-      &TraTppDBTextRTTI::Instance(),       &TraTppDBCalcRTTI::Instance(),
-      &TraTppVariableRTTI::Instance(),     &TraTppSystemVariableRTTI::Instance(),
-      &TraTppBarCodeRTTI::Instance(),      &TraTppCustomTemplateRTTI::Instance(),
-      &TraTppTemplateRTTI::Instance(),     &TraTppReportTemplateRTTI::Instance(),
-      &TraTppTemplateDBSettingsRTTI::Instance(), &TraTppStretchableRTTI::Instance(),
-      &TraTppCustomRegionRTTI::Instance(), &TraTppCustomMemoRTTI::Instance(),
-      &TraTppDBMemoRTTI::Instance(),       &TraTppSubReportRTTI::Instance(),
-      &TraTppTreeNodeRTTI::Instance(),     &TraTppDrawCommandRTTI::Instance(),
-      &TraTppPageRTTI::Instance(),         &TraTppDrawTextRTTI::Instance(),
-      &TraTppPrinterSetupRTTI::Instance(),
-  };
+const std::vector<const TraRTTI*>& ReportAdapters() {
+  static const auto adapters =
+      ListOf<TraTppCommunicatorRTTI, TraTppRelativeRTTI, TraTppCacheableRTTI, TraTppProducerRTTI,
+             TraTppCustomReportRTTI, TraTppBandedReportRTTI, TraTppReportRTTI, TraTppCustomTemplateRTTI,
+             TraTppTemplateRTTI, TraTppReportTemplateRTTI, TraTppTemplateDBSettingsRTTI, TraTppParameterListRTTI,
+             TraTppAutoSearchFieldRTTI, TraTppDataPipelineRTTI, TraTppFieldRTTI, TraTppDBPipelineRTTI,
+             TraTppPrintableRTTI, TraTppComponentRTTI, TraTppBandRTTI, TraTppGroupRTTI, TraTppStretchableRTTI,
+             TraTppCustomRegionRTTI, TraTppCustomMemoRTTI, TraTppDBMemoRTTI, TraTppSubReportRTTI,
+             TraTppTreeNodeRTTI, TraTppCustomTextRTTI, TraTppCustomImageRTTI, TraTppDBImageRTTI,
+             TraTppCustomGraphicRTTI, TraTppLineRTTI, TraTppShapeRTTI, TraTppDBTextRTTI, TraTppDBCalcRTTI,
+             TraTppVariableRTTI, TraTppSystemVariableRTTI, TraTppBarCodeRTTI, TraTppDrawCommandRTTI,
+             TraTppPageRTTI, TraTppDrawTextRTTI, TraTppPrinterSetupRTTI>();
   return adapters;
+}
+
+const std::vector<const TraRTTI*>& BandAdapters() {
+  static const auto adapters =
+      ListOf<TraTppCustomBandRTTI, TraTppPageBandRTTI, TraTppReportBandRTTI, TraTppFooterBandRTTI,
+             TraTppDetailBandRTTI, TraTppColumnFooterBandRTTI, TraTppGroupBandRTTI, TraTppGroupHeaderBandRTTI>();
+  return adapters;
+}
+
+const std::vector<const TraRTTI*>& PlatformAdapters() {
+  static const auto adapters = ListOf<TraTBitmapRTTI, TraTFontRTTI, TraTGraphicRTTI, TraTListRTTI, TraTPictureRTTI,
+                                      TraTStringsRTTI, TraTStringListRTTI>();
+  return adapters;
+}
+
+void RegisterAll(const std::vector<const TraRTTI*>& adapters) {
+  for (const TraRTTI* adapter : adapters) raRegisterAdapterClass(*adapter);
+}
+
+void UnregisterAll(const std::vector<const TraRTTI*>& adapters) {
+  for (const TraRTTI* adapter : adapters) raUnregisterAdapterClass(*adapter);
 }
 
 }  // namespace
 
-void raRegisterAdapters() {
-  for (const TraRTTI* adapter : Adapters()) raRegisterAdapterClass(*adapter);
-  raRegisterBandAdapters();
-  if (!GetClass(TppTreeNode::ClassInfo().ClassName())) RegisterClass(TppTreeNode::ClassInfo());
-  raRegisterPlatformAdapters();
+const std::vector<const TraRTTI*>& raAdapterFamily() {
+  static const auto family = [] {
+    std::vector<const TraRTTI*> all = ReportAdapters();
+    for (const auto* list : {&BandAdapters(), &PlatformAdapters()}) all.insert(all.end(), list->begin(), list->end());
+    return all;
+  }();
+  return family;
 }
 
+void raRegisterAdapters() {
+  RegisterAll(ReportAdapters());
+  if (!GetClass(TppTreeNode::ClassInfo().ClassName())) RegisterClass(TppTreeNode::ClassInfo());
+  RegisterAll(BandAdapters());
+  raAddEnumType("TppColumnTraversalType", EnumInfoOf(TppColumnTraversalType{}));
+  raAddEnumType("TDuplicates", EnumInfoOf(TDuplicates{}));
+  RegisterAll(PlatformAdapters());
+}
+
+// TDuplicates stays registered.
 void raUnregisterAdapters() {
-  raUnregisterPlatformAdapters();
+  UnregisterAll(PlatformAdapters());
+  raRemoveEnumType("TppColumnTraversalType");
+  UnregisterAll(BandAdapters());
   UnRegisterClass(TppTreeNode::ClassInfo());
-  raUnregisterBandAdapters();
-  for (const TraRTTI* adapter : Adapters()) raUnregisterAdapterClass(*adapter);
+  UnregisterAll(ReportAdapters());
 }

@@ -3,7 +3,6 @@
 #include "report/components/ppStrtch.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/engine/ppDetailBandEngine.h"
-#include "script/raEnumTypes.h"
 
 IMPLEMENT_ADAPTER(TraTppCustomBandRTTI, TraTppBandRTTI)
 IMPLEMENT_ADAPTER(TraTppPageBandRTTI, TraTppCustomBandRTTI)
@@ -20,16 +19,6 @@ namespace {
 const TraAdapterTable& FixedPrintHeight() {
   static const TraAdapterTable table({raDescribedEnum("PrintHeight", "TppPrintHeightType", true)});
   return table;
-}
-
-const std::vector<const TraRTTI*>& BandAdapters() {
-  static const std::vector<const TraRTTI*> adapters = {
-      &TraTppCustomBandRTTI::Instance(),   &TraTppPageBandRTTI::Instance(),
-      &TraTppReportBandRTTI::Instance(),   &TraTppFooterBandRTTI::Instance(),
-      &TraTppDetailBandRTTI::Instance(),   &TraTppColumnFooterBandRTTI::Instance(),
-      &TraTppGroupBandRTTI::Instance(),    &TraTppGroupHeaderBandRTTI::Instance(),
-  };
-  return adapters;
 }
 
 }  // namespace
@@ -103,14 +92,4 @@ const TraAdapterTable& TraTppGroupHeaderBandRTTI::Table() {
   static const TraAdapterTable table({raProp<C>("AlreadyPageBreak", &C::AlreadyPageBreak)},
                                      {"AlreadyPageBreak"});
   return table;
-}
-
-void raRegisterBandAdapters() {
-  for (const TraRTTI* adapter : BandAdapters()) raRegisterAdapterClass(*adapter);
-  raAddEnumType("TppColumnTraversalType", EnumInfoOf(TppColumnTraversalType{}));
-}
-
-void raUnregisterBandAdapters() {
-  for (const TraRTTI* adapter : BandAdapters()) raUnregisterAdapterClass(*adapter);
-  raRemoveEnumType("TppColumnTraversalType");
 }

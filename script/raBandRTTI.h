@@ -12,8 +12,3 @@ DECLARE_ADAPTER(TraTppDetailBandRTTI, TraTppCustomBandRTTI, TppDetailBand)
 DECLARE_ADAPTER(TraTppColumnFooterBandRTTI, TraTppCustomBandRTTI, TppColumnFooterBand)
 DECLARE_ADAPTER(TraTppGroupBandRTTI, TraTppCustomBandRTTI, TppGroupBand)
 DECLARE_ADAPTER(TraTppGroupHeaderBandRTTI, TraTppGroupBandRTTI, TppGroupHeaderBand)
-
-// The band adapters and the enumerated type of the detail band's column
-// traversal; the engine registers the band classes themselves.
-void raRegisterBandAdapters();
-void raUnregisterBandAdapters();

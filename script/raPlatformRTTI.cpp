@@ -1,7 +1,5 @@
 #include "script/raPlatformRTTI.h"
 
-#include "script/raEnumTypes.h"
-
 IMPLEMENT_ADAPTER(TraTListRTTI, TraTObjectRTTI)
 IMPLEMENT_ADAPTER(TraTStringsRTTI, TraTPersistentRTTI)
 IMPLEMENT_ADAPTER(TraTStringListRTTI, TraTStringsRTTI)
@@ -37,15 +35,6 @@ TraAdapterMember StyleMember(std::string name, TFontStyle style) {
         else styles.Exclude(style);
         f->SetStyle(styles);
       });
-}
-
-const std::vector<const TraRTTI*>& Adapters() {
-  static const std::vector<const TraRTTI*> adapters = {
-      &TraTBitmapRTTI::Instance(),  &TraTFontRTTI::Instance(),    &TraTGraphicRTTI::Instance(),
-      &TraTListRTTI::Instance(),    &TraTPictureRTTI::Instance(), &TraTStringsRTTI::Instance(),
-      &TraTStringListRTTI::Instance(),
-  };
-  return adapters;
 }
 
 }  // namespace
@@ -189,13 +178,4 @@ const TraAdapterTable& TraTBitmapRTTI::Table() {
   static const TraAdapterTable table({raColor<C>("TransparentColor", &C::TransparentColor, &C::SetTransparentColor)},
                                      {"TransparentColor"});
   return table;
-}
-
-void raRegisterPlatformAdapters() {
-  raAddEnumType("TDuplicates", EnumInfoOf(TDuplicates{}));
-  for (const TraRTTI* adapter : Adapters()) raRegisterAdapterClass(*adapter);
-}
-
-void raUnregisterPlatformAdapters() {
-  for (const TraRTTI* adapter : Adapters()) raUnregisterAdapterClass(*adapter);
 }

@@ -16,8 +16,3 @@ DECLARE_ADAPTER(TraTFontRTTI, TraTPersistentRTTI, TFont)
 DECLARE_ADAPTER(TraTPictureRTTI, TraTPersistentRTTI, TPicture)
 DECLARE_ADAPTER(TraTGraphicRTTI, TraTPersistentRTTI, TGraphic)
 DECLARE_ADAPTER(TraTBitmapRTTI, TraTGraphicRTTI, TBitmap)
-
-// Adds TDuplicates, then registers the adapters above; the type stays
-// registered when they are unregistered.
-void raRegisterPlatformAdapters();
-void raUnregisterPlatformAdapters();
