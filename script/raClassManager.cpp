@@ -8,7 +8,6 @@
 
 #include "platform/core/Component.h"
 #include "report/model/ppExceptions.h"
-#include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
 #include "script/raLanguageLibrary.h"
 #include "script/raValues.h"
@@ -144,11 +143,34 @@ bool FillBuffer(TraValue& value, D kind, const TraMemberInfo& info, TraValueBuff
   }
 }
 
-// "Incompatible types: TppLabel.Caption": a script gave a member a value its type does not take.
-std::string IncompatibleMessage(const TObject& object, std::string_view member) {
-  std::string text = ppLoadStr(995);
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text + ": " + object.ClassName() + "." + std::string(member);
+// Moves a number read in the slot of `from` into the slot of `to`: a class
+// may publish a member under one type (a float, an integer colour) that its
+// adapter reads and writes under another (a single, a TColor).
+void ConvertSlot(D from, D to, TraValueBuffer& buffer) {
+  if (from == to) return;
+  long double number;
+  switch (from) {
+    case D::daInteger: number = buffer.Integer; break;
+    case D::daEnum: number = buffer.Enum; break;
+    case D::daSingle: number = buffer.Single; break;
+    case D::daExtended: number = buffer.Extended; break;
+    case D::daCurrency: number = buffer.Curr.ToDouble(); break;
+    case D::daDouble:
+    case D::daDateTime:
+    case D::daDate:
+    case D::daTime: number = buffer.Double; break;
+    default: return;
+  }
+  if (to == D::daInteger) buffer.Integer = static_cast<int32_t>(number);
+  else if (to == D::daEnum) buffer.Enum = static_cast<int32_t>(number);
+  else StoreNumber(number, to, buffer);
+}
+
+// The data type the object's adapter reads and writes the member by.
+D AdapterSlotType(const TraRTTI& adapter, const TObject& object, std::string_view name, D described) {
+  TraMemberInfo own;
+  return adapter.DescribeMember(object.ClassType(), name, own) && own.DataType != D::daUnknown ? own.DataType
+                                                                                                 : described;
 }
 
 TraProgramCallValue* AsCall(TraValue& value) { return dynamic_cast<TraProgramCallValue*>(&value); }
@@ -202,7 +224,10 @@ TraValue* raCreateValueFor(TraDataType dataType, const TClassInfo* cls, std::str
   switch (dataType) {
     case D::daObject:
     case D::daClass: return new TraClassValue(cls);
-    case D::daEnum: return new TraEnumValue(std::string(enumTypeName), 0);
+    case D::daEnum:
+      // A colour is an integer to scripts: clRed and $0000FF compare and combine with it.
+      if (ppEqualText(enumTypeName, "TColor")) return new TraIntegerValue(0);
+      return new TraEnumValue(std::string(enumTypeName), 0);
     default: return raCreateValue(dataType);
   }
 }
@@ -282,7 +307,8 @@ bool TraClassManager::ReadMemberValue(TObject* object, std::string_view name, Tr
   TraValueBuffer buffer;
   if (adapter->ReadMember(object, name, buffer)) {
     if (kind == D::daClass) static_cast<TraObjectResolver&>(value).SetObject(buffer.Object);
-    else TraCopyValue(kind, value.GetValuePtr(), buffer.Slot(kind));
+    ConvertSlot(AdapterSlotType(*adapter, *object, name, info.DataType), kind, buffer);
+    TraCopyValue(kind, value.GetValuePtr(), buffer.Slot(kind));
   }
   return true;
 }
@@ -298,8 +324,12 @@ bool TraClassManager::WriteMemberValue(TObject* object, std::string_view name, T
   TraValue* source = value.GetValue();
   const D kind = source ? raValueKind(*source) : D::daUnknown;
   if (!adapter || kind == D::daUnknown || !source->GetValuePtr()) return false;
+  // Filled as the adapter reads it: its own description of the member.
+  TraMemberInfo slot;
+  if (!adapter->DescribeMember(object->ClassType(), name, slot) || slot.DataType == D::daUnknown) slot = std::move(info);
   TraValueBuffer buffer;
-  if (!FillBuffer(*source, kind, info, buffer)) throw ECodeError(IncompatibleMessage(*object, info.Name));
+  if (!FillBuffer(*source, kind, slot, buffer))
+    throw ECodeError(raMemberMessage(ceIncompatibleTypes, object->ClassName() + "." + slot.Name));
   adapter->WriteMember(object, name, buffer);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "script/raProgram.h"
 
 #include "platform/core/SysUtils.h"
-#include "report/model/ppResourceManager.h"
 #include "script/ppRTTI.h"
 #include "script/raEnumTypes.h"
 #include "script/raExpression.h"
@@ -147,10 +146,9 @@ void TraProgram::AddError(const TraToken* token, TraTokenSet expected, int32_t c
   error->SetParent(this);
 }
 
-void TraProgram::AddMemberError(const TraToken* token, const TClassInfo* cls, const std::string& member) {
-  AddError(token, {}, ceUndeclaredIdentifier);
-  const std::string subject = (cls ? cls->ClassName() + "." : std::string()) + member;
-  FErrors.back()->Msg = ppReplacePlaceholders(raCompileMessage(ceUndeclaredIdentifier), {"'" + subject + "'"});
+void TraProgram::AddMemberError(const TraToken* token, int32_t code, const std::string& subject) {
+  AddError(token, {}, code);
+  FErrors.back()->Msg = raMemberMessage(code, subject);
 }
 
 TraToken* TraProgram::NextToken() {

@@ -572,6 +572,12 @@ void TraEnumValue::CopyFrom(const TraValue& source) {
 bool TraEnumValue::AssignValue(TraValue* value) {
   int64_t ord = 0;
   bool ok = EnumOrdinalOf(value, ord);
+  // A type whose value names scripts cannot write (TppBandType) takes its ordinal as a number.
+  if (!ok && raEnumTypeList().IndexOf(TypeName) < 0)
+    if (auto* number = dynamic_cast<TraIntegerValue*>(value ? value->GetValue() : nullptr)) {
+      ord = number->Value();
+      ok = true;
+    }
   if (ok) FOrd = static_cast<int32_t>(ord);
   Changed();
   return ok;

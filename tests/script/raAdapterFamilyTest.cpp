@@ -34,7 +34,9 @@
 #include "report/templates/ppReportTemplate.h"
 #include "script/raAdapterTable.h"
 #include "script/raCodMod.h"
+#include "script/raRunContext.h"
 #include "script/raValueText.h"
+#include "tests/script/raScriptFixture.h"
 
 namespace {
 
@@ -81,9 +83,10 @@ protected:
   }
 
   template <class T>
-  T* Add(TppBand* band) {
+  T* Add(TppBand* band, const char* userName = nullptr) {
     auto* c = new T(&Form);
     c->SetBand(band);
+    if (userName) c->SetUserName(userName);
     Pool.push_back(c);
     return c;
   }
@@ -101,6 +104,7 @@ protected:
     Pipeline->SetName("plItems");
     Pipeline->SetDataSource(source);
     Pipeline->Open();
+    Pipeline->First();
     Report->SetDataPipeline(Pipeline);
     Pool.insert(Pool.end(), {static_cast<TObject*>(Pipeline), Pipeline->GetFields(0), Report->GetParameters()});
     Report->GetParameters()->Add("Kind", TppDataType::dtInteger, Variant(int32_t(1)));
@@ -117,22 +121,22 @@ protected:
     Pool.push_back(group);
     for (int i = 0; i < Report->BandCount(); ++i) Pool.push_back(Report->Bands(i));
     TppBand* detail = Report->GetBand(ppbtDetail, 0);
-    Add<TppLabel>(detail)->SetCaption("Note");
+    Add<TppLabel>(detail, "Note")->SetCaption("Note");
     Add<TppDBText>(detail)->SetDataField("NAME");
-    Add<TppDBCalc>(detail)->SetDataField("NAME");
+    Add<TppDBCalc>(detail, "Total")->SetDataField("QTY");
     TStringList lines;
     lines.Add("line");
-    Add<TppMemo>(detail)->SetLines(&lines);
+    Add<TppMemo>(detail, "Memo")->SetLines(&lines);
     Add<TppDBMemo>(detail);
-    Add<TppImage>(detail);
+    Add<TppImage>(detail, "Img");
     Add<TppDBImage>(detail);
-    Add<TppShape>(detail);
-    Add<TppLine>(detail);
-    Add<TppVariable>(detail);
-    Add<TppSystemVariable>(detail);
-    Add<TppBarCode>(detail)->SetData("123456");
-    Add<TppRegion>(detail);
-    Add<TppSubReport>(Report->GetBand(ppbtSummary, 0))->CreateReport(Report);
+    Add<TppShape>(detail, "Box");
+    Add<TppLine>(detail, "Rule");
+    Add<TppVariable>(detail, "Counter");
+    Add<TppSystemVariable>(detail, "PageVar");
+    Add<TppBarCode>(detail, "Code")->SetData("123456");
+    Add<TppRegion>(detail, "Area");
+    Add<TppSubReport>(Report->GetBand(ppbtSummary, 0), "Sub")->CreateReport(Report);
   }
 
   void BuildPages() {
@@ -152,6 +156,16 @@ protected:
     for (const auto& o : Platform) Pool.push_back(o.get());
   }
 
+  // Runs the body as a function of the report's code module and gives its result.
+  std::string Run(const std::string& declarations, const std::string& body) {
+    if (!Module) Module = TraCodeModule::CreateForReport(Report);
+    auto probe = std::make_unique<TraProgram>();
+    probe->SetSource("function Probe: String;\r\n" + declarations + "begin\r\n" + body + "\r\nend;\r\n");
+    Module->AddProgram(probe.get());
+    probe->CompileProgram();
+    return probe->Compiled() ? probe->Execute()->GetAsText() : "compile error: " + FirstError(*probe);
+  }
+
   // The first object of the pool that the adapter answers for.
   TObject* ObjectFor(const TraRTTI& adapter) const {
     for (TObject* o : Pool)
@@ -163,6 +177,7 @@ protected:
   TComponent Form{nullptr};
   TppReport* Report = nullptr;
   TppDBPipeline* Pipeline = nullptr;
+  TraCodeModule* Module = nullptr;
   std::vector<TObject*> Pool;
 };
 
@@ -229,6 +244,83 @@ TEST_F(raAdapterFamilyTest, EveryAdapterAnswersForItsMembersOnALiveObject) {
         ADD_FAILURE() << e.what();
       }
     }
+  }
+}
+
+struct TScriptCase {
+  const char* Declarations;
+  const char* Body;
+  const char* Result;
+};
+
+// Each class's members reached by a script of the report, read and written.
+TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass) {
+  const TScriptCase cases[] = {
+      {"", "Report.PageLimit := 3;\r\nResult := IntToStr(Report.PageLimit) + IntToStr(Report.GroupCount);", "31"},
+      {"", "if (Report.Title = Report.TitleBand) and (Report.GetBand(3, 1) = nil) and (Report.GroupHeader[0] <> nil) "
+           "then Result := Report.Detail.Objects[0].Caption;",
+       "Note"},
+      {"", "Report.Detail.Visible := False;\r\nif not Report.Bands[Report.Detail.Index].Visible then Result := 'hidden';",
+       "hidden"},
+      {"", "Report.Groups[0].NewPage := True;\r\n"
+           "if Report.Groups[0].NewPage and (TppGroupBand(Report.Groups[0].HeaderBand).Group = Report.Groups[0]) then "
+           "Result := 'group';",
+       "group"},
+      {"", "Note.Color := clRed;\r\nif Note.Color = clRed then Result := IntToStr(Note.Color);", "255"},
+      {"", "Note.AnchorLeftTop := False;\r\nif Note.AnchorLeftTop and not Note.AnchorLeft then Result := 'anchored';",
+       "anchored"},
+      {"", "Note.Font.Italic := True;\r\nNote.Font.Bold := True;\r\n"
+           "if Note.Font.Bold and Note.Font.Italic then Note.Font.Normal := True;\r\n"
+           "if not Note.Font.Bold then Result := 'plain';",
+       "plain"},
+      {"", "Counter.DataType := dtInteger;\r\nCounter.AsInteger := 41;\r\nCounter.Value := Counter.AsInteger + 1;\r\n"
+           "Result := IntToStr(Counter.AsInteger);",
+       "42"},
+      {"", "Total.Divisor := 2.5;\r\nif (Total.Divisor = 2.5) and (Total.Value = 0) then Result := 'calc';", "calc"},
+      {"", "Code.BarColor := clBlue;\r\nCode.Data := '987';\r\nif Code.BarColor = clBlue then Result := Code.Data;", "987"},
+      {"", "Box.Shape := stCircle;\r\nRule.Style := lsDouble;\r\nImg.Stretch := True;\r\n"
+           "if (Box.Shape = stCircle) and (Rule.Style = lsDouble) and Img.Stretch then Result := 'drawn';",
+       "drawn"},
+      {"", "Result := plItems.FieldObjects['QTY'].AsString + plItems['NAME'] + plItems.GetFieldValue('NAME');",
+       "3\xC2\xE6\xAA\x6F\xA4\x40\xC2\xE6\xAA\x6F\xA4\x40"},
+      {"", "plItems.RangeEnd := reCount;\r\nplItems.RangeEndCount := 1;\r\nResult := IntToStr(plItems.RangeEndCount);", "1"},
+      {"", "Memo.Lines.Add('two');\r\nMemo.Lines[0] := 'one';\r\nResult := Memo.Lines.CommaText;", "one,two"},
+      {"", "Report.PrinterSetup.Copies := 2;\r\nResult := IntToStr(Report.PrinterSetup.Copies);", "2"},
+      {"", "Report.Parameters.Add('Zone', dtString, 'north');\r\nResult := Report.Parameters['Zone'];", "north"},
+      {"", "if Sub.Report <> nil then Result := Sub.CurrentReportKey + 'sub';", "sub"},
+      {"", "TppReportTemplate(Report.Template).Offset := 5;\r\nResult := IntToStr(TppReportTemplate(Report.Template).Offset);",
+       "5"},
+      {"var l: TStringList;\r\n",
+       "l := TStringList.Create;\r\nl.Sorted := True;\r\nl.Add('b');\r\nl.Add('a');\r\n"
+       "if l.Find('b', 0) then Result := l[0] + l.CommaText;\r\nl.Free;",
+       "aa,b"},
+      {"var l: TList;\r\n",
+       "l := TList.Create;\r\nl.Add(Note);\r\nResult := TppLabel(l[0]).Caption + IntToStr(l.Count);\r\nl.Free;", "Note1"},
+      {"var p: TppPage;\r\n  d: TppDrawText;\r\n",
+       "p := TppPage.Create(nil);\r\nd := TppDrawText.Create(nil);\r\nd.Page := p;\r\n"
+       "Result := IntToStr(p.DrawCommandCount);\r\np.RemoveDrawCommand(d);\r\n"
+       "Result := Result + IntToStr(p.DrawCommandCount);\r\nd.Free;\r\np.Free;",
+       "10"},
+      {"var n: TppTreeNode;\r\n",
+       "n := TppTreeNode.Create(nil);\r\nn.Add;\r\nn.Add;\r\nn.ChildNodes[1].Add;\r\n"
+       "Result := IntToStr(n.AbsoluteChildNodeCount) + IntToStr(n.ChildNodes[1].GetFirstChild.Level);\r\nn.Free;",
+       "32"},
+  };
+  for (const TScriptCase& c : cases) EXPECT_EQ(Run(c.Declarations, c.Body), c.Result) << c.Body;
+}
+
+// A member no adapter knows is a compile error; a value the member's type does not take stops the run.
+TEST_F(raAdapterFamilyTest, AMissingMemberOrAWrongTypedValueNamesTheClassAndMember) {
+  EXPECT_EQ(Run("", "Result := Note.Nothing;"), "compile error: 11 3:15 Undeclared identifier: 'TppLabel.Nothing'.");
+  EXPECT_EQ(Run("", "Report.Detail.Heigth := 1;"),
+            "compile error: 11 3:14 Undeclared identifier: 'TppDetailBand.Heigth'.");
+  EXPECT_EQ(Run("", "Note.Visible := 'yes';"), "compile error: 1 3:0 Incompatible types: TppLabel.Visible");
+  EXPECT_EQ(Run("", "Report.PrinterSetup.Copies := 'two';"),
+            "compile error: 1 3:0 Incompatible types: TppPrinterSetup.Copies");
+  try {
+    ADD_FAILURE() << Run("", "Counter.CalcComponent := Report.PrinterSetup;");
+  } catch (const ETraRunError& e) {
+    EXPECT_STREQ(e.what(), "Incompatible types: TppVariable.CalcComponent at line 3");
   }
 }
 
