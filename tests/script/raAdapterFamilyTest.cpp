@@ -33,6 +33,7 @@
 #include "report/page/ppTreeNode.h"
 #include "report/templates/ppReportTemplate.h"
 #include "script/raAdapterTable.h"
+#include "script/raPlatformRTTI.h"
 #include "script/raCodMod.h"
 #include "script/raRunContext.h"
 #include "script/raValueText.h"
@@ -322,6 +323,116 @@ TEST_F(raAdapterFamilyTest, AMissingMemberOrAWrongTypedValueNamesTheClassAndMemb
   } catch (const ETraRunError& e) {
     EXPECT_STREQ(e.what(), "Incompatible types: TppVariable.CalcComponent at line 3");
   }
+}
+
+TraValueBuffer Read(TObject* object, const char* name) {
+  TraValueBuffer value;
+  EXPECT_TRUE(raReadMember(object, name, value)) << name;
+  return value;
+}
+
+TEST_F(raAdapterFamilyTest, DefaultIndexedPropertiesAndEventListsFollowTheirAdapters) {
+  // An empty member name reaches the default indexed property of four adapters only.
+  for (TObject* o : {static_cast<TObject*>(Platform[0].get()), Platform[1].get(), static_cast<TObject*>(Pipeline),
+                     static_cast<TObject*>(Report->GetParameters())})
+    EXPECT_TRUE(raHasMember(o, "")) << o->ClassName();
+  EXPECT_FALSE(raHasMember(Report, ""));
+  EXPECT_FALSE(raHasMember(Report, "PageLimit ")) << "a trailing blank finds nothing";
+  EXPECT_TRUE(raHasMember(Report, "pAGElIMIT"));
+
+  TraPropList events;
+  TraRTTIClassRegistry::FindAdapter(TppReport::ClassInfo())->ListEvents(TppReport::ClassInfo(), events);
+  EXPECT_EQ(events.IndexOf("OnPrintingComplete"), -1);
+  EXPECT_GE(events.IndexOf("BeforePrint"), 0);
+  TraPropList variableEvents;
+  TraRTTIClassRegistry::FindAdapter(TppVariable::ClassInfo())->ListEvents(TppVariable::ClassInfo(), variableEvents);
+  EXPECT_EQ(variableEvents.IndexOf("OnFormat"), -1);
+  EXPECT_EQ(variableEvents.IndexOf("OldOnCalc"), -1);
+  EXPECT_GE(variableEvents.IndexOf("OnCalc"), 0);
+}
+
+TEST_F(raAdapterFamilyTest, WritesPassWhatTheAdaptedClassTakes) {
+  auto* note = static_cast<TppCustomText*>(Report->FindUserName("Note"));
+  auto* counter = static_cast<TppVariable*>(Report->FindUserName("Counter"));
+  TraValueBuffer v;
+  // 16-bit order values: 70000 passes its low 16 bits.
+  note->SetSave(true);
+  v.Integer = 70000;
+  ASSERT_TRUE(raWriteMember(note, "SaveOrder", v));
+  ASSERT_TRUE(raWriteMember(counter, "CalcOrder", v));
+  EXPECT_EQ(Read(note, "SaveOrder").Integer, std::min(4464, Report->GetBand(ppbtDetail, 0)->SaveCount() - 1));
+  EXPECT_EQ(Read(counter, "CalcOrder").Integer, std::min(4464, Report->GetBand(ppbtDetail, 0)->VariableCount() - 1));
+  // A colour keeps its 32 bits, a system colour's high byte included.
+  v.Enum = static_cast<int32_t>(0xFF00000Eu);
+  ASSERT_TRUE(raWriteMember(note, "Color", v));
+  EXPECT_EQ(static_cast<uint32_t>(Read(note, "Color").Enum), 0xFF00000Eu);
+  // Read-write but written by no adapter: the band keeps its height.
+  TppBand* detail = Report->GetBand(ppbtDetail, 0);
+  const int32_t height = detail->mmHeight();
+  v.Integer = height + 1000;
+  EXPECT_FALSE(raWriteMember(detail, "mmHeight", v));
+  EXPECT_EQ(detail->mmHeight(), height);
+  // The date views of a variable share one stored value.
+  counter->SetAsDateTime(45000.25);
+  EXPECT_EQ(Read(counter, "AsDate").Double, Read(counter, "AsTime").Double);
+  // Anchors: any write sets the flag's own set.
+  v.Boolean = false;
+  ASSERT_TRUE(raWriteMember(note, "AnchorRightBottom", v));
+  EXPECT_TRUE(Read(note, "AnchorRightBottom").Boolean);
+  EXPECT_FALSE(Read(note, "AnchorRight").Boolean);
+}
+
+// Calls through a parameter list bound to the buffers, as the class manager does.
+bool Call(TObject* object, const char* name, std::vector<TraValueBuffer>& values, bool isGet = true) {
+  const TraRTTI* adapter = TraRTTIClassRegistry::FindAdapter(object->ClassType());
+  TraMemberInfo info;
+  EXPECT_TRUE(adapter->DescribeMember(object->ClassType(), name, info)) << name;
+  std::unique_ptr<TraParamList> params = adapter->CreateParamList(name);
+  values.resize(static_cast<size_t>(params->Count()));
+  for (int i = 0; i < params->Count(); ++i)
+    params->SetValuePointer(i, values[static_cast<size_t>(i)].Slot(params->Params(i).DataType));
+  return adapter->InvokeMethod(object, name, isGet, *params);
+}
+
+TEST_F(raAdapterFamilyTest, IndexedStoresAndConstructorsAnswerAsTheirAdaptersDo) {
+  auto* strings = static_cast<TStringList*>(Platform[0].get());
+  std::vector<TraValueBuffer> v(2);
+  v[1].String = "b=2";
+  ASSERT_TRUE(Call(strings, "Strings", v, false));
+  EXPECT_EQ(strings->Get(0), "b=2");
+  v[1].String = "ignored";
+  EXPECT_TRUE(Call(strings, "Names", v, false)) << "a store into Names is accepted";
+  EXPECT_EQ(strings->Get(0), "b=2");
+  // The pipeline's field values read whatever IsGet says; a tree node refuses a store into ChildNodes.
+  v.assign(2, {});
+  v[0].String = "QTY";
+  ASSERT_TRUE(Call(Pipeline, "", v, false));
+  EXPECT_EQ(v[1].Var.AsInteger(), 3);
+  TppTreeNode* root = nullptr;
+  for (TObject* o : Pool)
+    if (!root) root = dynamic_cast<TppTreeNode*>(o);
+  v.assign(2, {});
+  EXPECT_FALSE(Call(root, "ChildNodes", v, false));
+  EXPECT_TRUE(Call(root, "ChildNodes", v));
+  EXPECT_EQ(v[1].Object, root->ChildNodes(0));
+  // EqualTo is described and listed, and performed by no adapter.
+  v.assign(2, {});
+  EXPECT_FALSE(Call(Report->GetParameters(), "EqualTo", v));
+  // A font is made of its own class whatever Class holds; a graphic of the class named.
+  v.assign(2, {});
+  TraMemberInfo info;
+  ASSERT_TRUE(TraTFontRTTI::Instance().DescribeMember(TFont::ClassInfo(), "Create", info));
+  EXPECT_TRUE(info.IsConstructor);
+  info.Params->SetValuePointer(1, v[1].Slot(TraDataType::daClass));
+  ASSERT_TRUE(TraTFontRTTI::Instance().InvokeMethod(nullptr, "Create", true, *info.Params));
+  std::unique_ptr<TObject> made(v[1].Object);
+  EXPECT_EQ(made->ClassType().ClassName(), "TFont");
+  TraMemberInfo graphic;
+  ASSERT_TRUE(TraTGraphicRTTI::Instance().DescribeMember(TBitmap::ClassInfo(), "Create", graphic));
+  graphic.Params->SetValuePointer(1, v[1].Slot(TraDataType::daClass));
+  ASSERT_TRUE(TraTGraphicRTTI::Instance().InvokeMethod(nullptr, "Create", true, *graphic.Params));
+  std::unique_ptr<TObject> bitmap(v[1].Object);
+  EXPECT_EQ(bitmap->ClassType().ClassName(), "TBitmap");
 }
 
 }  // namespace
