@@ -19,10 +19,8 @@
 #include "report/components/ppRegion.h"
 #include "report/components/ppShape.h"
 #include "report/components/ppSubRpt.h"
-#include "report/components/ppTextsReg.h"
 #include "report/components/ppVar.h"
 #include "report/data/ppDBPipe.h"
-#include "report/devices/ppFileDevice.h"
 #include "report/data/ppField.h"
 #include "report/data/ppParameter.h"
 #include "report/engine/ppBands.h"
@@ -31,13 +29,12 @@
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPage.h"
 #include "report/page/ppTreeNode.h"
-#include "report/templates/ppReportTemplate.h"
 #include "script/raAdapterTable.h"
 #include "script/raPlatformRTTI.h"
-#include "script/raCodMod.h"
 #include "script/raRunContext.h"
 #include "script/raValueText.h"
 #include "tests/script/raScriptFixture.h"
+#include "tests/script/raScriptedLibraries.h"
 
 namespace {
 
@@ -60,11 +57,6 @@ bool SameValue(D d, const TraValueBuffer& a, const TraValueBuffer& b) {
 class raAdapterFamilyTest : public ::testing::Test {
 protected:
   raAdapterFamilyTest() {
-    ppSetTemplateFactory(&ppCreateReportTemplate);
-    ppRegisterTextComponents();
-    ppRegisterSubReports();
-    raRegisterCodeModule();
-    ppRegisterFileDevices();
     Report = new TppReport(&Form);
     Report->SetName("ppReport1");
     Report->SetDeviceType("ReportTextFile");
@@ -76,13 +68,6 @@ protected:
     auto* templ = static_cast<TppReportTemplate*>(spare->GetTemplate());
     Pool.insert(Pool.end(), {static_cast<TObject*>(Report), templ, templ->DatabaseSettings(), Report->GetPrinterSetup()});
   }
-  ~raAdapterFamilyTest() override {
-    ppUnregisterFileDevices();
-    raUnRegisterCodeModule();
-    ppUnRegisterSubReports();
-    ppUnRegisterTextComponents();
-  }
-
   template <class T>
   T* Add(TppBand* band, const char* userName = nullptr) {
     auto* c = new T(&Form);
@@ -174,6 +159,7 @@ protected:
     return nullptr;
   }
 
+  TScriptedReportLibraries Libraries;
   std::vector<std::unique_ptr<TObject>> Platform;
   TComponent Form{nullptr};
   TppReport* Report = nullptr;

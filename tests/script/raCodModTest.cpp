@@ -4,6 +4,7 @@
 #include "script/raEventHandler.h"
 #include "script/raRunContext.h"
 #include "tests/script/raScriptFixture.h"
+#include "tests/script/raScriptedLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -103,19 +104,10 @@ std::vector<std::string> ReadClasses(const std::string& aBytes) {
 class raCodModTest : public ::testing::Test {
 protected:
   raCodModTest() {
-    ppSetTemplateFactory(&ppCreateReportTemplate);
-    ppRegisterTextComponents();
-    ppRegisterSubReports();
-    raRegisterCodeModule();
-    ppRegisterFileDevices();
     Report = new TppReport(&Form);
     Report->SetName("ppReport1");
   }
   ~raCodModTest() override {
-    ppUnregisterFileDevices();
-    raUnRegisterCodeModule();
-    ppUnRegisterSubReports();
-    ppUnRegisterTextComponents();
     fs::remove_all(Folder);
   }
   TppTemplate& Template() const { return *static_cast<TppTemplate*>(Report->GetTemplate()); }
@@ -141,6 +133,7 @@ protected:
     return ReadFile(file);
   }
 
+  TScriptedReportLibraries Libraries;
   fs::path Folder = fs::temp_directory_path() / ("raCodMod." + std::to_string(::getpid()));
   TComponent Form{nullptr};
   TppReport* Report = nullptr;
