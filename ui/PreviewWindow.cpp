@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,10 +20,19 @@
 
 #include "ui/QtForms.h"
 #include "platform/ui/QtText.h"
+#include "report/devices/ppTextSearch.h"
 #include "report/devices/ppViewer.h"
 #include "report/model/ppProducer.h"
 
 namespace {
+
+// Language strings of the find toolbar.
+enum : int {
+  kDoneString = 1046, kFoundString = 1048, kClearString = 1049, kEnterTextString = 1052,
+  kShowBarString = 1054, kHideBarString = 1055, kFindFirstString = 1058, kFindLastString = 1059,
+  kFindNextString = 1060, kFindPriorString = 1061, kShowAllString = 1062, kCaseSensitiveString = 1063,
+  kWholeWordString = 1064, kFindTextString = 1072
+};
 
 // The device's page bitmap as an image Qt can paint.
 QImage ToImage(TBitmap& aBitmap) {
@@ -68,6 +78,8 @@ public:
   void UpdateClientSize();
   void ShowPage();
   void ShowState();
+  // The report's text search settings: the find toolbar's options, and whether it is there.
+  void ApplySearchSettings(const TppTextSearchSettings& aSettings);
 
 protected:
   void closeEvent(QCloseEvent* aEvent) override;
@@ -82,6 +94,9 @@ private:
   };
 
   void Zoom(int aIndex);
+  QToolBar* CreateFindBar();
+  void ShowFindBar(bool aVisible);
+  void Find(bool (TppTextSearchEngine::*aStep)());
 
   TppQtPreviewer& FForm;
   TppViewer& FViewer;
@@ -95,9 +110,18 @@ private:
   QSpinBox* FPercent = nullptr;
   QAction* FPrint = nullptr;
   QAction* FCancel = nullptr;
+  TppTextSearchEngine FSearch;
+  QAction* FFindText = nullptr;
+  QToolBar* FFindBar = nullptr;
+  QLineEdit* FFindEdit = nullptr;
+  QAction* FCaseSensitive = nullptr;
+  QAction* FWholeWord = nullptr;
+  QAction* FShowAll = nullptr;
+  QLabel* FFound = nullptr;
 };
 
-TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FForm(aForm), FViewer(aViewer) {
+TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer)
+    : FForm(aForm), FViewer(aViewer), FSearch(aViewer) {
   setWindowTitle(LanguageText(23));
   resize(900, 1000);
   auto* layout = new QVBoxLayout(this);
@@ -125,8 +149,13 @@ TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FFor
   tools->addAction(LanguageText(15), [this] { FViewer.NextPage(); });
   tools->addAction(LanguageText(14), [this] { FViewer.GotoLastPage(); });
   tools->addSeparator();
+  FFindText = tools->addAction(LanguageText(kFindTextString));
+  FFindText->setCheckable(true);
+  connect(FFindText, &QAction::toggled, this, [this](bool aOn) { ShowFindBar(aOn); });
+  tools->addSeparator();
   FCancel = tools->addAction(LanguageText(5), [this] { FViewer.Cancel(); });
   tools->addAction(LanguageText(6), [this] { close(); });
+  layout->addWidget(CreateFindBar());
 
   FScroll = new QScrollArea(this);
   FScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -152,6 +181,78 @@ TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FFor
   connect(FPercent, &QSpinBox::editingFinished, this, [this] { FViewer.SetZoomPercentage(FPercent->value()); });
   connect(FPageNo, &QSpinBox::editingFinished, this, [this] { FViewer.GotoPage(FPageNo->value()); });
   ShowState();
+}
+
+QToolBar* TPreviewWindow::CreateFindBar() {
+  FFindBar = new QToolBar(this);
+  FFindBar->setObjectName(QStringLiteral("FindBar"));
+  FFindEdit = new QLineEdit(FFindBar);
+  FFindEdit->setObjectName(QStringLiteral("FindText"));
+  FFindEdit->setToolTip(LanguageText(kEnterTextString));
+  FFindEdit->setMinimumWidth(160);
+  FFindBar->addWidget(FFindEdit);
+  FFindBar->addAction(LanguageText(kFindFirstString), [this] { Find(&TppTextSearchEngine::FindFirst); });
+  FFindBar->addAction(LanguageText(kFindPriorString), [this] { Find(&TppTextSearchEngine::FindPrior); });
+  FFindBar->addAction(LanguageText(kFindNextString), [this] { Find(&TppTextSearchEngine::FindNext); });
+  FFindBar->addAction(LanguageText(kFindLastString), [this] { Find(&TppTextSearchEngine::FindLast); });
+  FFindBar->addSeparator();
+  const auto option = [this](int aString) {
+    QAction* action = FFindBar->addAction(LanguageText(aString));
+    action->setCheckable(true);
+    return action;
+  };
+  FCaseSensitive = option(kCaseSensitiveString);
+  FWholeWord = option(kWholeWordString);
+  FShowAll = option(kShowAllString);
+  connect(FShowAll, &QAction::toggled, this, [this](bool aOn) {
+    FSearch.ShowAll = aOn;
+    FSearch.MarkAgain();
+  });
+  FFindBar->addAction(LanguageText(kClearString), [this] {
+    FFindEdit->clear();
+    FSearch.Clear();
+    FFound->clear();
+  });
+  FFound = new QLabel(FFindBar);
+  FFound->setObjectName(QStringLiteral("Found"));
+  FFound->setContentsMargins(6, 0, 6, 0);
+  FFindBar->addWidget(FFound);
+  // Return goes on to the next match, so a new text starts at its first.
+  connect(FFindEdit, &QLineEdit::returnPressed, this, [this] { Find(&TppTextSearchEngine::FindNext); });
+  FFindBar->hide();
+  return FFindBar;
+}
+
+void TPreviewWindow::ShowFindBar(bool aVisible) {
+  FFindBar->setVisible(aVisible);
+  FFindText->setToolTip(LanguageText(aVisible ? kHideBarString : kShowBarString));
+  if (aVisible) FFindEdit->setFocus();
+  if (!aVisible) FSearch.Clear();
+  FViewer.Notifier()->SendEventNotify(FViewer.Notifier(), TppEventID::evSearchPanelShown, nullptr);
+}
+
+void TPreviewWindow::ApplySearchSettings(const TppTextSearchSettings& aSettings) {
+  FSearch.Assign(aSettings);
+  FCaseSensitive->setChecked(aSettings.CaseSensitive);
+  FWholeWord->setChecked(aSettings.WholeWord);
+  const QSignalBlocker block(FShowAll);
+  FShowAll->setChecked(aSettings.ShowAll);
+  FFindEdit->setPlaceholderText(QtText(aSettings.DefaultString));
+  FFindText->setVisible(aSettings.GetEnabled());
+  FFindText->setChecked(aSettings.GetVisible());
+  ShowFindBar(aSettings.GetVisible());
+}
+
+// Runs a step of the search with the toolbar's text and options.
+void TPreviewWindow::Find(bool (TppTextSearchEngine::*aStep)()) {
+  FSearch.SearchString = AnsiText(FFindEdit->text());
+  FSearch.CaseSensitive = FCaseSensitive->isChecked();
+  FSearch.WholeWord = FWholeWord->isChecked();
+  FSearch.ShowAll = FShowAll->isChecked();
+  const bool found = (FSearch.*aStep)();
+  FFound->setText(found ? LanguageText(kFoundString) + QStringLiteral(" %1").arg(FViewer.CurrentPageNo())
+                        : LanguageText(kDoneString));
+  FViewer.Notifier()->SendEventNotify(FViewer.Notifier(), TppEventID::evSearchPanelToggled, nullptr);
 }
 
 void TPreviewWindow::Zoom(int aIndex) {
@@ -246,7 +347,10 @@ TppQtPreviewer::~TppQtPreviewer() {
 
 QWidget& TppQtPreviewer::Window() { return *FWindow; }
 
-void TppQtPreviewer::ReportAssigned() { FViewer->SetReport(Report()); }
+void TppQtPreviewer::ReportAssigned() {
+  FViewer->SetReport(Report());
+  if (Report()) FWindow->ApplySearchSettings(*Report()->GetTextSearchSettings());
+}
 
 void TppQtPreviewer::SetZoomSetting(TppZoomSettingType aValue) {
   TppCustomPreviewer::SetZoomSetting(aValue);

@@ -117,6 +117,7 @@ void TppScreenDevice::ReceivePage(TppPage* aPage) {
     else
       SetStatus(ppLoadStrFormat(4, {aPage->GetAbsolutePageNo(), document}));
   } else if (GetPageIsRequested()) {
+    FTextHighlights.clear();  // they point into the page that goes
     FPage->Assign(aPage);
     DrawCurrentPage();
     if (!FViewer) return;
@@ -176,6 +177,7 @@ TppDrawCommand* TppScreenDevice::FindClickableCommand(int32_t aX, int32_t aY) co
 }
 
 void TppScreenDevice::ResetView() {
+  FTextHighlights.clear();
   FPage->FreeDrawCommands();
   NewBitmap(FViewer->GetClientWidth(), FViewer->GetClientHeight());
   if (FViewer->GetReport()) FPage->GetPrinterSetup()->Assign(FViewer->GetReport()->GetPrinterSetup());
@@ -442,6 +444,10 @@ bool ShrinkFont(TFont& aFont) {
   return true;
 }
 
+// Behind found texts: every match of the page, and the one the search stands on.
+constexpr TColor kFoundColor = clYellow;
+constexpr TColor kCurrentFoundColor = clAqua;
+
 void FillTextBackground(TCanvas& aCanvas, const TppDrawText& aCommand, const TRect& aRect) {
   if (aCommand.GetTransparent()) return;
   aCanvas.Brush().SetColor(aCommand.GetColor());
@@ -463,19 +469,11 @@ bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
   const auto heightOfLines = [&] { return std::max(1, gap + canvas.GetTextMetrics().tmHeight); };
   int32_t lineHeight = heightOfLines();
 
-  // The explicit line-break marker only tells justification where a paragraph ends.
-  const std::string& marker = TppTextMarkups::ExplicitLineBreak();
   std::vector<std::string> lines;
   std::vector<bool> paragraphEnds;
-  const auto addLine = [&](const std::string& aLine) {
-    paragraphEnds.push_back(aLine.find(marker) != std::string::npos);
-    lines.push_back(TppPlainText::RemoveText(aLine, marker));
-  };
-  if (aCommand.GetWordWrap() || memo) {
-    const TStringList& wrapped = *aCommand.GetWrappedText();
-    for (int i = 0; i < wrapped.Count(); ++i) addLine(wrapped[i]);
-  } else {
-    addLine(aCommand.GetText());
+  for (TppDrawText::TShownLine& line : aCommand.ShownLines()) {
+    lines.push_back(std::move(line.Text));
+    paragraphEnds.push_back(line.ParagraphEnd);
   }
 
   TRect r = aCommand.GetDeviceRect();
@@ -577,6 +575,7 @@ bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
         break;
     }
     x += shift;
+    MarkFoundText(aCommand, i, line, x, lineRect, widthOf);
     if (memo)
       canvas.TabbedTextOut(x, y, line, tabCount, tabs, x);
     else if (aCommand.GetAutoSize() && !aCommand.GetWordWrap())
@@ -590,6 +589,20 @@ bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
                                ppToMMThousandths(TppUnitType::utScreenPixels, ppHorizontal, nullptr, r.Width())});
   DrawBorder(aCommand, r);
   return true;
+}
+
+void TppScreenDevice::MarkFoundText(const TppDrawText& aCommand, size_t aLine, const std::string& aText, int32_t aX,
+                                    const TRect& aLineRect, const std::function<int32_t(const std::string&)>& aWidthOf) {
+  TCanvas& canvas = GetCanvas();
+  for (const TppTextHighlight& found : FTextHighlights) {
+    if (found.Command != &aCommand || found.Line != aLine || found.Start + found.Length > aText.size()) continue;
+    const int32_t left = aX + aWidthOf(aText.substr(0, found.Start));
+    const int32_t right = aX + aWidthOf(aText.substr(0, found.Start + found.Length));
+    canvas.Brush().SetColor(found.Current ? kCurrentFoundColor : kFoundColor);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(TRect{left, aLineRect.Top, right, aLineRect.Bottom});
+  }
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
 }
 
 void TppScreenDevice::DrawRotatedText(const TppDrawText& aCommand) {

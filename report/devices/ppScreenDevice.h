@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "report/page/ppDevice.h"
@@ -13,6 +15,14 @@ class TppDrawLine;
 class TppDrawShape;
 class TppDrawText;
 class TppViewer;
+
+// A found text marked on the page on display.
+struct TppTextHighlight {
+  const TppDrawText* Command = nullptr;  // one of the current page's texts
+  size_t Line = 0;                       // of its shown lines
+  size_t Start = 0, Length = 0;          // bytes of that line
+  bool Current = false;                  // the match the search stands on
+};
 
 // Draws one page at a time into an off-screen bitmap at the viewer's zoom; the
 // viewer shows the bitmap and asks the device for other pages. It keeps its own
@@ -53,6 +63,9 @@ public:
   TppDrawCommand* FindClickableCommand(int32_t aX, int32_t aY) const;
   void ResetView();
   void DrawCurrentPage();
+  // Marks found texts from the next drawing on; a new page clears them.
+  const std::vector<TppTextHighlight>& GetTextHighlights() const { return FTextHighlights; }
+  void SetTextHighlights(std::vector<TppTextHighlight> aValue) { FTextHighlights = std::move(aValue); }
 
   TppViewer* GetViewer() const { return FViewer; }
   TBitmap& GetBitmap() { return *FBitmap; }
@@ -79,6 +92,8 @@ private:
   TPoint InsideBorder(const TppDrawCommand& aCommand) const;
   void SelectTextFont(const TppDrawText& aCommand);
   void DrawRotatedText(const TppDrawText& aCommand);
+  void MarkFoundText(const TppDrawText& aCommand, size_t aLine, const std::string& aText, int32_t aX,
+                     const TRect& aLineRect, const std::function<int32_t(const std::string&)>& aWidthOf);
   void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
   int32_t ScreenPpi() const;
   int32_t PageWidthPixels() const;
@@ -95,6 +110,7 @@ private:
   TPoint FPageOffset{0, 0};
   int32_t FZoomPercentage = 100;
   bool FStatusEnabled = true;
+  std::vector<TppTextHighlight> FTextHighlights;
 };
 
 // Enters "Screen" in the device registry; the program calls it at start (a

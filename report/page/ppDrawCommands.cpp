@@ -180,6 +180,21 @@ void TppDrawText::SetTabStopPositions(TStringList* aValue) {
   if (aValue) FTabStopPositions->Assign(aValue);
 }
 
+std::vector<TppDrawText::TShownLine> TppDrawText::ShownLines() const {
+  // The marker only tells justification where a paragraph ends.
+  const std::string& marker = TppTextMarkups::ExplicitLineBreak();
+  std::vector<TShownLine> lines;
+  const auto add = [&](const std::string& aLine) {
+    lines.push_back({TppPlainText::RemoveText(aLine, marker), aLine.find(marker) != std::string::npos});
+  };
+  if (FWordWrap || FIsMemo) {
+    for (int i = 0; i < FWrappedText->Count(); ++i) add((*FWrappedText)[i]);
+  } else {
+    add(FText);
+  }
+  return lines;
+}
+
 void TppDrawText::SetWrappedText(TStringList* aValue) {
   if (aValue) FWrappedText->Assign(aValue);
 }

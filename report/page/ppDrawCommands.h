@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
@@ -65,6 +66,13 @@ public:
   void SetWordWrap(bool aValue) { FWordWrap = aValue; }
   TStringList* GetWrappedText() const { return FWrappedText.get(); }
   void SetWrappedText(TStringList* aValue);
+  // The lines as a device shows them: the wrapped lines of a memo or
+  // word-wrapped text, else the text; the explicit break marker taken out.
+  struct TShownLine {
+    std::string Text;
+    bool ParagraphEnd = false;  // the line carried the marker
+  };
+  std::vector<TShownLine> ShownLines() const;
   bool GetBandSave() const { return FBandSave; }
   void SetBandSave(bool aValue) { FBandSave = aValue; }
   int32_t GetBandSaveNo() const { return FBandSaveNo; }

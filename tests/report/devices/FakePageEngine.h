@@ -8,7 +8,7 @@
 
 // Generates pages 1 to PageCount, 8 by 10 inches (768 by 960 pixels at 100 %),
 // each with a black square of one inch at one inch from the top left, a
-// double line and whatever Extra makes.
+// double line and whatever Extra makes for the page's number.
 class TFakePageEngine : public TObject {
 public:
   static constexpr int32_t kMicronsPerInch = 25400;
@@ -34,7 +34,7 @@ public:
       page.SetCalculation(toLast && no < PageCount);
       for (TppDrawCommand* command : Commands()) page.AddDrawCommand(command);
       if (Extra)
-        for (TppDrawCommand* command : Extra()) page.AddDrawCommand(command);
+        for (TppDrawCommand* command : Extra(no)) page.AddDrawCommand(command);
       FPublisher.ReceivePage(&page);
       if (FPublisher.GetPageRequestsGranted()) break;
     }
@@ -61,5 +61,5 @@ public:
   TppPublisher& FPublisher;
   int PageCount;
   bool Final = true;
-  std::function<std::vector<TppDrawCommand*>()> Extra;
+  std::function<std::vector<TppDrawCommand*>(int aPageNo)> Extra;
 };

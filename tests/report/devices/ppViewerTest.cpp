@@ -130,7 +130,7 @@ class ViewerTextTest : public ViewerTest {
 protected:
   ViewerTextTest() {
     viewer.SetZoomSetting(TppZoomSettingType::zs100Percent);
-    engine.Extra = [this] {
+    engine.Extra = [this](int) {
       std::vector<TppDrawCommand*> copies;
       for (const auto& make : Texts) copies.push_back(make());
       return copies;
