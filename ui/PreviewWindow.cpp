@@ -191,6 +191,11 @@ QToolBar* TPreviewWindow::CreateFindBar() {
   FFindEdit->setToolTip(LanguageText(kEnterTextString));
   FFindEdit->setMinimumWidth(160);
   FFindBar->addWidget(FFindEdit);
+  FFound = new QLabel(FFindBar);
+  FFound->setObjectName(QStringLiteral("Found"));
+  FFound->setContentsMargins(6, 0, 6, 0);
+  FFound->setMinimumWidth(FFound->fontMetrics().horizontalAdvance(LanguageText(kFoundString) + " 00000") + 12);
+  FFindBar->addWidget(FFound);
   FFindBar->addAction(LanguageText(kFindFirstString), [this] { Find(&TppTextSearchEngine::FindFirst); });
   FFindBar->addAction(LanguageText(kFindPriorString), [this] { Find(&TppTextSearchEngine::FindPrior); });
   FFindBar->addAction(LanguageText(kFindNextString), [this] { Find(&TppTextSearchEngine::FindNext); });
@@ -213,10 +218,6 @@ QToolBar* TPreviewWindow::CreateFindBar() {
     FSearch.Clear();
     FFound->clear();
   });
-  FFound = new QLabel(FFindBar);
-  FFound->setObjectName(QStringLiteral("Found"));
-  FFound->setContentsMargins(6, 0, 6, 0);
-  FFindBar->addWidget(FFound);
   // Return goes on to the next match, so a new text starts at its first.
   connect(FFindEdit, &QLineEdit::returnPressed, this, [this] { Find(&TppTextSearchEngine::FindNext); });
   FFindBar->hide();
@@ -225,6 +226,9 @@ QToolBar* TPreviewWindow::CreateFindBar() {
 
 void TPreviewWindow::ShowFindBar(bool aVisible) {
   FFindBar->setVisible(aVisible);
+  // The page area changed: a whole page must fit it again.
+  layout()->activate();
+  if (isVisible()) UpdateClientSize();
   FFindText->setToolTip(LanguageText(aVisible ? kHideBarString : kShowBarString));
   if (aVisible) FFindEdit->setFocus();
   if (!aVisible) FSearch.Clear();

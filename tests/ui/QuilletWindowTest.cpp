@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,12 +69,66 @@ protected:
   static void ChooseKind(QWidget& aWindow, const char* aItem) {
     for (QRadioButton* button : aWindow.findChildren<QRadioButton*>())
       if (button->text() == QtText(aItem)) return button->click();
-    ADD_FAILURE() << "no kind " << aItem;
+    ADD_FAILURE() << "no choice " << aItem;
   }
 
   TFaxBillProgram program;
   std::unique_ptr<TFormQuillet> form;
 };
+
+// The preview window, once its first page is there.
+QWidget* ShownPreview() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->findChild<QLineEdit*>("FindText") &&
+        Child<QSpinBox>(*widget, "PageNo")->value() >= 1 && ActionNamed(*widget, "Print")->isEnabled())
+      return widget;
+  return nullptr;
+}
+
+// Pixels of a colour in a picture.
+int CountPixels(const QImage& aImage, QColor aColor) {
+  int count = 0;
+  for (int y = 0; y < aImage.height(); ++y)
+    for (int x = 0; x < aImage.width(); ++x) count += aImage.pixelColor(x, y) == aColor;
+  return count;
+}
+
+TEST_F(QuilletWindowTest, ThePreviewFindsATextOnTheSecondPageOfABill) {
+  // Enough rows for three pages, in this order; one on the second page named apart.
+  std::string rows;
+  for (int item = 10; item < 70; ++item)
+    rows += "INSERT INTO BUYBILL_SUB SELECT MASTERBILLID, " + std::to_string(item) + ", PROD_ID, BARCODE, '" +
+            (item == 50 ? std::string("Needle Probe") : "Row " + std::to_string(item)) +
+            "', PROD_SPEC, UNIT_NAME, QTY, V_QTY, V_GIVE_QTY, B_PRICE, V_PRICE, AMOUNT, REMARK, DATEADD(" + std::to_string(item) + " SECOND TO KEYINTIME)"
+            " FROM BUYBILL_SUB WHERE MASTERBILLID = '200010100001' AND ITEM_NO = 1;\n";
+  form.reset();  // it holds the database open
+  program.ExecuteSql(rows);
+  form = std::make_unique<TFormQuillet>(nullptr, TFaxSettings::Load(program.Folder()));
+  form->Load();
+  form->FormCreate({"0", "200010100001"});
+  int foundPage = 0;
+  QString status;
+  int marked = 0;
+  RunWindow([&](QWidget& window) {
+    WhenReady([] { return ShownPreview() != nullptr; }, [&] {
+      QWidget& preview = *ShownPreview();
+      ActionNamed(preview, "Find Text")->trigger();
+      QLineEdit& text = *Child<QLineEdit>(preview, "FindText");
+      QTest::keyClicks(&text, "needle");
+      QTest::keyClick(&text, Qt::Key_Return);
+      foundPage = Child<QSpinBox>(preview, "PageNo")->value();
+      status = Child<QLabel>(preview, "Found")->text();
+      marked = CountPixels(preview.findChild<QScrollArea*>()->widget()->grab().toImage(), QColor(0, 255, 255));
+      SaveScreenshot(preview, "preview-find-text");
+      preview.close();
+    });
+    ChooseKind(window, "Preview");
+    Child<QPushButton>(window, "SpeedButton1")->click();
+  });
+  EXPECT_EQ(foundPage, 2);
+  EXPECT_EQ(status, "Found 2");
+  EXPECT_GT(marked, 100);
+}
 
 TEST_F(QuilletWindowTest, AnotherKindAndNumberExportTheirOwnBill) {
   QString shownFax;
