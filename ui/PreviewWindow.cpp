@@ -1,7 +1,5 @@
 #include "ui/PreviewWindow.h"
 
-#include <cairo.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,16 +31,6 @@ enum : int {
   kFindNextString = 1060, kFindPriorString = 1061, kShowAllString = 1062, kCaseSensitiveString = 1063,
   kWholeWordString = 1064, kFindTextString = 1072
 };
-
-// The device's page bitmap as an image Qt can paint.
-QImage ToImage(TBitmap& aBitmap) {
-  cairo_surface_t* surface = aBitmap.CairoSurface();
-  cairo_surface_flush(surface);
-  const QImage view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
-                    QImage::Format_RGB32);
-  return view.copy();
-}
 
 // Shows the page; clicks go to the viewer's clickable commands.
 class TPageLabel : public QLabel {
@@ -286,7 +274,7 @@ void TPreviewWindow::UpdateClientSize() {
 }
 
 void TPreviewWindow::ShowPage() {
-  FPage->setPixmap(QPixmap::fromImage(ToImage(FViewer.ScreenDevice()->GetBitmap())));
+  FPage->setPixmap(QPixmap::fromImage(BitmapImage(FViewer.ScreenDevice()->GetBitmap())));
   FPage->resize(FPage->pixmap().size());
   // A new zoom starts at the top left, as the viewer's scroll position says.
   FScroll->horizontalScrollBar()->setValue(FViewer.GetScrollPosition().X);
