@@ -113,7 +113,8 @@ TDesignPropertyGrid::TDesignPropertyGrid(TppCustomReport& aReport, QWidget* aPar
   setObjectName(QStringLiteral("Properties"));
   setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
   horizontalHeader()->setStretchLastSection(true);
-  horizontalHeader()->resizeSection(0, 150);
+  horizontalHeader()->resizeSection(0, 120);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   verticalHeader()->hide();
   connect(this, &QTableWidget::cellChanged, this, [this](int aRow, int aColumn) {
     if (!FFilling && aColumn == 1) Edit(aRow, AnsiText(item(aRow, 1)->text()));

@@ -128,7 +128,7 @@ void TDesignView::Rebuild() {
   FSelection = kept;
   bool bandThere = false;
   for (int i = 0; i < FReport.BandCount(); ++i) bandThere |= FReport.Bands(i) == FCurrentBand;
-  if (!bandThere) FCurrentBand = nullptr;
+  if (!bandThere) SetCurrentBand(nullptr);
   resize(sizeHint());
   updateGeometry();
   update();
@@ -164,9 +164,19 @@ TppBand* TDesignView::CurrentBand() const {
   return FReport.BandCount() > 0 ? FReport.Bands(0) : nullptr;
 }
 
+void TDesignView::SetCurrentBand(TppBand* aBand) {
+  if (aBand != FCurrentBand) FPlace = QPoint(-1, -1);
+  FCurrentBand = aBand;
+}
+
+QPoint TDesignView::PlacePoint() const {
+  if (FPlace.x() < 0) return QPoint(GridSize, GridSize);
+  return QPoint(Snap(FPlace.x()), Snap(FPlace.y()));
+}
+
 void TDesignView::Select(std::vector<TppComponent*> aComponents) {
   FSelection = std::move(aComponents);
-  if (!FSelection.empty()) FCurrentBand = FSelection.front()->Band();
+  if (!FSelection.empty()) SetCurrentBand(FSelection.front()->Band());
   update();
 }
 
@@ -336,7 +346,10 @@ void TDesignView::mousePressEvent(QMouseEvent* aEvent) {
     FDrag = TDrag::Resize;
     return;
   }
-  if (band >= 0) FCurrentBand = FReport.Bands(band);
+  if (band >= 0) {
+    SetCurrentBand(FReport.Bands(band));
+    FPlace = p - BandArea(band).topLeft();
+  }
   if (TppComponent* c = ComponentAt(p)) {
     const auto at = std::find(FSelection.begin(), FSelection.end(), c);
     if (adding && at != FSelection.end()) {

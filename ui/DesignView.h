@@ -32,6 +32,10 @@ public:
   void Select(std::vector<TppComponent*> aComponents);
   // The band of the last click, else the first band; new components go there.
   TppBand* CurrentBand() const;
+  void SetCurrentBand(TppBand* aBand);
+  // Where a new component goes in the current band, in pixels from its top
+  // left: the spot clicked last there, on the grid; else one grid step in.
+  QPoint PlacePoint() const;
 
   int GridSize = 8;  // pixels
   bool SnapToGrid = true;
@@ -81,6 +85,7 @@ private:
   int FWidth = 0;
   std::vector<TppComponent*> FSelection;
   TppBand* FCurrentBand = nullptr;
+  QPoint FPlace{-1, -1};  // the last click in the current band, from its top left
   TDrag FDrag = TDrag::None;
   QPoint FDragStart, FDragNow;
   int FHandle = -1;

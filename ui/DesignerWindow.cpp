@@ -118,8 +118,8 @@ TDesignerWindow::TDesignerWindow(TppCustomReport& aReport, std::function<void()>
   auto* side = new QSplitter(Qt::Vertical, splitter);
   side->addWidget(FTree);
   side->addWidget(FGrid);
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(0, 1);
+  splitter->setSizes({360, 240});
   layout->addWidget(splitter, 1);
   FStatus = new QLabel(LanguageText(kReady), this);
   FStatus->setContentsMargins(4, 2, 4, 2);
@@ -226,8 +226,8 @@ void TDesignerWindow::Add(const TNewComponent& aKind) {
       if (!component) throw Exception(std::string("Cannot create a ") + aKind.ClassName);
       component->SetName(ppGetUniqueName(owner, std::string("pp") + (aKind.ClassName + 3), component));
       component->SetBand(band);
-      const int grid = std::max(FView->GridSize, 1);
-      component->SetmmBounds(Microns(grid, ppHorizontal), Microns(grid, ppVertical),
+      const QPoint place = FView->PlacePoint();
+      component->SetmmBounds(Microns(place.x(), ppHorizontal), Microns(place.y(), ppVertical),
                              Microns(aKind.Width, ppHorizontal), Microns(aKind.Height, ppVertical));
       if (std::string(aKind.ClassName) == "TppLabel") component->SetCaption(component->GetUserName());
       added = component;
@@ -323,6 +323,7 @@ void TDesignerWindow::TreeChosen(QTreeWidgetItem* aItem) {
   auto* chosen = static_cast<TComponent*>(aItem->data(0, Qt::UserRole).value<void*>());
   auto* component = dynamic_cast<TppComponent*>(chosen);
   FView->Select(component ? std::vector<TppComponent*>{component} : std::vector<TppComponent*>{});
+  if (auto* band = dynamic_cast<TppBand*>(chosen)) FView->SetCurrentBand(band);
   FGrid->Show(chosen);
   UpdateTools();
 }
