@@ -41,20 +41,16 @@ void TDesignHistory::Change(const std::function<void()>& aChange) {
   ++FChanges;
 }
 
-void TDesignHistory::Undo() {
-  if (FUndo.empty()) return;
+// Goes to the newest state of aFrom; the present one joins aTo.
+void TDesignHistory::Step(std::vector<std::string>& aFrom, std::vector<std::string>& aTo, int aChange) {
+  if (aFrom.empty()) return;
   std::string now = Snapshot();
-  Restore(FUndo.back());
-  FUndo.pop_back();
-  FRedo.push_back(std::move(now));
-  --FChanges;
+  Restore(aFrom.back());
+  aFrom.pop_back();
+  aTo.push_back(std::move(now));
+  FChanges += aChange;
 }
 
-void TDesignHistory::Redo() {
-  if (FRedo.empty()) return;
-  std::string now = Snapshot();
-  Restore(FRedo.back());
-  FRedo.pop_back();
-  FUndo.push_back(std::move(now));
-  ++FChanges;
-}
+void TDesignHistory::Undo() { Step(FUndo, FRedo, -1); }
+
+void TDesignHistory::Redo() { Step(FRedo, FUndo, +1); }

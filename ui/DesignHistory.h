@@ -29,6 +29,7 @@ private:
   TppTemplate& Template() const;
   std::string Snapshot() const;
   void Restore(const std::string& aState);
+  void Step(std::vector<std::string>& aFrom, std::vector<std::string>& aTo, int aChange);
 
   TppCustomReport& FReport;
   std::vector<std::string> FUndo, FRedo;

@@ -232,3 +232,25 @@ TEST_F(DesignerWindowTest, ClosingAsksToSaveAndTheWindowKeepsItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerWindowTest, PreviewShowsTheReportAndKeepsItsDevice) {
+  ASSERT_TRUE(RegisterQtForms());
+  report->SetDeviceType("TextFile");
+  bool previewed = false;
+  Design([&](QWidget& designer, TDesignView&, TDesignPropertyGrid&) {
+    WhenReady([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->findChild<QAction*>(); },
+              [&] {
+                QWidget* preview = QApplication::activeModalWidget();
+                previewed = preview->objectName() != "Designer";
+                preview->close();
+              });
+    Trigger(designer, "Preview");
+  });
+  UnregisterQtForms();
+  EXPECT_TRUE(previewed);
+  EXPECT_EQ(report->GetDeviceType(), "TextFile");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "report/page/ppDrawCommands.h"
@@ -63,3 +64,25 @@ public:
   bool Final = true;
   std::function<std::vector<TppDrawCommand*>(int aPageNo)> Extra;
 };
+
+// A text of Arial 12 at (aLeft, aTop), aWidth by aHeight, in inches: one line,
+// or a memo of the lines.
+inline TppDrawText* MakeDrawText(double aLeft, double aTop, double aWidth, double aHeight,
+                                 const std::vector<std::string>& aLines, bool aMemo) {
+  constexpr double kInch = TFakePageEngine::kMicronsPerInch;
+  auto* text = new TppDrawText();
+  text->SetLeft(static_cast<int32_t>(aLeft * kInch));
+  text->SetTop(static_cast<int32_t>(aTop * kInch));
+  text->SetWidth(static_cast<int32_t>(aWidth * kInch));
+  text->SetHeight(static_cast<int32_t>(aHeight * kInch));
+  text->GetFont()->SetName("Arial");
+  text->GetFont()->SetSize(12);
+  text->GetFont()->SetColor(clBlack);
+  text->SetIsMemo(aMemo);
+  text->SetWordWrap(aMemo);
+  text->SetText(aLines.front());
+  TStringList wrapped;
+  for (const std::string& line : aLines) wrapped.Add(line);
+  text->SetWrappedText(&wrapped);
+  return text;
+}

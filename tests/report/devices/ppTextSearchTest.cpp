@@ -36,8 +36,6 @@ TEST(TextSearchLineTest, FindsWholeCharactersWithTheOptions) {
         << c.Line << " / " << c.Sought;
 }
 
-constexpr int32_t kInch = TFakePageEngine::kMicronsPerInch;
-
 // Four pages: "Total 40, total 2" on page 2, a memo whose second line reads "total" on
 // page 3, nothing on pages 1 and 4.
 class TextSearchTest : public ::testing::Test {
@@ -55,20 +53,8 @@ protected:
     publisher.EndJob();
   }
   static TppDrawText* Text(const std::vector<std::string>& aLines, bool aMemo) {
-    auto* text = new TppDrawText();
-    text->SetLeft(kInch);
-    text->SetTop(3 * kInch);
-    text->SetWidth(3 * kInch);
-    text->SetHeight(kInch / 2);
-    text->GetFont()->SetName("Arial");
-    text->GetFont()->SetSize(12);
+    TppDrawText* text = MakeDrawText(1, 3, 3, 0.5, aLines, aMemo);
     text->SetTransparent(true);
-    text->SetIsMemo(aMemo);
-    text->SetWordWrap(aMemo);
-    text->SetText(aLines.front());
-    TStringList wrapped;
-    for (const std::string& line : aLines) wrapped.Add(line);
-    text->SetWrappedText(&wrapped);
     return text;
   }
   const TppTextHighlight& Current() { return search.PageMatches().at(static_cast<size_t>(search.CurrentMatch())); }
