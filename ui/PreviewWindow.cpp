@@ -29,6 +29,7 @@ enum : int {
   kDoneString = 1046, kFoundString = 1048, kClearString = 1049, kEnterTextString = 1052,
   kShowBarString = 1054, kHideBarString = 1055, kFindFirstString = 1058, kFindLastString = 1059,
   kFindNextString = 1060, kFindPriorString = 1061, kShowAllString = 1062, kCaseSensitiveString = 1063,
+  kFromCurrentPageString = 1056,
   kWholeWordString = 1064, kFindTextString = 1072
 };
 
@@ -105,6 +106,7 @@ private:
   QAction* FCaseSensitive = nullptr;
   QAction* FWholeWord = nullptr;
   QAction* FShowAll = nullptr;
+  QAction* FFromCurrentPage = nullptr;
   QLabel* FFound = nullptr;
 };
 
@@ -197,6 +199,7 @@ QToolBar* TPreviewWindow::CreateFindBar() {
   FCaseSensitive = option(kCaseSensitiveString);
   FWholeWord = option(kWholeWordString);
   FShowAll = option(kShowAllString);
+  FFromCurrentPage = option(kFromCurrentPageString);
   connect(FShowAll, &QAction::toggled, this, [this](bool aOn) {
     FSearch.ShowAll = aOn;
     FSearch.MarkAgain();
@@ -206,8 +209,8 @@ QToolBar* TPreviewWindow::CreateFindBar() {
     FSearch.Clear();
     FFound->clear();
   });
-  // Return goes on to the next match, so a new text starts at its first.
-  connect(FFindEdit, &QLineEdit::returnPressed, this, [this] { Find(&TppTextSearchEngine::FindNext); });
+  // Return goes on to the next match; a new text or new options start the search again.
+  connect(FFindEdit, &QLineEdit::returnPressed, this, [this] { Find(nullptr); });
   FFindBar->hide();
   return FFindBar;
 }
@@ -229,18 +232,23 @@ void TPreviewWindow::ApplySearchSettings(const TppTextSearchSettings& aSettings)
   FWholeWord->setChecked(aSettings.WholeWord);
   const QSignalBlocker block(FShowAll);
   FShowAll->setChecked(aSettings.ShowAll);
+  FFromCurrentPage->setChecked(aSettings.SearchFromCurrentPage);
   FFindEdit->setPlaceholderText(QtText(aSettings.DefaultString));
   FFindText->setVisible(aSettings.GetEnabled());
-  FFindText->setChecked(aSettings.GetVisible());
-  ShowFindBar(aSettings.GetVisible());
+  const bool shown = aSettings.GetEnabled() && aSettings.GetVisible();
+  FFindText->setChecked(shown);
+  ShowFindBar(shown);
 }
 
-// Runs a step of the search with the toolbar's text and options.
+// Runs a step of the search with the toolbar's text and options; none goes
+// on, or starts again when the text or the options changed.
 void TPreviewWindow::Find(bool (TppTextSearchEngine::*aStep)()) {
   FSearch.SearchString = AnsiText(FFindEdit->text());
   FSearch.CaseSensitive = FCaseSensitive->isChecked();
   FSearch.WholeWord = FWholeWord->isChecked();
   FSearch.ShowAll = FShowAll->isChecked();
+  FSearch.SearchFromCurrentPage = FFromCurrentPage->isChecked();
+  if (!aStep) aStep = FSearch.IsNewQuery() ? &TppTextSearchEngine::FindFirst : &TppTextSearchEngine::FindNext;
   const bool found = (FSearch.*aStep)();
   FFound->setText(found ? LanguageText(kFoundString) + QStringLiteral(" %1").arg(FViewer.CurrentPageNo())
                         : LanguageText(kDoneString));

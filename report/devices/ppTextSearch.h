@@ -35,6 +35,10 @@ public:
   // Marks the page shown again after ShowAll changed.
   void MarkAgain();
 
+  // Whether the text or the options changed since the last search, so that
+  // going on means starting again.
+  bool IsNewQuery() const { return FPageNo == 0 || !(FQuery == Query()); }
+
   // The matches of the page shown, and the one the search stands on (-1: none).
   const std::vector<TppTextHighlight>& PageMatches() const { return FMatches; }
   int CurrentMatch() const { return FCurrent; }
