@@ -24,6 +24,7 @@
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
+#include "report/templates/ppTemplate.h"
 #include "ui/DesignHistory.h"
 #include "ui/DesignPropertyGrid.h"
 #include "ui/DesignView.h"
@@ -267,7 +268,9 @@ void TDesignerWindow::Save() {
   try {
     FSave();
     FHistory.Saved();
-    FStatus->setText(QtText(FReport.Name()) + QStringLiteral(": ") + LanguageText(kSave));
+    // Where the template went.
+    if (auto* storage = dynamic_cast<TppCustomTemplate*>(FReport.GetTemplate()))
+      FStatus->setText(QtText(storage->Description()));
   } catch (const Exception& e) {
     Application::ShowException(e);
   }
