@@ -120,11 +120,13 @@ void TDesignView::Rebuild() {
     top += ToPixels(FReport.Bands(i)->mmHeight(), ppVertical) + kDivider;
   }
   FBandTops.push_back(top);
-  // Components that are no longer in the report leave the selection.
+  // Components that are no longer in the report leave the selection (found
+  // by address: a component gone is not to be asked anything).
   std::vector<TppComponent*> kept;
   for (TppComponent* c : FSelection)
-    for (int i = 0; i < FReport.BandCount(); ++i)
-      if (c->Band() == FReport.Bands(i)) kept.push_back(c);
+    for (int b = 0; b < FReport.BandCount(); ++b)
+      for (int i = 0; i < FReport.Bands(b)->ObjectCount(); ++i)
+        if (FReport.Bands(b)->Objects(i) == c) kept.push_back(c);
   FSelection = kept;
   bool bandThere = false;
   for (int i = 0; i < FReport.BandCount(); ++i) bandThere |= FReport.Bands(i) == FCurrentBand;
