@@ -1,7 +1,7 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
@@ -41,7 +41,6 @@ public:
   void EndJob() override;
   void Reset() override;
   void SetStatus(const std::string& aValue) override;
-  bool Draw(TppDrawCommand* aDrawCommand) override;
   void Redraw(TppDrawCommand* aDrawCommand) override;
   void ReceivePage(TppPage* aPage) override;
   void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
@@ -50,6 +49,7 @@ public:
   bool DrawLine(const TppDrawLine& aCommand) override;
   bool DrawImage(const TppDrawImage& aCommand) override;
   bool DrawText(const TppDrawText& aCommand) override;
+  bool DrawMemoText(const TppDrawText& aCommand) override;
   bool DrawBarCode(const TppDrawBarCode& aCommand) override;
   bool Draw2DBarCode(const TppDraw2DBarCode& aCommand) override;
   virtual void DrawGraphic(const TppDrawImage& aCommand);
@@ -61,6 +61,14 @@ public:
   TppPage* CurrentPage() const { return FPage.get(); }
   void CancelReport();
   TppDrawCommand* FindClickableCommand(int32_t aX, int32_t aY) const;
+  // Where the command lies on the bitmap at the current zoom, in pixels.
+  TRect CalcDeviceRect(const TppDrawCommand& aCommand) const;
+  // What drawing measured of a text of the page on display, for the text-search highlighter:
+  // the font height in pixels, the line step and the width in microns; zeros for a text not drawn.
+  struct TTextMeasures {
+    int32_t FontHeight = 0, Height = 0, Width = 0;
+  };
+  TTextMeasures GetTextMeasures(const TppDrawText& aText) const;
   void ResetView();
   void DrawCurrentPage();
   // Marks found texts from the next drawing on; a new page clears them.
@@ -82,7 +90,7 @@ public:
   TNotifyEvent OnPageDrawn;
 
 private:
-  TRect CalcDeviceRect(const TppDrawCommand& aCommand) const;
+  struct TTextLayout;
   int32_t CalcZoom();
   void SizePage();
   void NewBitmap(int32_t aWidth, int32_t aHeight);
@@ -91,9 +99,13 @@ private:
   // Where a barcode starts: its device rectangle's corner inside the border's left and top lines.
   TPoint InsideBorder(const TppDrawCommand& aCommand) const;
   void SelectTextFont(const TppDrawText& aCommand);
+  // The device rectangle, grown to a line for an auto-sized single line.
+  TRect TextRect(const TppDrawText& aCommand, int32_t aLineHeight) const;
+  void DrawTextLines(const TppDrawText& aCommand, TTextLayout& aLayout);
+  void FillTextBackground(const TppDrawText& aCommand, const TRect& aRect);
   void DrawRotatedText(const TppDrawText& aCommand);
   void MarkFoundText(const TppDrawText& aCommand, size_t aLine, const std::string& aText, int32_t aX,
-                     const TRect& aLineRect, const std::function<int32_t(const std::string&)>& aWidthOf);
+                     const TRect& aLineRect, const TTextLayout& aLayout);
   void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
   int32_t ScreenPpi() const;
   int32_t PageWidthPixels() const;
@@ -110,6 +122,9 @@ private:
   TPoint FPageOffset{0, 0};
   int32_t FZoomPercentage = 100;
   bool FStatusEnabled = true;
+  // A redrawn pending text covers its old value.
+  bool FOpaqueText = false;
+  std::unordered_map<const TppDrawText*, TTextMeasures> FTextMeasures;
   std::vector<TppTextHighlight> FTextHighlights;
 };
 

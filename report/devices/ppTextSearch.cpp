@@ -1,6 +1,7 @@
 #include "report/devices/ppTextSearch.h"
 
 #include <cctype>
+#include <span>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
@@ -68,7 +69,7 @@ void TppTextSearchEngine::Collect() {
   for (int i = 0; page && i < page->DrawCommandCount(); ++i) {
     const auto* text = dynamic_cast<const TppDrawText*>(page->DrawCommands(i));
     if (!text) continue;
-    const std::vector<TppDrawText::TShownLine> lines = text->ShownLines();
+    const std::span<const TppDrawText::TLine> lines = text->GetShownLines();
     for (size_t line = 0; line < lines.size(); ++line)
       for (const auto& [start, length] : FindInLine(lines[line].Text, FQuery.Text, FQuery.CaseSensitive, FQuery.WholeWord))
         FMatches.push_back({text, line, start, length, false});

@@ -70,6 +70,8 @@ public:
   // Told by the screen device.
   void PageReceived();
   void StatusChanged();
+  // Raises OnRepaint, when one is assigned.
+  void Repaint();
   bool Destroying() const { return FDestroying; }
 
   TNotifyEvent OnPageChange;
@@ -86,7 +88,6 @@ protected:
 
 private:
   void Send(TppEventID aEventID);
-  void Repaint();
   void UpdateScrollBars();
   void DeviceStartJob(TObject*);
   void DeviceJobChanged(TObject*);
