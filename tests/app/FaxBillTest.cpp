@@ -575,6 +575,37 @@ TEST_F(FaxBillExport, ModeMinusOneExportsThroughTheSpreadsheetAndPrinterFileDevi
   }
 }
 
+TEST_F(FaxBillExport, ModeMinusOneExportsThroughThePDFDevice) {
+  // A template whose own device is "PDF" exports the bill as a PDF file that readers take.
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  std::string text = ReadBytes(file);
+  const std::string device = "DeviceType = 'Printer'";
+  ASSERT_NE(text.find(device), std::string::npos);
+  const fs::path output = program.Pool() / "bill.pdf";
+  text.replace(text.find(device), device.size(), "DeviceType = 'PDF'\r\n  TextFileName = '" + output.string() + "'");
+  std::ofstream(file, std::ios::binary) << text;
+  const auto result = program.Run({"0", "200010100001", "-1"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  ASSERT_TRUE(fs::exists(output));
+  EXPECT_EQ(ReadBytes(output).substr(0, 8), "%PDF-1.3");
+  if (HaveTool("qpdf")) {
+    const std::string check = RunTool("qpdf --check " + Quoted(output.string()) + " 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  }
+  if (HaveTool("pdftotext")) {
+    // The bill number and the Big5 captions come out as text.
+    const std::string words = RunTool("pdftotext -layout " + Quoted(output.string()) + " -");
+    EXPECT_NE(words.find("200010100001"), std::string::npos) << words;
+    EXPECT_NE(words.find("\xE5\x96\xAE"), std::string::npos) << words;  // 單 of the bill's captions
+  }
+  if (HaveTool("mutool")) {
+    // A second reader draws it; its notes about its own colour management do not count.
+    EXPECT_EQ(RunTool("mutool draw -q -o /dev/null " + Quoted(output.string()) + " >/dev/null 2>&1 && echo drawn"),
+              "drawn\n");
+  }
+}
+
 size_t Count(const std::string& aText, const std::string& aPart) {
   size_t count = 0;
   for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
