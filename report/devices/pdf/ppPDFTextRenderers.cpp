@@ -35,7 +35,8 @@ std::string Pair(double x, double y) { return U::FormatNumber(x) + " " + U::Form
 
 // TppPDFRendererText
 
-TppPDFRendererText::TppPDFRendererText() = default;
+TppPDFRendererText::TppPDFRendererText()
+    : FStandard(std::make_unique<TppPDFRendererStandardText>()), FWrapped(std::make_unique<TppPDFRendererWrappedText>()) {}
 TppPDFRendererText::~TppPDFRendererText() = default;
 
 const TppPDFRendererClass& TppPDFRendererText::Class() {
@@ -49,15 +50,12 @@ void TppPDFRendererText::SetDrawCommand(const TppDrawCommand& aCommand) {
 }
 
 void TppPDFRendererText::Render() {
-  std::unique_ptr<TppPDFRenderer> renderer;
-  if (FText->GetWordWrap() || FText->GetIsMemo())
-    renderer = std::make_unique<TppPDFRendererWrappedText>();
-  else
-    renderer = std::make_unique<TppPDFRendererStandardText>();
-  renderer->SetDrawCommand(*FText);
-  ShareSetup(*renderer);
-  renderer->Render();
-  // Each serves one text; keeping them would only grow the job's memory with its page count.
+  // One renderer of each kind serves every text in turn: a renderer per text, kept to the job's
+  // end, would grow the job's memory with its page count.
+  TppPDFRenderer& renderer = FText->GetWordWrap() || FText->GetIsMemo() ? *FWrapped : *FStandard;
+  renderer.SetDrawCommand(*FText);
+  ShareSetup(renderer);
+  renderer.Render();
 }
 
 // TppPDFRendererCustomText
@@ -276,6 +274,7 @@ void TppPDFRendererStandardText::AdjustRotatedForBorder() {
 void TppPDFRendererWrappedText::Render() {
   TppPDFRendererCustomText::Render();
   FFirstLine = true;
+  FTabOffset = FLastElementWidth = 0;
   Layout();
   EndText();
 }

@@ -22,7 +22,7 @@ public:
 
 private:
   const TppDrawText* FText = nullptr;
-  std::vector<std::unique_ptr<TppPDFRenderer>> FRenderers;
+  std::unique_ptr<TppPDFRenderer> FStandard, FWrapped;
 };
 
 // What both text renderers share: the font, the text object around the text, its background,

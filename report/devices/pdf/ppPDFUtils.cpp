@@ -17,7 +17,8 @@ int32_t TppPDFUtils::MicronsToScreenPixels(int32_t aMicrons) {
 }
 
 double TppPDFUtils::RoundTo(double aValue, int aDecimals) {
-  const double scale = std::pow(10.0, aDecimals);
+  static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000};
+  const double scale = kScales[aDecimals];
   return static_cast<double>(Round(aValue * scale)) / scale;
 }
 
@@ -35,10 +36,8 @@ std::string TppPDFUtils::FormatNumber(double aValue) {
 }
 
 void TppPDFUtils::WriteLine(TStream& aStream, std::string_view aText) {
-  std::string line;
-  line.reserve(aText.size() + 2);
-  line.append(aText).append("\r\n");
-  aStream.Write(line.data(), static_cast<int64_t>(line.size()));
+  aStream.Write(aText.data(), static_cast<int64_t>(aText.size()));
+  aStream.Write("\r\n", 2);
 }
 
 void TppPDFUtils::WriteText(TStream& aStream, std::string_view aText) {

@@ -24,7 +24,7 @@ public:
   static double PixelsToPoints(double aPixels, double aPixelsPerInch) { return aPixels / aPixelsPerInch * 72; }
   // Round half to even, at the screen's resolution.
   static int32_t MicronsToScreenPixels(int32_t aMicrons);
-  // Rounded to a number of decimals, ties to even.
+  // Rounded to 0 to 5 decimals, ties to even.
   static double RoundTo(double aValue, int aDecimals);
   // One to five decimals, "." whatever the locale: 0 gives 0.0, -250 gives -250.0.
   static std::string FormatNumber(double aValue);
