@@ -414,6 +414,20 @@ protected:
     if (missingClass || missingProperty) waiting = result.Errors.substr(0, result.Errors.find('\n'));
     return result;
   }
+  // The purchase-order template with its own device in place of the printer, writing the file
+  // of that name in the pool; gives the file's path.
+  fs::path UseTemplateDevice(const std::string& aDevice, const std::string& aFile) {
+    program.AddDemoTemplate(0, "Fax_0.rtm");
+    const fs::path file = program.Templates() / "Fax_0.rtm";
+    std::string text = ReadBytes(file);
+    const std::string device = "DeviceType = 'Printer'";
+    EXPECT_NE(text.find(device), std::string::npos);
+    const fs::path output = program.Pool() / aFile;
+    text.replace(text.find(device), device.size(),
+                 "DeviceType = '" + aDevice + "'\r\n  TextFileName = '" + output.string() + "'");
+    std::ofstream(file, std::ios::binary) << text;
+    return output;
+  }
   std::string waiting;
 };
 
@@ -555,18 +569,9 @@ TEST_F(FaxBillExport, ModeMinusOneExportsThroughTheSpreadsheetAndPrinterFileDevi
                {"LotusFile", "bill.wk1", std::string("\x00\x00\x02\x00", 4)},
                {"QuattroFile", "bill.wq1", std::string("\x00\x00\x02\x00", 4)},
                {"PrinterFile", "bill.prn", ""}};
-  program.AddDemoTemplate(0, "Fax_0.rtm");
-  const fs::path file = program.Templates() / "Fax_0.rtm";
-  const std::string demo = ReadBytes(file);
-  const std::string device = "DeviceType = 'Printer'";
-  ASSERT_NE(demo.find(device), std::string::npos);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Device);
-    const fs::path output = program.Pool() / c.File;
-    std::string text = demo;
-    text.replace(text.find(device), device.size(),
-                 std::string("DeviceType = '") + c.Device + "'\r\n  TextFileName = '" + output.string() + "'");
-    std::ofstream(file, std::ios::binary) << text;
+    const fs::path output = UseTemplateDevice(c.Device, c.File);
     const auto result = program.Run({"0", "200010100001", "-1"});
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     const std::string written = fs::exists(output) ? ReadBytes(output) : std::string();
@@ -577,14 +582,7 @@ TEST_F(FaxBillExport, ModeMinusOneExportsThroughTheSpreadsheetAndPrinterFileDevi
 
 TEST_F(FaxBillExport, ModeMinusOneExportsThroughThePDFDevice) {
   // A template whose own device is "PDF" exports the bill as a PDF file that readers take.
-  program.AddDemoTemplate(0, "Fax_0.rtm");
-  const fs::path file = program.Templates() / "Fax_0.rtm";
-  std::string text = ReadBytes(file);
-  const std::string device = "DeviceType = 'Printer'";
-  ASSERT_NE(text.find(device), std::string::npos);
-  const fs::path output = program.Pool() / "bill.pdf";
-  text.replace(text.find(device), device.size(), "DeviceType = 'PDF'\r\n  TextFileName = '" + output.string() + "'");
-  std::ofstream(file, std::ios::binary) << text;
+  const fs::path output = UseTemplateDevice("PDF", "bill.pdf");
   const auto result = program.Run({"0", "200010100001", "-1"});
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;
   ASSERT_TRUE(fs::exists(output));

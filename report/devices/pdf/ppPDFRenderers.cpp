@@ -306,18 +306,20 @@ void TppPDFRendererGeneric::Render() {
 
 // Registration
 
+namespace {
+
+// The renderer classes entered at start-up; no two serve the same draw-command class.
+std::vector<const TppPDFRendererClass*> StartupRenderers() {
+  return {&TppPDFRendererLine::Class(), &TppPDFRendererShape::Class(), &TppPDFRendererImage::Class(),
+          &TppPDFRendererText::Class(), &TppPDFRendererGeneric::Class()};
+}
+
+}  // namespace
+
 void ppRegisterPDFRenderers() {
-  TppPDFRendererManager::RegisterRenderer(TppPDFRendererLine::Class());
-  TppPDFRendererManager::RegisterRenderer(TppPDFRendererShape::Class());
-  TppPDFRendererManager::RegisterRenderer(TppPDFRendererImage::Class());
-  TppPDFRendererManager::RegisterRenderer(TppPDFRendererText::Class());
-  TppPDFRendererManager::RegisterRenderer(TppPDFRendererGeneric::Class());
+  for (const TppPDFRendererClass* c : StartupRenderers()) TppPDFRendererManager::RegisterRenderer(*c);
 }
 
 void ppUnregisterPDFRenderers() {
-  TppPDFRendererManager::UnregisterRenderer(TppPDFRendererLine::Class());
-  TppPDFRendererManager::UnregisterRenderer(TppPDFRendererShape::Class());
-  TppPDFRendererManager::UnregisterRenderer(TppPDFRendererImage::Class());
-  TppPDFRendererManager::UnregisterRenderer(TppPDFRendererText::Class());
-  TppPDFRendererManager::UnregisterRenderer(TppPDFRendererGeneric::Class());
+  for (const TppPDFRendererClass* c : StartupRenderers()) TppPDFRendererManager::UnregisterRenderer(*c);
 }

@@ -246,15 +246,25 @@ TEST_F(PDFRenderers, FontWidthsCoverEveryCodeOfTheFont) {
   EXPECT_EQ(numbers, 224u);
 }
 
+// A draw image of the bitmap in a box of an inch, or of the given size in microns.
+void SetImage(TppDrawImage& aImage, TBitmap& aBitmap, const std::string& aName, int32_t aWidth = 25400,
+              int32_t aHeight = 25400) {
+  aImage.GetPicture()->SetGraphic(&aBitmap);
+  aImage.SetImageName(aName);
+  aImage.SetWidth(aWidth);
+  aImage.SetHeight(aHeight);
+}
+
+std::string FileOf(TRenderBench& aBench) {
+  aBench.Xref.XObjects(aBench.Xref.XObjectCount() - 1)->WriteToFile();
+  return std::string(reinterpret_cast<const char*>(aBench.File.Memory()), static_cast<size_t>(aBench.File.Size()));
+}
+
 TEST_F(PDFRenderers, ImagesOfOneNameShareTheirObjectUnlessSharingIsOff) {
   TBitmap bitmap(3, 2);
   TppDrawImage first, second;
-  for (TppDrawImage* image : {&first, &second}) {
-    image->GetPicture()->SetGraphic(&bitmap);
-    image->SetImageName("Logo");
-    image->SetWidth(25400);
-    image->SetHeight(25400);
-  }
+  SetImage(first, bitmap, "Logo");
+  SetImage(second, bitmap, "Logo");
   Bench.Render(first);
   Bench.Render(second);
   EXPECT_EQ(Bench.Xref.XObjectCount(), 1);
@@ -269,13 +279,9 @@ TEST_F(PDFRenderers, ImageDataIsRGBRowsWithoutPadding) {
   TBitmap bitmap(3, 2);
   bitmap.Canvas().SetPixel(0, 0, RGB(255, 0, 0));
   TppDrawImage image;
-  image.GetPicture()->SetGraphic(&bitmap);
-  image.SetImageName("Dot");
-  image.SetWidth(25400);
-  image.SetHeight(25400);
+  SetImage(image, bitmap, "Dot");
   Bench.Render(image);
-  Bench.Xref.XObjects(0)->WriteToFile();
-  const std::string file(reinterpret_cast<const char*>(Bench.File.Memory()), static_cast<size_t>(Bench.File.Size()));
+  const std::string file = FileOf(Bench);
   EXPECT_TRUE(Contains(file, "/ColorSpace /DeviceRGB\r\n/BitsPerComponent 8\r\n"));
   const std::vector<std::string> streams = InflatedStreams(file);
   ASSERT_EQ(streams.size(), 1u);
@@ -286,12 +292,9 @@ TEST_F(PDFRenderers, ImageDataIsRGBRowsWithoutPadding) {
 TEST_F(PDFRenderers, MonochromeBitmapIsAOneBitGrayImage) {
   TBitmap bitmap(10, 2, TPixelFormat::pf1bit);
   TppDrawImage image;
-  image.GetPicture()->SetGraphic(&bitmap);
-  image.SetWidth(25400);
-  image.SetHeight(25400);
+  SetImage(image, bitmap, "Mono");
   Bench.Render(image);
-  Bench.Xref.XObjects(0)->WriteToFile();
-  const std::string file(reinterpret_cast<const char*>(Bench.File.Memory()), static_cast<size_t>(Bench.File.Size()));
+  const std::string file = FileOf(Bench);
   EXPECT_TRUE(Contains(file, "/ColorSpace /DeviceGray\r\n/BitsPerComponent 1\r\n"));
   EXPECT_EQ(InflatedStreams(file)[0].size(), 4u);
 }
@@ -299,13 +302,10 @@ TEST_F(PDFRenderers, MonochromeBitmapIsAOneBitGrayImage) {
 TEST_F(PDFRenderers, StretchedLargeBitmapIsStoredAtTheBoxSizeOnScreen) {
   TBitmap bitmap(2000, 10);
   TppDrawImage image;
-  image.GetPicture()->SetGraphic(&bitmap);
+  SetImage(image, bitmap, "Wide", 50000, 2646);
   image.SetStretch(true);
-  image.SetWidth(50000);
-  image.SetHeight(2646);
   Bench.Render(image);
-  Bench.Xref.XObjects(0)->WriteToFile();
-  const std::string file(reinterpret_cast<const char*>(Bench.File.Memory()), static_cast<size_t>(Bench.File.Size()));
+  const std::string file = FileOf(Bench);
   EXPECT_TRUE(Contains(file, "/Width 189\r\n")) << file.substr(0, 200);
 }
 
