@@ -51,9 +51,11 @@ public:
   }
 
   // Format-range: lays out [aStart, aEnd) in the rectangle (twips of the canvas's page) by whole
-  // lines, draws what fits onto the canvas when aRender is set, and answers the first character
-  // that does not fit (aEnd when all did).
-  int32_t FormatRange(TCanvas* aCanvas, bool aRender, int32_t aStart, int32_t aEnd, const TRect& aTwips);
+  // lines, draws what fits onto the canvas when aRender is set (aResolution: the canvas's pixels
+  // per inch, which may differ from its own under a zoom), and answers the first character that
+  // does not fit (aEnd when all did).
+  int32_t FormatRange(TCanvas* aCanvas, TPoint aResolution, bool aRender, int32_t aStart, int32_t aEnd,
+                      const TRect& aTwips);
 
 private:
   TRichDocument FDocument;

@@ -161,8 +161,8 @@ std::vector<TRichLine> TRichLayout::Layout(int32_t aStart, int32_t aEnd, int32_t
 
 int32_t TRichLayout::Height(const std::vector<TRichLine>& aLines) { return aLines.empty() ? 0 : aLines.back().Next; }
 
-void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, TPoint aOrigin) {
-  const int32_t ppiX = aCanvas.PixelsPerInchX(), ppiY = aCanvas.PixelsPerInchY();
+void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, TPoint aOrigin, TPoint aResolution) {
+  const int32_t ppiX = aResolution.X, ppiY = aResolution.Y;
   auto px = [](int32_t twips, int32_t ppi) { return static_cast<int32_t>(std::lround(twips * static_cast<double>(ppi) / 1440)); };
   const std::u32string& text = FDoc.Text();
   aCanvas.Brush().SetStyle(TBrushStyle::bsClear);

@@ -33,8 +33,8 @@ public:
   // Lines of [aStart, aEnd) in a box aWidth twips wide, while they fit aHeight twips (all lines
   // when aHeight < 0); aNext becomes the first character not laid out.
   std::vector<TRichLine> Layout(int32_t aStart, int32_t aEnd, int32_t aWidth, int32_t aHeight, int32_t& aNext);
-  // Draws the lines with the box's top-left corner at aOrigin (pixels of the canvas).
-  void Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, TPoint aOrigin);
+  // Draws the lines with the box's top-left corner at aOrigin, in pixels of the canvas at aResolution.
+  void Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, TPoint aOrigin, TPoint aResolution);
   // The height of the lines, space after the last included.
   static int32_t Height(const std::vector<TRichLine>& aLines);
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/graphics/Canvas.h"
+#include "report/page/ppDrawRichText.h"
 #include "report/text/ppPlainText.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUnits.h"
@@ -61,6 +62,14 @@ std::string TppReportTextFileDevice::DeviceDescription(int) { return ppLoadStr(1
 
 void TppReportTextFileDevice::CollectTextItems(TppPage& aPage, TCanvas& aCanvas, std::vector<TTextItem>& aItems) {
   for (int i = 0; i < aPage.DrawCommandCount(); ++i) {
+    if (const auto* rich = dynamic_cast<const TppDrawRichText*>(aPage.DrawCommands(i))) {
+      // Rich text as its plain lines where the page has them.
+      static const TFont richFont;
+      for (const TppDrawRichText::TTextLine& line : rich->TextLines())
+        aItems.push_back({line.Text, &richFont, rich->GetTop() + line.Top, rich->GetLeft() + line.Left,
+                          rich->GetWidth() - line.Left, 0, false});
+      continue;
+    }
     auto* text = dynamic_cast<TppDrawText*>(aPage.DrawCommands(i));
     if (!text) continue;
     const TStringList* lines = text->GetWrappedText();

@@ -95,7 +95,7 @@ TEST_F(RichLayoutTest, FormatRangePagesAtWholeLines) {
   for (const TRichLine& line : lines) lineStarts.push_back(line.Start);
   int32_t start = 0, pages = 0;
   while (start < Edit.TextLength()) {
-    const int32_t next = Edit.FormatRange(nullptr, false, start, Edit.TextLength(), page);
+    const int32_t next = Edit.FormatRange(nullptr, {}, false, start, Edit.TextLength(), page);
     ASSERT_GT(next, start);
     EXPECT_NE(std::find(lineStarts.begin(), lineStarts.end(), next == Edit.TextLength() ? 0 : next), lineStarts.end());
     start = next;
@@ -103,7 +103,7 @@ TEST_F(RichLayoutTest, FormatRangePagesAtWholeLines) {
   }
   EXPECT_GT(pages, 3);
   // A rectangle lower than the first line takes nothing.
-  EXPECT_EQ(Edit.FormatRange(nullptr, false, 0, Edit.TextLength(), TRect{0, 0, 9000, 20}), 0);
+  EXPECT_EQ(Edit.FormatRange(nullptr, {}, false, 0, Edit.TextLength(), TRect{0, 0, 9000, 20}), 0);
 }
 
 TEST_F(RichLayoutTest, DrawingPlacesTheTextAlikeAtAnyResolution) {
@@ -118,7 +118,7 @@ TEST_F(RichLayoutTest, DrawingPlacesTheTextAlikeAtAnyResolution) {
     bitmap.SetPixelsPerInch(ppi, ppi);
     bitmap.Canvas().Brush().SetColor(clWhite);
     bitmap.Canvas().FillRect(TRect{0, 0, bitmap.GetWidth(), bitmap.GetHeight()});
-    EXPECT_EQ(Edit.FormatRange(&bitmap.Canvas(), true, 0, Edit.TextLength(), twips), Edit.TextLength());
+    EXPECT_EQ(Edit.FormatRange(&bitmap.Canvas(), {ppi, ppi}, true, 0, Edit.TextLength(), twips), Edit.TextLength());
     const TRect ink = InkBounds(bitmap);
     inks[i] = {ink.Left * 1440 / ppi, ink.Top * 1440 / ppi, ink.Right * 1440 / ppi, ink.Bottom * 1440 / ppi};
     EXPECT_GE(inks[i].Left, twips.Left);
