@@ -70,7 +70,8 @@ private:
     if (FPending.empty()) return;
     std::u32string text = ToUTF32(FPending, FPendingCodePage);
     FPending.clear();
-    text.erase(std::remove(text.begin(), text.end(), U'\n'), text.end());
+    // Control characters other than tabs are not text.
+    text.erase(std::remove_if(text.begin(), text.end(), [](char32_t c) { return c < 0x20 && c != rcTab; }), text.end());
     FDoc.Append(text, FPendingFormat);
     FLastPara = FState.Para;
   }
@@ -188,7 +189,8 @@ private:
     } else if (w == "tab" || w == "cell") {
       AppendChar(rcTab);
     } else if (w == "u") {
-      AppendChar(static_cast<char32_t>(p < 0 ? p + 65536 : p));
+      const auto c = static_cast<char32_t>(p < 0 ? p + 65536 : p);
+      if (c >= 0x20) AppendChar(c);
       FSkip = FState.UnicodeSkip;
     } else if (w == "uc") {
       FState.UnicodeSkip = std::clamp(p, 0, 8);

@@ -18,13 +18,15 @@ bool IsWordChar(char32_t c) {
          (c >= 0xC0 && !IsIdeograph(c) && c != 0x3000);
 }
 
-// Paragraph ends of outside text as the document's one character.
+// Paragraph ends of outside text as the document's one character, without other control characters.
 std::u32string NormalizeBreaks(std::u32string_view aText) {
   std::u32string out;
   out.reserve(aText.size());
   for (size_t i = 0; i < aText.size(); ++i) {
     if (aText[i] == U'\r' && i + 1 < aText.size() && aText[i + 1] == U'\n') ++i;
-    out.push_back(aText[i] == U'\n' ? rcParagraph : aText[i]);
+    const char32_t c = aText[i] == U'\n' ? rcParagraph : aText[i];
+    // Other control characters have no place in the text (RTF has no form for them).
+    if (c >= 0x20 || c == rcParagraph || c == rcTab || c == rcLineBreak) out.push_back(c);
   }
   return out;
 }
