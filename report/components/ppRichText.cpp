@@ -405,7 +405,10 @@ void TppCustomRichText::MergeFields() {
 
 // --- TppRichText -------------------------------------------------------------------
 
-TppRichText::TppRichText(TComponent* aOwner) : TppCustomRichText(aOwner) { SetDefaultProp("Caption", 0); }
+TppRichText::TppRichText(TComponent* aOwner) : TppCustomRichText(aOwner) {
+  SetDefaultProp("Caption", 0);
+  EventMask().Include(TppEventID::evBandAfterPrint);
+}
 
 TMemoryStream* TppRichText::GetRichTextStream() {
   UpdateRichText();

@@ -139,3 +139,103 @@ TEST_F(ppRichTextTest, StaticBandShowsWhatFitsAndNeverOverflows) {
   EXPECT_EQ(commands[0]->GetStartCharPos(), 0);
   EXPECT_EQ(commands[0]->GetHeight(), 10000);
 }
+
+namespace {
+
+// A report over three customers whose detail band holds a merging rich text.
+class ppRichTextMergeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetActiveCodePage(CP_BIG5);
+    auto* ds = new TClientDataSet(&owner);
+    ds->SetName("Customers");
+    for (const char* name : {"Name", "City", "Note"}) ds->FieldDefs().Add(name, TFieldType::ftString, 40);
+    ds->FieldDefs().Add("Amount", TFieldType::ftFloat, 0);
+    ds->CreateDataSet();
+    ds->AppendRecord({Variant(FromUTF8("許功蓋")), Variant(FromUTF8("台北")), Variant("<Name>"), Variant(1234.5)});
+    ds->AppendRecord({Variant("Ann"), Variant("Oslo"), Variant("{\\b x}\\par"), Variant()});
+    ds->AppendRecord({Variant("Bob"), Variant("Rome"), Variant(""), Variant(2.0)});
+    auto* source = new TDataSource(&owner);
+    source->SetDataSet(ds);
+    pipeline = new TppDBPipeline(&owner);
+    pipeline->SetName("plCustomers");
+    pipeline->SetDataSource(source);
+    report = new TEngineReport(&owner);
+    layout = MakeLayout(*report, owner, pipeline);
+    pipeline->GetFieldForName("City")->SetFieldAlias("Town");
+    rich = new TppRichText(&owner);
+    rich->SetBand(layout.Detail);
+    rich->SetmmBounds(0, 5000, 150000, 10000);
+    rich->SetMailMerge(true);
+    rich->OnMailMerge = TNotifyEvent(&counter, &TCounter::Count);
+  }
+  // The plain text after merging the first record into the text.
+  std::string Merged(const std::string& aRTF) {
+    rich->SetRichText(aRTF);
+    pipeline->Open();
+    pipeline->First();
+    rich->MergeFieldTags();
+    const std::string text = rich->PlainText();
+    rich->RestoreMergeSource();
+    return text;
+  }
+
+  struct TCounter : TObject {
+    void Count(TObject*) { ++Calls; }
+    int Calls = 0;
+  } counter;
+  TComponent owner{nullptr};
+  TppDBPipeline* pipeline = nullptr;
+  TEngineReport* report = nullptr;
+  TTestLayout layout;
+  TppRichText* rich = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ppRichTextMergeTest, TagsNamingFieldsOrAliasesTakeTheirValues) {
+  struct {
+    const char* Text;
+    const char* Expected;
+  } cases[] = {
+      {"Dear <Name> of <Town>.", "Dear 許功蓋 of 台北."},
+      {"<name>/<CITY>", "許功蓋/台北"},
+      {"a < b <City>", "a < b 台北"},
+      {"<Nobody> stays", "<Nobody> stays"},
+      {"<Note> once", "<Name> once"},
+      {"<DBTEXT DATAPIPELINE='plCustomers' DISPLAYFORMAT='#,0.00'>Amount</DBTEXT>!", "1,234.50!"},
+      {"[<dbtext>Town</dbtext>]", "[台北]"},
+      {"[<DBTEXT>Missing</DBTEXT>]", "[]"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Merged("{\\rtf1 " + FromUTF8(c.Text) + "}"), FromUTF8(c.Expected)) << c.Text;
+  EXPECT_EQ(counter.Calls, 8);
+  // The unmerged text comes back.
+  EXPECT_EQ(rich->PlainText(), "[<DBTEXT>Missing</DBTEXT>]");
+}
+
+TEST_F(ppRichTextMergeTest, ValuesAreInsertedAsTextInTheTagsFormat) {
+  pipeline->Open();
+  pipeline->First();
+  pipeline->Next();
+  rich->SetRichText("{\\rtf1 Note: {\\b <Note>} <Amount>.}");
+  rich->MergeFieldTags();
+  EXPECT_EQ(rich->PlainText(), "Note: {\\b x}\\par .");
+  const TRichDocument& doc = rich->Control().Document();
+  const int32_t value = doc.FindText("{\\b x}", 0, -1, false, true);
+  EXPECT_TRUE(doc.CharFormatAt(value).Bold);
+  EXPECT_FALSE(doc.CharFormatAt(0).Bold);
+}
+
+TEST_F(ppRichTextMergeTest, EachRecordPrintsItsOwnValues) {
+  rich->SetRichText("{\\rtf1 Dear <Name>}");
+  TRecordingDevice* device = new TRecordingDevice(&owner);
+  device->SetPublisher(report->Publisher());
+  stretch_test::Request(*device, TppPageSettingType::psAll);
+  std::vector<std::string> texts;
+  for (int p = 0; p < device->PageCount(); ++p)
+    for (const TppDrawRichText* c : RichTexts(device->Page(p))) texts.push_back(c->PlainText());
+  EXPECT_EQ(texts, (std::vector<std::string>{FromUTF8("Dear 許功蓋"), "Dear Ann", "Dear Bob"}));
+  // The template keeps the unmerged text.
+  EXPECT_NE(rich->RichTextValue().find("Dear <Name>"), std::string::npos);
+}
