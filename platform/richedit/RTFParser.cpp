@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/SysUtils.h"
@@ -34,7 +35,7 @@ std::string ColorEntry(int r, int g, int b) {
 
 }  // namespace
 
-TRTFParser::TRTFParser(std::string data) : FData(std::move(data)) {
+TRTFParser::TRTFParser(std::string data) : FData(std::move(data)), FCodePage(ActiveCodePage()) {
   // A zero byte ends the input, as in the original's byte reader.
   FData.resize(std::min(FData.size(), FData.find('\0')));
   NextToken();
@@ -96,10 +97,17 @@ int TRTFParser::NextToken() {
 }
 
 void TRTFParser::ReadText(unsigned char aFirst) {
-  FText.assign(1, static_cast<char>(aFirst));
+  FText.clear();
+  // Raw double-byte characters of the document's code page keep their trail byte, also a
+  // backslash or brace.
+  auto take = [this](unsigned char c) {
+    FText.push_back(static_cast<char>(c));
+    if (c >= 0x80 && IsLeadByte(FCodePage, c) && FPos < FData.size()) FText.push_back(static_cast<char>(ReadByte()));
+  };
+  take(aFirst);
   while (!IsTextStop(PeekByte())) {
     const unsigned char c = ReadByte();
-    if (c != '\n' && c != '\r') FText.push_back(static_cast<char>(c));
+    if (c != '\n' && c != '\r') take(c);
   }
 }
 
@@ -143,6 +151,7 @@ void TRTFParser::ReadKeyword(std::string& aKeyword, int32_t& aParameter, bool& a
 void TRTFParser::ReadControlWord() {
   ReadKeyword(FText, FParameter, FHasParameter);
   FKind = rtControlWord;
+  if (FText == "ansicpg" && IsSupportedCodePage(FParameter)) FCodePage = FParameter;
   if (FText == "fonttbl") {
     ReadFontTable();
   } else if (FText == "colortbl") {

@@ -34,7 +34,8 @@ struct TRTFFont {
 
 // A pull tokenizer over RTF bytes. It reads the font and colour tables itself, skips the
 // destinations that carry no body text and keeps a stack of states for its caller.
-// Input ends at the end of the bytes or at a zero byte; every read is bounds-checked.
+// Input ends at the end of the bytes or at a zero byte; every read is bounds-checked. Raw text
+// bytes step by characters of the document's code page (\ansicpg, else the active one).
 class TRTFParser {
 public:
   static constexpr int MaxDepth = 512;
@@ -88,6 +89,7 @@ private:
 
   std::string FData;
   size_t FPos = 0;
+  int FCodePage;
   int FDepth = 0;
   int FKind = rtEndOfInput;
   std::string FText;

@@ -29,6 +29,9 @@ public:
         Char(body, c, FDoc.CharFormat(format));
       }
     }
+    // A reader takes the last paragraph mark for the end of the document: a text that ends with
+    // a paragraph end gets one more.
+    if (FEnd > FStart && FDoc.Text()[FEnd - 1] == rcParagraph) body += "\\par\r\n";
     std::string out = "{\\rtf1\\ansi\\ansicpg" + IntToStr(ActiveCodePage()) + "\\deff0\\uc1{\\fonttbl";
     for (size_t i = 0; i < FFonts.size(); ++i)
       out += "{\\f" + IntToStr(static_cast<int64_t>(i)) + "\\fnil\\fcharset" + IntToStr(FFonts[i].Charset) + " " +

@@ -39,6 +39,14 @@ TEST(RTFParserTest, TokenKindsTextsAndParameters) {
   EXPECT_EQ(t[9].Text, "}");
 }
 
+TEST(RTFParserTest, RawDoubleByteCharactersKeepTheirTrailByte) {
+  // Big5 characters whose trail bytes are a backslash and a brace.
+  const auto t = Tokens("{\\rtf1\\ansicpg950 \xB3\x5C\xA5\x5C\xA4\x7B!}");
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[3].Text, "\xB3\x5C\xA5\x5C\xA4\x7B!");
+  EXPECT_EQ(Tokens("{\\rtf1\\ansicpg1252 \xB3\x5C\\par}").at(3).Text, "\xB3");
+}
+
 TEST(RTFParserTest, SkippedAndStarredDestinations) {
   const auto t = Tokens("{\\rtf1{\\header top {nested}}{\\*\\generator Me;}body}");
   ASSERT_EQ(t.size(), 8u);

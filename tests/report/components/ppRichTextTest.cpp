@@ -6,11 +6,13 @@
 #include "platform/core/CodePage.h"
 #include "platform/richedit/RichEdit.h"
 #include "report/components/ppRichText.h"
+#include "report/components/ppTextsReg.h"
 #include "report/page/ppDrawRichText.h"
 #include "report/page/ppRTFEngine.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/report/engine/StretchFixture.h"
+#include "tests/report/model/LayoutFixture.h"
 #include "tests/support/RecordingDevice.h"
 #include "tests/support/TestData.h"
 
@@ -238,4 +240,55 @@ TEST_F(ppRichTextMergeTest, EachRecordPrintsItsOwnValues) {
   EXPECT_EQ(texts, (std::vector<std::string>{FromUTF8("Dear 許功蓋"), "Dear Ann", "Dear Bob"}));
   // The template keeps the unmerged text.
   EXPECT_NE(rich->RichTextValue().find("Dear <Name>"), std::string::npos);
+}
+
+TEST(ppRichTextStreamTest, PublishedPropertiesReadBackFromATemplate) {
+  SetActiveCodePage(CP_BIG5);
+  layout_test::TRegisteredClasses classes;
+  ppRegisterTextComponents();
+  TComponent root(nullptr);
+  auto* report = new layout_test::TTestReport(&root);
+  report->SetName("ppReport1");
+  auto* detail = new layout_test::TDetailBand(&root);
+  detail->SetName("ppDetailBand1");
+  detail->SetReport(report);
+  auto* rich = new TppRichText(&root);
+  rich->SetName("ppRichText1");
+  rich->SetBand(detail);
+  rich->SetRichText("{\\rtf1{\\fonttbl{\\f0\\fcharset136 PMingLiU;}}\\f0\\b " + FromUTF8("許功 <Name>") + "}");
+  rich->SetMailMerge(true);
+  rich->SetStretch(true);
+  rich->SetKeepTogether(true);
+  rich->SetTransparent(true);
+  auto* db = new TppDBRichText(&root);
+  db->SetName("ppDBRichText1");
+  db->SetBand(detail);
+  db->SetDataField("Memo");
+  db->SetAutoDisplay(false);
+  const std::string text = layout_test::BinaryToText(layout_test::WriteReport(root, *report));
+  EXPECT_NE(text.find("MailMerge = True"), std::string::npos);
+  EXPECT_NE(text.find("RichText = "), std::string::npos);
+  EXPECT_NE(text.find("AutoDisplay = False"), std::string::npos);
+  TComponent copyRoot(nullptr);
+  TppCustomReport* copy = layout_test::ReadReport(copyRoot, layout_test::TextToBinary(text));
+  ASSERT_NE(copy, nullptr);
+  TppRichText* readRich = nullptr;
+  TppDBRichText* readDB = nullptr;
+  for (int b = 0; b < copy->BandCount(); ++b)
+    for (int i = 0; i < copy->Bands(b)->ObjectCount(); ++i) {
+      if (auto* r = dynamic_cast<TppRichText*>(copy->Bands(b)->Objects(i))) readRich = r;
+      if (auto* d = dynamic_cast<TppDBRichText*>(copy->Bands(b)->Objects(i))) readDB = d;
+    }
+  ASSERT_NE(readRich, nullptr);
+  ASSERT_NE(readDB, nullptr);
+  EXPECT_EQ(readRich->PlainText(), FromUTF8("許功 <Name>"));
+  EXPECT_TRUE(readRich->Control().Document().CharFormatAt(0).Bold);
+  EXPECT_EQ(readRich->Control().Document().CharFormatAt(0).FaceName, "PMingLiU");
+  EXPECT_TRUE(readRich->GetMailMerge());
+  EXPECT_TRUE(readRich->GetStretch());
+  EXPECT_TRUE(readRich->GetKeepTogether());
+  EXPECT_TRUE(readRich->GetTransparent());
+  EXPECT_EQ(readDB->GetDataField(), "Memo");
+  EXPECT_FALSE(readDB->GetAutoDisplay());
+  ppUnRegisterTextComponents();
 }
