@@ -189,8 +189,9 @@ private:
     } else if (w == "tab" || w == "cell") {
       AppendChar(rcTab);
     } else if (w == "u") {
+      // A signed 16-bit unit; other values are no character.
       const auto c = static_cast<char32_t>(p < 0 ? p + 65536 : p);
-      if (c >= 0x20) AppendChar(c);
+      if (p >= -32768 && p <= 65535 && c >= 0x20) AppendChar(c);
       FSkip = FState.UnicodeSkip;
     } else if (w == "uc") {
       FState.UnicodeSkip = std::clamp(p, 0, 8);

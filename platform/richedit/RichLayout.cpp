@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/CodePage.h"
 #include "platform/graphics/FontEngine.h"
@@ -19,6 +20,13 @@ TFontFace& FaceFor(const TRichCharFormat& f, int32_t aPpi) {
 }
 
 bool IsBlank(char32_t c) { return c == U' ' || c == 0x3000; }
+
+// Closing punctuation of East Asian text stays with the character before it.
+bool IsClosingPunctuation(char32_t c) {
+  static constexpr char32_t kClosing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF01, 0xFF1F,
+                                          0xFF09, 0x300D, 0x300F, 0x3009, 0x300B, 0x3011, 0xFE50, 0xFE51, 0xFE52};
+  return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
+}
 
 // Pieces end at format changes, blanks, tabs and ideographs, so that each starts where the
 // reference layout put it on every device.
@@ -83,7 +91,7 @@ TRichLine TRichLayout::LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, co
       lineEnd = i + 1;
       break;
     }
-    if (IsIdeograph(c) && i > aPos) breakAt = i;
+    if (IsIdeograph(c) && !IsClosingPunctuation(c) && i > aPos) breakAt = i;
     const int32_t w = c == rcTab ? NextTab(aPara, x) - x : CharWidth(FDoc.CharFormatIndexAt(i), c);
     if (x + w > right && !IsBlank(c) && i > aPos) {
       lineEnd = breakAt > aPos ? breakAt : i;

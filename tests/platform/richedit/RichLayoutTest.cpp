@@ -45,7 +45,7 @@ protected:
 
 TEST_F(RichLayoutTest, LinesBreakAtBlanksAndBetweenIdeographs) {
   Edit.LoadFromString("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 alpha beta gamma delta\\par " +
-                      FromUTF8("採購單明細本公司向供應商訂購下列商品請於交貨日前送達") + "}");
+                      FromUTF8("採購單明細，本公司，向供應商，訂購下列，商品，請於，交貨日前，送達") + "}");
   TRichLayout& layout = Edit.Layout();
   const TRichDocument& doc = Edit.Document();
   const int32_t width = layout.CharWidth(0, U'a') * 13;
@@ -65,6 +65,9 @@ TEST_F(RichLayoutTest, LinesBreakAtBlanksAndBetweenIdeographs) {
     EXPECT_GT(line.Height, 0);
   }
   EXPECT_EQ(joined, doc.Text());
+  // Closing punctuation never starts a line.
+  for (const TRichLine& line : Edit.Layout().Layout(0, doc.Length(), layout.CharWidth(0, U'a') * 7, -1, next))
+    EXPECT_NE(doc.Text()[line.Start], U'\uFF0C');
   // A word wider than the line breaks inside it rather than overflowing.
   const auto narrow = layout.Layout(0, 5, layout.CharWidth(0, U'a') * 2, -1, next);
   EXPECT_EQ(narrow.size(), 3u);
