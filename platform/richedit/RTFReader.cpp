@@ -15,11 +15,15 @@ constexpr std::string_view kNoBody[] = {"themedata", "colorschememapping", "late
                                         "object",    "objdata",            "fldinst",   "pgdsctbl",
                                         "rsidtbl",   "generator",          "userprops", "nonshppict"};
 
+// Lengths beyond 22 inches either way are taken as that much, as word processors do.
+int32_t Twips(int32_t aValue) { return std::clamp(aValue, -31680, 31680); }
+
 struct TGroupState {
   TRichCharFormat Char;
   TRichParaFormat Para;
   int CodePage = CP_LATIN1;
   int32_t UnicodeSkip = 1;
+  bool DoubleByte = false;  // \dbch: the associated properties (\ab, \ai) are the text's
 };
 
 class TReader {
@@ -135,6 +139,10 @@ private:
       c.Bold = on;
     } else if (w == "i") {
       c.Italic = on;
+    } else if (w == "dbch" || w == "loch" || w == "hich") {
+      FState.DoubleByte = w == "dbch";
+    } else if (w == "ab" || w == "ai") {
+      if (FState.DoubleByte) (w == "ab" ? c.Bold : c.Italic) = on;
     } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth") {
       c.Underline = on;
     } else if (w == "ulnone") {
@@ -153,9 +161,9 @@ private:
       c.Script = false;
       c.Offset = 0;
     } else if (w == "up") {
-      c.Offset = hasP ? p : 6;
+      c.Offset = std::clamp(hasP ? p : 6, 0, 3276);
     } else if (w == "dn") {
-      c.Offset = -(hasP ? p : 6);
+      c.Offset = -std::clamp(hasP ? p : 6, 0, 3276);
     } else if (w == "pard") {
       para = TRichParaFormat{};
     } else if (w == "ql") {
@@ -167,21 +175,21 @@ private:
     } else if (w == "qj" || w == "qd") {
       para.Alignment = TRichAlignment::raJustify;
     } else if (w == "li") {
-      para.LeftIndent = p;
+      para.LeftIndent = Twips(p);
     } else if (w == "ri") {
-      para.RightIndent = p;
+      para.RightIndent = Twips(p);
     } else if (w == "fi") {
-      para.FirstIndent = p;
+      para.FirstIndent = Twips(p);
     } else if (w == "sb") {
-      para.SpaceBefore = std::max(p, 0);
+      para.SpaceBefore = std::max(Twips(p), 0);
     } else if (w == "sa") {
-      para.SpaceAfter = std::max(p, 0);
+      para.SpaceAfter = std::max(Twips(p), 0);
     } else if (w == "sl") {
-      para.LineSpacing = p;
+      para.LineSpacing = Twips(p);
     } else if (w == "slmult") {
       para.LineSpacingMultiple = p != 0;
     } else if (w == "tx" || w == "tb") {
-      if (p > 0 && para.Tabs.size() < 64) para.Tabs.insert(std::upper_bound(para.Tabs.begin(), para.Tabs.end(), p), p);
+      if (p > 0 && para.Tabs.size() < 64) para.Tabs.insert(std::upper_bound(para.Tabs.begin(), para.Tabs.end(), Twips(p)), Twips(p));
     } else if (w == "par" || w == "row") {
       EndParagraph();
     } else if (w == "line") {

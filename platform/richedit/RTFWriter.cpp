@@ -128,8 +128,10 @@ private:
       if (c == U'\\' || c == U'{' || c == U'}') aOut += '\\';
       if (c >= 0x20) aOut += static_cast<char>(c);
     } else {
-      // Unicode first, the code page's bytes for readers that skip \u.
+      // Unicode first, the bytes of the run's code page (else of the active one, as a font
+      // binding would pick a face that has the character) for readers that skip \u.
       std::string bytes = FromUTF32(std::u32string(1, c), aFormat.CodePage(ActiveCodePage()));
+      if (bytes == "?") bytes = FromUTF32(std::u32string(1, c), ActiveCodePage());
       if (bytes.empty()) bytes = "?";
       if (static_cast<int32_t>(bytes.size()) != FSkip) {
         FSkip = static_cast<int32_t>(bytes.size());

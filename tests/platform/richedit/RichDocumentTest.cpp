@@ -46,6 +46,10 @@ TEST_F(RichDocumentTest, ReadsWhatTheOfficeSuiteWrites) {
   EXPECT_TRUE(doc.CharFormatAt(bold).Bold);
   EXPECT_FALSE(doc.CharFormatAt(bold).Italic);
   EXPECT_TRUE(doc.CharFormatAt(Find(doc, "italic")).Italic);
+  // Double-byte runs are bold and italic through their associated properties.
+  EXPECT_TRUE(doc.CharFormatAt(Find(doc, "粗體")).Bold);
+  EXPECT_TRUE(doc.CharFormatAt(Find(doc, "斜體")).Italic);
+  EXPECT_FALSE(doc.CharFormatAt(Find(doc, "紅色")).Bold);
   EXPECT_EQ(doc.CharFormatAt(Find(doc, "red")).Color, TColor(0x0000C0));
   EXPECT_EQ(doc.CharFormatAt(Find(doc, "紅色")).Color, TColor(0x0000C0));
   // The \u fallback bytes are skipped, and no stylesheet or info text gets in.
