@@ -169,11 +169,26 @@ std::vector<TRichLine> TRichLayout::Layout(int32_t aStart, int32_t aEnd, int32_t
 
 int32_t TRichLayout::Height(const std::vector<TRichLine>& aLines) { return aLines.empty() ? 0 : aLines.back().Next; }
 
+void TRichLayout::SelectFont(TCanvas& aCanvas, const TRichCharFormat& aFormat, int32_t aPpi) {
+  TFont& font = aCanvas.Font();
+  font.SetName(aFormat.FaceName);
+  font.SetHeight(RichFontHeight(aFormat, aPpi));
+  TFontStyles style;
+  if (aFormat.Bold) style.Include(TFontStyle::fsBold);
+  if (aFormat.Italic) style.Include(TFontStyle::fsItalic);
+  if (aFormat.Underline) style.Include(TFontStyle::fsUnderline);
+  if (aFormat.StrikeOut) style.Include(TFontStyle::fsStrikeOut);
+  font.SetStyle(style);
+  font.SetColor(aFormat.Color);
+}
+
 void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, TPoint aOrigin, TPoint aResolution) {
   const int32_t ppiX = aResolution.X, ppiY = aResolution.Y;
   auto px = [](int32_t twips, int32_t ppi) { return static_cast<int32_t>(std::lround(twips * static_cast<double>(ppi) / 1440)); };
   const std::u32string& text = FDoc.Text();
   aCanvas.Brush().SetStyle(TBrushStyle::bsClear);
+  uint32_t selected = UINT32_MAX;  // the format the canvas font holds
+  int32_t ascent = 0;
   for (const TRichLine& line : aLines) {
     const int32_t baseline = aOrigin.Y + px(line.Top + line.Ascent, ppiY);
     for (const TRichPiece& piece : line.Pieces) {
@@ -182,17 +197,12 @@ void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, T
         if (text[k] >= 0x20) glyphs.push_back(text[k]);
       if (glyphs.empty()) continue;
       const TRichCharFormat& f = FDoc.CharFormat(piece.Format);
-      TFont& font = aCanvas.Font();
-      font.SetName(f.FaceName);
-      font.SetHeight(RichFontHeight(f, ppiY));
-      TFontStyles style;
-      if (f.Bold) style.Include(TFontStyle::fsBold);
-      if (f.Italic) style.Include(TFontStyle::fsItalic);
-      if (f.Underline) style.Include(TFontStyle::fsUnderline);
-      if (f.StrikeOut) style.Include(TFontStyle::fsStrikeOut);
-      font.SetStyle(style);
-      font.SetColor(f.Color);
-      const int32_t top = baseline - px(f.Offset * 10, ppiY) - aCanvas.GetTextMetrics().tmAscent;
+      if (piece.Format != selected) {
+        SelectFont(aCanvas, f, ppiY);
+        selected = piece.Format;
+        ascent = aCanvas.GetTextMetrics().tmAscent;
+      }
+      const int32_t top = baseline - px(f.Offset * 10, ppiY) - ascent;
       aCanvas.TextOut(aOrigin.X + px(piece.X, ppiX), top, FromUTF32(glyphs, ActiveCodePage()));
     }
   }

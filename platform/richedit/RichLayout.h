@@ -48,6 +48,7 @@ private:
     int32_t Ascent = 0, Descent = 0;
   };
   const TMetrics& Metrics(uint32_t aFormat);
+  static void SelectFont(TCanvas& aCanvas, const TRichCharFormat& aFormat, int32_t aPpi);
   void CheckCache();
   int32_t NextTab(const TRichParaFormat& aPara, int32_t aX) const;
   TRichLine LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, const TRichParaFormat& aPara, bool aFirst,
