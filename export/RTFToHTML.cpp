@@ -3,40 +3,13 @@
 #include <memory>
 
 #include "export/ExtraUtils.h"
-#include "platform/core/CodePage.h"
+#include "export/HTMLFormat.h"
 #include "platform/core/SysUtils.h"
 #include "platform/richedit/RTFParser.h"
 
 namespace {
 
 constexpr size_t kFontTagHead = 13;  // "<font style=\""
-
-// Markup characters as entities, stepping by characters of the active code page; leading blanks
-// and control characters become non-breaking spaces.
-std::string EscapeText(const std::string& aText) {
-  std::string out;
-  for (size_t i = 0; i < aText.size();) {
-    const size_t n = std::max<size_t>(CharLength(aText, i), 1);
-    if (n == 1) {
-      switch (static_cast<unsigned char>(aText[i])) {
-        case '"': out += "&quot;"; break;
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case 0xB7: out += "&#183;"; break;
-        default: out += aText[i];
-      }
-    } else {
-      out.append(aText, i, n);
-    }
-    i += n;
-  }
-  size_t blanks = 0;
-  while (blanks < out.size() && static_cast<unsigned char>(out[blanks]) <= 32) ++blanks;
-  std::string spaces;
-  for (size_t k = 0; k < blanks; ++k) spaces += "&nbsp;";
-  return spaces + out.substr(blanks);
-}
 
 class TConverter {
 public:
@@ -160,7 +133,7 @@ private:
     if (FState->Bold) FOut += "<b>";
     if (FState->Underline) FOut += "<u>";
     if (FState->Italic) FOut += "<i>";
-    FOut += EscapeText(FText);
+    FOut += EscapeHTML(FText, FXHTML);
     if (FState->Italic) FOut += "</i>";
     if (FState->Underline) FOut += "</u>";
     if (FState->Bold) FOut += "</b>";

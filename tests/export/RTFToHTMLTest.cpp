@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "export/ExtraDevice.h"
 #include "export/RTFToHTML.h"
@@ -14,13 +13,6 @@
 #include "tests/support/TestData.h"
 
 namespace {
-
-std::string ReadFixture(const std::string& aName) {
-  std::ifstream in(TestDataPath(aName), std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 }  // namespace
 
@@ -72,7 +64,7 @@ TEST(RTFToHTMLTest, DoubleByteTextStaysWhole) {
 TEST(RTFToHTMLTest, ItemOfAPageRendersInABrowser) {
   SetActiveCodePage(CP_BIG5);
   TppDrawRichText command;
-  command.SetRichText(ReadFixture("richtext/letter-lo.rtf"));
+  command.SetRichText(ReadFileBytes(TestDataPath("richtext/letter-lo.rtf")));
   command.SetWidth(150000);
   command.SetStartCharPos(0);
   TRichEdit whole;

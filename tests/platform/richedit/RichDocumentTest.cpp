@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/CodePage.h"
 #include "platform/richedit/RTFParser.h"
@@ -11,13 +9,6 @@
 #include "tests/support/TestData.h"
 
 namespace {
-
-std::string ReadFixture(const std::string& aName) {
-  std::ifstream in(TestDataPath(aName), std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 TRichDocument Read(const std::string& aRTF) {
   TRichDocument doc;
@@ -37,7 +28,7 @@ protected:
 }  // namespace
 
 TEST_F(RichDocumentTest, ReadsWhatTheOfficeSuiteWrites) {
-  const TRichDocument doc = Read(ReadFixture("richtext/letter-lo.rtf"));
+  const TRichDocument doc = Read(ReadFileBytes(TestDataPath("richtext/letter-lo.rtf")));
   const int32_t chinese = Find(doc, "採購單明細");
   ASSERT_GE(chinese, 0);
   EXPECT_EQ(doc.CharFormatAt(chinese).FaceName, "Liberation Serif");
@@ -63,7 +54,7 @@ TEST_F(RichDocumentTest, ReadsWhatTheOfficeSuiteWrites) {
 }
 
 TEST_F(RichDocumentTest, DecodesBig5BytesThroughTheFontsCodePage) {
-  const TRichDocument doc = Read(ReadFixture("richtext/big5-ansicpg950.rtf"));
+  const TRichDocument doc = Read(ReadFileBytes(TestDataPath("richtext/big5-ansicpg950.rtf")));
   EXPECT_EQ(doc.PlainText(), FromUTF8("許功中文 Latin bold red\r\n功能"));
   EXPECT_EQ(doc.CharFormatAt(0).FaceName, FromUTF8("新細明體"));
   EXPECT_EQ(doc.CharFormatAt(0).Charset, 136);
@@ -76,7 +67,7 @@ TEST_F(RichDocumentTest, DecodesBig5BytesThroughTheFontsCodePage) {
 }
 
 TEST_F(RichDocumentTest, WrittenRTFReadsBackWithItsFormats) {
-  TRichDocument doc = Read(ReadFixture("richtext/big5-ansicpg950.rtf"));
+  TRichDocument doc = Read(ReadFileBytes(TestDataPath("richtext/big5-ansicpg950.rtf")));
   TRichCharFormat sub = doc.CharFormatAt(0);
   sub.Script = true;
   sub.Offset = -4;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/CodePage.h"
 #include "platform/graphics/Bitmap.h"
@@ -9,13 +7,6 @@
 #include "tests/support/TestData.h"
 
 namespace {
-
-std::string ReadFixture(const std::string& aName) {
-  std::ifstream in(TestDataPath(aName), std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 std::u32string LineText(const TRichDocument& aDoc, const TRichLine& aLine) {
   return aDoc.Text().substr(aLine.Start, aLine.End - aLine.Start);
@@ -90,7 +81,7 @@ TEST_F(RichLayoutTest, ParagraphFormatsPlaceTheLines) {
 }
 
 TEST_F(RichLayoutTest, FormatRangePagesAtWholeLines) {
-  Edit.LoadFromString(ReadFixture("richtext/letter-lo.rtf"));
+  Edit.LoadFromString(ReadFileBytes(TestDataPath("richtext/letter-lo.rtf")));
   const TRect page{0, 0, 9000, 4000};  // twips
   int32_t all = 0;
   const auto lines = Edit.Layout().Layout(0, Edit.TextLength(), page.Right, -1, all);

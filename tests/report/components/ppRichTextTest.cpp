@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/CodePage.h"
 #include "platform/richedit/RichEdit.h"
@@ -19,13 +17,6 @@
 using namespace engine_test;
 
 namespace {
-
-std::string ReadFixture(const std::string& aName) {
-  std::ifstream in(TestDataPath(aName), std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 std::vector<const TppDrawRichText*> RichTexts(const TppPage& aPage) {
   std::vector<const TppDrawRichText*> found;
@@ -77,7 +68,7 @@ protected:
 }  // namespace
 
 TEST_F(ppRichTextTest, StretchingRichTextContinuesAcrossPagesAtWholeLines) {
-  Build(ReadFixture("richtext/letter-lo.rtf"));
+  Build(ReadFileBytes(TestDataPath("richtext/letter-lo.rtf")));
   PrintAll();
   ASSERT_GE(device->PageCount(), 3);
   int32_t expected = 0;
@@ -133,7 +124,7 @@ TEST_F(ppRichTextTest, KeepTogetherMovesTheWholeTextToAFreshPage) {
 
 // Stretching would make the band dynamic: a static band has a rich text that does not stretch.
 TEST_F(ppRichTextTest, StaticBandShowsWhatFitsAndNeverOverflows) {
-  Build(ReadFixture("richtext/letter-lo.rtf"), TppPrintHeightType::phStatic);
+  Build(ReadFileBytes(TestDataPath("richtext/letter-lo.rtf")), TppPrintHeightType::phStatic);
   PrintAll();
   ASSERT_EQ(device->PageCount(), 1);
   const auto commands = RichTexts(device->Page(0));
