@@ -90,6 +90,24 @@ TEST_F(ppRichTextTest, StretchingRichTextContinuesAcrossPagesAtWholeLines) {
   EXPECT_EQ(expected, whole.TextLength());
 }
 
+TEST_F(ppRichTextTest, PagesRegenerateWithTheSameRangesInAnyOrder) {
+  Build(ReadFileBytes(TestDataPath("richtext/letter-lo.rtf")));
+  PrintAll();
+  ASSERT_GE(device->PageCount(), 3);
+  std::vector<std::pair<int32_t, int32_t>> straight;
+  for (int p = 0; p < device->PageCount(); ++p) {
+    const TppDrawRichText& c = *RichTexts(device->Page(p)).at(0);
+    straight.emplace_back(c.GetStartCharPos(), c.GetEndCharPos());
+  }
+  for (int page : {3, 1, 2, 3}) {
+    device->Clear();
+    stretch_test::Request(*device, TppPageSettingType::psSinglePage, page);
+    ASSERT_EQ(device->PageCount(), 1);
+    const TppDrawRichText& c = *RichTexts(device->Page(0)).at(0);
+    EXPECT_EQ(std::make_pair(c.GetStartCharPos(), c.GetEndCharPos()), straight[page - 1]) << "page " << page;
+  }
+}
+
 TEST_F(ppRichTextTest, KeepTogetherMovesTheWholeTextToAFreshPage) {
   // 40 records fill most of page 1; the summary's rich text needs more than is left.
   Build("", TppPrintHeightType::phDynamic, 40);
