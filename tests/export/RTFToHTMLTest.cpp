@@ -86,8 +86,7 @@ TEST(RTFToHTMLTest, ItemOfAPageRendersInABrowser) {
   EXPECT_NE(html.find(FromUTF8("採購單明細")), std::string::npos);
   EXPECT_EQ(html.find(FromUTF8("第5段")), std::string::npos);
 
-  const char* browser = HaveTool("chromium") ? "chromium" : HaveTool("chromium-browser") ? "chromium-browser" : nullptr;
-  if (!browser) GTEST_SKIP() << "chromium not found";
+  if (!HaveTool("chromium-headless-shell")) GTEST_SKIP() << "chromium-headless-shell not found";
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rtf2html";
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "page.htm", std::ios::binary)
@@ -95,8 +94,9 @@ TEST(RTFToHTMLTest, ItemOfAPageRendersInABrowser) {
       << "</body></html>";
   const std::filesystem::path shot = folder / "page.png";
   std::filesystem::remove(shot);
-  RunTool(std::string(browser) + " --headless --no-sandbox --disable-gpu --window-size=800,600 --screenshot=" +
-          Quoted(shot.string()) + " " + Quoted("file://" + (folder / "page.htm").string()));
+  RunTool("timeout 120 chromium-headless-shell --no-sandbox --disable-gpu --user-data-dir=" +
+          Quoted((folder / "profile").string()) + " --window-size=800,600 --screenshot=" + Quoted(shot.string()) + " " +
+          Quoted("file://" + (folder / "page.htm").string()));
   ASSERT_TRUE(std::filesystem::exists(shot));
   EXPECT_GT(std::filesystem::file_size(shot), 10000u);  // text, not a blank page
 }
