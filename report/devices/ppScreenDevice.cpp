@@ -11,6 +11,7 @@
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
+#include "report/page/ppDrawRichText.h"
 #include "report/page/ppPublisher.h"
 #include "report/devices/ppViewer.h"
 #include "report/model/ppBorder.h"
@@ -364,6 +365,16 @@ bool TppScreenDevice::Draw2DBarCode(const TppDraw2DBarCode& aCommand) {
   aCommand.PaintTo(GetCanvas(), InsideBorder(aCommand),
                    TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
   DrawBorder(aCommand, CalcDeviceRect(aCommand));
+  return true;
+}
+
+// The text is laid out as on paper and drawn at the zoomed screen resolution, inside the border.
+bool TppScreenDevice::DrawRichText(const TppDrawRichText& aCommand) {
+  const TRect r = aCommand.GetDeviceRect();
+  const TPoint inside = InsideBorder(aCommand);
+  aCommand.DrawTo(GetCanvas(), TRect{inside.X, inside.Y, r.Right, r.Bottom},
+                  TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
+  DrawBorder(aCommand, r);
   return true;
 }
 

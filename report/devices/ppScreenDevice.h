@@ -9,6 +9,7 @@
 
 class TppBorder;
 class TppDraw2DBarCode;
+class TppDrawRichText;
 class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
@@ -52,6 +53,7 @@ public:
   bool DrawMemoText(const TppDrawText& aCommand) override;
   bool DrawBarCode(const TppDrawBarCode& aCommand) override;
   bool Draw2DBarCode(const TppDraw2DBarCode& aCommand) override;
+  bool DrawRichText(const TppDrawRichText& aCommand) override;
   virtual void DrawGraphic(const TppDrawImage& aCommand);
 
   void GotoFirstPage();
