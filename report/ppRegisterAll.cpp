@@ -4,6 +4,7 @@
 #include "report/components/ppComponentsReg.h"
 #include "report/data/ppDataReg.h"
 #include "report/devices/ppFileDevice.h"
+#include "report/devices/ppPrinterDevice.h"
 #include "report/engine/ppEngineReg.h"
 #include "report/model/ppModelReg.h"
 #include "report/page/ppPageReg.h"
@@ -15,6 +16,7 @@ void ppRegisterAll() {
   ppRegisterData();
   ppRegisterPage();
   ppRegisterEngine();
+  ppRegisterPrinterDevice();
   ppRegisterFileDevices();
   ppRegisterComponents();
   ppRegisterTemplates();

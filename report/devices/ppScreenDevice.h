@@ -79,7 +79,6 @@ private:
   TPoint InsideBorder(const TppDrawCommand& aCommand) const;
   void SelectTextFont(const TppDrawText& aCommand);
   void DrawRotatedText(const TppDrawText& aCommand);
-  void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
   int32_t ScreenPpi() const;
   int32_t PageWidthPixels() const;
   int32_t PageHeightPixels() const;
