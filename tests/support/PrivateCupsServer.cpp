@@ -1,4 +1,4 @@
-#include "PrivateCupsServer.h"
+#include "tests/support/PrivateCupsServer.h"
 
 #include <chrono>
 #include <csignal>
@@ -24,6 +24,19 @@ TPrivateCupsServer::~TPrivateCupsServer() { Stop(); }
 std::filesystem::path TPrivateCupsServer::PdfFolder() {
   const passwd* pw = getpwuid(getuid());
   return std::filesystem::path(pw ? pw->pw_dir : "/") / "PDF";
+}
+
+std::filesystem::path TPrivateCupsServer::WaitForPdf(const std::string& aPrefix) {
+  for (int i = 0; i < 300; ++i) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(PdfFolder(), ec))
+      if (e.path().filename().string().rfind(aPrefix, 0) == 0 && e.file_size() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let cups-pdf finish
+        return e.path();
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
 }
 
 std::string TPrivateCupsServer::Start(const std::string& printer) {
