@@ -65,9 +65,9 @@ struct TGrayPage {
   unsigned char At(int aX, int aY) const { return Pixels[static_cast<size_t>(aY) * Width + aX]; }
 };
 
-inline TGrayPage RenderGray(const std::filesystem::path& aPdf, int aPage, int aDpi) {
-  const std::string pgm = RunTool("pdftoppm -gray -r " + std::to_string(aDpi) + " -f " + std::to_string(aPage) +
-                                  " -l " + std::to_string(aPage) + " " + Quoted(aPdf.string()));
+// The grey map (PGM) a command prints; empty when it prints none.
+inline TGrayPage ReadGray(const std::string& aCommand) {
+  const std::string pgm = RunTool(aCommand);
   TGrayPage page;
   int maxValue = 0, consumed = 0;
   if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &page.Width, &page.Height, &maxValue, &consumed) != 3) return {};
@@ -75,4 +75,9 @@ inline TGrayPage RenderGray(const std::filesystem::path& aPdf, int aPage, int aD
   if (pgm.size() < start + static_cast<size_t>(page.Width) * page.Height) return {};
   page.Pixels.assign(pgm.begin() + static_cast<std::ptrdiff_t>(start), pgm.end());
   return page;
+}
+
+inline TGrayPage RenderGray(const std::filesystem::path& aPdf, int aPage, int aDpi) {
+  return ReadGray("pdftoppm -gray -r " + std::to_string(aDpi) + " -f " + std::to_string(aPage) + " -l " +
+                  std::to_string(aPage) + " " + Quoted(aPdf.string()));
 }
