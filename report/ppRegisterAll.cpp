@@ -8,6 +8,7 @@
 #include "report/engine/ppEngineReg.h"
 #include "report/model/ppModelReg.h"
 #include "report/page/ppPageReg.h"
+#include "report/templates/ppBackgroundPrint.h"
 #include "report/templates/ppTemplatesReg.h"
 #include "script/raScriptReg.h"
 
@@ -20,6 +21,7 @@ void ppRegisterAll() {
   ppRegisterFileDevices();
   ppRegisterComponents();
   ppRegisterTemplates();
+  ppRegisterBackgroundPrinting();
   ppRegisterExportDevices();
   ppRegisterScript();
 }

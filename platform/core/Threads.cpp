@@ -18,8 +18,9 @@ struct TSyncQueue {
   std::vector<std::function<void()>> Calls;
 };
 
+// Never destroyed: a worker may still queue its end while the program's statics go.
 TSyncQueue& SyncQueue() {
-  static TSyncQueue queue;
+  static TSyncQueue& queue = *new TSyncQueue;
   return queue;
 }
 

@@ -41,16 +41,13 @@ public:
   TppAutoSearchGroups AutoSearchGroups;
 };
 
-// A fresh instance of the report's owner with the request loaded into its report.
-class TppBackgroundContainerAdapter;
-
 // One request printed on a worker thread of the lowest priority. The calling
 // thread waits up to 10 seconds for the worker to have its container; the
 // worker's end is handed to the main thread's message loop.
-class TppBackgroundPrintThread {
+class TppBackgroundPrintThread : public TObject {
 public:
   explicit TppBackgroundPrintThread(TNotifyEvent aOnTerminate);
-  ~TppBackgroundPrintThread();  // joins the worker
+  ~TppBackgroundPrintThread() override;  // joins the worker
   TppBackgroundPrintThread(const TppBackgroundPrintThread&) = delete;
   TppBackgroundPrintThread& operator=(const TppBackgroundPrintThread&) = delete;
 
