@@ -151,21 +151,21 @@ TppBackgroundPrintRequest::~TppBackgroundPrintRequest() = default;
 // when printing starts, and stops the report at a page once asked to.
 class TppBackgroundContainerAdapter : public TppCommunicator {
 public:
-  TppBackgroundContainerAdapter(const TppBackgroundPrintRequest& aRequest, const std::atomic<bool>& aCancel)
+  TppBackgroundContainerAdapter(TppBackgroundPrintRequest& aRequest, const std::atomic<bool>& aCancel)
       : FCancel(aCancel) {
     EventMask().Include(TppEventID::evBeforePrint);
     EventMask().Include(TppEventID::evPublisherPageReceived);
     TWriteLock lock(GlobalNameSpace());
     CreateContainer(aRequest);
     if (!FReport) return;
-    TppReportTemplateRTTI::LoadTemplate(*FReport, const_cast<TMemoryStream&>(aRequest.ReportStream));
-    TppAutoSearchRTTI::RestoreAutoSearchFields(*FReport, const_cast<TppAutoSearchGroups&>(aRequest.AutoSearchGroups));
+    TppReportTemplateRTTI::LoadTemplate(*FReport, aRequest.ReportStream);
+    TppAutoSearchRTTI::RestoreAutoSearchFields(*FReport, aRequest.AutoSearchGroups);
     FPageRequest.Assign(&aRequest.PageRequest);
     FReport->AddEventNotify(this);
     FReport->SetArchiveFileName(aRequest.ArchiveFileName);
     FReport->SetDeviceType(aRequest.DeviceType);
     FReport->SetEnableProcessMessages(false);
-    FReport->SetPrinterSetup(const_cast<TppPrinterSetup*>(&aRequest.PrinterSetup));
+    FReport->SetPrinterSetup(&aRequest.PrinterSetup);
     FReport->SetShowAutoSearchDialog(false);
     FReport->SetShowCancelDialog(false);
     FReport->SetShowPrintDialog(false);
