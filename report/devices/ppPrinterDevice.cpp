@@ -21,8 +21,13 @@
 IMPLEMENT_CLASSINFO(TppPrinterDevice, (TClassInfo::Define<TppPrinterDevice, TppRasterDevice>("TppPrinterDevice")
                                            .Property("Printer", &TppPrinterDevice::GetPrinter, nullptr)))
 
+// Printer devices share one stack: a section's own job takes the pages from the
+// report's job while it prints (its device is the newest).
 TppPrinterDevice::TppPrinterDevice(TComponent* aOwner)
-    : TppRasterDevice(aOwner), FPrinter(std::make_unique<TppPrinter>()) {}
+    : TppRasterDevice(aOwner), FPrinter(std::make_unique<TppPrinter>()) {
+  SetStackable(true);
+  SetStackName(DeviceName());
+}
 
 TppPrinterDevice::~TppPrinterDevice() {
   // A device freed in the middle of a job prints nothing.

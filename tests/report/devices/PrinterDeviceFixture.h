@@ -46,12 +46,6 @@ protected:
     Device.RequestPages();
   }
 
-  // The PDF files the printer's folder received.
-  static std::vector<std::filesystem::path> Jobs() {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(Dir() / "out")) files.push_back(entry.path());
-    return files;
-  }
 
   TppPublisher Publisher;
   TPageFeeder Feeder{Publisher};

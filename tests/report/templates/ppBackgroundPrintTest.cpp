@@ -167,11 +167,6 @@ protected:
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Application::ProcessMessages();
   }
-  static std::vector<std::filesystem::path> Jobs() {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(Dir() / "out")) files.push_back(entry.path());
-    return files;
-  }
 };
 
 }  // namespace
