@@ -1,5 +1,6 @@
 // Bill pages exported: 100 A4 pages rendered to 8-bit BMP files at 96 dpi and to one
-// TIFF; 200 pages to each spreadsheet format and to dot-matrix printer text. The
+// TIFF; 200 pages to each spreadsheet format, to dot-matrix printer text, to HTML
+// and XHTML page files (rules as JPEG side files) and to one RTF document. The
 // per_page counter is the time one page takes; items_per_second, pages per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ void BM_TwoHundredPagesToExcel(benchmark::State& state) { Export(state, "ExcelFi
 void BM_TwoHundredPagesToLotus(benchmark::State& state) { Export(state, "LotusFile", "bill.wk1", 200); }
 void BM_TwoHundredPagesToQuattro(benchmark::State& state) { Export(state, "QuattroFile", "bill.wq1", 200); }
 void BM_TwoHundredPagesToDotMatrix(benchmark::State& state) { Export(state, "PrinterFile", "bill.prn", 200); }
+void BM_TwoHundredPagesToHTML(benchmark::State& state) { Export(state, "HTMLFile", "bill.htm", 200); }
+void BM_TwoHundredPagesToXHTML(benchmark::State& state) { Export(state, "XHTMLFile", "bill.htm", 200); }
+void BM_TwoHundredPagesToRTF(benchmark::State& state) { Export(state, "RTFFile", "bill.rtf", 200); }
 
 }  // namespace
 
@@ -51,3 +55,6 @@ BENCHMARK(BM_TwoHundredPagesToExcel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToLotus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToQuattro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToDotMatrix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToHTML)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToXHTML)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToRTF)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,9 @@
 
 #include "export/ExtraUtils.h"
 #include "export/GraphicFormat.h"
+#include "export/HTMLFormat.h"
 #include "export/PRNFormat.h"
+#include "export/RTFFormat.h"
 #include "export/WK1Format.h"
 #include "export/XLSFormat.h"
 #include "platform/core/SysUtils.h"
@@ -62,7 +64,7 @@ void ConvertText(TExtraFormat& aWriter, const TppDrawText& aText) {
   item->Color = aText.GetColor();
   item->Transparent = aText.GetTransparent();
   item->TabStops.Assign(aText.GetTabStopPositions());
-  item->WrappedText.Assign(aText.GetWrappedText());
+  for (const TppDrawText::TLine& line : aText.GetLines()) item->WrappedText.Add(line.Text);
   item->DataKind = DataKindOf(aText.GetDataType());
   item->Alignment = AlignmentOf(aText.GetTextAlignment());
   if (IsCheckBox(aText)) item->Kind = ikCheckBox;
@@ -225,11 +227,16 @@ void TExtraDevice::FinishDocument() {
 
 bool TExtraDevice::ConvertPage(TppPage& aPage) {
   const size_t before = FWriter->Items.size();
-  for (int i = 0; i < aPage.DrawCommandCount(); ++i) aPage.DrawCommands(i)->Draw(*this);
+  DrawEveryCommand(aPage);
   return FWriter->Items.size() > before;
 }
 
 bool TExtraDevice::DrawText(const TppDrawText& aText) {
+  ConvertText(*FWriter, aText);
+  return true;
+}
+
+bool TExtraDevice::DrawMemoText(const TppDrawText& aText) {
   ConvertText(*FWriter, aText);
   return true;
 }
@@ -286,11 +293,13 @@ void TExtraDevice::FillPageInfo(const TppPage& aPage) {
 EXTRA_WRITER_DEVICE_IMPL(TWK1Device, TWK1Format)
 EXTRA_WRITER_DEVICE_IMPL(TWQ1Device, TWQ1Format)
 EXTRA_WRITER_DEVICE_IMPL(TXLSDevice, TXLSFormat)
-EXTRA_DEVICE_IMPL(TRTFDevice, TExtraDevice)
+EXTRA_WRITER_DEVICE_IMPL(TRTFDevice, TRTFFormat)
 EXTRA_DEVICE_IMPL(TPDFDevice, TExtraDevice)
 EXTRA_WRITER_DEVICE_IMPL(TPRNDevice, TPRNFormat)
-EXTRA_DEVICE_IMPL(THTMLDevice, TExtraDevice)
-EXTRA_DEVICE_IMPL(TXHTMLDevice, THTMLDevice)
+EXTRA_WRITER_DEVICE_IMPL(THTMLDevice, THTMLFormat)
+
+IMPLEMENT_CLASSINFO(TXHTMLDevice, (TClassInfo::Define<TXHTMLDevice, THTMLDevice>("TXHTMLDevice")))
+TXHTMLDevice::TXHTMLDevice(TComponent* aOwner) : THTMLDevice(aOwner) { SetWriter(std::make_unique<TXHTMLFormat>()); }
 
 IMPLEMENT_CLASSINFO(TGraphicDevice, (TClassInfo::Define<TGraphicDevice, TExtraDevice>("TGraphicDevice")))
 TGraphicDevice::TGraphicDevice(TComponent* aOwner) : TExtraDevice(aOwner) {

@@ -83,21 +83,6 @@ TRect ppFitPicture(const TRect& aRect, int32_t aWidth, int32_t aHeight, bool aCe
   return TRect{aRect.Left + dx, aRect.Top + dy, aRect.Left + dx + w, aRect.Top + dy + h};
 }
 
-void ppTextLines(const TppDrawText& aCommand, std::vector<std::string>& aLines, std::vector<bool>& aParagraphEnds) {
-  // The marker only tells justification where a paragraph ends.
-  const std::string& marker = TppTextMarkups::ExplicitLineBreak();
-  const auto add = [&](const std::string& aLine) {
-    aParagraphEnds.push_back(aLine.find(marker) != std::string::npos);
-    aLines.push_back(TppPlainText::RemoveText(aLine, marker));
-  };
-  if (aCommand.GetWordWrap() || aCommand.GetIsMemo()) {
-    const TStringList& wrapped = *aCommand.GetWrappedText();
-    for (int i = 0; i < wrapped.Count(); ++i) add(wrapped[i]);
-  } else if (!aCommand.GetText().empty()) {
-    add(aCommand.GetText());
-  }
-}
-
 bool ppJustifiesLine(const std::string& aLine, bool aParagraphEnd, bool aForceLastLine) {
   if (!aParagraphEnd) return true;
   return aForceLastLine && TppPlainText::WordCount(aLine) > 1;

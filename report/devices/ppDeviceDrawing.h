@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/graphics/Canvas.h"
 #include "report/model/ppBorder.h"
@@ -34,11 +33,6 @@ void ppDrawBorderStrokes(TCanvas& aCanvas, const TppBorder& aBorder, const TRect
 // A picture of aWidth x aHeight stretched into aRect keeping its aspect ratio, at the
 // top-left corner or, with aCenter, in the middle.
 TRect ppFitPicture(const TRect& aRect, int32_t aWidth, int32_t aHeight, bool aCenter);
-
-// The lines of a text command as they are drawn: the wrapped lines of a memo or word-wrapped
-// text, else the text itself (none when empty). The explicit line-break marker is taken out;
-// aParagraphEnds tells for each line whether it held one.
-void ppTextLines(const TppDrawText& aCommand, std::vector<std::string>& aLines, std::vector<bool>& aParagraphEnds);
 
 // Whether a line of full-justified text is spread over its width: not the last line of a
 // paragraph unless aForceLastLine, and never a single word there.

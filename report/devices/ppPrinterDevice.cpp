@@ -151,18 +151,15 @@ TPoint TppPrinterDevice::Thickness(float aWeight) const {
   return TPoint{ppLineThickness(FResolution.X, aWeight), ppLineThickness(FResolution.Y, aWeight)};
 }
 
-TRect TppPrinterDevice::CalcDeviceRect(const TppDrawCommand& aCommand) {
+TRect TppPrinterDevice::CalcDeviceRect(const TppDrawCommand& aCommand) const {
   return TRect{ToPixels(aCommand.GetLeft(), ppHorizontal) + FPageOrigin.X,
                ToPixels(aCommand.GetTop(), ppVertical) + FPageOrigin.Y,
                ToPixels(aCommand.GetLeft() + aCommand.GetWidth(), ppHorizontal) + FPageOrigin.X,
                ToPixels(aCommand.GetTop() + aCommand.GetHeight(), ppVertical) + FPageOrigin.Y};
 }
 
-bool TppPrinterDevice::Draw(TppDrawCommand* aDrawCommand) {
-  if (!aDrawCommand || !FCanvas) return false;
-  aDrawCommand->SetDeviceRect(CalcDeviceRect(*aDrawCommand));
-  return TppRasterDevice::Draw(aDrawCommand);
-}
+// Commands are drawn only onto an open printer page.
+bool TppPrinterDevice::Draw(TppDrawCommand* aDrawCommand) { return FCanvas && TppRasterDevice::Draw(aDrawCommand); }
 
 void TppPrinterDevice::DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect) {
   const TppBorder* border = aCommand.GetBorder();
@@ -179,7 +176,7 @@ bool TppPrinterDevice::DrawShape(const TppDrawShape& aCommand) {
   canvas.Brush().Assign(*aCommand.GetBrush());
   const int32_t width = aCommand.GetPen()->GetWidth();
   canvas.Pen().SetWidth(width == 0 ? 1 : ScreenToPixels(width, ppHorizontal));
-  const TRect& r = aCommand.GetDeviceRect();
+  const TRect r = CalcDeviceRect(aCommand);
   switch (aCommand.GetShapeType()) {
     case TShapeType::stRoundRect:
       canvas.RoundRect(r.Left, r.Top, r.Right, r.Bottom, ToPixels(aCommand.GetXCornerRound(), ppHorizontal),
@@ -210,7 +207,7 @@ bool TppPrinterDevice::DrawLine(const TppDrawLine& aCommand) {
   TCanvas& canvas = Canvas();
   canvas.Pen().Assign(*aCommand.GetPen());
   canvas.Pen().SetWidth(1);
-  ppDrawLineStrokes(canvas, aCommand.GetDeviceRect(), side, count,
+  ppDrawLineStrokes(canvas, CalcDeviceRect(aCommand), side, count,
                     aCommand.GetLineStyle() == TppLineStyleType::lsDouble, gap);
   return true;
 }
@@ -236,8 +233,8 @@ bool TppPrinterDevice::DrawImage(const TppDrawImage& aCommand) {
 }
 
 // Where the picture goes inside aArea: stretched, fitted or at its own size, centred on demand.
-TRect TppPrinterDevice::PlacePicture(const TppDrawImage& aCommand, TGraphic& aGraphic) {
-  const TRect& r = aCommand.GetDeviceRect();
+TRect TppPrinterDevice::PlacePicture(const TppDrawImage& aCommand, TGraphic& aGraphic) const {
+  const TRect r = CalcDeviceRect(aCommand);
   const int32_t width = ScreenToPixels(aGraphic.GetWidth(), ppHorizontal);
   const int32_t height = ScreenToPixels(aGraphic.GetHeight(), ppVertical);
   if (aCommand.GetStretch())
@@ -254,8 +251,9 @@ TCopyMode PictureCopyMode(const TppDrawImage& aCommand) { return aCommand.GetTra
 // Pictures at their own size stay inside their rectangle.
 class TPictureClip {
 public:
-  TPictureClip(TCanvas& aCanvas, const TppDrawImage& aCommand) : FCanvas(aCanvas), FOn(!aCommand.GetStretch()) {
-    if (FOn) FCanvas.IntersectClipRect(aCommand.GetDeviceRect());
+  TPictureClip(TCanvas& aCanvas, const TppDrawImage& aCommand, const TRect& aRect)
+      : FCanvas(aCanvas), FOn(!aCommand.GetStretch()) {
+    if (FOn) FCanvas.IntersectClipRect(aRect);
   }
   ~TPictureClip() {
     if (FOn) FCanvas.ResetClip();
@@ -274,7 +272,7 @@ void TppPrinterDevice::DrawBitmap(const TppDrawImage& aCommand) {
   TGraphic& graphic = *aCommand.GetPicture()->GetGraphic();
   const TRect target = PlacePicture(aCommand, graphic);
   {
-    TPictureClip clip(Canvas(), aCommand);
+    TPictureClip clip(Canvas(), aCommand, CalcDeviceRect(aCommand));
     if (aCommand.GetTransparent())
       ppDrawGraphicTransparent(Canvas(), target, graphic, cmSrcCopy);
     else
@@ -288,7 +286,7 @@ void TppPrinterDevice::DrawGraphicDirect(const TppDrawImage& aCommand) {
   const TRect target = PlacePicture(aCommand, graphic);
   TCanvas& canvas = Canvas();
   {
-    TPictureClip clip(canvas, aCommand);
+    TPictureClip clip(canvas, aCommand, CalcDeviceRect(aCommand));
     canvas.SetCopyMode(PictureCopyMode(aCommand));
     canvas.StretchDraw(target, graphic);
     canvas.SetCopyMode(cmSrcCopy);
@@ -300,7 +298,7 @@ void TppPrinterDevice::DrawGraphicDirect(const TppDrawImage& aCommand) {
 // which is then copied onto the page in one piece.
 void TppPrinterDevice::DrawMetafile(const TppDrawImage& aCommand) {
   TGraphic& graphic = *aCommand.GetPicture()->GetGraphic();
-  const TRect r = aCommand.GetDeviceRect();
+  const TRect r = CalcDeviceRect(aCommand);
   const TRect placed = PlacePicture(aCommand, graphic);
   const TRect target = aCommand.GetStretch() && !aCommand.GetMaintainAspectRatio()
                            ? TRect{0, 0, r.Width(), r.Height()}
@@ -318,8 +316,7 @@ void TppPrinterDevice::DrawMetafile(const TppDrawImage& aCommand) {
 
 namespace {
 
-TPoint InsideBorder(const TppDrawCommand& aCommand, TPoint aThickness) {
-  const TRect& r = aCommand.GetDeviceRect();
+TPoint InsideBorder(const TppDrawCommand& aCommand, const TRect& r, TPoint aThickness) {
   const TppBorder* border = aCommand.GetBorder();
   if (!border || !border->GetVisible()) return TPoint{r.Left, r.Top};
   const TppBorderPositions sides = border->GetBorderPositions();
@@ -335,9 +332,9 @@ float BorderWeight(const TppDrawCommand& aCommand) {
 
 bool TppPrinterDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
   TCanvas& canvas = Canvas();
-  const TRect& r = aCommand.GetDeviceRect();
+  const TRect r = CalcDeviceRect(aCommand);
   if (!aCommand.GetTransparent()) ppFillSolid(canvas, aCommand.GetColor(), r);
-  const TPoint origin = InsideBorder(aCommand, Thickness(BorderWeight(aCommand)));
+  const TPoint origin = InsideBorder(aCommand, r, Thickness(BorderWeight(aCommand)));
   TppDrawBarCode copy;
   copy.Assign(&aCommand);
   copy.DrawTo(canvas, origin.X, origin.Y, Resolution());
@@ -346,8 +343,9 @@ bool TppPrinterDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
 }
 
 bool TppPrinterDevice::Draw2DBarCode(const TppDraw2DBarCode& aCommand) {
-  aCommand.PaintTo(Canvas(), InsideBorder(aCommand, Thickness(BorderWeight(aCommand))), Resolution());
-  DrawBorder(aCommand, aCommand.GetDeviceRect());
+  const TRect r = CalcDeviceRect(aCommand);
+  aCommand.PaintTo(Canvas(), InsideBorder(aCommand, r, Thickness(BorderWeight(aCommand))), Resolution());
+  DrawBorder(aCommand, r);
   return true;
 }
 
@@ -358,6 +356,11 @@ bool TppPrinterDevice::DrawText(const TppDrawText& aCommand) {
     DrawRotatedText(aCommand);
   else
     DrawPlainText(aCommand);
+  return true;
+}
+
+bool TppPrinterDevice::DrawMemoText(const TppDrawText& aCommand) {
+  DrawPlainText(aCommand);
   return true;
 }
 
@@ -394,19 +397,22 @@ void TppPrinterDevice::DrawPlainText(const TppDrawText& aCommand) {
   const int32_t lineHeight =
       metrics.tmHeight + (memo ? ToPixels(aCommand.GetLeading(), ppVertical) : metrics.tmExternalLeading);
 
-  TRect r = aCommand.GetDeviceRect();
+  const TRect deviceRect = CalcDeviceRect(aCommand);
+  TRect r = deviceRect;
   if (aCommand.GetAutoSize() && !aCommand.GetWordWrap() && !aCommand.GetText().empty())
     r.Bottom = std::max(r.Bottom, r.Top + lineHeight);
-  std::vector<std::string> lines;
-  std::vector<bool> paragraphEnds;
-  ppTextLines(aCommand, lines, paragraphEnds);
+  std::vector<TppDrawText::TLine> lines;
+  if (aCommand.GetWordWrap() || memo)
+    lines = aCommand.GetLines();
+  else if (!aCommand.GetText().empty())
+    lines.push_back(aCommand.GetTextLine());
   const auto widthOf = [&](const std::string& aLine) {
     return TppPlainText::GetTabbedTextWidth(canvas, aLine, tabCount, tabs);
   };
 
   if (aCommand.GetAutoSize()) {
     int32_t widest = 0;
-    for (const std::string& line : lines) widest = std::max(widest, widthOf(line));
+    for (const TppDrawText::TLine& line : lines) widest = std::max(widest, widthOf(line.Text));
     const int32_t width =
         widest + (has(TppBorderPositionType::bpLeft) ? b.X : 0) + (has(TppBorderPositionType::bpRight) ? b.X : 0);
     if (width != r.Width()) {
@@ -425,7 +431,7 @@ void TppPrinterDevice::DrawPlainText(const TppDrawText& aCommand) {
   const int32_t padding = bordered && memo ? ToPixels(500, ppHorizontal) : 0;
   int32_t offset = 0;
   for (size_t i = 0; i < lines.size(); ++i, offset += lineHeight) {
-    std::string& line = lines[i];
+    std::string& line = lines[i].Text;
     TRect lineRect{r.Left, r.Top + offset, r.Right, r.Bottom};
     int32_t x = lineRect.Left;
     int32_t y = r.Top + offset;
@@ -437,7 +443,7 @@ void TppPrinterDevice::DrawPlainText(const TppDrawText& aCommand) {
         x = r.Left + static_cast<int32_t>(Round((lineRect.Width() - widthOf(line)) / 2.0 - 0.5));
         break;
       case TppTextAlignment::taFullJustified:
-        if (ppJustifiesLine(line, paragraphEnds[i], aCommand.GetForceJustifyLastLine())) {
+        if (ppJustifiesLine(line, lines[i].ParagraphEnd, aCommand.GetForceJustifyLastLine())) {
           if (has(TppBorderPositionType::bpLeft)) lineRect.Left += b.X;
           if (has(TppBorderPositionType::bpRight)) lineRect.Right -= b.X;
           TppPlainText::JustifyLine(canvas, lineRect, tabs, tabCount, line);
@@ -462,7 +468,7 @@ void TppPrinterDevice::DrawPlainText(const TppDrawText& aCommand) {
   }
   canvas.SetTextJustification(0, 0);
 
-  TRect device = aCommand.GetDeviceRect();
+  TRect device = deviceRect;
   if (aCommand.GetAutoSize()) {
     device.Left = r.Left;
     device.Right = r.Right;
@@ -484,7 +490,7 @@ void TppPrinterDevice::DrawRotatedText(const TppDrawText& aCommand) {
   font.Assign(canvas.Font());
   const int angle = aCommand.GetAngle();
   const int alignment = aCommand.GetAlignment();
-  TRect r = aCommand.GetDeviceRect();
+  TRect r = CalcDeviceRect(aCommand);
   TPoint origin{aCommand.GetRotatedOriginLeft(), aCommand.GetRotatedOriginTop()};
   if (!aCommand.GetAutoSize())
     TppRotatedText::CalcOrigin(canvas, text, font, aCommand.GetWidth(), aCommand.GetHeight(), angle, false, alignment,

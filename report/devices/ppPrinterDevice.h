@@ -29,6 +29,7 @@ public:
   bool Draw(TppDrawCommand* aDrawCommand) override;
 
   bool DrawText(const TppDrawText& aCommand) override;
+  bool DrawMemoText(const TppDrawText& aCommand) override;
   bool DrawShape(const TppDrawShape& aCommand) override;
   bool DrawLine(const TppDrawLine& aCommand) override;
   bool DrawImage(const TppDrawImage& aCommand) override;
@@ -42,7 +43,7 @@ public:
   virtual void DrawGraphicDirect(const TppDrawImage& aCommand);
 
   // The device rectangle of a command in printer pixels, moved by the page origin.
-  TRect CalcDeviceRect(const TppDrawCommand& aCommand);
+  TRect CalcDeviceRect(const TppDrawCommand& aCommand) const;
   // Draws the command's border around the rectangle.
   void DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect);
 
@@ -67,7 +68,7 @@ private:
   int32_t ScreenToPixels(int32_t aScreenPixels, int aDirection) const;
   // Line thickness of a weight along the horizontal (vertical strokes) and vertical resolution.
   TPoint Thickness(float aWeight) const;
-  TRect PlacePicture(const TppDrawImage& aCommand, TGraphic& aGraphic);
+  TRect PlacePicture(const TppDrawImage& aCommand, TGraphic& aGraphic) const;
   void SelectFont(const TppDrawText& aCommand);
   void DrawPlainText(const TppDrawText& aCommand);
   void DrawRotatedText(const TppDrawText& aCommand);
