@@ -281,3 +281,27 @@ TEST_F(PrinterDeviceDrawing, AStretchedPictureKeepsItsAspectAndIsCentred) {
   EXPECT_NEAR(static_cast<int>(row.find('#')) + 290, 300, 1);
   EXPECT_NEAR(static_cast<int>(row.rfind('#')) + 290, 599, 1);
 }
+
+TEST_F(PrinterDeviceFixture, AMemoPrintsItsWrappedLinesOneBelowTheOther) {
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  TppPage& page = AddPage("Memo");
+  TppDrawText* memo = AddText(page, "", 20000, 40000, 100000, 0, "Arial", 12);
+  memo->SetIsMemo(true);
+  memo->SetHeight(30000);
+  TStringList lines;
+  lines.Add("Deliver before Friday");
+  lines.Add("Call the warehouse first");
+  memo->SetWrappedText(&lines);
+  TppPrinterSetup setup(nullptr);
+  Print(setup);
+
+  ASSERT_EQ(Jobs().size(), 1u);
+  const std::vector<std::string> pages = ReadPdfPageTexts(Jobs()[0]);
+  ASSERT_EQ(pages.size(), 1u);
+  const size_t first = pages[0].find("Deliver before Friday");
+  const size_t second = pages[0].find("Call the warehouse first");
+  ASSERT_NE(first, std::string::npos) << pages[0];
+  ASSERT_NE(second, std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find('\n', first), std::string::npos);
+  EXPECT_LT(pages[0].find('\n', first), second);  // on a line of its own below
+}
