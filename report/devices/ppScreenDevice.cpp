@@ -117,6 +117,7 @@ void TppScreenDevice::ReceivePage(TppPage* aPage) {
     else
       SetStatus(ppLoadStrFormat(4, {aPage->GetAbsolutePageNo(), document}));
   } else if (GetPageIsRequested()) {
+    FTextHighlights.clear();  // they point into the page that goes
     FPage->Assign(aPage);
     DrawCurrentPage();
     if (!FViewer) return;
@@ -176,6 +177,7 @@ TppDrawCommand* TppScreenDevice::FindClickableCommand(int32_t aX, int32_t aY) co
 }
 
 void TppScreenDevice::ResetView() {
+  FTextHighlights.clear();
   FPage->FreeDrawCommands();
   NewBitmap(FViewer->GetClientWidth(), FViewer->GetClientHeight());
   if (FViewer->GetReport()) FPage->GetPrinterSetup()->Assign(FViewer->GetReport()->GetPrinterSetup());
@@ -389,6 +391,10 @@ bool ShrinkFont(TFont& aFont) {
   return true;
 }
 
+// Behind found texts: every match of the page, and the one the search stands on.
+constexpr TColor kFoundColor = clYellow;
+constexpr TColor kCurrentFoundColor = clAqua;
+
 }  // namespace
 
 // How a text's lines go into its rectangle.
@@ -425,7 +431,7 @@ bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
   SelectTextFont(aCommand);
   const TTextMetric metrics = GetCanvas().GetTextMetrics();
   TTextLayout layout;
-  layout.Lines = aCommand.GetWordWrap() ? std::span(aCommand.GetLines()) : std::span(&aCommand.GetTextLine(), 1);
+  layout.Lines = aCommand.GetShownLines();
   layout.LineCount = layout.Lines.size();
   layout.LineHeight = std::max(1, metrics.tmExternalLeading + metrics.tmHeight);
   layout.Rect = TextRect(aCommand, layout.LineHeight);
@@ -547,6 +553,7 @@ void TppScreenDevice::DrawTextLines(const TppDrawText& aCommand, TTextLayout& aL
         break;
     }
     x += shift;
+    MarkFoundText(aCommand, i, drawn.Text, x, lineRect, aLayout);
     if (memo)
       canvas.TabbedTextOut(x, y, *line, aLayout.TabCount, aLayout.Tabs, x);
     else if (aCommand.GetAutoSize() && !aCommand.GetWordWrap())
@@ -560,6 +567,20 @@ void TppScreenDevice::DrawTextLines(const TppDrawText& aCommand, TTextLayout& aL
                               ppToMMThousandths(TppUnitType::utScreenPixels, ppVertical, nullptr, lineHeight),
                               ppToMMThousandths(TppUnitType::utScreenPixels, ppHorizontal, nullptr, r.Width())};
   DrawBorder(aCommand, r);
+}
+
+void TppScreenDevice::MarkFoundText(const TppDrawText& aCommand, size_t aLine, const std::string& aText, int32_t aX,
+                                    const TRect& aLineRect, const TTextLayout& aLayout) {
+  TCanvas& canvas = GetCanvas();
+  for (const TppTextHighlight& found : FTextHighlights) {
+    if (found.Command != &aCommand || found.Line != aLine || found.Start + found.Length > aText.size()) continue;
+    const int32_t left = aX + aLayout.WidthOf(canvas, aText.substr(0, found.Start));
+    const int32_t right = aX + aLayout.WidthOf(canvas, aText.substr(0, found.Start + found.Length));
+    canvas.Brush().SetColor(found.Current ? kCurrentFoundColor : kFoundColor);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(TRect{left, aLineRect.Top, right, aLineRect.Bottom});
+  }
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
 }
 
 void TppScreenDevice::DrawRotatedText(const TppDrawText& aCommand) {
