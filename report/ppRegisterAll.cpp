@@ -5,9 +5,11 @@
 #include "report/data/ppDataReg.h"
 #include "report/devices/pdf/ppPDFDevice.h"
 #include "report/devices/ppFileDevice.h"
+#include "report/devices/ppPrinterDevice.h"
 #include "report/engine/ppEngineReg.h"
 #include "report/model/ppModelReg.h"
 #include "report/page/ppPageReg.h"
+#include "report/templates/ppBackgroundPrint.h"
 #include "report/templates/ppTemplatesReg.h"
 #include "script/raScriptReg.h"
 
@@ -16,10 +18,12 @@ void ppRegisterAll() {
   ppRegisterData();
   ppRegisterPage();
   ppRegisterEngine();
+  ppRegisterPrinterDevice();
   ppRegisterFileDevices();
   ppRegisterPDFDevice();
   ppRegisterComponents();
   ppRegisterTemplates();
+  ppRegisterBackgroundPrinting();
   ppRegisterExportDevices();
   ppRegisterScript();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Threads.h"
 
 #include <atomic>
 #include <filesystem>
@@ -45,6 +46,7 @@ int WriteToStderr(const std::string& text, const std::string& caption, int flags
 }  // namespace
 
 void TApplication::ProcessMessages() {
+  CheckSynchronize();
   TProcessMessagesHook hook;
   {
     std::lock_guard guard(State().Lock);

@@ -1,6 +1,7 @@
 #include "platform/core/Threads.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace {
 // Captured while static objects are built, which happens on the thread that starts the program.
@@ -9,6 +10,40 @@ const std::thread::id kMainThread = std::this_thread::get_id();
 
 std::thread::id MainThreadID() { return kMainThread; }
 bool IsMainThread() { return std::this_thread::get_id() == kMainThread; }
+
+namespace {
+
+struct TSyncQueue {
+  std::mutex Lock;
+  std::vector<std::function<void()>> Calls;
+};
+
+// Never destroyed: a worker may still queue its end while the program's statics go.
+TSyncQueue& SyncQueue() {
+  static TSyncQueue& queue = *new TSyncQueue;
+  return queue;
+}
+
+}  // namespace
+
+void QueueOnMainThread(std::function<void()> aCall) {
+  TSyncQueue& queue = SyncQueue();
+  std::lock_guard guard(queue.Lock);
+  queue.Calls.push_back(std::move(aCall));
+}
+
+bool CheckSynchronize() {
+  if (!IsMainThread()) return false;
+  TSyncQueue& queue = SyncQueue();
+  std::vector<std::function<void()>> calls;
+  {
+    std::lock_guard guard(queue.Lock);
+    calls.swap(queue.Calls);
+  }
+  // A call may queue more: those run at the next check.
+  for (auto& call : calls) call();
+  return !calls.empty();
+}
 
 int& TMultiReadExclusiveWriteSynchronizer::ThreadReads() {
   thread_local std::unordered_map<const TMultiReadExclusiveWriteSynchronizer*, int> reads;

@@ -2,6 +2,7 @@
 #include "platform/core/List.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -69,6 +70,14 @@ private:
 // The thread that started the program (the one that ran static initialisation).
 std::thread::id MainThreadID();
 bool IsMainThread();
+
+// Calls that other threads leave for the main thread, as the class library's
+// thread synchronisation does: the main thread runs them from its message loop
+// (Application::ProcessMessages) or from CheckSynchronize.
+void QueueOnMainThread(std::function<void()> aCall);
+// On the main thread, runs the calls queued so far; true when there were any.
+// Elsewhere it does nothing.
+bool CheckSynchronize();
 
 // A TList behind a critical section: LockList gives the list, UnlockList lets go.
 class TThreadList {

@@ -9,6 +9,7 @@
 #include "report/page/ppPage.h"
 #include "report/page/ppPageRequest.h"
 #include "report/model/ppPrinterSetup.h"
+#include "report/model/ppProducer.h"
 #include "report/model/ppClasUt.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
@@ -374,12 +375,32 @@ void TppSubReport::SectionPageClosed() {
   if (!parent) return;
   if (FChildFinished) parent->RemoveStateBits(ppesSectionLastPage);
   FSectionPagesProduced = false;
+  TppEngine* engine = MainEngine();
+  if (FChildFinished || (engine && engine->Complete())) EndOwnPrintJob();
   if (!FSectionInMainReport) return;
   TppCustomReport* main = GetMainReport();
   TppEngine* mainEngine = MainEngine();
   if (!main || !mainEngine) return;
   mainEngine->GetPage()->SetPrinterSetup(main->GetPrinterSetup());
   mainEngine->GetPage()->SetReport(main);
+}
+
+// The device joins the main report's publisher on top of the printer devices'
+// stack, so that the section's pages print in its job and in no other.
+void TppSubReport::StartOwnPrintJob() {
+  TppCustomReport* main = GetMainReport();
+  if (FPrinterDevice || !main || !main->Publisher()) return;
+  FPrinterDevice = std::make_unique<TppPrinterDevice>(this);
+  FPrinterDevice->SetActive(true);
+  FPrinterDevice->GetPrinter()->SetPrinterSetup(*FReport->GetPrinterSetup());
+  FPrinterDevice->SetPublisher(main->Publisher());
+  FPrinterDevice->StartJob();
+}
+
+void TppSubReport::EndOwnPrintJob() {
+  if (!FPrinterDevice) return;
+  const std::unique_ptr<TppPrinterDevice> device = std::move(FPrinterDevice);
+  device->EndJob();
 }
 
 // --- report start ------------------------------------------------------------------
@@ -635,6 +656,10 @@ void TppSubReport::Section() {
   }
   TppPage* mainPage = main->GetPage();
   if (FSectionPagesProduced) mainPage->Assign(childPage);
+  TppCustomReport* mainReport = GetMainReport();
+  if (FSectionPagesProduced && FNewPrintJob && main->DrawPage() && mainReport &&
+      SameText(mainReport->GetDeviceType(), ppPrinterDeviceName))
+    StartOwnPrintJob();
   if (!FResetPageNo) {
     mainPage->SetPageNo(parent->GetPageNo());
     mainPage->SetPageCount(parent->GetPageCount());

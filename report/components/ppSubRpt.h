@@ -6,6 +6,7 @@
 
 #include "platform/core/StringList.h"
 #include "report/components/ppStrtch.h"
+#include "report/devices/ppPrinterDevice.h"
 #include "report/model/ppSettings.h"
 
 class TppChildReport;
@@ -141,7 +142,12 @@ private:
   void DrillDownCommandCreate(TObject* aSender, TObject* aDrawCommand);
   void DrillDownCommandClick(TObject* aSender, TObject* aDrawCommand);
 
+  // A section of its own print job: its pages go to this device while it prints.
+  void StartOwnPrintJob();
+  void EndOwnPrintJob();
+
   TppChildReport* FReport = nullptr;
+  std::unique_ptr<TppPrinterDevice> FPrinterDevice;
   TppPrintBehaviorType FPrintBehavior = TppPrintBehaviorType::pbChild;
   bool FNewPrintJob = false;
   bool FResetPageNo = true;

@@ -13,6 +13,7 @@
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppDrawRichText.h"
 #include "report/page/ppPublisher.h"
+#include "report/devices/ppDeviceDrawing.h"
 #include "report/devices/ppViewer.h"
 #include "report/model/ppBorder.h"
 #include "report/model/ppProducer.h"
@@ -28,8 +29,6 @@ int32_t ToPixels(int32_t aMicrons, int aDirection) {
 }
 
 int32_t RoundInt(double aValue) { return static_cast<int32_t>(Round(aValue)); }
-
-enum { sideLeft, sideTop, sideRight, sideBottom };
 
 }  // namespace
 
@@ -286,54 +285,16 @@ bool TppScreenDevice::DrawShape(const TppDrawShape& aCommand) {
   return true;
 }
 
-// One-pixel strokes stepping inward from one side of the rectangle.
-void TppScreenDevice::DrawStrokes(TRect aRect, int aSide, int32_t aThickness) {
-  TCanvas& canvas = GetCanvas();
-  for (int32_t i = 0; i < aThickness; ++i) {
-    switch (aSide) {
-      case sideTop:
-        canvas.MoveTo(aRect.Left, aRect.Top + i);
-        canvas.LineTo(aRect.Right, aRect.Top + i);
-        break;
-      case sideBottom:
-        canvas.MoveTo(aRect.Left, aRect.Bottom - i);
-        canvas.LineTo(aRect.Right, aRect.Bottom - i);
-        break;
-      case sideLeft:
-        canvas.MoveTo(aRect.Left + i, aRect.Top);
-        canvas.LineTo(aRect.Left + i, aRect.Bottom);
-        break;
-      default:
-        canvas.MoveTo(aRect.Right - i, aRect.Top);
-        canvas.LineTo(aRect.Right - i, aRect.Bottom);
-        break;
-    }
-  }
-}
-
 bool TppScreenDevice::DrawLine(const TppDrawLine& aCommand) {
-  const int32_t thickness = std::max(1, RoundInt(ScreenPpi() * aCommand.GetWeight() / 72.0 * FScaleX));
+  const int32_t thickness = ppLineThickness(ScreenPpi() * FScaleX, aCommand.GetWeight());
   TRect r = CalcDeviceRect(aCommand);
-  int side = sideTop;
-  switch (aCommand.GetLinePosition()) {
-    case TppLinePositionType::lpTop: side = sideTop; break;
-    case TppLinePositionType::lpBottom: side = sideBottom; --r.Bottom; break;
-    case TppLinePositionType::lpLeft: side = sideLeft; break;
-    case TppLinePositionType::lpRight: side = sideRight; --r.Right; break;
-  }
+  const TppBorderPositionType side = ppLineSide(aCommand.GetLinePosition());
+  if (side == TppBorderPositionType::bpBottom) --r.Bottom;
+  if (side == TppBorderPositionType::bpRight) --r.Right;
   TCanvas& canvas = GetCanvas();
   canvas.Pen().Assign(*aCommand.GetPen());
   canvas.Pen().SetWidth(1);
-  DrawStrokes(r, side, thickness);
-  if (aCommand.GetLineStyle() != TppLineStyleType::lsDouble) return true;
-  const int32_t gap = 2 * thickness;
-  switch (side) {
-    case sideTop: r.Top += gap; break;
-    case sideBottom: r.Bottom -= gap; break;
-    case sideLeft: r.Left += gap; break;
-    default: r.Right -= gap; break;
-  }
-  DrawStrokes(r, side, thickness);
+  ppDrawLineStrokes(canvas, r, side, thickness, aCommand.GetLineStyle() == TppLineStyleType::lsDouble, 2 * thickness);
   return true;
 }
 
@@ -347,11 +308,7 @@ bool TppScreenDevice::DrawImage(const TppDrawImage& aCommand) {
 bool TppScreenDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
   const TRect r = CalcDeviceRect(aCommand);
   TCanvas& canvas = GetCanvas();
-  if (!aCommand.GetTransparent()) {
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.Brush().SetColor(aCommand.GetColor());
-    canvas.FillRect(r);
-  }
+  if (!aCommand.GetTransparent()) ppFillSolid(canvas, aCommand.GetColor(), r);
   const TPoint origin = InsideBorder(aCommand);
   TppDrawBarCode copy;
   copy.Assign(&aCommand);
@@ -397,16 +354,7 @@ void TppScreenDevice::DrawGraphic(const TppDrawImage& aCommand) {
   const TRect r = CalcDeviceRect(aCommand);
   TRect target = r;
   if (aCommand.GetStretch()) {
-    if (aCommand.GetMaintainAspectRatio()) {
-      const double factor = std::min(static_cast<double>(r.Height()) / gh, static_cast<double>(r.Width()) / gw);
-      const int32_t w = static_cast<int32_t>(gw * factor), h = static_cast<int32_t>(gh * factor);
-      int32_t dx = 0, dy = 0;
-      if (aCommand.GetCenter()) {
-        dx = (r.Width() - w) / 2;
-        dy = (r.Height() - h) / 2;
-      }
-      target = TRect{r.Left + dx, r.Top + dy, r.Left + dx + w, r.Top + dy + h};
-    }
+    if (aCommand.GetMaintainAspectRatio()) target = ppFitPicture(r, gw, gh, aCommand.GetCenter());
     canvas.StretchDraw(target, graphic);
   } else {
     int32_t dx = 0, dy = 0;
@@ -427,20 +375,12 @@ void TppScreenDevice::DrawGraphic(const TppDrawImage& aCommand) {
 void TppScreenDevice::DrawBorder(const TppDrawCommand& aCommand, const TRect& aRect) {
   const TppBorder* border = aCommand.GetBorder();
   if (!border || !border->GetVisible()) return;
-  TCanvas& canvas = GetCanvas();
-  canvas.Pen().SetStyle(border->GetStyle());
-  canvas.Pen().SetColor(border->GetColor());
-  canvas.Pen().SetWidth(1);
   const int32_t thickness = BorderThickness(*border);
-  const TppBorderPositions sides = border->GetBorderPositions();
-  if (sides.Contains(TppBorderPositionType::bpLeft)) DrawStrokes(aRect, sideLeft, thickness);
-  if (sides.Contains(TppBorderPositionType::bpTop)) DrawStrokes(aRect, sideTop, thickness);
-  if (sides.Contains(TppBorderPositionType::bpRight)) DrawStrokes(TRect{aRect.Left, aRect.Top, aRect.Right, aRect.Bottom + 1}, sideRight, thickness);
-  if (sides.Contains(TppBorderPositionType::bpBottom)) DrawStrokes(aRect, sideBottom, thickness);
+  ppDrawBorderStrokes(GetCanvas(), *border, aRect, thickness, thickness, aRect.Bottom + 1);
 }
 
 int32_t TppScreenDevice::BorderThickness(const TppBorder& aBorder) const {
-  return std::max(1, RoundInt(ScreenPpi() * aBorder.GetWeight() / 72.0 * FScaleX));
+  return ppLineThickness(ScreenPpi() * FScaleX, aBorder.GetWeight());
 }
 
 // The command's font at the zoom, on the canvas.
@@ -484,11 +424,7 @@ struct TppScreenDevice::TTextLayout {
 };
 
 void TppScreenDevice::FillTextBackground(const TppDrawText& aCommand, const TRect& aRect) {
-  if (aCommand.GetTransparent() && !FOpaqueText) return;
-  TCanvas& canvas = GetCanvas();
-  canvas.Brush().SetColor(aCommand.GetColor());
-  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.FillRect(aRect);
+  if (!aCommand.GetTransparent() || FOpaqueText) ppFillSolid(GetCanvas(), aCommand.GetColor(), aRect);
 }
 
 TRect TppScreenDevice::TextRect(const TppDrawText& aCommand, int32_t aLineHeight) const {
@@ -617,8 +553,7 @@ void TppScreenDevice::DrawTextLines(const TppDrawText& aCommand, TTextLayout& aL
         x = r.Left + RoundInt((r.Width() - aLayout.WidthOf(canvas, *line)) / 2.0 - 0.5);
         break;
       case TppTextAlignment::taFullJustified:
-        if ((!drawn.ParagraphEnd || aCommand.GetForceJustifyLastLine()) &&
-            !(drawn.ParagraphEnd && TppPlainText::WordCount(*line) <= 1)) {
+        if (ppJustifiesLine(*line, drawn.ParagraphEnd, aCommand.GetForceJustifyLastLine())) {
           const TRect box{r.Left + shift, y, r.Right - shift, lineRect.Bottom};
           justified = *line;
           TppPlainText::JustifyLine(canvas, box, aLayout.Tabs, aLayout.TabCount, justified);

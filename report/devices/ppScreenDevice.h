@@ -108,7 +108,6 @@ private:
   void DrawRotatedText(const TppDrawText& aCommand);
   void MarkFoundText(const TppDrawText& aCommand, size_t aLine, const std::string& aText, int32_t aX,
                      const TRect& aLineRect, const TTextLayout& aLayout);
-  void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
   int32_t ScreenPpi() const;
   int32_t PageWidthPixels() const;
   int32_t PageHeightPixels() const;

@@ -414,7 +414,8 @@ std::string ppGetTempFileName(const std::string& aFolder, const std::string& aPr
 }
 
 bool ppInMainThread() {
-  return BackgroundWork.load() > 0 || DialogWork.load() > 0 || std::this_thread::get_id() == MainThread;
+  // A background print counts its work but runs on a thread of its own: it is never the main thread.
+  return DialogWork.load() > 0 || std::this_thread::get_id() == MainThread;
 }
 
 void ppBeginBackgroundWork() { ++BackgroundWork; }

@@ -100,8 +100,8 @@ std::string ppGetTempPath();
 // only, named by the first three characters of aPrefix, a unique hexadecimal
 // number and ".tmp"; its name, or "" when no file could be created.
 std::string ppGetTempFileName(const std::string& aFolder, const std::string& aPrefix);
-// True on the main thread, and on any thread while background printing or a
-// dialog routine counts as main-thread work.
+// True on the main thread, and on any thread while a dialog routine counts as
+// main-thread work. Background printing is counted but changes nothing here.
 bool ppInMainThread();
 void ppBeginBackgroundWork();
 void ppEndBackgroundWork();

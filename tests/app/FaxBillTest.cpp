@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/DateFormat.h"
@@ -17,6 +18,8 @@
 #include "tests/export/MarkupReaders.h"
 #include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/support/PdfInfo.h"
+#include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestData.h"
 
 namespace fs = std::filesystem;
@@ -559,6 +562,34 @@ TEST_F(FaxBillExport, ModeMinusOneWithoutRegisteredDeviceSaysNothingPrinted) {
   EXPECT_NE(result.Errors.find("nothing was printed: no device \"NoSuchDevice\" is registered"), std::string::npos)
       << result.Errors;
   EXPECT_EQ(result.Output, "");
+}
+
+TEST_F(FaxBillExport, ModeMinusOnePrintsTheBillOnTheDefaultPrinter) {
+  // The demo template's own device is "Printer"; its job goes to the default queue.
+  TPrivateCupsServer server;
+  const std::string why = server.Start("FaxPDF");
+  if (!why.empty()) GTEST_SKIP() << why;
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  ASSERT_EQ(std::system("lpadmin -d FaxPDF >/dev/null 2>&1"), 0);
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  std::string text = ReadBytes(file);
+  const std::string paper = "PrinterSetup.PaperName = 'A4'";
+  ASSERT_NE(text.find(paper), std::string::npos);
+  const std::string title = "faxbill" + std::to_string(getpid());
+  text.insert(text.find(paper), "PrinterSetup.DocumentName = '" + title + "'\r\n  ");
+  std::ofstream(file, std::ios::binary) << text;
+
+  const auto result = RunExport({"0", "200010100001", "-1"});
+  SKIP_WHILE_WAITING();
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  const fs::path pdf = TPrivateCupsServer::WaitForPdf(title);
+  ASSERT_FALSE(pdf.empty()) << "no job arrived in " << TPrivateCupsServer::PdfFolder();
+  const std::vector<std::string> pages = ReadPdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("1,104.00"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("4,592.70"), std::string::npos) << pages[0];
+  fs::remove(pdf);
 }
 
 TEST_F(FaxBillExport, ModeMinusOneExportsThroughTheSpreadsheetAndPrinterFileDevices) {

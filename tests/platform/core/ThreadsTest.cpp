@@ -1,9 +1,12 @@
 #include "platform/core/Threads.h"
 
+#include "platform/core/Application.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -94,3 +97,16 @@ TEST(Threads, ThreadListAddsOnce) {
 }
 
 }  // namespace
+
+TEST(Threads, QueuedCallsRunOnTheMainThreadWhenItProcessesMessages) {
+  std::vector<std::thread::id> ranOn;
+  std::thread([&] {
+    QueueOnMainThread([&] { ranOn.push_back(std::this_thread::get_id()); });
+    EXPECT_FALSE(CheckSynchronize());  // only the main thread runs them
+  }).join();
+  EXPECT_TRUE(ranOn.empty());
+  Application::ProcessMessages();
+  ASSERT_EQ(ranOn.size(), 1u);
+  EXPECT_EQ(ranOn[0], MainThreadID());
+  EXPECT_FALSE(CheckSynchronize());
+}

@@ -7,26 +7,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "PdfInfo.h"
-#include "PrivateCupsServer.h"
+#include "tests/support/PdfInfo.h"
+#include "tests/support/PrivateCupsServer.h"
 #include "platform/print/PrintJob.h"
 
-namespace {
-
-std::filesystem::path WaitForPdf(const std::string& prefix) {
-  for (int i = 0; i < 300; ++i) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(TPrivateCupsServer::PdfFolder(), ec))
-      if (e.path().filename().string().rfind(prefix, 0) == 0 && e.file_size() > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let cups-pdf finish
-        return e.path();
-      }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
-}
-
-}  // namespace
 
 TEST(CupsPrinters, ListsAPdfPrinterWithItsMediaAndPrintsToIt) {
   TPrivateCupsServer server;
@@ -66,7 +50,7 @@ TEST(CupsPrinters, ListsAPdfPrinterWithItsMediaAndPrintsToIt) {
   job.EndDoc();
   EXPECT_GT(job.JobId(), 0);
 
-  std::filesystem::path pdf = WaitForPdf(title);
+  std::filesystem::path pdf = TPrivateCupsServer::WaitForPdf(title);
   ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << TPrivateCupsServer::PdfFolder();
   if (HavePdfInfo()) {
     std::optional<TPdfInfo> info = ReadPdfInfo(pdf);
@@ -88,7 +72,7 @@ TEST(CupsPrinters, ListsAPdfPrinterWithItsMediaAndPrintsToIt) {
   label.StartDoc(title + "custom");
   label.StartPage();
   label.EndDoc();
-  pdf = WaitForPdf(title + "custom");
+  pdf = TPrivateCupsServer::WaitForPdf(title + "custom");
   ASSERT_FALSE(pdf.empty());
   if (HavePdfInfo()) {
     std::optional<TPdfInfo> info = ReadPdfInfo(pdf);

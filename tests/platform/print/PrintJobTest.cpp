@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PdfInfo.h"
+#include "tests/support/PdfInfo.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,14 @@
 #include "report/components/ppRegion.h"
 #include "report/engine/ppBands.h"
 #include "report/components/ppSubRpt.h"
+#include "report/devices/ppPrinterDevice.h"
 #include "report/model/ppExceptions.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/report/engine/StretchFixture.h"
 #include "tests/report/model/LayoutFixture.h"
+#include "tests/report/model/PrinterFixture.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/PdfInfo.h"
 #include "tests/support/RecordingDevice.h"
 
 using namespace engine_test;
@@ -278,6 +284,35 @@ TEST_P(ppSubRptSectionTest, SectionTakesWholePagesNumberedAsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(PageNumbers, ppSubRptSectionTest,
                          ::testing::Values(TSectionCase{false, {3, 4}}, TSectionCase{true, {1, 2}}));
+
+TEST_F(ppSubRptTest, ASectionOfItsOwnPrintJobPrintsInADocumentOfItsOwn) {
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  TTestPrinters printers("[Printer Office]\nResolution=100\nPaper=9,A4,2100,2970\nDefault=1\n");
+  Build(60, 80, TppPrintBehaviorType::pbSection, [](TTestLayout& l) -> TppBand* { return l.Summary; });
+  delete layout.Summary->Objects(0);
+  sub->SetNewPrintJob(true);
+  ppRegisterPrinterDevice();
+  report->SetDeviceType("Printer");
+  ppUnregisterPrinterDevice();
+  TppPrinterDevice printer;
+  printer.SetPublisher(report->Publisher());
+  Run();
+
+  ASSERT_EQ(device->PageCount(), 4);
+  const std::vector<std::filesystem::path> jobs = TTestPrinters::Jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  std::vector<std::string> items;  // the first item line of each job's pages
+  for (const auto& job : jobs) {
+    std::string first;
+    for (const std::string& page : ReadPdfPageTexts(job)) {
+      const size_t at = page.find("Item ");
+      first += (first.empty() ? "" : " ") + (at == std::string::npos ? "-" : page.substr(at, page.find_first_of(" \n", at + 5) - at));
+    }
+    items.push_back(first);
+  }
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (std::vector<std::string>{"- -", "Item 1 Item 51"}));
+}
 
 TEST_F(ppSubRptTest, DrillDownExpandsOnlyThePrintThatWasClicked) {
   Build(6, 2);

@@ -3,13 +3,54 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/print/PrinterCatalog.h"
 #include "report/model/ppPrinter.h"
 #include "report/model/ppPrinterList.h"
 
 // Printers from a printers file of the test's own; the printing system is not asked.
+class TTestPrinters {
+public:
+  TTestPrinters() = default;
+  explicit TTestPrinters(const std::string& aText) { Use(aText); }
+  ~TTestPrinters() { Restore(); }
+  TTestPrinters(const TTestPrinters&) = delete;
+  TTestPrinters& operator=(const TTestPrinters&) = delete;
+
+  static void Use(const std::string& aText) {
+    std::filesystem::create_directories(Dir() / "out");
+    std::ofstream(Dir() / "printers.ini") << aText << "Folder=" << (Dir() / "out").string() << "\n";
+    TPrinterCatalog::SetPrintersFile(Dir() / "printers.ini");
+    TPrinterCatalog::SetCupsEnabled(false);
+    ppGetPrinterList()->Refresh();
+    ppGetPrinterList()->GetDefaultPrinterName();
+  }
+  static void Restore() {
+    std::filesystem::remove_all(Dir());
+    TPrinterCatalog::SetPrintersFile(Dir() / "none.ini");
+    ppGetPrinterList()->Refresh();
+    ppGetPrinterList()->GetDefaultPrinterName();
+    TPrinterCatalog::SetCupsEnabled(true);
+  }
+  // The folder of the running test; jobs land in its "out".
+  static std::filesystem::path Dir() {
+    return std::filesystem::temp_directory_path() /
+           ("ppprinter-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  // The PDF files the printers' folder received, in name order.
+  static std::vector<std::filesystem::path> Jobs() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir() / "out")) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
+
 class PrinterFixture : public ::testing::Test {
 protected:
   static const char* DefaultPrinters() {
@@ -27,27 +68,8 @@ protected:
   }
 
   void SetUp() override { UsePrinters(DefaultPrinters()); }
-
-  void TearDown() override {
-    std::filesystem::remove_all(Dir());
-    TPrinterCatalog::SetPrintersFile(Dir() / "none.ini");
-    ppGetPrinterList()->Refresh();
-    ppGetPrinterList()->GetDefaultPrinterName();
-    TPrinterCatalog::SetCupsEnabled(true);
-  }
-
-  void UsePrinters(const std::string& text) {
-    std::filesystem::create_directories(Dir() / "out");
-    std::ofstream(Dir() / "printers.ini") << text << "Folder=" << (Dir() / "out").string() << "\n";
-    TPrinterCatalog::SetPrintersFile(Dir() / "printers.ini");
-    TPrinterCatalog::SetCupsEnabled(false);
-    ppGetPrinterList()->Refresh();
-    ppGetPrinterList()->GetDefaultPrinterName();
-  }
-
-  static std::filesystem::path Dir() {
-    return std::filesystem::temp_directory_path() /
-           ("ppprinter-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
+  void TearDown() override { TTestPrinters::Restore(); }
+  void UsePrinters(const std::string& text) { TTestPrinters::Use(text); }
+  static std::filesystem::path Dir() { return TTestPrinters::Dir(); }
+  static std::vector<std::filesystem::path> Jobs() { return TTestPrinters::Jobs(); }
 };

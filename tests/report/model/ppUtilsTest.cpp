@@ -189,7 +189,7 @@ TEST(ppGetTempFileName, CreatesPrivateFilesExclusively) {
   EXPECT_EQ(ppGetTempFileName(folder + "no-such-folder-here", "arc"), "");
 }
 
-TEST(ppInMainThread, CountersLetOtherThreadsCount) {
+TEST(ppInMainThread, OnlyDialogWorkLetsOtherThreadsCount) {
   EXPECT_TRUE(ppInMainThread());
   auto onWorker = [] {
     bool answer = false;
@@ -197,8 +197,8 @@ TEST(ppInMainThread, CountersLetOtherThreadsCount) {
     return answer;
   };
   EXPECT_FALSE(onWorker());
-  ppBeginBackgroundWork();
-  EXPECT_TRUE(onWorker());
+  ppBeginBackgroundWork();  // a background print is a thread of its own, not the main one
+  EXPECT_FALSE(onWorker());
   ppEndBackgroundWork();
   ppEndBackgroundWork();  // never below zero
   EXPECT_FALSE(onWorker());

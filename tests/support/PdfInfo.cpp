@@ -1,4 +1,4 @@
-#include "PdfInfo.h"
+#include "tests/support/PdfInfo.h"
 
 #include <array>
 #include <cstdio>
@@ -41,3 +41,18 @@ std::optional<TPdfInfo> ReadPdfInfo(const std::filesystem::path& file) {
   return info;
 }
 
+
+std::vector<std::string> ReadPdfPageTexts(const std::filesystem::path& file) {
+  std::string out = Run("pdftotext -layout " + Quote(file) + " - 2>/dev/null");
+  std::vector<std::string> pages;
+  std::istringstream in(out);
+  std::string page;
+  const auto trim = [](const std::string& aText) {
+    const size_t first = aText.find_first_not_of(" \n");
+    return first == std::string::npos ? std::string() : aText.substr(first, aText.find_last_not_of(" \n") - first + 1);
+  };
+  while (std::getline(in, page, '\f')) pages.push_back(trim(page));
+  // The form feed ends every page, so nothing follows the last one.
+  if (!pages.empty() && pages.back().empty()) pages.pop_back();
+  return pages;
+}

@@ -13,3 +13,6 @@ struct TPdfInfo {
 };
 bool HavePdfInfo();
 std::optional<TPdfInfo> ReadPdfInfo(const std::filesystem::path& file);
+
+// The text of each page as pdftotext -layout lays it out, trimmed; empty when pdftotext fails.
+std::vector<std::string> ReadPdfPageTexts(const std::filesystem::path& file);

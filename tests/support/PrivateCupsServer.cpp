@@ -1,9 +1,10 @@
-#include "PrivateCupsServer.h"
+#include "tests/support/PrivateCupsServer.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,6 +25,23 @@ TPrivateCupsServer::~TPrivateCupsServer() { Stop(); }
 std::filesystem::path TPrivateCupsServer::PdfFolder() {
   const passwd* pw = getpwuid(getuid());
   return std::filesystem::path(pw ? pw->pw_dir : "/") / "PDF";
+}
+
+std::filesystem::path TPrivateCupsServer::WaitForPdf(const std::string& aPrefix) {
+  // cups-pdf writes the file as it converts: it is complete once it ends with its trailer.
+  const auto complete = [](const std::filesystem::path& aFile) {
+    std::ifstream in(aFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t eof = text.rfind("%%EOF");
+    return eof != std::string::npos && text.find_first_not_of("\r\n", eof + 5) == std::string::npos;
+  };
+  for (int i = 0; i < 600; ++i) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(PdfFolder(), ec))
+      if (e.path().filename().string().rfind(aPrefix, 0) == 0 && complete(e.path())) return e.path();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
 }
 
 std::string TPrivateCupsServer::Start(const std::string& printer) {
@@ -72,7 +90,7 @@ std::string TPrivateCupsServer::Start(const std::string& printer) {
     up = Exists(socket.c_str()) && Shell("lpstat -r >/dev/null 2>&1") == 0;
   }
   if (!up) return "cupsd did not start";
-  if (Shell("lpadmin -p '" + printer + "' -E -v cups-pdf:/ -P " + kPdfPpd + " >/dev/null 2>&1") != 0)
+  if (Shell("lpadmin -p '" + printer + "' -E -v cups-pdf:/ -P " + kPdfPpd + " -o pdftops-renderer-default=pdftops >/dev/null 2>&1") != 0)
     return "lpadmin could not add the PDF printer";
   return "";
 }

@@ -17,6 +17,8 @@ public:
   void Stop();
   // Where cups-pdf writes the jobs of this user.
   static std::filesystem::path PdfFolder();
+  // The PDF of the job whose title begins with aPrefix, once it is complete; empty when none came.
+  static std::filesystem::path WaitForPdf(const std::string& aPrefix);
 
 private:
   std::filesystem::path FDir;
