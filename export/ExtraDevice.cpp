@@ -6,6 +6,7 @@
 
 #include "export/ExtraUtils.h"
 #include "export/GraphicFormat.h"
+#include "export/PDFFormat.h"
 #include "export/PRNFormat.h"
 #include "export/WK1Format.h"
 #include "export/XLSFormat.h"
@@ -287,7 +288,7 @@ EXTRA_WRITER_DEVICE_IMPL(TWK1Device, TWK1Format)
 EXTRA_WRITER_DEVICE_IMPL(TWQ1Device, TWQ1Format)
 EXTRA_WRITER_DEVICE_IMPL(TXLSDevice, TXLSFormat)
 EXTRA_DEVICE_IMPL(TRTFDevice, TExtraDevice)
-EXTRA_DEVICE_IMPL(TPDFDevice, TExtraDevice)
+EXTRA_WRITER_DEVICE_IMPL(TPDFDevice, TPDFFormat)
 EXTRA_WRITER_DEVICE_IMPL(TPRNDevice, TPRNFormat)
 EXTRA_DEVICE_IMPL(THTMLDevice, TExtraDevice)
 EXTRA_DEVICE_IMPL(TXHTMLDevice, THTMLDevice)
