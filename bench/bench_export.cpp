@@ -1,5 +1,6 @@
 // Bill pages exported: 100 A4 pages rendered to 8-bit BMP files at 96 dpi and to one
-// TIFF; 200 pages to each spreadsheet format and to dot-matrix printer text. The
+// TIFF; 200 pages to each spreadsheet format, to dot-matrix printer text and to PDF
+// (plain and secured with a user password; its fonts embedded as subsets). The
 // per_page counter is the time one page takes; items_per_second, pages per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -59,12 +60,14 @@ private:
   std::vector<std::unique_ptr<TppPage>> FPages;
 };
 
-void Export(benchmark::State& state, const std::string& aDevice, const std::string& aName, int aPages) {
+void Export(benchmark::State& state, const std::string& aDevice, const std::string& aName, int aPages,
+            const std::string& aUserPassword = std::string()) {
   std::string folder = (std::filesystem::temp_directory_path() / "benchexportXXXXXX").string();
   if (!mkdtemp(folder.data())) return state.SkipWithError("no temporary folder");
   TExtraOptions options;
   options.GetGraphic()->UseTextFileName = true;
   options.GetGraphic()->PixelsPerInch = 96;
+  options.GetPDF()->UserPassword = aUserPassword;
   TppPublisher publisher;
   TFeeder feeder(publisher, aPages);
   ppRegisterExportDevices();
@@ -87,6 +90,8 @@ void BM_TwoHundredPagesToExcel(benchmark::State& state) { Export(state, "ExcelFi
 void BM_TwoHundredPagesToLotus(benchmark::State& state) { Export(state, "LotusFile", "bill.wk1", 200); }
 void BM_TwoHundredPagesToQuattro(benchmark::State& state) { Export(state, "QuattroFile", "bill.wq1", 200); }
 void BM_TwoHundredPagesToDotMatrix(benchmark::State& state) { Export(state, "PrinterFile", "bill.prn", 200); }
+void BM_TwoHundredPagesToPDF(benchmark::State& state) { Export(state, "PDFFile", "bill.pdf", 200); }
+void BM_TwoHundredPagesToSecuredPDF(benchmark::State& state) { Export(state, "PDFFile", "bill.pdf", 200, "user"); }
 
 }  // namespace
 
@@ -96,3 +101,5 @@ BENCHMARK(BM_TwoHundredPagesToExcel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToLotus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToQuattro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToDotMatrix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToSecuredPDF)->Unit(benchmark::kMillisecond);
