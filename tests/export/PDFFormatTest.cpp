@@ -355,3 +355,29 @@ TEST_F(PDFWriter, WritesBig5TextThatTheReadersGiveBackAsUnicode) {
   const std::string fonts = RunTool("pdffonts " + File("big5.pdf"));
   EXPECT_EQ(Count(fonts, "CID TrueType      Identity-H       yes yes yes"), 3) << fonts;
 }
+
+TEST_F(PDFWriter, SetsATextColourAgainAfterAnOpaqueBackgroundTurnedTheFillBlack) {
+  Start();
+  Text("red", 10000, 10000)->Font.SetColor(clRed);
+  TReportTextItem* boxed = Text("boxed", 10000, 20000);
+  boxed->Font.SetColor(clRed);
+  boxed->Transparent = false;
+  boxed->Color = clYellow;
+  Page();
+  const std::string content = PageContent(Finish(), 5);
+  const size_t background = content.find("1.000 1.000 0.000 rg");
+  ASSERT_NE(background, std::string::npos) << content;
+  EXPECT_NE(content.find("1.000 0.000 0.000 rg", background), std::string::npos) << content;
+}
+
+TEST_F(PDFWriter, StoresPicturesAsJPEGDataWhenAsked) {
+  Options().ImageFormat = TReportImageFormat::riJPEG;
+  Start();
+  Image(10000, 10000, 8, 8, clGreen);
+  Page();
+  const std::string pdf = FinishTo("jpeg.pdf");
+  ExpectSoundLayout(pdf);
+  EXPECT_NE(pdf.find("/Filter [ /FlateDecode /DCTDecode ]"), std::string::npos);
+  EXPECT_NE(RunTool("qpdf --check " + File("jpeg.pdf")).find("No syntax or stream encoding errors"), std::string::npos);
+  EXPECT_NE(RunTool("pdfimages -list " + File("jpeg.pdf")).find("jpeg"), std::string::npos);
+}
