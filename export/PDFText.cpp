@@ -76,7 +76,7 @@ void TPDFFormat::RememberLine(std::string& aRemembered, const std::string& aLine
 void TPDFFormat::SetTextState(const TReportTextItem& aItem, int aFont, long double aLeading) {
   RememberLine(FColorLine, ColorToPDFRGB(aItem.Font.GetColor()) + " rg");
   RememberLine(FFontLine, "/F" + std::to_string(aFont) + " " + std::to_string(aItem.Font.GetSize()) + " Tf");
-  RememberLine(FLeadingLine, std::to_string(aLeading) + " TL");
+  RememberLine(FLeadingLine, std::to_string(static_cast<int64_t>(aLeading)) + " TL");
 }
 
 std::string TPDFFormat::Show(int aFont, const TFont& aTextFont, const std::string& aText,

@@ -84,7 +84,9 @@ TEST_F(PDFWriter, NumbersTheObjectsOfAOnePageDocumentInWritingOrder) {
   EXPECT_EQ(ObjectText(pdf, 9), "<<\r\n/Font << \r\n/F0 11 0 R \r\n>>\r\n/ProcSet 8 0 R\r\n>>");
   EXPECT_EQ(ObjectText(pdf, 10), "[ \r\n] ");
   EXPECT_NE(ObjectText(pdf, 11).find("/BaseFont /Arial "), std::string::npos);
-  EXPECT_NE(PageContent(pdf, 5).find("[(Bill 42)]TJ\r\nET"), std::string::npos);
+  const std::string content = PageContent(pdf, 5);
+  EXPECT_TRUE(std::regex_search(content, std::regex("BT\r\n0.000 0.000 0.000 rg\r\n/F0 10 Tf\r\n\\d+ TL\r\n"))) << content;
+  EXPECT_NE(content.find("[(Bill 42)]TJ\r\nET"), std::string::npos);
   EXPECT_NE(RunTool("qpdf --check " + File("one.pdf")).find("No syntax or stream encoding errors"), std::string::npos);
   // A file without security still carries an identifier.
   EXPECT_TRUE(std::regex_search(pdf, std::regex("/ID \\[<[0-9A-F]{32}><[0-9A-F]{32}>\\]")));
@@ -380,4 +382,24 @@ TEST_F(PDFWriter, StoresPicturesAsJPEGDataWhenAsked) {
   EXPECT_NE(pdf.find("/Filter [ /FlateDecode /DCTDecode ]"), std::string::npos);
   EXPECT_NE(RunTool("qpdf --check " + File("jpeg.pdf")).find("No syntax or stream encoding errors"), std::string::npos);
   EXPECT_NE(RunTool("pdfimages -list " + File("jpeg.pdf")).find("jpeg"), std::string::npos);
+}
+
+TEST_F(PDFWriter, TurnsRotatedTextAboutItsCorner) {
+  Start();
+  Text("up", 10000, 10000)->Angle = 90;
+  Text("down", 10000, 40000)->Angle = -90;
+  Page();
+  const std::string content = PageContent(Finish(), 5);
+  const long double X0 = MicronsToPointsExact(10000), H = MicronsToPointsExact(4000), W = MicronsToPointsExact(15000);
+  const long double t1 = 792 - MicronsToPointsExact(10000) - 12, t2 = 792 - MicronsToPointsExact(40000) - 12;
+  // 90 degrees: moved right by three quarters of the height and down by the width less the height.
+  EXPECT_NE(content.find("0.0 1.0 -1.0 0.0 " + FloatToPDF(static_cast<double>(X0 + 0.75L * H)) + " " +
+                         FloatToPDF(static_cast<double>(t1 - W + H)) + " Tm\r\n0 0 Td (up) Tj \r\nET\r\nQ"),
+            std::string::npos)
+      << content;
+  // A negative angle keeps the corner where it is.
+  EXPECT_NE(content.find("0.0 -1.0 1.0 0.0 " + FloatToPDF(static_cast<double>(X0)) + " " +
+                         FloatToPDF(static_cast<double>(t2)) + " Tm"),
+            std::string::npos)
+      << content;
 }
