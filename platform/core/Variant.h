@@ -82,10 +82,13 @@ private:
   bool IsFloatType() const;
 
   TVarType FType = varEmpty;
-  int64_t FInt = 0;
-  double FFloat = 0;
+  // Only the member of FType's kind is read: records hold many values, so they share one place.
+  union {
+    int64_t FInt = 0;
+    double FFloat;
+    TObject* FObject;
+  };
   std::string FString;
-  TObject* FObject = nullptr;
 };
 
 inline Variant Null() { return Variant::Null(); }

@@ -690,6 +690,19 @@ int TDataSet::RecNo() const {
 
 void TDataSet::DoScroll(const TDataSetNotifyEvent& event) { Fire(event); }
 
+bool TDataSet::CanHandOverRecords() const {
+  return Active() && FDefaultFields && FDataSources.empty() && !BeforeScroll && !AfterScroll;
+}
+
+std::vector<std::vector<Variant>> TDataSet::HandOverRecords() {
+  CheckBrowseMode();
+  std::vector<std::vector<Variant>> rows;
+  rows.reserve(FRecords.size());
+  for (TRecord& record : FRecords) rows.push_back(std::move(record.Values));
+  ClearRecords();
+  return rows;
+}
+
 void TDataSet::First() {
   CheckBrowseMode();
   DoScroll(BeforeScroll);

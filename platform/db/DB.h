@@ -451,6 +451,12 @@ public:
   // Appends and posts one record, the values converted by the fields in order;
   // missing trailing values are left null.
   void AppendRecord(const std::vector<Variant>& values);
+  // True when reading every record would tell nobody: no data source, no scroll
+  // handler, and the fields are the dataset's own, one per stored column.
+  bool CanHandOverRecords() const;
+  // Hands the stored records over, in their present order, and keeps none: for a
+  // reader that closes the dataset afterwards and would otherwise hold them twice.
+  std::vector<std::vector<Variant>> HandOverRecords();
 
   void DisableControls();
   void EnableControls();

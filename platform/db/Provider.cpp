@@ -80,6 +80,11 @@ TDataPacket TDataSetProvider::GetRecords(const std::string& commandText, const T
       const TFieldDef def = DefOfField(*FDataSet->Fields(i));
       packet.FieldDefs.Add(def.Name, def.DataType, def.Size, def.Required).Precision = def.Precision;
     }
+    if (!wasActive && FDataSet->CanHandOverRecords()) {
+      packet.Rows = FDataSet->HandOverRecords();
+      FDataSet->Close();
+      return packet;
+    }
     FDataSet->First();
     while (!FDataSet->Eof()) {
       std::vector<Variant> row;
