@@ -1,5 +1,6 @@
 // Bill pages exported: 100 A4 pages rendered to 8-bit BMP files at 96 dpi and to one
-// TIFF; 200 pages to each spreadsheet format, to dot-matrix printer text and to PDF
+// TIFF; 200 pages to each spreadsheet format, to dot-matrix printer text, to HTML
+// and XHTML page files (rules as JPEG side files), to one RTF document and to PDF
 // (plain and secured with a user password; its fonts embedded as subsets). The
 // per_page counter is the time one page takes; items_per_second, pages per second.
 #include <benchmark/benchmark.h>
@@ -90,6 +91,9 @@ void BM_TwoHundredPagesToExcel(benchmark::State& state) { Export(state, "ExcelFi
 void BM_TwoHundredPagesToLotus(benchmark::State& state) { Export(state, "LotusFile", "bill.wk1", 200); }
 void BM_TwoHundredPagesToQuattro(benchmark::State& state) { Export(state, "QuattroFile", "bill.wq1", 200); }
 void BM_TwoHundredPagesToDotMatrix(benchmark::State& state) { Export(state, "PrinterFile", "bill.prn", 200); }
+void BM_TwoHundredPagesToHTML(benchmark::State& state) { Export(state, "HTMLFile", "bill.htm", 200); }
+void BM_TwoHundredPagesToXHTML(benchmark::State& state) { Export(state, "XHTMLFile", "bill.htm", 200); }
+void BM_TwoHundredPagesToRTF(benchmark::State& state) { Export(state, "RTFFile", "bill.rtf", 200); }
 void BM_TwoHundredPagesToPDF(benchmark::State& state) { Export(state, "PDFFile", "bill.pdf", 200); }
 void BM_TwoHundredPagesToSecuredPDF(benchmark::State& state) { Export(state, "PDFFile", "bill.pdf", 200, "user"); }
 
@@ -101,5 +105,8 @@ BENCHMARK(BM_TwoHundredPagesToExcel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToLotus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToQuattro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToDotMatrix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToHTML)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToXHTML)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToRTF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToPDF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToSecuredPDF)->Unit(benchmark::kMillisecond);

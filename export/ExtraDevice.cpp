@@ -6,8 +6,10 @@
 
 #include "export/ExtraUtils.h"
 #include "export/GraphicFormat.h"
+#include "export/HTMLFormat.h"
 #include "export/PDFFormat.h"
 #include "export/PRNFormat.h"
+#include "export/RTFFormat.h"
 #include "export/WK1Format.h"
 #include "export/XLSFormat.h"
 #include "platform/core/SysUtils.h"
@@ -287,11 +289,13 @@ void TExtraDevice::FillPageInfo(const TppPage& aPage) {
 EXTRA_WRITER_DEVICE_IMPL(TWK1Device, TWK1Format)
 EXTRA_WRITER_DEVICE_IMPL(TWQ1Device, TWQ1Format)
 EXTRA_WRITER_DEVICE_IMPL(TXLSDevice, TXLSFormat)
-EXTRA_DEVICE_IMPL(TRTFDevice, TExtraDevice)
+EXTRA_WRITER_DEVICE_IMPL(TRTFDevice, TRTFFormat)
 EXTRA_WRITER_DEVICE_IMPL(TPDFDevice, TPDFFormat)
 EXTRA_WRITER_DEVICE_IMPL(TPRNDevice, TPRNFormat)
-EXTRA_DEVICE_IMPL(THTMLDevice, TExtraDevice)
-EXTRA_DEVICE_IMPL(TXHTMLDevice, THTMLDevice)
+EXTRA_WRITER_DEVICE_IMPL(THTMLDevice, THTMLFormat)
+
+IMPLEMENT_CLASSINFO(TXHTMLDevice, (TClassInfo::Define<TXHTMLDevice, THTMLDevice>("TXHTMLDevice")))
+TXHTMLDevice::TXHTMLDevice(TComponent* aOwner) : THTMLDevice(aOwner) { SetWriter(std::make_unique<TXHTMLFormat>()); }
 
 IMPLEMENT_CLASSINFO(TGraphicDevice, (TClassInfo::Define<TGraphicDevice, TExtraDevice>("TGraphicDevice")))
 TGraphicDevice::TGraphicDevice(TComponent* aOwner) : TExtraDevice(aOwner) {

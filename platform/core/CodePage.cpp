@@ -16,16 +16,17 @@ struct TCodePageInfo {
   int Number;
   const char* IconvName;
   const char* Charset;
+  int FontCharset;
 };
 
 constexpr TCodePageInfo kCodePages[] = {
-    {932, "CP932", "shift_jis"},         {936, "CP936", "gb2312"},
-    {949, "CP949", "ks_c_5601-1987"},    {950, "CP950", "big5"},
-    {1250, "CP1250", "windows-1250"},    {1251, "CP1251", "windows-1251"},
-    {1252, "CP1252", "windows-1252"},    {1253, "CP1253", "windows-1253"},
-    {1254, "CP1254", "windows-1254"},    {1255, "CP1255", "windows-1255"},
-    {1256, "CP1256", "windows-1256"},    {1257, "CP1257", "windows-1257"},
-    {1258, "CP1258", "windows-1258"},    {CP_UTF8, "UTF-8", "utf-8"},
+    {932, "CP932", "shift_jis", 128},         {936, "CP936", "gb2312", 134},
+    {949, "CP949", "ks_c_5601-1987", 129},    {950, "CP950", "big5", 136},
+    {1250, "CP1250", "windows-1250", 238},    {1251, "CP1251", "windows-1251", 204},
+    {1252, "CP1252", "windows-1252", 0},      {1253, "CP1253", "windows-1253", 161},
+    {1254, "CP1254", "windows-1254", 162},    {1255, "CP1255", "windows-1255", 177},
+    {1256, "CP1256", "windows-1256", 178},    {1257, "CP1257", "windows-1257", 186},
+    {1258, "CP1258", "windows-1258", 163},    {CP_UTF8, "UTF-8", "utf-8", 1},
 };
 
 // Pseudo code pages for the Unicode sides of a conversion.
@@ -239,4 +240,9 @@ std::string ConvertCodePage(std::string_view text, int fromCodePage, int toCodeP
 std::string CodePageCharsetName(int codePage) {
   const TCodePageInfo* info = FindCodePage(codePage);
   return info ? info->Charset : "utf-8";
+}
+
+int CodePageFontCharset(int codePage) {
+  const TCodePageInfo* info = FindCodePage(codePage);
+  return info ? info->FontCharset : 1;
 }

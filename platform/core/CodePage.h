@@ -45,3 +45,6 @@ std::u32string ToUTF32(std::string_view ansi);
 std::string ConvertCodePage(std::string_view text, int fromCodePage, int toCodePage);
 // The charset name of a code page as HTML and PDF writers declare it ("big5", "windows-1252", "utf-8").
 std::string CodePageCharsetName(int codePage);
+// The font character set of a code page as fonts and RTF declare it (136 for CP950;
+// 1, the default character set, for UTF-8, which has none).
+int CodePageFontCharset(int codePage);

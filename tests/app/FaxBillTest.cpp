@@ -14,6 +14,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Streams.h"
 #include "tests/app/FaxBillProgram.h"
+#include "tests/export/MarkupReaders.h"
 #include "tests/export/PDFFiles.h"
 #include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
@@ -574,6 +575,41 @@ TEST_F(FaxBillExport, ModeMinusOneExportsThroughTheSpreadsheetAndPrinterFileDevi
     EXPECT_GT(written.size(), 100u);
     EXPECT_EQ(written.substr(0, c.Start.size()), c.Start);
   }
+}
+
+TEST_F(FaxBillExport, ModeMinusOneExportsTheBillAsHTMLXHTMLAndRTF) {
+  // The bill's texts in UTF-8, as the readers give them: 採購單, the supplier and a product.
+  const std::vector<std::string> texts = {"\xE6\x8E\xA1\xE8\xB3\xBC\xE5\x96\xAE",
+                                          "\xE5\xA4\xA7\xE5\x90\x8C\xE9\xA3\x9F\xE5\x93\x81",
+                                          "\xE5\xA4\xA7\xE5\x90\x8C\xE9\x86\xAC\xE6\xB2\xB9", "4,592.70"};
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  const std::string demo = ReadBytes(file);
+  const std::string device = "DeviceType = 'Printer'";
+  ASSERT_NE(demo.find(device), std::string::npos);
+  const auto exportWith = [&](const std::string& aDevice, const fs::path& aOutput) {
+    std::string text = demo;
+    text.replace(text.find(device), device.size(),
+                 "DeviceType = '" + aDevice + "'\r\n  TextFileName = '" + aOutput.string() + "'");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    const auto result = program.Run({"0", "200010100001", "-1"});
+    EXPECT_EQ(result.ExitCode, 0) << aDevice << ": " << result.Errors;
+  };
+  fs::create_directories(program.Pool() / "html");
+  fs::create_directories(program.Pool() / "xhtml");
+  exportWith("HTMLFile", program.Pool() / "html" / "bill.htm");
+  exportWith("XHTMLFile", program.Pool() / "xhtml" / "bill.htm");
+  exportWith("RTFFile", program.Pool() / "bill.rtf");
+
+  const std::string dom = ChromiumDom((program.Pool() / "html" / "RPT0001.HTM").string());
+  if (!dom.empty())
+    for (const std::string& text : texts) EXPECT_NE(dom.find(text), std::string::npos) << text;
+  const XmlCheck check = CheckXml((program.Pool() / "xhtml" / "RPT0001.HTM").string());
+  EXPECT_TRUE(check.Skipped || check.WellFormed) << check.Errors;
+  const std::string converted = SofficeConvert(program.Pool() / "bill.rtf", "txt");
+  if (converted.empty()) GTEST_SKIP() << "soffice (libreoffice-writer-nogui) not found or failed";
+  const std::string read = ReadBytes(converted);
+  for (const std::string& text : texts) EXPECT_NE(read.find(text), std::string::npos) << text;
 }
 
 size_t Count(const std::string& aText, const std::string& aPart) {

@@ -7,6 +7,21 @@
 #include "export/ExtraDevice.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 
+// Occurrences of aPart in aText.
+inline size_t CountOf(const std::string& aText, const std::string& aPart) {
+  size_t count = 0;
+  for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
+  return count;
+}
+
+// The picture becomes a red 20 x 10 bitmap, a stamp of a bill.
+inline void SetRedStamp(TPicture& aPicture) {
+  TBitmap stamp(20, 10, TPixelFormat::pf24bit);
+  stamp.Canvas().Brush().SetColor(clRed);
+  stamp.Canvas().FillRect(TRect{0, 0, 20, 10});
+  aPicture.SetGraphic(&stamp);
+}
+
 // A temporary folder, with the export devices in the registry while the test runs.
 class TExportDevicesTest : public TTempFolderTest {
 protected:

@@ -11,6 +11,7 @@
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
+#include "tests/export/ExportFixtures.h"
 #include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/report/devices/FileDeviceFixture.h"
@@ -46,10 +47,7 @@ protected:
     image->SetStretch(true);
     image->SetMaintainAspectRatio(true);
     image->SetCenter(true);
-    TBitmap stamp(20, 10, TPixelFormat::pf24bit);
-    stamp.Canvas().Brush().SetColor(clRed);
-    stamp.Canvas().FillRect(TRect{0, 0, 20, 10});
-    image->GetPicture()->SetGraphic(&stamp);
+    SetRedStamp(*image->GetPicture());
     page.AddDrawCommand(image);
     return page;
   }
@@ -335,9 +333,6 @@ TEST_F(GraphicDevice, FormatsWithoutAWriterRefuseTheJobBeforeMakingAFile) {
   AddBillPage();
   const std::vector<std::pair<std::unique_ptr<TExtraDevice>, std::string>> devices = [] {
     std::vector<std::pair<std::unique_ptr<TExtraDevice>, std::string>> list;
-    list.emplace_back(std::make_unique<THTMLDevice>(), "HTML File");
-    list.emplace_back(std::make_unique<TXHTMLDevice>(), "XHTML File");
-    list.emplace_back(std::make_unique<TRTFDevice>(), "RTF File");
     list.emplace_back(std::make_unique<TPDFDevice>(), "PDF File");
     return list;
   }();

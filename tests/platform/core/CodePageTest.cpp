@@ -4,20 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CodePageScope.h"
+
 namespace {
 
 // 功 (A5 5C: trail "\"), 許 (B3 5C), 一 (A4 40), 年 (A6 7E), 地 (A6 61: trail "a").
 const std::string kBig5 = "A\xA5\x5C" "B\xB3\x5C\xA4\x40\xA6\x7E\xA6\x61" "z";
-
-// Runs a test body under another active code page and puts the default back.
-class TCodePageScope {
-public:
-  explicit TCodePageScope(int codePage) : FSaved(ActiveCodePage()) { SetActiveCodePage(codePage); }
-  ~TCodePageScope() { SetActiveCodePage(FSaved); }
-
-private:
-  int FSaved;
-};
 
 TEST(CodePage, DefaultIsBig5) { EXPECT_EQ(ActiveCodePage(), CP_BIG5); }
 
