@@ -40,8 +40,6 @@ protected:
   void EndJobRemovingEmptyFile();
 
 private:
-  // The class-level description, for the refusal of a format without a writer.
-  virtual std::string Description() const = 0;
   // The writer's end of the document; when that fails, the job ends without a file.
   void FinishDocument();
   void FillPageInfo(const TppPage& aPage);
@@ -68,9 +66,6 @@ void Render2DBarCode(TReportImageItem& aItem, const TppDraw2DBarCode& aBarCode);
     static std::string DefaultExtFilter() { return Filter; }     \
     static std::string DeviceDescription(int) { return Text; }   \
     std::string GetDeviceName() const override { return Name; }  \
-                                                                 \
-  private:                                                       \
-    std::string Description() const override { return Text; }    \
   };
 
 EXTRA_DEVICE_CLASS(TWK1Device, TExtraDevice, "LotusFile", "WK1", "123 files|*.WK1|All files|*.*", "Lotus File")
@@ -91,9 +86,6 @@ public:
   static std::string DeviceDescription(int) { return "Graphic File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
   void EndJob() override { EndJobRemovingEmptyFile(); }
-
-private:
-  std::string Description() const override { return DeviceDescription(0); }
 };
 
 class THTMLDevice : public TExtraDevice {
@@ -106,9 +98,6 @@ public:
   static std::string DeviceDescription(int) { return "HTML File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
   void EndJob() override { EndJobRemovingEmptyFile(); }
-
-private:
-  std::string Description() const override { return DeviceDescription(0); }
 };
 
 class TXHTMLDevice : public THTMLDevice {
@@ -119,9 +108,6 @@ public:
   static std::string DefaultExtFilter() { return "XHTML files|*.HTM|All files|*.*"; }
   static std::string DeviceDescription(int) { return "XHTML File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
-
-private:
-  std::string Description() const override { return DeviceDescription(0); }
 };
 
 #undef EXTRA_DEVICE_CLASS
