@@ -64,7 +64,7 @@ void ConvertText(TExtraFormat& aWriter, const TppDrawText& aText) {
   item->Color = aText.GetColor();
   item->Transparent = aText.GetTransparent();
   item->TabStops.Assign(aText.GetTabStopPositions());
-  item->WrappedText.Assign(aText.GetWrappedText());
+  for (const TppDrawText::TLine& line : aText.GetLines()) item->WrappedText.Add(line.Text);
   item->DataKind = DataKindOf(aText.GetDataType());
   item->Alignment = AlignmentOf(aText.GetTextAlignment());
   if (IsCheckBox(aText)) item->Kind = ikCheckBox;
@@ -225,11 +225,16 @@ void TExtraDevice::FinishDocument() {
 
 bool TExtraDevice::ConvertPage(TppPage& aPage) {
   const size_t before = FWriter->Items.size();
-  for (int i = 0; i < aPage.DrawCommandCount(); ++i) aPage.DrawCommands(i)->Draw(*this);
+  DrawEveryCommand(aPage);
   return FWriter->Items.size() > before;
 }
 
 bool TExtraDevice::DrawText(const TppDrawText& aText) {
+  ConvertText(*FWriter, aText);
+  return true;
+}
+
+bool TExtraDevice::DrawMemoText(const TppDrawText& aText) {
   ConvertText(*FWriter, aText);
   return true;
 }

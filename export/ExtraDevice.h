@@ -23,6 +23,7 @@ public:
   bool ConvertPage(TppPage& aPage);
   // Each kind of command becomes the writer's item of that kind.
   bool DrawText(const TppDrawText& aText) override;
+  bool DrawMemoText(const TppDrawText& aText) override;
   bool DrawShape(const TppDrawShape& aShape) override;
   bool DrawLine(const TppDrawLine& aLine) override;
   bool DrawImage(const TppDrawImage& aImage) override;

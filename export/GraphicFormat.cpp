@@ -9,17 +9,6 @@
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Jpeg.h"
 
-namespace {
-
-// The wrapped lines, each ended by CR LF, without the justification marker.
-std::string WrappedLines(const TStrings& aLines) {
-  static const std::string kMarker("$\xB6");
-  std::string text;
-  for (int i = 0; i < aLines.Count(); ++i) text += ReplaceEvery(aLines.Get(i), kMarker, "") + "\r\n";
-  return text;
-}
-
-}  // namespace
 
 TGraphicFormat::TGraphicFormat() = default;
 TGraphicFormat::~TGraphicFormat() = default;
@@ -130,7 +119,7 @@ void TGraphicFormat::DrawText(TCanvas& aCanvas, TReportTextItem& aItem, TRect aR
   if (aItem.Alignment == 1) flags |= DT_CENTER;
   std::string text;
   if (aItem.IsMemo || aItem.WordWrap) {
-    text = WrappedLines(aItem.WrappedText);
+    text = aItem.WrappedText.Text();
   } else {
     text = aItem.Text;
     flags |= DT_SINGLELINE;

@@ -47,7 +47,7 @@ public:
   int32_t Angle = 0;
   int32_t Leading = 0;
   TStringList TabStops;
-  TStringList WrappedText;
+  TStringList WrappedText;  // the lines as drawn: line-break markers taken out
   bool IsMemo = false;
 };
 

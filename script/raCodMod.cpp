@@ -12,6 +12,7 @@
 #include "report/model/ppCustomReport.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppClasUt.h"
+#include "report/model/ppComponent.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
@@ -466,7 +467,7 @@ TppCommunicator* TraCodeModule::FindComponentByName(const std::string& aName) co
   if (TppCommunicator* found = Report()->FindUserName(aName)) return found;
   if (!Report()->ParentReport() || !Owner()) return nullptr;
   TppCommunicator* found = TppCommunicator::FindUserNameIn(aName, Owner());
-  return ppIsClass(found, "TppSubReport") ? found : nullptr;
+  return ppIsSubReport(found) ? found : nullptr;
 }
 
 // --- program hooks ----------------------------------------------------------

@@ -68,6 +68,8 @@ public:
   // Told by the screen device.
   void PageReceived();
   void StatusChanged();
+  // Raises OnRepaint, when one is assigned.
+  void Repaint();
   bool Destroying() const { return FDestroying; }
 
   TNotifyEvent OnPageChange;
@@ -84,7 +86,6 @@ protected:
 
 private:
   void Send(TppEventID aEventID);
-  void Repaint();
   void UpdateScrollBars();
   void Redisplay();
   void DeviceStartJob(TObject*);

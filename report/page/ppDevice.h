@@ -41,6 +41,7 @@ public:
   // One hook per kind of draw command, reached through the command's own Draw: a device overrides
   // the kinds it outputs and answers True when it drew. The base draws nothing.
   virtual bool DrawText(const TppDrawText&) { return false; }
+  virtual bool DrawMemoText(const TppDrawText&) { return false; }
   virtual bool DrawShape(const TppDrawShape&) { return false; }
   virtual bool DrawLine(const TppDrawLine&) { return false; }
   virtual bool DrawImage(const TppDrawImage&) { return false; }
@@ -60,6 +61,9 @@ public:
 
   // Calls Draw of every command that starts on the page.
   void DrawPage(TppPage* aPage);
+  // Hands every command of the page to its hook, wherever it stands: for devices that
+  // collect what they write and place it themselves.
+  void DrawEveryCommand(const TppPage& aPage);
   // Starts the job through the publisher and has it serve the device's request.
   void RequestPages();
 

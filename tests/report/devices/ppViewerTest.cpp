@@ -156,6 +156,7 @@ protected:
     return text;
   }
   TppDrawText& Drawn(int aIndex) { return dynamic_cast<TppDrawText&>(*viewer.CurrentPage()->DrawCommands(2 + aIndex)); }
+  TppScreenDevice::TTextMeasures Measured(int aIndex) { return viewer.ScreenDevice()->GetTextMeasures(Drawn(aIndex)); }
   // The box around the dark pixels of a page area (pixels at 100 %).
   TRect Ink(TRect aArea) {
     TRect ink{aArea.Right, aArea.Bottom, aArea.Left - 1, aArea.Top - 1};
@@ -177,7 +178,7 @@ TEST_F(ViewerTextTest, AMemoTooWideForItsBoxIsDrawnSmaller) {
   Texts = {[&] { return MakeText(1, 6, 1, 1, {wide, wide, wide, wide}, true); },
            [&] { return MakeText(1, 8, 1, 1, {wide}, false); }};
   Show();
-  EXPECT_LT(Drawn(0).GetScreenMeasures().FontHeight, Drawn(1).GetScreenMeasures().FontHeight);
+  EXPECT_LT(Measured(0).FontHeight, Measured(1).FontHeight);
   EXPECT_LE(Ink({96, 6 * 96, 3 * 96, 7 * 96}).Right, 2 * 96);
 }
 
@@ -203,13 +204,30 @@ TEST_F(ViewerTextTest, FullJustificationSpreadsLinesButNotAParagraphsLastLine) {
     return memo;
   }};
   Show();
-  const int32_t lineHeight = ppFromMMThousandths(Drawn(0).GetScreenMeasures().Height, TppUnitType::utScreenPixels,
+  const int32_t lineHeight = ppFromMMThousandths(Measured(0).Height, TppUnitType::utScreenPixels,
                                                  ppVertical, nullptr);
   const TRect first = Ink({96, 6 * 96, 5 * 96 + 4, 6 * 96 + lineHeight});
   const TRect last = Ink({96, 6 * 96 + lineHeight, 5 * 96 + 4, 6 * 96 + 2 * lineHeight});
   EXPECT_GE(first.Right, 5 * 96 - 3);  // out to the right edge
   EXPECT_LT(last.Right, 96 + 96);      // as typed, and without the marker
   EXPECT_EQ(first.Left, last.Left);
+}
+
+TEST_F(ViewerTextTest, ARedrawnTransparentTextCoversItsOldValueAndStaysTransparent) {
+  Texts = {[&] {
+    TppDrawText* text = MakeText(1, 6, 2, 0.5, {"."}, false);
+    text->SetTransparent(true);
+    text->SetColor(clRed);
+    return text;
+  }};
+  Show();
+  const int32_t x = 96 + 150, y = 6 * 96 + 10;
+  EXPECT_EQ(PixelAt(x, y), clWhite);
+  viewer.ScreenDevice()->Redraw(&Drawn(0));
+  EXPECT_EQ(PixelAt(x, y), clRed);
+  EXPECT_TRUE(Drawn(0).GetTransparent());
+  viewer.ScreenDevice()->DrawCurrentPage();
+  EXPECT_EQ(PixelAt(x, y), clWhite);
 }
 
 TEST_F(ViewerTextTest, ARotatedTextRunsUpItsBox) {
