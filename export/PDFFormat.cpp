@@ -253,7 +253,7 @@ void TPDFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     auto& text = static_cast<TReportTextItem&>(*aItems[i]);
     fontOf[i] = FFonts->Register(text.Font);
     // Characters drawn by a fallback face need its font among this page's resources.
-    FFonts->Runs(fontOf[i], text.Font, text.IsMemo || text.WordWrap ? MemoText(text.WrappedText) : text.Text);
+    FFonts->Runs(fontOf[i], text.Font, text.IsMemo || text.WordWrap ? text.WrappedText.Text() : text.Text);
   }
   // Rich-text items join here (font "Arial", image or plain text) once the item model carries them.
 

@@ -103,7 +103,7 @@ void TPDFFormat::DrawTextItem(const TReportTextItem& aItem, int aFont) {
   std::string text = aItem.Text;
   if (aItem.IsMemo || aItem.WordWrap) {
     CloseTextAll();
-    text = MemoText(aItem.WrappedText);
+    text = aItem.WrappedText.Text();
   }
   if (!aItem.Transparent) {
     CloseTextAll();
