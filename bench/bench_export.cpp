@@ -1,6 +1,7 @@
 // Bill pages exported: 100 A4 pages rendered to 8-bit BMP files at 96 dpi and to one
 // TIFF; 200 pages to each spreadsheet format, to dot-matrix printer text, to HTML
-// and XHTML page files (rules as JPEG side files) and to one RTF document. The
+// and XHTML page files (rules as JPEG side files), to one RTF document and to PDF
+// (plain and secured with a user password; its fonts embedded as subsets). The
 // per_page counter is the time one page takes; items_per_second, pages per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,12 +16,14 @@
 
 namespace {
 
-void Export(benchmark::State& state, const std::string& aDevice, const std::string& aName, int aPages) {
+void Export(benchmark::State& state, const std::string& aDevice, const std::string& aName, int aPages,
+            const std::string& aUserPassword = std::string()) {
   std::string folder = (std::filesystem::temp_directory_path() / "benchexportXXXXXX").string();
   if (!mkdtemp(folder.data())) return state.SkipWithError("no temporary folder");
   TExtraOptions options;
   options.GetGraphic()->UseTextFileName = true;
   options.GetGraphic()->PixelsPerInch = 96;
+  options.GetPDF()->UserPassword = aUserPassword;
   TppPublisher publisher;
   bench::TBillPageFeeder feeder(publisher, aPages);
   ppRegisterExportDevices();
@@ -46,6 +49,8 @@ void BM_TwoHundredPagesToDotMatrix(benchmark::State& state) { Export(state, "Pri
 void BM_TwoHundredPagesToHTML(benchmark::State& state) { Export(state, "HTMLFile", "bill.htm", 200); }
 void BM_TwoHundredPagesToXHTML(benchmark::State& state) { Export(state, "XHTMLFile", "bill.htm", 200); }
 void BM_TwoHundredPagesToRTF(benchmark::State& state) { Export(state, "RTFFile", "bill.rtf", 200); }
+void BM_TwoHundredPagesToPDF(benchmark::State& state) { Export(state, "PDFFile", "bill.pdf", 200); }
+void BM_TwoHundredPagesToSecuredPDF(benchmark::State& state) { Export(state, "PDFFile", "bill.pdf", 200, "user"); }
 
 }  // namespace
 
@@ -58,3 +63,5 @@ BENCHMARK(BM_TwoHundredPagesToDotMatrix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToHTML)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToXHTML)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoHundredPagesToRTF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPagesToSecuredPDF)->Unit(benchmark::kMillisecond);

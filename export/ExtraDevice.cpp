@@ -7,13 +7,13 @@
 #include "export/ExtraUtils.h"
 #include "export/GraphicFormat.h"
 #include "export/HTMLFormat.h"
+#include "export/PDFFormat.h"
 #include "export/PRNFormat.h"
 #include "export/RTFFormat.h"
 #include "export/WK1Format.h"
 #include "export/XLSFormat.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "report/model/ppExceptions.h"
 #include "report/model/ppPrinter.h"
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
@@ -169,8 +169,6 @@ TExtraDevice::TExtraDevice(TComponent* aOwner) : TppFileDevice(aOwner) {}
 TExtraDevice::~TExtraDevice() = default;
 
 void TExtraDevice::StartJob() {
-  // A format whose writer is not part of this build refuses the job before any file is made.
-  if (!FWriter) throw EPrintError("Cannot export to " + Description() + ": this format is not supported.");
   SetCreateFile(true);
   TppFileDevice::StartJob();
   FWriter->Stream = GetStream();
@@ -299,10 +297,6 @@ void TExtraDevice::FillPageInfo(const TppPage& aPage) {
 
 // The concrete devices
 
-#define EXTRA_DEVICE_IMPL(Class, Parent)                                                  \
-  IMPLEMENT_CLASSINFO(Class, (TClassInfo::Define<Class, Parent>(#Class)))                 \
-  Class::Class(TComponent* aOwner) : Parent(aOwner) {}
-
 #define EXTRA_WRITER_DEVICE_IMPL(Class, Writer)                                           \
   IMPLEMENT_CLASSINFO(Class, (TClassInfo::Define<Class, TExtraDevice>(#Class)))           \
   Class::Class(TComponent* aOwner) : TExtraDevice(aOwner) { SetWriter(std::make_unique<Writer>()); }
@@ -311,7 +305,7 @@ EXTRA_WRITER_DEVICE_IMPL(TWK1Device, TWK1Format)
 EXTRA_WRITER_DEVICE_IMPL(TWQ1Device, TWQ1Format)
 EXTRA_WRITER_DEVICE_IMPL(TXLSDevice, TXLSFormat)
 EXTRA_WRITER_DEVICE_IMPL(TRTFDevice, TRTFFormat)
-EXTRA_DEVICE_IMPL(TPDFDevice, TExtraDevice)
+EXTRA_WRITER_DEVICE_IMPL(TPDFDevice, TPDFFormat)
 EXTRA_WRITER_DEVICE_IMPL(TPRNDevice, TPRNFormat)
 EXTRA_WRITER_DEVICE_IMPL(THTMLDevice, THTMLFormat)
 
@@ -323,7 +317,6 @@ TGraphicDevice::TGraphicDevice(TComponent* aOwner) : TExtraDevice(aOwner) {
   SetWriter(std::make_unique<TGraphicFormat>());
 }
 
-#undef EXTRA_DEVICE_IMPL
 #undef EXTRA_WRITER_DEVICE_IMPL
 
 void ppRegisterExportDevices() {

@@ -42,8 +42,6 @@ protected:
   void EndJobRemovingEmptyFile();
 
 private:
-  // The class-level description, for the refusal of a format without a writer.
-  virtual std::string Description() const = 0;
   // The writer's end of the document; when that fails, the job ends without a file.
   void FinishDocument();
   void FillPageInfo(const TppPage& aPage);
@@ -70,9 +68,6 @@ void Render2DBarCode(TReportImageItem& aItem, const TppDraw2DBarCode& aBarCode);
     static std::string DefaultExtFilter() { return Filter; }     \
     static std::string DeviceDescription(int) { return Text; }   \
     std::string GetDeviceName() const override { return Name; }  \
-                                                                 \
-  private:                                                       \
-    std::string Description() const override { return Text; }    \
   };
 
 EXTRA_DEVICE_CLASS(TWK1Device, TExtraDevice, "LotusFile", "WK1", "123 files|*.WK1|All files|*.*", "Lotus File")
@@ -93,9 +88,6 @@ public:
   static std::string DeviceDescription(int) { return "Graphic File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
   void EndJob() override { EndJobRemovingEmptyFile(); }
-
-private:
-  std::string Description() const override { return DeviceDescription(0); }
 };
 
 class THTMLDevice : public TExtraDevice {
@@ -108,9 +100,6 @@ public:
   static std::string DeviceDescription(int) { return "HTML File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
   void EndJob() override { EndJobRemovingEmptyFile(); }
-
-private:
-  std::string Description() const override { return DeviceDescription(0); }
 };
 
 class TXHTMLDevice : public THTMLDevice {
@@ -121,9 +110,6 @@ public:
   static std::string DefaultExtFilter() { return "XHTML files|*.HTM|All files|*.*"; }
   static std::string DeviceDescription(int) { return "XHTML File"; }
   std::string GetDeviceName() const override { return DeviceName(); }
-
-private:
-  std::string Description() const override { return DeviceDescription(0); }
 };
 
 #undef EXTRA_DEVICE_CLASS

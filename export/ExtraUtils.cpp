@@ -27,14 +27,13 @@ std::string Digits3(int aValue) {
   return text;
 }
 
-// The text of a "0.000"-style format with "." whatever the locale.
+}  // namespace
+
 std::string FormatDot(std::string_view aFormat, double aValue) {
   TFormatSettings settings = FormatSettings();
   settings.DecimalSeparator = '.';
   return FormatFloat(aFormat, aValue, settings);
 }
-
-}  // namespace
 
 int32_t MicronsToTwips(int32_t a) { return Trunc(a / 1000.0L * kInchesPerMM * 1440); }
 int32_t MicronsToPointsRounded(int32_t a) { return RoundEven(a / 1000.0L * kInchesPerMM * 72); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
@@ -42,6 +43,8 @@ std::string ColorToDigits(TColor aColor);
 std::string ColorToPairs(TColor aColor);
 std::string ColorToPDFRGB(TColor aColor);
 std::string FloatToPDF(double aValue);
+// The text of a "0.000"-style format with "." whatever the locale.
+std::string FormatDot(std::string_view aFormat, double aValue);
 
 // A spreadsheet label: at most 255 bytes, the most a cell's length byte holds,
 // cut before a character that would not fit whole.

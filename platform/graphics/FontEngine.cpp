@@ -30,6 +30,8 @@ struct TFontFile {
   bool Embolden = false;
   bool FixedPitch = false;
   bool TrueType = false;
+  std::string Path;
+  int Index = 0;
 };
 
 class TFontLibrary {
@@ -147,6 +149,8 @@ private:
     file->Embolden = embolden;
     file->FixedPitch = FT_IS_FIXED_WIDTH(file->Face);
     file->TrueType = FT_IS_SFNT(file->Face);
+    file->Path = path;
+    file->Index = index;
     // Cairo opens the file on its own, so that our size changes never disturb its scale.
     FcPattern* p = FcPatternCreate();
     FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(path.c_str()));
@@ -266,6 +270,22 @@ const std::string& TFontFace::FamilyName() const {
 _cairo_font_face* TFontFace::CairoFace(int which) const {
   TFontFile* f = FData->Files[which];
   return f ? f->Cairo : nullptr;
+}
+
+TFontFileRef TFontFace::File(int which) const {
+  TFontFileRef ref;
+  const TFontFile* f = FData->Files[which];
+  if (!f) return ref;
+  ref.Path = f->Path;
+  ref.Family = f->Family;
+  ref.Index = f->Index;
+  ref.Collection = f->Face->num_faces > 1;
+  ref.TrueType = f->TrueType;
+  ref.UnitsPerEm = f->Face->units_per_EM;
+  // Bit 1 of fsType is the restricted licence: no embedding at all.
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f->Face, FT_SFNT_OS2));
+  ref.Embeddable = f->TrueType && !(os2 && (os2->fsType & 0x0002));
+  return ref;
 }
 
 int32_t TFontFace::CairoPixelSize(int which) const { return FData->Sizes[which]; }

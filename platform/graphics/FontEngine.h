@@ -34,6 +34,17 @@ constexpr uint8_t TMPF_FIXED_PITCH = 0x01, TMPF_VECTOR = 0x02, TMPF_TRUETYPE = 0
 struct _cairo_font_face;
 struct TFontFaceData;
 
+// The font file behind a face, for writers that embed fonts.
+struct TFontFileRef {
+  std::string Path;  // empty: no file
+  std::string Family;
+  int Index = 0;     // face in a collection
+  bool Collection = false;
+  bool TrueType = false;
+  bool Embeddable = false;  // the licence bits allow embedding
+  int32_t UnitsPerEm = 1000;
+};
+
 // One font at one pixel size: metrics, integer advances and the faces to draw with.
 // Characters the chosen face lacks come from the Traditional Chinese fallback face.
 class TFontFace {
@@ -55,6 +66,8 @@ public:
   // Width of code-page text in pixels: the sum of the advances, no kerning.
   int32_t TextWidth(std::string_view text);
   _cairo_font_face* CairoFace(int which) const;
+  // The file of the font's own face (0) or of the fallback face (1).
+  TFontFileRef File(int which) const;
   int32_t CairoPixelSize(int which) const;
   bool Emboldened(int which) const;
   int32_t UnderlinePosition() const { return FUnderlinePos; }

@@ -86,7 +86,8 @@ TEST_F(DeploymentTest, DebianPackageHoldsTheFolderAndNamesTheRunTimePackages) {
 
   const auto depends = Shell("dpkg-deb -f '" + package.string() + "' Depends");
   for (const char* name : {"libqt6widgets6", "libfbclient2", "firebird3.0-server-core", "libcups2", "libcairo2",
-                           "libfontconfig1", "fonts-arphic-uming", "fonts-arphic-ukai", "fonts-liberation2"})
+                           "libfontconfig1", "libharfbuzz-subset0", "libssl3", "fonts-arphic-uming", "fonts-arphic-ukai",
+                           "fonts-liberation2"})
     EXPECT_NE(depends.Output.find(name), std::string::npos) << name << " in " << depends.Output;
   const auto contents = Shell("dpkg-deb -c '" + package.string() + "'");
   for (const char* file : ProgramFiles)

@@ -16,6 +16,7 @@
 #include "platform/core/Streams.h"
 #include "tests/app/FaxBillProgram.h"
 #include "tests/export/MarkupReaders.h"
+#include "tests/export/PDFFiles.h"
 #include "tests/support/BarCodeReaders.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/PdfInfo.h"
@@ -751,3 +752,36 @@ TEST_F(FaxBillExport, ARunTimeErrorInAHandlerStopsTheExportWithTheScriptsMessage
 }
 
 }  // namespace
+
+TEST_F(FaxBillExport, ModeMinusOneExportsThePDFFileThatDrawsAsTheBitmapMode) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  const fs::path file = program.Templates() / "Fax_0.rtm";
+  const std::string demo = ReadBytes(file);
+  const auto bitmapRun = RunExport({"0", "200010100001", "1"});
+  SKIP_WHILE_WAITING();
+  ASSERT_EQ(bitmapRun.ExitCode, 0) << bitmapRun.Errors;
+  const fs::path output = program.Pool() / "bill.pdf";
+  std::string text = demo;
+  const std::string device = "DeviceType = 'Printer'";
+  text.replace(text.find(device), device.size(), "DeviceType = 'PDFFile'\r\n  TextFileName = '" + output.string() + "'");
+  std::ofstream(file, std::ios::binary) << text;
+  const auto result = program.Run({"0", "200010100001", "-1"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+  ExpectSoundLayout(ReadBytes(output));
+  EXPECT_NE(RunTool("qpdf --check " + Quoted(output.string())).find("No syntax or stream encoding errors"),
+            std::string::npos);
+  // The bill's title 採購單 comes back as Unicode.
+  EXPECT_NE(RunTool("pdftotext " + Quoted(output.string()) + " -").find("\xE6\x8E\xA1\xE8\xB3\xBC\xE5\x96\xAE"),
+            std::string::npos);
+  EXPECT_EQ(RunTool("pdffonts " + Quoted(output.string())).find(" no "), std::string::npos);
+  const fs::path page = program.Pool() / "02-2345-6790_20001010" / "2000101000010001.bmp";
+  const fs::path grey = program.Pool() / "bmp.pgm", rendered = program.Pool() / "pdf";
+  RunTool("pdftoppm -r 96 -gray -f 1 -l 1 -singlefile " + Quoted(output.string()) + " " + Quoted(rendered.string()));
+  RunTool("convert " + Quoted(page.string()) + " -colorspace gray " + Quoted(grey.string()));
+  const TGreyMap fromPdf = ReadGreyMap(rendered.string() + ".pgm"), fromBitmap = ReadGreyMap(grey);
+  ASSERT_GT(fromBitmap.Width, 100);
+  EXPECT_NEAR(fromPdf.Width, fromBitmap.Width, 1);
+  // Two engines rasterise the outlines, and the file strokes rules at their weight in points where the
+  // bitmap draws pen pixels: at most 12% of the ink may lie more than a pixel apart.
+  EXPECT_LT(InkMismatch(fromPdf, fromBitmap), 0.12);
+}

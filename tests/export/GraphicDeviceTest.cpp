@@ -329,27 +329,6 @@ TEST_F(GraphicDevice, OnlyRequestedFinalPagesAreWrittenAndNumberedInOrder) {
   EXPECT_EQ(device.GetWriter()->PageCount, 2);
 }
 
-TEST_F(GraphicDevice, FormatsWithoutAWriterRefuseTheJobBeforeMakingAFile) {
-  AddBillPage();
-  const std::vector<std::pair<std::unique_ptr<TExtraDevice>, std::string>> devices = [] {
-    std::vector<std::pair<std::unique_ptr<TExtraDevice>, std::string>> list;
-    list.emplace_back(std::make_unique<TPDFDevice>(), "PDF File");
-    return list;
-  }();
-  for (const auto& [exportDevice, description] : devices) {
-    exportDevice->SetFileName(PathOf("out"));
-    exportDevice->SetPublisher(&publisher);
-    try {
-      exportDevice->RequestPages();
-      ADD_FAILURE() << description << " took the job";
-    } catch (const EPrintError& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot export to " + description + ": this format is not supported.");
-    }
-    exportDevice->SetPublisher(nullptr);
-  }
-  EXPECT_TRUE(Files().empty());
-}
-
 TEST_F(GraphicDevice, BitmapDepthFollowsPixelFormatAndGrayScale) {
   struct Case {
     TPixelFormat format;

@@ -1,0 +1,68 @@
+#include "platform/graphics/FontFile.h"
+
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "platform/core/Exception.h"
+
+namespace {
+
+struct TBlobDeleter {
+  void operator()(hb_blob_t* b) const { hb_blob_destroy(b); }
+};
+struct TFaceDeleter {
+  void operator()(hb_face_t* f) const { hb_face_destroy(f); }
+};
+struct TInputDeleter {
+  void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); }
+};
+using TBlob = std::unique_ptr<hb_blob_t, TBlobDeleter>;
+using TFace = std::unique_ptr<hb_face_t, TFaceDeleter>;
+
+std::string BlobBytes(hb_blob_t* aBlob) {
+  unsigned int length = 0;
+  const char* data = hb_blob_get_data(aBlob, &length);
+  return std::string(data, length);
+}
+
+// Subsets the face to the glyphs; none given keeps every glyph.
+std::string Subset(const TFontFileRef& aFile, const std::vector<uint32_t>* aGlyphs) {
+  TBlob blob(hb_blob_create_from_file_or_fail(aFile.Path.c_str()));
+  if (!blob) throw Exception("Cannot read the font file " + aFile.Path);
+  TFace face(hb_face_create(blob.get(), static_cast<unsigned>(aFile.Index)));
+  std::unique_ptr<hb_subset_input_t, TInputDeleter> input(hb_subset_input_create_or_fail());
+  if (!input) throw Exception("Cannot subset the font file " + aFile.Path);
+  hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
+  if (aGlyphs) {
+    for (uint32_t g : *aGlyphs) hb_set_add(glyphs, g);
+  } else {
+    hb_set_add_range(glyphs, 0, hb_face_get_glyph_count(face.get()) - 1);
+    hb_set_add_range(hb_subset_input_unicode_set(input.get()), 0, 0x10FFFF);
+  }
+  // Embedded bitmaps only add weight: the outlines draw every size.
+  hb_set_t* drop = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (const char* tag : {"EBDT", "EBLC", "EBSC", "GSUB", "GPOS", "GDEF", "vhea", "vmtx", "DSIG"})
+    hb_set_add(drop, hb_tag_from_string(tag, 4));
+  TFace result(hb_subset_or_fail(face.get(), input.get()));
+  if (!result) throw Exception("Cannot subset the font file " + aFile.Path);
+  TBlob bytes(hb_face_reference_blob(result.get()));
+  return BlobBytes(bytes.get());
+}
+
+}  // namespace
+
+std::string FontFileBytes(const TFontFileRef& aFile) {
+  if (aFile.Collection) return Subset(aFile, nullptr);
+  std::ifstream in(aFile.Path, std::ios::binary);
+  if (!in) throw Exception("Cannot read the font file " + aFile.Path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string SubsetFontFile(const TFontFileRef& aFile, const std::vector<uint32_t>& aGlyphs) {
+  return Subset(aFile, &aGlyphs);
+}
