@@ -18,6 +18,7 @@
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
+#include "report/page/ppDrawRichText.h"
 
 IMPLEMENT_CLASSINFO(TExtraDevice, (TClassInfo::Define<TExtraDevice, TppFileDevice>("TExtraDevice")))
 
@@ -64,7 +65,7 @@ void ConvertText(TExtraFormat& aWriter, const TppDrawText& aText) {
   item->Color = aText.GetColor();
   item->Transparent = aText.GetTransparent();
   item->TabStops.Assign(aText.GetTabStopPositions());
-  item->WrappedText.Assign(aText.GetWrappedText());
+  for (const TppDrawText::TLine& line : aText.GetLines()) item->WrappedText.Add(line.Text);
   item->DataKind = DataKindOf(aText.GetDataType());
   item->Alignment = AlignmentOf(aText.GetTextAlignment());
   if (IsCheckBox(aText)) item->Kind = ikCheckBox;
@@ -227,11 +228,16 @@ void TExtraDevice::FinishDocument() {
 
 bool TExtraDevice::ConvertPage(TppPage& aPage) {
   const size_t before = FWriter->Items.size();
-  for (int i = 0; i < aPage.DrawCommandCount(); ++i) aPage.DrawCommands(i)->Draw(*this);
+  DrawEveryCommand(aPage);
   return FWriter->Items.size() > before;
 }
 
 bool TExtraDevice::DrawText(const TppDrawText& aText) {
+  ConvertText(*FWriter, aText);
+  return true;
+}
+
+bool TExtraDevice::DrawMemoText(const TppDrawText& aText) {
   ConvertText(*FWriter, aText);
   return true;
 }
@@ -258,6 +264,22 @@ bool TExtraDevice::DrawBarCode(const TppDrawBarCode& aBarCode) {
 
 bool TExtraDevice::Draw2DBarCode(const TppDraw2DBarCode& aBarCode) {
   ConvertBarCode(*FWriter, aBarCode, &Render2DBarCode);
+  return true;
+}
+
+bool TExtraDevice::DrawRichText(const TppDrawRichText& aRichText) {
+  TReportRichTextItem* item =
+      FWriter->AddRichTextItem(aRichText.GetTop(), aRichText.GetLeft(), aRichText.GetWidth(), aRichText.GetHeight());
+  item->Transparent = aRichText.GetTransparent();
+  item->Color = aRichText.GetColor();
+  auto access = std::make_unique<TExtraDeviceRichEdit>(aRichText.GetRichTextStream());
+  access->DrawCommand = &aRichText;
+  access->StartCharPos = aRichText.GetStartCharPos();
+  access->EndCharPos = aRichText.GetEndCharPos();
+  access->Width = aRichText.GetWidth();
+  access->Transparent = aRichText.GetTransparent();
+  access->Color = aRichText.GetColor();
+  item->RichEdit = std::move(access);
   return true;
 }
 

@@ -23,11 +23,13 @@ public:
   bool ConvertPage(TppPage& aPage);
   // Each kind of command becomes the writer's item of that kind.
   bool DrawText(const TppDrawText& aText) override;
+  bool DrawMemoText(const TppDrawText& aText) override;
   bool DrawShape(const TppDrawShape& aShape) override;
   bool DrawLine(const TppDrawLine& aLine) override;
   bool DrawImage(const TppDrawImage& aImage) override;
   bool DrawBarCode(const TppDrawBarCode& aBarCode) override;
   bool Draw2DBarCode(const TppDraw2DBarCode& aBarCode) override;
+  bool DrawRichText(const TppDrawRichText& aRichText) override;
 
   TExtraFormat* GetWriter() const { return FWriter.get(); }
   TppPage* GetCurrentPage() const { return FCurrentPage; }

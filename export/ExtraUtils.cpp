@@ -7,7 +7,6 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
-#include "report/text/ppPlainText.h"
 
 namespace {
 
@@ -161,10 +160,6 @@ std::string ReplaceEvery(const std::string& s, const std::string& aOld, const st
 }
 
 std::string CellLabel(const std::string& aText) { return std::string(TruncateChars(aText, 255)); }
-
-std::string MemoText(const TStrings& aLines) {
-  return TppPlainText::RemoveText(aLines.Text(), TppTextMarkups::ExplicitLineBreak());
-}
 
 // Double-byte code pages and UTF-8 are their own OEM code pages; the single-byte
 // pages have OEM pages of their own, which the converter must know to be used.

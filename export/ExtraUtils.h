@@ -46,8 +46,6 @@ std::string FloatToPDF(double aValue);
 // A spreadsheet label: at most 255 bytes, the most a cell's length byte holds,
 // cut before a character that would not fit whole.
 std::string CellLabel(const std::string& aText);
-// A memo's wrapped lines, each ended by CR LF, without the line-break markers.
-std::string MemoText(const TStrings& aLines);
 // The text in the OEM code page of the active code page, byte for byte.
 std::string ToOEM(const std::string& aText);
 

@@ -9,17 +9,6 @@
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Jpeg.h"
 
-namespace {
-
-// The wrapped lines, each ended by CR LF, without the justification marker.
-std::string WrappedLines(const TStrings& aLines) {
-  static const std::string kMarker("$\xB6");
-  std::string text;
-  for (int i = 0; i < aLines.Count(); ++i) text += ReplaceEvery(aLines.Get(i), kMarker, "") + "\r\n";
-  return text;
-}
-
-}  // namespace
 
 TGraphicFormat::TGraphicFormat() = default;
 TGraphicFormat::~TGraphicFormat() = default;
@@ -94,7 +83,7 @@ void TGraphicFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
   TCanvas& canvas = PageCanvas();
   for (TReportItem* item : aItems) {
     const int32_t x = MicronsToPixels(item->Left, ppi), y = MicronsToPixels(item->Top, ppi);
-    const TRect rect{x, y, x + MicronsToPixels(item->Width, ppi), y + MicronsToPixels(item->Height, ppi)};
+    TRect rect{x, y, x + MicronsToPixels(item->Width, ppi), y + MicronsToPixels(item->Height, ppi)};
     switch (item->Kind) {
       case ikImage:
       case ikBarCode:
@@ -108,6 +97,9 @@ void TGraphicFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
         break;
       }
       case ikLine: DrawLine(canvas, static_cast<TReportLineItem&>(*item), rect); break;
+      case ikRichText:
+        DrawRichText(FBitmap.get(), canvas, ppi, false, rect, static_cast<TReportRichTextItem&>(*item));
+        break;
       case ikText:
       case ikCheckBox: DrawText(canvas, static_cast<TReportTextItem&>(*item), rect); break;
       default: break;
@@ -130,7 +122,7 @@ void TGraphicFormat::DrawText(TCanvas& aCanvas, TReportTextItem& aItem, TRect aR
   if (aItem.Alignment == 1) flags |= DT_CENTER;
   std::string text;
   if (aItem.IsMemo || aItem.WordWrap) {
-    text = WrappedLines(aItem.WrappedText);
+    text = aItem.WrappedText.Text();
   } else {
     text = aItem.Text;
     flags |= DT_SINGLELINE;

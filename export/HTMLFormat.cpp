@@ -331,7 +331,7 @@ std::string THTMLFormat::TextBlock(const TReportTextItem& aItem, int32_t aWidth,
 
 std::string THTMLFormat::TextContent(const TReportTextItem& aItem) {
   if (aItem.IsMemo || aItem.WordWrap) {
-    const std::string text = ReplaceEvery(Escape(MemoText(aItem.WrappedText)), "\r", IsXHTML() ? "<br />" : "<br>");
+    const std::string text = ReplaceEvery(Escape(aItem.WrappedText.Text()), "\r", IsXHTML() ? "<br />" : "<br>");
     return ReplaceEvery(text, "\n", "");
   }
   std::string target;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "export/ExtraUtils.h"
-#include "report/text/ppPlainText.h"
 
 namespace {
 
@@ -71,8 +70,7 @@ TPRNFormat::TGridText TPRNFormat::Place(const TReportTextItem& aItem) const {
   text.Line = GridPosition(aItem.Top, FLinesPerInch);
   text.Column = GridPosition(aItem.Left + aItem.TextOffset, FCharsPerInch);
   if (aItem.IsMemo || aItem.WordWrap) {
-    for (int i = 0; i < aItem.WrappedText.Count(); ++i)
-      text.Lines.push_back(TppPlainText::RemoveText(aItem.WrappedText.Get(i), TppTextMarkups::ExplicitLineBreak()));
+    for (int i = 0; i < aItem.WrappedText.Count(); ++i) text.Lines.push_back(aItem.WrappedText.Get(i));
   } else {
     text.Lines.push_back(aItem.Text);
   }

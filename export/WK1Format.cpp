@@ -43,7 +43,7 @@ void TWK1Format::WriteItems(const std::vector<TReportItem*>& aItems) {
       continue;
     }
     // Line feeds of a memo stay; its carriage returns become blanks.
-    const std::string label = CellLabel(item.IsMemo ? ReplaceEvery(MemoText(item.WrappedText), "\r", " ")
+    const std::string label = CellLabel(item.IsMemo ? ReplaceEvery(item.WrappedText.Text(), "\r", " ")
                                                     : ReplaceEvery(item.Text, "\r\n", " "));
     out += SheetRecord(0x000F, '\xFF' + Cell(previous, RowIndex) + '\'' + LabelBody(label));
   }

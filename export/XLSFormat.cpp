@@ -92,7 +92,7 @@ bool IsTextCell(const TReportItem& aItem) { return aItem.Kind == ikText || aItem
 // The label of a text: a memo keeps its line feeds when it has several lines.
 std::string LabelText(const TReportTextItem& aItem) {
   if (!aItem.IsMemo) return CellLabel(ReplaceEvery(aItem.Text, "\r\n", " "));
-  const std::string text = MemoText(aItem.WrappedText);
+  const std::string text = aItem.WrappedText.Text();
   if (aItem.WrappedText.Count() <= 1) return CellLabel(ReplaceEvery(text, "\r\n", ""));
   return CellLabel(ReplaceEvery(text, "\r", ""));
 }

@@ -12,6 +12,7 @@
 #include "report/model/ppCustomReport.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppClasUt.h"
+#include "report/model/ppComponent.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
@@ -19,7 +20,7 @@
 #include "script/raEventHandler.h"
 #include "script/raFunctions.h"
 #include "script/raObjectValues.h"
-#include "script/raReportAdapters.h"
+#include "script/raAdapters.h"
 
 IMPLEMENT_CLASSINFO(TraCodeModuleTemplate,
                     (TClassInfo::Define<TraCodeModuleTemplate, TppReportModuleTemplate>("TraCodeModuleTemplate")))
@@ -466,7 +467,7 @@ TppCommunicator* TraCodeModule::FindComponentByName(const std::string& aName) co
   if (TppCommunicator* found = Report()->FindUserName(aName)) return found;
   if (!Report()->ParentReport() || !Owner()) return nullptr;
   TppCommunicator* found = TppCommunicator::FindUserNameIn(aName, Owner());
-  return ppIsClass(found, "TppSubReport") ? found : nullptr;
+  return ppIsSubReport(found) ? found : nullptr;
 }
 
 // --- program hooks ----------------------------------------------------------
@@ -564,13 +565,13 @@ std::vector<TraCodeModule*> raGetChildCodeModules(const TppCustomReport* aReport
 void raRegisterCodeModule() {
   RegisterClass(TraCodeModule::ClassInfo());
   RegisterClass(TraCodeModuleTemplate::ClassInfo());
-  raRegisterReportAdapters();
+  raRegisterAdapters();
   raInstallRuntimeLibrary();
 }
 
 void raUnRegisterCodeModule() {
   raSetLanguageLibrary(nullptr);
-  raUnregisterReportAdapters();
+  raUnregisterAdapters();
   UnRegisterClass(TraCodeModuleTemplate::ClassInfo());
   UnRegisterClass(TraCodeModule::ClassInfo());
 }

@@ -36,6 +36,7 @@ public:
   // The lowest stretching child of a region that used space; none elsewhere.
   virtual TppStretchable* LowestStretchable() const { return nullptr; }
 
+  bool IsStretchable() const override { return true; }
   void Generate() override;
   void DrawToPage(TppPage* aPage) override;
   void InitForReport() override;

@@ -4,10 +4,10 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/graphics/Canvas.h"
-#include "report/text/ppPlainText.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
+#include "report/page/ppDrawRichText.h"
 
 IMPLEMENT_CLASSINFO(TppReportTextFileDevice,
                     (TClassInfo::Define<TppReportTextFileDevice, TppFileDevice>("TppReportTextFileDevice")))
@@ -59,24 +59,32 @@ TppReportTextFileDevice::TppReportTextFileDevice(TComponent* aOwner) : TppFileDe
 
 std::string TppReportTextFileDevice::DeviceDescription(int) { return ppLoadStr(12); }
 
-void TppReportTextFileDevice::CollectTextItems(TppPage& aPage, TCanvas& aCanvas, std::vector<TTextItem>& aItems) {
-  for (int i = 0; i < aPage.DrawCommandCount(); ++i) {
-    auto* text = dynamic_cast<TppDrawText*>(aPage.DrawCommands(i));
-    if (!text) continue;
-    const TStringList* lines = text->GetWrappedText();
-    const TFont* font = text->GetFont();
-    if (lines->Count() == 0) {
-      aItems.push_back({text->GetText(), font, text->GetTop(), text->GetLeft(), text->GetWidth(),
-                        text->GetAlignment(), text->GetAutoSize()});
-      continue;
-    }
-    const int32_t pitch = ScreenPixelsToMicrons(ZeroExtent(aCanvas, *font).cy, ppVertical);
-    for (int line = 0; line < lines->Count(); ++line)
-      // Justified texts mark their paragraph ends; the grid has no use for it.
-      aItems.push_back({TppPlainText::RemoveText(lines->Strings(line), TppTextMarkups::ExplicitLineBreak()), font,
-                        text->GetTop() + line * pitch, text->GetLeft(), text->GetWidth(), text->GetAlignment(),
-                        false});
+bool TppReportTextFileDevice::DrawText(const TppDrawText& aText) {
+  const std::vector<TppDrawText::TLine>& lines = aText.GetLines();
+  const TFont* font = aText.GetFont();
+  if (lines.empty()) {
+    FItems.push_back({aText.GetText(), font, aText.GetTop(), aText.GetLeft(), aText.GetWidth(), aText.GetAlignment(),
+                      aText.GetAutoSize()});
+    return true;
   }
+  const int32_t pitch = ScreenPixelsToMicrons(ZeroExtent(FCanvas, *font).cy, ppVertical);
+  int32_t top = aText.GetTop();
+  for (const TppDrawText::TLine& line : lines) {
+    FItems.push_back({line.Text, font, top, aText.GetLeft(), aText.GetWidth(), aText.GetAlignment(), false});
+    top += pitch;
+  }
+  return true;
+}
+
+bool TppReportTextFileDevice::DrawMemoText(const TppDrawText& aText) { return DrawText(aText); }
+
+// Rich text as its plain lines where the page has them.
+bool TppReportTextFileDevice::DrawRichText(const TppDrawRichText& aRichText) {
+  static const TFont richFont;
+  for (const TppDrawRichText::TTextLine& line : aRichText.TextLines())
+    FItems.push_back({line.Text, &richFont, aRichText.GetTop() + line.Top, aRichText.GetLeft() + line.Left,
+                      aRichText.GetWidth() - line.Left, 0, false});
+  return true;
 }
 
 TppReportTextFileDevice::TCell TppReportTextFileDevice::CalcCharacterGrid(const TppPage& aPage,
@@ -123,16 +131,16 @@ void TppReportTextFileDevice::EmitLine(std::string& aLine, int32_t aLineNo, cons
 }
 
 void TppReportTextFileDevice::WritePage(TppPage* aPage) {
-  TCanvas canvas;  // screen-compatible: the grid is the same on every machine
+  DrawEveryCommand(*aPage);
   std::vector<TTextItem> items;
-  CollectTextItems(*aPage, canvas, items);
+  items.swap(FItems);
   if (items.empty()) return;
   // By top, then left, as numbers: negative positions come first. Equal
   // places keep drawing order, so later texts overwrite earlier ones.
   std::stable_sort(items.begin(), items.end(), [](const TTextItem& a, const TTextItem& b) {
     return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
   });
-  const TCell cell = CalcCharacterGrid(*aPage, items.front(), canvas);
+  const TCell cell = CalcCharacterGrid(*aPage, items.front(), FCanvas);
 
   std::string output;  // the page goes out in one write
   int32_t lineNo = 1;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Canvas.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/devices/ppFileDevice.h"
 
-class TCanvas;
 
 // Writes each page as plain text on a character grid laid over the paper:
 // the texts of the page in rows and columns of a Courier New cell, one line
@@ -28,6 +28,11 @@ public:
   int32_t GetLinesPerPage() const { return FLinesPerPage; }
   int32_t GetFontSize() const { return FFontSize; }
 
+  // A page's texts, memos among them, are collected as items to lay onto the grid.
+  bool DrawText(const TppDrawText& aText) override;
+  bool DrawMemoText(const TppDrawText& aText) override;
+  bool DrawRichText(const TppDrawRichText& aRichText) override;
+
 protected:
   void WritePage(TppPage* aPage) override;
 
@@ -44,13 +49,15 @@ private:
     int32_t Width, Height;
   };
 
-  static void CollectTextItems(TppPage& aPage, TCanvas& aCanvas, std::vector<TTextItem>& aItems);
   TCell CalcCharacterGrid(const TppPage& aPage, const TTextItem& aFirst, TCanvas& aCanvas);
   // The item's text fitted to its field and laid onto the line.
   static void PlaceItem(const TTextItem& aItem, const TCell& aCell, std::string& aLine);
   // Appends the line to the page's output and starts a blank one.
   void EmitLine(std::string& aLine, int32_t aLineNo, const TppPage& aPage, std::string& aOutput) const;
 
+  // Screen-compatible: the grid is the same on every machine.
+  TCanvas FCanvas;
+  std::vector<TTextItem> FItems;
   int32_t FCharactersPerLine = 80;
   int32_t FLinesPerPage = 66;
   int32_t FFontSize = 12;

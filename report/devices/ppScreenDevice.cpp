@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/core/Application.h"
 #include "platform/core/SysUtils.h"
@@ -10,6 +11,7 @@
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
+#include "report/page/ppDrawRichText.h"
 #include "report/page/ppPublisher.h"
 #include "report/devices/ppViewer.h"
 #include "report/model/ppBorder.h"
@@ -52,6 +54,7 @@ void TppScreenDevice::NewBitmap(int32_t aWidth, int32_t aHeight) {
 void TppScreenDevice::StartJob() {
   TppRasterDevice::StartJob();
   SetStatus(ppLoadStr(2));
+  FTextMeasures.clear();
   FPage->Clear();
 }
 
@@ -88,21 +91,20 @@ TRect TppScreenDevice::CalcDeviceRect(const TppDrawCommand& aCommand) const {
                RoundInt((x + w) * FScaleX) + FPageOffset.X, RoundInt((y + h) * FScaleY) + FPageOffset.Y};
 }
 
-bool TppScreenDevice::Draw(TppDrawCommand* aDrawCommand) {
-  aDrawCommand->SetDeviceRect(CalcDeviceRect(*aDrawCommand));
-  return TppRasterDevice::Draw(aDrawCommand);
-}
-
 void TppScreenDevice::Redraw(TppDrawCommand* aDrawCommand) {
   // A pending text is drawn over its old value, so it must cover it.
-  auto* text = dynamic_cast<TppDrawText*>(aDrawCommand);
-  const bool transparent = text && text->GetTransparent();
-  if (transparent) text->SetTransparent(false);
-  const bool drawn = Draw(aDrawCommand);
-  if (transparent) text->SetTransparent(true);
+  FOpaqueText = true;
+  bool drawn = false;
+  try {
+    drawn = Draw(aDrawCommand);
+  } catch (...) {
+    FOpaqueText = false;
+    throw;
+  }
+  FOpaqueText = false;
   if (drawn && FViewer) {
     FViewer->SetPainting(true);
-    FViewer->OnRepaint(FViewer);
+    FViewer->Repaint();
     FViewer->SetPainting(false);
   }
 }
@@ -117,6 +119,7 @@ void TppScreenDevice::ReceivePage(TppPage* aPage) {
     else
       SetStatus(ppLoadStrFormat(4, {aPage->GetAbsolutePageNo(), document}));
   } else if (GetPageIsRequested()) {
+    FTextHighlights.clear();  // they point into the page that goes
     FPage->Assign(aPage);
     DrawCurrentPage();
     if (!FViewer) return;
@@ -169,18 +172,19 @@ void TppScreenDevice::CancelReport() {
 
 TppDrawCommand* TppScreenDevice::FindClickableCommand(int32_t aX, int32_t aY) const {
   for (TppDrawCommand* command : FPage->ClickableDrawCommands()) {
-    const TRect& r = command->GetDeviceRect();
+    const TRect r = CalcDeviceRect(*command);
     if (aX >= r.Left && aX <= r.Right && aY >= r.Top && aY <= r.Bottom) return command;
   }
   return nullptr;
 }
 
 void TppScreenDevice::ResetView() {
+  FTextHighlights.clear();
   FPage->FreeDrawCommands();
   NewBitmap(FViewer->GetClientWidth(), FViewer->GetClientHeight());
   if (FViewer->GetReport()) FPage->GetPrinterSetup()->Assign(FViewer->GetReport()->GetPrinterSetup());
   DrawCurrentPage();
-  FViewer->OnRepaint(FViewer);
+  FViewer->Repaint();
 }
 
 // Zoom.
@@ -231,7 +235,13 @@ void TppScreenDevice::SizePage() {
   FZoomPercentage = RoundInt(static_cast<double>(FPageHeight) / ph * 100);
 }
 
+TppScreenDevice::TTextMeasures TppScreenDevice::GetTextMeasures(const TppDrawText& aText) const {
+  const auto found = FTextMeasures.find(&aText);
+  return found == FTextMeasures.end() ? TTextMeasures{} : found->second;
+}
+
 void TppScreenDevice::DrawCurrentPage() {
+  FTextMeasures.clear();
   if (PageWidthPixels() <= 0 || PageHeightPixels() <= 0) return;
   SizePage();
   TCanvas& canvas = GetCanvas();
@@ -257,7 +267,7 @@ bool TppScreenDevice::DrawShape(const TppDrawShape& aCommand) {
   canvas.Pen().Assign(*aCommand.GetPen());
   canvas.Brush().Assign(*aCommand.GetBrush());
   canvas.Pen().SetWidth(RoundInt(aCommand.GetPen()->GetWidth() * FScaleX));
-  const TRect& r = aCommand.GetDeviceRect();
+  const TRect& r = CalcDeviceRect(aCommand);
   switch (aCommand.GetShapeType()) {
     case TShapeType::stRectangle:
       canvas.Rectangle(r);
@@ -303,7 +313,7 @@ void TppScreenDevice::DrawStrokes(TRect aRect, int aSide, int32_t aThickness) {
 
 bool TppScreenDevice::DrawLine(const TppDrawLine& aCommand) {
   const int32_t thickness = std::max(1, RoundInt(ScreenPpi() * aCommand.GetWeight() / 72.0 * FScaleX));
-  TRect r = aCommand.GetDeviceRect();
+  TRect r = CalcDeviceRect(aCommand);
   int side = sideTop;
   switch (aCommand.GetLinePosition()) {
     case TppLinePositionType::lpTop: side = sideTop; break;
@@ -335,7 +345,7 @@ bool TppScreenDevice::DrawImage(const TppDrawImage& aCommand) {
 // Bars are drawn at the zoomed screen resolution so that every module is whole
 // pixels; a copy is encoded, the page's command stays as it is.
 bool TppScreenDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
-  const TRect r = aCommand.GetDeviceRect();
+  const TRect r = CalcDeviceRect(aCommand);
   TCanvas& canvas = GetCanvas();
   if (!aCommand.GetTransparent()) {
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -354,12 +364,22 @@ bool TppScreenDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
 bool TppScreenDevice::Draw2DBarCode(const TppDraw2DBarCode& aCommand) {
   aCommand.PaintTo(GetCanvas(), InsideBorder(aCommand),
                    TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
-  DrawBorder(aCommand, aCommand.GetDeviceRect());
+  DrawBorder(aCommand, CalcDeviceRect(aCommand));
+  return true;
+}
+
+// The text is laid out as on paper and drawn at the zoomed screen resolution, inside the border.
+bool TppScreenDevice::DrawRichText(const TppDrawRichText& aCommand) {
+  const TRect r = aCommand.GetDeviceRect();
+  const TPoint inside = InsideBorder(aCommand);
+  aCommand.DrawTo(GetCanvas(), TRect{inside.X, inside.Y, r.Right, r.Bottom},
+                  TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
+  DrawBorder(aCommand, r);
   return true;
 }
 
 TPoint TppScreenDevice::InsideBorder(const TppDrawCommand& aCommand) const {
-  const TRect r = aCommand.GetDeviceRect();
+  const TRect r = CalcDeviceRect(aCommand);
   const TppBorder* border = aCommand.GetBorder();
   const bool bordered = border && border->GetVisible();
   const int32_t thickness = bordered ? BorderThickness(*border) : 0;
@@ -374,7 +394,7 @@ void TppScreenDevice::DrawGraphic(const TppDrawImage& aCommand) {
   if (gw == 0 || gh == 0) return;
   TCanvas& canvas = GetCanvas();
   canvas.SetCopyMode(aCommand.GetTransparent() ? cmSrcAnd : cmSrcCopy);
-  const TRect r = aCommand.GetDeviceRect();
+  const TRect r = CalcDeviceRect(aCommand);
   TRect target = r;
   if (aCommand.GetStretch()) {
     if (aCommand.GetMaintainAspectRatio()) {
@@ -442,83 +462,110 @@ bool ShrinkFont(TFont& aFont) {
   return true;
 }
 
-void FillTextBackground(TCanvas& aCanvas, const TppDrawText& aCommand, const TRect& aRect) {
-  if (aCommand.GetTransparent()) return;
-  aCanvas.Brush().SetColor(aCommand.GetColor());
-  aCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  aCanvas.FillRect(aRect);
-}
+// Behind found texts: every match of the page, and the one the search stands on.
+constexpr TColor kFoundColor = clYellow;
+constexpr TColor kCurrentFoundColor = clAqua;
 
 }  // namespace
+
+// How a text's lines go into its rectangle.
+struct TppScreenDevice::TTextLayout {
+  std::span<const TppDrawText::TLine> Lines;
+  TRect Rect;
+  int32_t LineHeight = 0;
+  size_t LineCount = 0;
+  int32_t TabCount = 0;
+  TppTabPositions Tabs{};
+  bool Memo = false;
+
+  int32_t WidthOf(TCanvas& aCanvas, const std::string& aLine) const {
+    return TppPlainText::GetTabbedTextWidth(aCanvas, aLine, TabCount, Tabs);
+  }
+};
+
+void TppScreenDevice::FillTextBackground(const TppDrawText& aCommand, const TRect& aRect) {
+  if (aCommand.GetTransparent() && !FOpaqueText) return;
+  TCanvas& canvas = GetCanvas();
+  canvas.Brush().SetColor(aCommand.GetColor());
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.FillRect(aRect);
+}
+
+TRect TppScreenDevice::TextRect(const TppDrawText& aCommand, int32_t aLineHeight) const {
+  TRect r = CalcDeviceRect(aCommand);
+  if (aCommand.GetAutoSize() && !aCommand.GetWordWrap() && !aCommand.GetText().empty())
+    r.Bottom = std::max(r.Bottom, r.Top + aLineHeight);
+  return r;
+}
 
 bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
   if (aCommand.GetAngle() != 0) {
     DrawRotatedText(aCommand);
     return true;
   }
+  SelectTextFont(aCommand);
+  const TTextMetric metrics = GetCanvas().GetTextMetrics();
+  TTextLayout layout;
+  layout.Lines = aCommand.GetShownLines();
+  layout.LineCount = layout.Lines.size();
+  layout.LineHeight = std::max(1, metrics.tmExternalLeading + metrics.tmHeight);
+  layout.Rect = TextRect(aCommand, layout.LineHeight);
+  DrawTextLines(aCommand, layout);
+  return true;
+}
+
+// A memo's lines keep their tab stops and are fitted into its box: lines too wide shrink the
+// font; lines too tall give up their leading first, then font size, then the lines below.
+bool TppScreenDevice::DrawMemoText(const TppDrawText& aCommand) {
+  if (aCommand.GetAngle() != 0) {
+    DrawRotatedText(aCommand);
+    return true;
+  }
   TCanvas& canvas = GetCanvas();
   SelectTextFont(aCommand);
-  const bool memo = aCommand.GetIsMemo();
-  int32_t gap = memo ? ToPixels(aCommand.GetLeading(), ppVertical) : canvas.GetTextMetrics().tmExternalLeading;
+  int32_t gap = ToPixels(aCommand.GetLeading(), ppVertical);
   const auto heightOfLines = [&] { return std::max(1, gap + canvas.GetTextMetrics().tmHeight); };
-  int32_t lineHeight = heightOfLines();
+  TTextLayout layout;
+  layout.Memo = true;
+  layout.Lines = aCommand.GetLines();
+  layout.LineCount = layout.Lines.size();
+  layout.Rect = TextRect(aCommand, heightOfLines());
+  const TRect& r = layout.Rect;
 
-  // The explicit line-break marker only tells justification where a paragraph ends.
-  const std::string& marker = TppTextMarkups::ExplicitLineBreak();
-  std::vector<std::string> lines;
-  std::vector<bool> paragraphEnds;
-  const auto addLine = [&](const std::string& aLine) {
-    paragraphEnds.push_back(aLine.find(marker) != std::string::npos);
-    lines.push_back(TppPlainText::RemoveText(aLine, marker));
-  };
-  if (aCommand.GetWordWrap() || memo) {
-    const TStringList& wrapped = *aCommand.GetWrappedText();
-    for (int i = 0; i < wrapped.Count(); ++i) addLine(wrapped[i]);
-  } else {
-    addLine(aCommand.GetText());
-  }
-
-  TRect r = aCommand.GetDeviceRect();
-  if (aCommand.GetAutoSize() && !aCommand.GetWordWrap() && !aCommand.GetText().empty())
-    r.Bottom = std::max(r.Bottom, r.Top + lineHeight);
-
-  int32_t tabCount = 0;
-  TppTabPositions tabs{};
-  const auto widthOf = [&](const std::string& aLine) {
-    return TppPlainText::GetTabbedTextWidth(canvas, aLine, tabCount, tabs);
-  };
-  size_t lineCount = lines.size();
-  if (memo) {
-    std::vector<std::string> stops;
-    const TStringList& positions = *aCommand.GetTabStopPositions();
-    for (int i = 0; i < positions.Count(); ++i) stops.push_back(positions[i]);
-    TppPlainText::ConvertTabStops(TppUnitType::utScreenPixels, stops, nullptr, tabCount, tabs);
-    for (int32_t i = 0; i < tabCount; ++i) tabs[i] = RoundInt(tabs[i] * FScaleX);
-    // Lines wider than the memo shrink the font, a pixel for each.
-    for (const std::string& line : lines)
-      if (widthOf(line) > r.Width() && !ShrinkFont(canvas.Font())) break;
-    lineHeight = heightOfLines();
-    if (!lines.empty()) {
-      const auto count = static_cast<int32_t>(lines.size());
-      const int32_t share = RoundInt(static_cast<double>(r.Height()) / count);
-      if (std::abs(share - lineHeight) <= lineHeight / 10.0) {
-        lineHeight = std::max(1, share);
-      } else {
-        // Too tall: the gap gives way first, then the font.
-        while (r.Height() / count < lineHeight) {
-          if (gap > 0)
-            --gap;
-          else if (!ShrinkFont(canvas.Font()))
-            break;
-          lineHeight = heightOfLines();
-        }
-        if (r.Height() / count < lineHeight)
-          lineCount = std::min(lines.size(), static_cast<size_t>(r.Height() / lineHeight) + 1);
+  std::vector<std::string> stops;
+  const TStringList& positions = *aCommand.GetTabStopPositions();
+  for (int i = 0; i < positions.Count(); ++i) stops.push_back(positions[i]);
+  TppPlainText::ConvertTabStops(TppUnitType::utScreenPixels, stops, nullptr, layout.TabCount, layout.Tabs);
+  for (int32_t i = 0; i < layout.TabCount; ++i) layout.Tabs[i] = RoundInt(layout.Tabs[i] * FScaleX);
+  for (const TppDrawText::TLine& line : layout.Lines)
+    if (layout.WidthOf(canvas, line.Text) > r.Width() && !ShrinkFont(canvas.Font())) break;
+  layout.LineHeight = heightOfLines();
+  if (!layout.Lines.empty()) {
+    const auto count = static_cast<int32_t>(layout.Lines.size());
+    const int32_t share = RoundInt(static_cast<double>(r.Height()) / count);
+    if (std::abs(share - layout.LineHeight) <= layout.LineHeight / 10.0) {
+      layout.LineHeight = std::max(1, share);
+    } else {
+      while (r.Height() / count < layout.LineHeight) {
+        if (gap > 0)
+          --gap;
+        else if (!ShrinkFont(canvas.Font()))
+          break;
+        layout.LineHeight = heightOfLines();
       }
+      if (r.Height() / count < layout.LineHeight)
+        layout.LineCount = std::min(layout.Lines.size(), static_cast<size_t>(r.Height() / layout.LineHeight) + 1);
     }
   }
-  const TTextMetric metrics = canvas.GetTextMetrics();
+  DrawTextLines(aCommand, layout);
+  return true;
+}
 
+void TppScreenDevice::DrawTextLines(const TppDrawText& aCommand, TTextLayout& aLayout) {
+  TCanvas& canvas = GetCanvas();
+  const TTextMetric metrics = canvas.GetTextMetrics();
+  const bool memo = aLayout.Memo;
+  TRect& r = aLayout.Rect;
   const TppBorder* border = aCommand.GetBorder();
   const bool bordered = border && border->GetVisible();
   const int32_t thickness = bordered ? BorderThickness(*border) : 0;
@@ -526,7 +573,8 @@ bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
   const auto side = [&](TppBorderPositionType aSide) { return sides.Contains(aSide) ? thickness : 0; };
   if (aCommand.GetAutoSize()) {
     int32_t widest = 0;
-    for (size_t i = 0; i < lineCount; ++i) widest = std::max(widest, widthOf(lines[i]));
+    for (size_t i = 0; i < aLayout.LineCount; ++i)
+      widest = std::max(widest, aLayout.WidthOf(canvas, aLayout.Lines[i].Text));
     const int32_t width = widest + side(TppBorderPositionType::bpLeft) + side(TppBorderPositionType::bpRight);
     switch (aCommand.GetAlignment()) {
       case 1: r.Left = r.Right - width; break;
@@ -534,14 +582,15 @@ bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
       default: r.Right = r.Left + width; break;
     }
   }
+  const int32_t lineHeight = aLayout.LineHeight;
   if (bordered) {
     if (aCommand.GetAutoSize())
-      r.Bottom = r.Top + static_cast<int32_t>(lineCount) * lineHeight + side(TppBorderPositionType::bpTop) +
+      r.Bottom = r.Top + static_cast<int32_t>(aLayout.LineCount) * lineHeight + side(TppBorderPositionType::bpTop) +
                  side(TppBorderPositionType::bpBottom);
     if (memo) r.Bottom += metrics.tmDescent;
   }
 
-  FillTextBackground(canvas, aCommand, r);
+  FillTextBackground(aCommand, r);
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
 
   const TppTextAlignment alignment = aCommand.GetTextAlignment();
@@ -554,42 +603,60 @@ bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
   }
   if (memo) canvas.IntersectClipRect(r);
   int32_t y = r.Top + side(TppBorderPositionType::bpTop);
-  for (size_t i = 0; i < lineCount; ++i, y += lineHeight) {
-    const bool paragraphEnd = paragraphEnds[i];
-    std::string& line = lines[i];
+  for (size_t i = 0; i < aLayout.LineCount; ++i, y += lineHeight) {
+    const TppDrawText::TLine& drawn = aLayout.Lines[i];
+    const std::string* line = &drawn.Text;
+    std::string justified;
     const TRect lineRect{r.Left, y, r.Right, std::min(y + lineHeight, r.Bottom)};
     int32_t x = r.Left;
     switch (alignment) {
       case TppTextAlignment::taRightJustified:
-        x = r.Right - widthOf(line);
+        x = r.Right - aLayout.WidthOf(canvas, *line);
         break;
       case TppTextAlignment::taCentered:
-        x = r.Left + RoundInt((r.Width() - widthOf(line)) / 2.0 - 0.5);
+        x = r.Left + RoundInt((r.Width() - aLayout.WidthOf(canvas, *line)) / 2.0 - 0.5);
         break;
       case TppTextAlignment::taFullJustified:
-        if ((!paragraphEnd || aCommand.GetForceJustifyLastLine()) &&
-            !(paragraphEnd && TppPlainText::WordCount(line) <= 1)) {
-          const TRect justified{r.Left + shift, y, r.Right - shift, lineRect.Bottom};
-          TppPlainText::JustifyLine(canvas, justified, tabs, tabCount, line);
+        if ((!drawn.ParagraphEnd || aCommand.GetForceJustifyLastLine()) &&
+            !(drawn.ParagraphEnd && TppPlainText::WordCount(*line) <= 1)) {
+          const TRect box{r.Left + shift, y, r.Right - shift, lineRect.Bottom};
+          justified = *line;
+          TppPlainText::JustifyLine(canvas, box, aLayout.Tabs, aLayout.TabCount, justified);
+          line = &justified;
         }
         break;
       default:
         break;
     }
     x += shift;
+    MarkFoundText(aCommand, i, drawn.Text, x, lineRect, aLayout);
     if (memo)
-      canvas.TabbedTextOut(x, y, line, tabCount, tabs, x);
+      canvas.TabbedTextOut(x, y, *line, aLayout.TabCount, aLayout.Tabs, x);
     else if (aCommand.GetAutoSize() && !aCommand.GetWordWrap())
-      canvas.TextOut(x, y, line);
+      canvas.TextOut(x, y, *line);
     else
-      canvas.TextRect(lineRect, x, y, line);
+      canvas.TextRect(lineRect, x, y, *line);
     canvas.SetTextJustification(0, 0);
   }
   if (memo) canvas.ResetClip();
-  aCommand.SetScreenMeasures({metrics.tmHeight, ppToMMThousandths(TppUnitType::utScreenPixels, ppVertical, nullptr, lineHeight),
-                               ppToMMThousandths(TppUnitType::utScreenPixels, ppHorizontal, nullptr, r.Width())});
+  FTextMeasures[&aCommand] = {metrics.tmHeight,
+                              ppToMMThousandths(TppUnitType::utScreenPixels, ppVertical, nullptr, lineHeight),
+                              ppToMMThousandths(TppUnitType::utScreenPixels, ppHorizontal, nullptr, r.Width())};
   DrawBorder(aCommand, r);
-  return true;
+}
+
+void TppScreenDevice::MarkFoundText(const TppDrawText& aCommand, size_t aLine, const std::string& aText, int32_t aX,
+                                    const TRect& aLineRect, const TTextLayout& aLayout) {
+  TCanvas& canvas = GetCanvas();
+  for (const TppTextHighlight& found : FTextHighlights) {
+    if (found.Command != &aCommand || found.Line != aLine || found.Start + found.Length > aText.size()) continue;
+    const int32_t left = aX + aLayout.WidthOf(canvas, aText.substr(0, found.Start));
+    const int32_t right = aX + aLayout.WidthOf(canvas, aText.substr(0, found.Start + found.Length));
+    canvas.Brush().SetColor(found.Current ? kCurrentFoundColor : kFoundColor);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(TRect{left, aLineRect.Top, right, aLineRect.Bottom});
+  }
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
 }
 
 void TppScreenDevice::DrawRotatedText(const TppDrawText& aCommand) {
@@ -601,7 +668,7 @@ void TppScreenDevice::DrawRotatedText(const TppDrawText& aCommand) {
   const std::string text = aCommand.GetText();
   const int angle = aCommand.GetAngle();
   const int alignment = aCommand.GetAlignment();
-  const TRect r = aCommand.GetDeviceRect();
+  const TRect r = CalcDeviceRect(aCommand);
   TPoint origin{aCommand.GetRotatedOriginLeft(), aCommand.GetRotatedOriginTop()};
   if (!aCommand.GetAutoSize())
     TppRotatedText::CalcOrigin(canvas, text, unzoomed, aCommand.GetWidth(), aCommand.GetHeight(), angle, false,
@@ -620,7 +687,7 @@ void TppScreenDevice::DrawRotatedText(const TppDrawText& aCommand) {
     if ((width != r.Width() || height != r.Height()) && alignment != 0)
       origin = TppRotatedText::AlignOrigin(origin, angle, alignment, r.Width() - width, r.Height() - height);
   }
-  FillTextBackground(canvas, aCommand, r);
+  FillTextBackground(aCommand, r);
   const TppBorder* border = aCommand.GetBorder();
   if (border && border->GetVisible()) {
     const int32_t thickness = BorderThickness(*border);

@@ -50,12 +50,17 @@ std::string TppTextFileDevice::FormatValue(const TppDrawText& aText) const {
   }
 }
 
+bool TppTextFileDevice::DrawText(const TppDrawText& aText) {
+  if (aText.GetBandSave() && aText.GetComponentSave()) FValues.push_back(&aText);
+  return true;
+}
+
+bool TppTextFileDevice::DrawMemoText(const TppDrawText& aText) { return DrawText(aText); }
+
 void TppTextFileDevice::WritePage(TppPage* aPage) {
-  std::vector<TppDrawText*> values;
-  for (int i = 0; i < aPage->DrawCommandCount(); ++i) {
-    auto* text = dynamic_cast<TppDrawText*>(aPage->DrawCommands(i));
-    if (text && text->GetBandSave() && text->GetComponentSave()) values.push_back(text);
-  }
+  DrawEveryCommand(*aPage);
+  std::vector<const TppDrawText*> values;
+  values.swap(FValues);
   if (values.empty()) return;
   // By band, then component number, as numbers; equal keys keep drawing order.
   std::stable_sort(values.begin(), values.end(), [](const TppDrawText* a, const TppDrawText* b) {

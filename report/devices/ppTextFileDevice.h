@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "report/page/ppDrawCommands.h"
 #include "report/devices/ppFileDevice.h"
@@ -35,6 +36,10 @@ public:
   int32_t GetValueCount() const { return FValueCount; }
   int32_t GetRecordCount() const { return FRecordCount; }
 
+  // A page's saved texts, memos among them, are collected as the values of its records.
+  bool DrawText(const TppDrawText& aText) override;
+  bool DrawMemoText(const TppDrawText& aText) override;
+
   // Called with the device, the text component and the value, which it may change.
   TppSaveTextEvent OnSaveText;
 
@@ -45,6 +50,7 @@ private:
   void ResetPositions();
   std::string FormatValue(const TppDrawText& aText) const;
 
+  std::vector<const TppDrawText*> FValues;
   TppFileType FFileType = TppFileType::ftComma;
   bool FFirstValueOfPage = false;
   bool FFirstValueOfRecord = false;

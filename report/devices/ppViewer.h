@@ -41,6 +41,8 @@ public:
   void Scroll(TppScrollKind aKind);
 
   void Refresh();
+  // Draws the page shown again, as after a change of what the screen device marks.
+  void Redisplay();
   void RegenerateReport();
   void Print();
   void GotoPage(int32_t aPageNo);
@@ -68,6 +70,8 @@ public:
   // Told by the screen device.
   void PageReceived();
   void StatusChanged();
+  // Raises OnRepaint, when one is assigned.
+  void Repaint();
   bool Destroying() const { return FDestroying; }
 
   TNotifyEvent OnPageChange;
@@ -84,9 +88,7 @@ protected:
 
 private:
   void Send(TppEventID aEventID);
-  void Repaint();
   void UpdateScrollBars();
-  void Redisplay();
   void DeviceStartJob(TObject*);
   void DeviceJobChanged(TObject*);
 

@@ -236,7 +236,7 @@ bool TppBand::FindObjectByName(const std::string& aName, int& aIndex) const {
 
 void TppBand::GetSubReports(std::vector<TppComponent*>& aList) const {
   for (TppComponent* c : FObjects)
-    if (ppIsClass(c, "TppSubReport")) aList.push_back(c);
+    if (c->IsSubReport()) aList.push_back(c);
 }
 
 void TppBand::RenameDataField(TppDataPipeline* aPipeline, const std::string& aOldName, const std::string& aNewName) {

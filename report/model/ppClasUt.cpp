@@ -22,13 +22,16 @@ bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommun
   return aNumber > 0;
 }
 
-bool ppIsStretchable(const TObject* aComponent) { return ppIsClass(aComponent, "TppStretchable"); }
-
 namespace {
 
 const TppComponent* AsComponent(const TObject* aObject) { return dynamic_cast<const TppComponent*>(aObject); }
 
 }  // namespace
+
+bool ppIsStretchable(const TObject* aComponent) {
+  const TppComponent* component = AsComponent(aComponent);
+  return component && component->IsStretchable();
+}
 
 bool ppStretches(const TObject* aComponent) {
   const TppComponent* component = AsComponent(aComponent);
@@ -52,7 +55,7 @@ bool ppSubReportResetsPageNo(const TObject* aComponent) {
 
 bool ppIsValidShiftRelativeTo(const TppComponent* aComponent, const TppComponent* aTarget) {
   if (!aTarget) return true;
-  if (ppIsClass(aComponent, "TppRegion") && aTarget->Region() == aComponent) return false;
+  if (ppIsRegion(aComponent) && aTarget->Region() == aComponent) return false;
   for (const TObject* link = aTarget; link; link = ppShiftRelativeTo(link))
     if (link == aComponent) return false;
   return true;

@@ -361,3 +361,8 @@ bool ppIsRegion(const TObject* aObject) {
   const auto* component = dynamic_cast<const TppComponent*>(aObject);
   return component && component->IsRegion();
 }
+
+bool ppIsSubReport(const TObject* aObject) {
+  const auto* component = dynamic_cast<const TppComponent*>(aObject);
+  return component && component->IsSubReport();
+}

@@ -23,6 +23,7 @@ public:
   virtual bool IsDBCalcKind() const { return false; }
   // What the band pass asks of a component; the printables that stretch, shift or print as a
   // section answer for themselves.
+  virtual bool IsStretchable() const { return false; }
   virtual bool IsStretching() const { return false; }
   virtual TppComponent* ShiftTarget() const { return nullptr; }
   virtual bool IsSection() const { return false; }
@@ -119,5 +120,6 @@ private:
   TppComponent* FRegion = nullptr;
 };
 
-// The typed question for objects that may not be components.
+// The typed questions for objects that may not be components.
 bool ppIsRegion(const TObject* aObject);
+bool ppIsSubReport(const TObject* aObject);

@@ -633,7 +633,7 @@ void TppCustomReport::ObjectLeft(TppComponent* aComponent) { FObjectNames.Remove
 void TppCustomReport::CollectUserNameNumbers(const TppCommunicator* aObject, const std::string& aBase,
                                              std::vector<int>& aNumbers) const {
   std::vector<TppComponent*> candidates;
-  if (ppIsClass(aObject, "TppSubReport")) {
+  if (ppIsSubReport(aObject)) {
     const TppCustomReport* main = GetMainReport() ? GetMainReport() : this;
     CollectSubReports(*main, candidates);
   } else {
@@ -728,7 +728,7 @@ void TppCustomReport::GetChildren(const TGetChildProc& aProc, TComponent*) {
   for (TppBand* band : FBands)
     if (!band->GetGroup()) aProc(band);
   for (TppGroup* group : FGroups) aProc(group);
-  const bool streamAll = InState(TComponentStateItem::csDesigning) || !ppIsClass(this, "TppReport");
+  const bool streamAll = InState(TComponentStateItem::csDesigning) || !IsStandAloneReport();
   for (TppCommunicator* module : FModules)
     if (streamAll || !module->HasState(ppstModuleEmpty)) aProc(module);
 }

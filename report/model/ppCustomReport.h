@@ -87,6 +87,9 @@ public:
   virtual void RemoveEngineState(uint16_t aBits);
   // The report's bands before a job; the banded report creates what is missing.
   virtual void EnsureBands() {}
+  // A report of its own, not the child report of a sub-report: it leaves its empty modules
+  // out of the stream.
+  virtual bool IsStandAloneReport() const { return false; }
   // The engine's page end puts the outline's copy on the page; only the
   // report component keeps an outline.
   virtual void AddOutlineDrawCommand() {}

@@ -10,7 +10,6 @@
 #include "report/page/ppPage.h"
 #include "report/page/ppPublisher.h"
 #include "report/model/ppPrinterSetup.h"
-#include "report/model/ppClasUt.h"
 #include "report/model/ppCustomEngine.h"
 #include "report/components/ppSubRpt.h"
 #include "report/engine/ppOutline.h"
@@ -651,7 +650,7 @@ std::string TppChildReport::GetDescription() const {
 
 void TppChildReport::GenerateUserName(const TppCommunicator* aObject, std::string& aName) const {
   TppCustomReport* main = GetMainReport();
-  if (main && main != this && ppIsClass(aObject, "TppSubReport")) {
+  if (main && main != this && ppIsSubReport(aObject)) {
     main->GenerateUserName(aObject, aName);
     return;
   }

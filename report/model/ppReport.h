@@ -53,6 +53,8 @@ public:
   explicit TppReport(TComponent* aOwner = nullptr);
   ~TppReport() override;
 
+  bool IsStandAloneReport() const override { return true; }
+
   // Parameters, search, then the producer's print.
   void Print() override;
   // Event 70, OnInitializeParameters, event 136: False when one set aCancel.

@@ -70,6 +70,10 @@ void TppDevice::DrawPage(TppPage* aPage) {
   }
 }
 
+void TppDevice::DrawEveryCommand(const TppPage& aPage) {
+  for (int i = 0; i < aPage.DrawCommandCount(); ++i) aPage.DrawCommands(i)->Draw(*this);
+}
+
 void TppDevice::RequestPages() {
   if (!FPublisher) return;
   FWaitingForPage = true;

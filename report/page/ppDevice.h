@@ -12,6 +12,7 @@ class TppDraw2DBarCode;
 class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
+class TppDrawRichText;
 class TppDrawShape;
 class TppDrawText;
 class TppOutlineDrawCommand;
@@ -41,12 +42,14 @@ public:
   // One hook per kind of draw command, reached through the command's own Draw: a device overrides
   // the kinds it outputs and answers True when it drew. The base draws nothing.
   virtual bool DrawText(const TppDrawText&) { return false; }
+  virtual bool DrawMemoText(const TppDrawText&) { return false; }
   virtual bool DrawShape(const TppDrawShape&) { return false; }
   virtual bool DrawLine(const TppDrawLine&) { return false; }
   virtual bool DrawImage(const TppDrawImage&) { return false; }
   virtual bool DrawOutline(const TppOutlineDrawCommand&) { return false; }
   virtual bool DrawBarCode(const TppDrawBarCode&) { return false; }
   virtual bool Draw2DBarCode(const TppDraw2DBarCode&) { return false; }
+  virtual bool DrawRichText(const TppDrawRichText&) { return false; }
   // Draws again a command whose pending value changed.
   virtual void Redraw(TppDrawCommand*) {}
   virtual void EndJob();
@@ -60,6 +63,9 @@ public:
 
   // Calls Draw of every command that starts on the page.
   void DrawPage(TppPage* aPage);
+  // Hands every command of the page to its hook, wherever it stands: for devices that
+  // collect what they write and place it themselves.
+  void DrawEveryCommand(const TppPage& aPage);
   // Starts the job through the publisher and has it serve the device's request.
   void RequestPages();
 

@@ -87,6 +87,15 @@ IMPLEMENT_CLASSINFO(TppOutlineDrawCommand,
 
 namespace {
 
+TppDrawText::TLine ResolveLine(const std::string& aLine) {
+  const std::string& marker = TppTextMarkups::ExplicitLineBreak();
+  if (aLine.find(marker) == std::string::npos) return {aLine, false};
+  // Only a whole-character marker counts: "$" before the lead byte of a Big5 character is text.
+  std::string text = TppPlainText::RemoveText(aLine, marker);
+  const bool paragraphEnd = text.size() != aLine.size();
+  return {std::move(text), paragraphEnd};
+}
+
 bool IsDateOrTime(TppVarType aVarType) {
   return aVarType == TppVarType::vtDate || aVarType == TppVarType::vtDateTime ||
          aVarType == TppVarType::vtPrintDateTime || aVarType == TppVarType::vtTime;
@@ -100,7 +109,21 @@ TppDrawText::TppDrawText(TComponent* aOwner)
     : TppDrawCommand(aOwner),
       FFont(std::make_unique<TppFont>()),
       FTabStopPositions(std::make_unique<TStringList>()),
-      FWrappedText(std::make_unique<TStringList>()) {}
+      FWrappedText(std::make_unique<TStringList>()) {
+  // Streaming fills the list in place, so its lines are resolved whenever it changes.
+  FWrappedText->OnChange = TNotifyEvent(this, &TppDrawText::WrappedTextChanged);
+}
+
+void TppDrawText::WrappedTextChanged(TObject*) {
+  FLines.clear();
+  FLines.reserve(static_cast<size_t>(FWrappedText->Count()));
+  for (int i = 0; i < FWrappedText->Count(); ++i) FLines.push_back(ResolveLine(FWrappedText->Get(i)));
+}
+
+void TppDrawText::SetText(const std::string& aValue) {
+  FText = aValue;
+  FTextLine = ResolveLine(aValue);
+}
 
 void TppDrawText::Assign(const TPersistent* aSource) {
   TppDrawCommand::Assign(aSource);
@@ -115,6 +138,7 @@ void TppDrawText::Assign(const TPersistent* aSource) {
   FLeading = source->FLeading;
   FTabStopPositions->Assign(source->FTabStopPositions.get());
   FText = source->FText;
+  FTextLine = source->FTextLine;
   FTextAlignment = source->FTextAlignment;
   FTransparent = source->FTransparent;
   FWordWrap = source->FWordWrap;
@@ -128,10 +152,11 @@ void TppDrawText::Assign(const TPersistent* aSource) {
   FRotatedOriginLeft = source->FRotatedOriginLeft;
   FRotatedOriginTop = source->FRotatedOriginTop;
   FTextComponent = source->FTextComponent;
-  FScreen = source->FScreen;
 }
 
-bool TppDrawText::Draw(TppDevice& aDevice) const { return aDevice.DrawText(*this); }
+bool TppDrawText::Draw(TppDevice& aDevice) const {
+  return FIsMemo ? aDevice.DrawMemoText(*this) : aDevice.DrawText(*this);
+}
 
 bool TppDrawText::IsEqual(const TppDrawCommand& aOther) const {
   const auto* other = dynamic_cast<const TppDrawText*>(&aOther);

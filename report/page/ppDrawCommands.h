@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
@@ -30,6 +32,7 @@ public:
   void Assign(const TPersistent* aSource) override;
   bool IsEqual(const TppDrawCommand& aOther) const override;
   using TppDrawCommand::Draw;
+  // A memo's text goes to the device's memo hook, any other to its text hook.
   bool Draw(TppDevice& aDevice) const override;
   // The legacy "Alignment" identifier is read; the rotation origin is written
   // only for turned text.
@@ -55,7 +58,7 @@ public:
   TStringList* GetTabStopPositions() const { return FTabStopPositions.get(); }
   void SetTabStopPositions(TStringList* aValue);
   std::string GetText() const { return FText; }
-  void SetText(const std::string& aValue) { FText = aValue; }
+  void SetText(const std::string& aValue);
   TppTextAlignment GetTextAlignment() const { return FTextAlignment; }
   // Keeps the legacy alignment in step: right 1, centred 2, else 0.
   void SetTextAlignment(TppTextAlignment aValue);
@@ -65,6 +68,22 @@ public:
   void SetWordWrap(bool aValue) { FWordWrap = aValue; }
   TStringList* GetWrappedText() const { return FWrappedText.get(); }
   void SetWrappedText(TStringList* aValue);
+
+  // A line as devices draw it. Justified wrapping marks each paragraph's last line with the
+  // explicit line-break marker; the marker is taken out once, when the text is set, and kept
+  // as the paragraph end. Text and WrappedText keep the marker: pages are streamed with it.
+  struct TLine {
+    std::string Text;
+    bool ParagraphEnd = false;
+  };
+  // The wrapped lines, resolved.
+  const std::vector<TLine>& GetLines() const { return FLines; }
+  // Text as one line, resolved.
+  const TLine& GetTextLine() const { return FTextLine; }
+  // The lines a device shows: the wrapped ones of a memo or word-wrapped text, else the text.
+  std::span<const TLine> GetShownLines() const {
+    return FIsMemo || FWordWrap ? std::span<const TLine>(FLines) : std::span<const TLine>(&FTextLine, 1);
+  }
   bool GetBandSave() const { return FBandSave; }
   void SetBandSave(bool aValue) { FBandSave = aValue; }
   int32_t GetBandSaveNo() const { return FBandSaveNo; }
@@ -86,15 +105,10 @@ public:
   // The text component that made the command (not owned, not streamed).
   TComponent* GetTextComponent() const { return FTextComponent; }
   void SetTextComponent(TComponent* aComponent) { FTextComponent = aComponent; }
-  // What the screen device last measured while drawing, for the text-search highlighter: the device's
-  // cache kept on the command, not part of what the command draws.
-  struct TScreenMeasures {
-    int32_t FontHeight = 0, Height = 0, Width = 0;
-  };
-  const TScreenMeasures& GetScreenMeasures() const { return FScreen; }
-  void SetScreenMeasures(const TScreenMeasures& aValue) const { FScreen = aValue; }
 
 private:
+  void WrappedTextChanged(TObject* aSender);
+
   int32_t FAngle = 0;
   bool FAutoSize = false;
   TColor FColor = clWhite;
@@ -117,7 +131,8 @@ private:
   int32_t FRotatedOriginLeft = 0;
   int32_t FRotatedOriginTop = 0;
   TComponent* FTextComponent = nullptr;
-  mutable TScreenMeasures FScreen;
+  std::vector<TLine> FLines;
+  TLine FTextLine;
 };
 
 // A text that a look-ahead value replaces later: while pending it listens for

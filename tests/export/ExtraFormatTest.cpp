@@ -164,13 +164,23 @@ TEST(ExtraDeviceConversion, DrawCommandsBecomeItems) {
   auto* shape = new TppDrawShape();
   shape->SetShapeType(TShapeType::stRoundSquare);
   page.AddDrawCommand(shape);
+  // A justified memo's lines arrive without their paragraph-end markers.
+  TppDrawText* memo = AddText(page, "", 0, 0, 3000, 0, "Arial");
+  memo->SetIsMemo(true);
+  TStringList lines;
+  lines.Add("a b$\xB6");
+  lines.Add("$\xB6\x4F");  // "$" and 費
+  memo->SetWrappedText(&lines);
   ASSERT_TRUE(device.ConvertPage(page));
 
   const TReportItemList& items = device.GetWriter()->Items;
-  ASSERT_EQ(items.size(), 7u);
+  ASSERT_EQ(items.size(), 8u);
   std::vector<int> kinds;
   for (const auto& item : items) kinds.push_back(item->Kind);
-  EXPECT_EQ(kinds, (std::vector<int>{ikCheckBox, ikText, ikText, ikLine, ikLine, ikLine, ikShape}));
+  EXPECT_EQ(kinds, (std::vector<int>{ikCheckBox, ikText, ikText, ikLine, ikLine, ikLine, ikShape, ikText}));
+  const auto& memoItem = static_cast<const TReportTextItem&>(*items[7]);
+  EXPECT_TRUE(memoItem.IsMemo);
+  EXPECT_EQ(memoItem.WrappedText.Text(), "a b\r\n$\xB6\x4F\r\n");
   const auto& check = static_cast<const TReportTextItem&>(*items[0]);
   EXPECT_GT(check.Font.GetSize(), 0);
   EXPECT_EQ(check.DataKind, 4);

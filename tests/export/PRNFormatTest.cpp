@@ -27,7 +27,7 @@ protected:
     TReportTextItem* memo = Text("a b", 0, 0);
     memo->IsMemo = true;
     memo->Height = 8467;
-    memo->WrappedText.Add("a$\xB6");
+    memo->WrappedText.Add("a");
     memo->WrappedText.Add("b");
     Page();
     Text("p2", 0, 0);

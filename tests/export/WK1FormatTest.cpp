@@ -32,7 +32,7 @@ TYPED_TEST(SheetWriter, WritesTheHandComputedCells) {
   this->Text("42", 0, 10000, 3);
   TReportTextItem* memo = this->Text("", 0, 20000);
   memo->IsMemo = true;
-  memo->WrappedText.Add("a$\xB6");
+  memo->WrappedText.Add("a");
   memo->WrappedText.Add("b");
   this->Page();
   EXPECT_EQ(this->Finish(), HexFixture("export/cells." + this->Extension() + ".hex"));

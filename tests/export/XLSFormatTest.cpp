@@ -74,8 +74,8 @@ TEST_F(XLSWriter, MemosStayLabelsAndKeepTheirLineFeeds) {
   memo->WrappedText.Add("12");
   TReportTextItem* lines = Text("", 0, 10000);
   lines->IsMemo = true;
-  lines->WrappedText.Add("first$\xB6");
-  lines->WrappedText.Add("\xB6\x4F");  // 費: a lead byte 0xB6 is no marker
+  lines->WrappedText.Add("first");
+  lines->WrappedText.Add("\xB6\x4F");  // 費
   Page();
   const auto cells = Cells();
   ASSERT_EQ(cells.size(), 2u);

@@ -130,32 +130,14 @@ class ViewerTextTest : public ViewerTest {
 protected:
   ViewerTextTest() {
     viewer.SetZoomSetting(TppZoomSettingType::zs100Percent);
-    engine.Extra = [this] {
+    engine.Extra = [this](int) {
       std::vector<TppDrawCommand*> copies;
       for (const auto& make : Texts) copies.push_back(make());
       return copies;
     };
   }
-  // A text of Arial 12 at (aLeft, aTop), aWidth by aHeight, in inches.
-  static TppDrawText* MakeText(double aLeft, double aTop, double aWidth, double aHeight,
-                               std::vector<std::string> aLines, bool aMemo) {
-    auto* text = new TppDrawText();
-    text->SetLeft(static_cast<int32_t>(aLeft * kMicronsPerInch));
-    text->SetTop(static_cast<int32_t>(aTop * kMicronsPerInch));
-    text->SetWidth(static_cast<int32_t>(aWidth * kMicronsPerInch));
-    text->SetHeight(static_cast<int32_t>(aHeight * kMicronsPerInch));
-    text->GetFont()->SetName("Arial");
-    text->GetFont()->SetSize(12);
-    text->GetFont()->SetColor(clBlack);
-    text->SetIsMemo(aMemo);
-    text->SetWordWrap(aMemo);
-    text->SetText(aLines.front());
-    TStringList wrapped;
-    for (const std::string& line : aLines) wrapped.Add(line);
-    text->SetWrappedText(&wrapped);
-    return text;
-  }
   TppDrawText& Drawn(int aIndex) { return dynamic_cast<TppDrawText&>(*viewer.CurrentPage()->DrawCommands(2 + aIndex)); }
+  TppScreenDevice::TTextMeasures Measured(int aIndex) { return viewer.ScreenDevice()->GetTextMeasures(Drawn(aIndex)); }
   // The box around the dark pixels of a page area (pixels at 100 %).
   TRect Ink(TRect aArea) {
     TRect ink{aArea.Right, aArea.Bottom, aArea.Left - 1, aArea.Top - 1};
@@ -174,16 +156,16 @@ protected:
 TEST_F(ViewerTextTest, AMemoTooWideForItsBoxIsDrawnSmaller) {
   const std::string wide = "WWWWWWWWWWWWWW";
   // A pixel less for each line too wide.
-  Texts = {[&] { return MakeText(1, 6, 1, 1, {wide, wide, wide, wide}, true); },
-           [&] { return MakeText(1, 8, 1, 1, {wide}, false); }};
+  Texts = {[&] { return MakeDrawText(1, 6, 1, 1, {wide, wide, wide, wide}, true); },
+           [&] { return MakeDrawText(1, 8, 1, 1, {wide}, false); }};
   Show();
-  EXPECT_LT(Drawn(0).GetScreenMeasures().FontHeight, Drawn(1).GetScreenMeasures().FontHeight);
+  EXPECT_LT(Measured(0).FontHeight, Measured(1).FontHeight);
   EXPECT_LE(Ink({96, 6 * 96, 3 * 96, 7 * 96}).Right, 2 * 96);
 }
 
 TEST_F(ViewerTextTest, MemoTabsStopAtTheTabPositions) {
   Texts = {[&] {
-    TppDrawText* memo = MakeText(1, 6, 4, 0.5, {"\tX"}, true);
+    TppDrawText* memo = MakeDrawText(1, 6, 4, 0.5, {"\tX"}, true);
     TStringList stops;
     stops.Add(std::to_string(2 * kMicronsPerInch));
     memo->SetTabStopPositions(&stops);
@@ -198,12 +180,12 @@ TEST_F(ViewerTextTest, MemoTabsStopAtTheTabPositions) {
 TEST_F(ViewerTextTest, FullJustificationSpreadsLinesButNotAParagraphsLastLine) {
   const std::string marker = "$\xB6";
   Texts = {[&] {
-    TppDrawText* memo = MakeText(1, 6, 4, 1, {"aa bb cc", "aa bb cc" + marker}, true);
+    TppDrawText* memo = MakeDrawText(1, 6, 4, 1, {"aa bb cc", "aa bb cc" + marker}, true);
     memo->SetTextAlignment(TppTextAlignment::taFullJustified);
     return memo;
   }};
   Show();
-  const int32_t lineHeight = ppFromMMThousandths(Drawn(0).GetScreenMeasures().Height, TppUnitType::utScreenPixels,
+  const int32_t lineHeight = ppFromMMThousandths(Measured(0).Height, TppUnitType::utScreenPixels,
                                                  ppVertical, nullptr);
   const TRect first = Ink({96, 6 * 96, 5 * 96 + 4, 6 * 96 + lineHeight});
   const TRect last = Ink({96, 6 * 96 + lineHeight, 5 * 96 + 4, 6 * 96 + 2 * lineHeight});
@@ -212,9 +194,26 @@ TEST_F(ViewerTextTest, FullJustificationSpreadsLinesButNotAParagraphsLastLine) {
   EXPECT_EQ(first.Left, last.Left);
 }
 
+TEST_F(ViewerTextTest, ARedrawnTransparentTextCoversItsOldValueAndStaysTransparent) {
+  Texts = {[&] {
+    TppDrawText* text = MakeDrawText(1, 6, 2, 0.5, {"."}, false);
+    text->SetTransparent(true);
+    text->SetColor(clRed);
+    return text;
+  }};
+  Show();
+  const int32_t x = 96 + 150, y = 6 * 96 + 10;
+  EXPECT_EQ(PixelAt(x, y), clWhite);
+  viewer.ScreenDevice()->Redraw(&Drawn(0));
+  EXPECT_EQ(PixelAt(x, y), clRed);
+  EXPECT_TRUE(Drawn(0).GetTransparent());
+  viewer.ScreenDevice()->DrawCurrentPage();
+  EXPECT_EQ(PixelAt(x, y), clWhite);
+}
+
 TEST_F(ViewerTextTest, ARotatedTextRunsUpItsBox) {
   Texts = {[&] {
-    TppDrawText* text = MakeText(5, 6, 0.5, 2, {"Rotated"}, false);
+    TppDrawText* text = MakeDrawText(5, 6, 0.5, 2, {"Rotated"}, false);
     text->SetAngle(90);
     return text;
   }};

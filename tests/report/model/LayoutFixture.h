@@ -179,6 +179,7 @@ class TTestStretcher : public TTestLabel {
   DECLARE_CLASSINFO()
 public:
   explicit TTestStretcher(TComponent* aOwner = nullptr) : TTestLabel(aOwner) {}
+  bool IsStretchable() const override { return true; }
   bool IsStretching() const override { return Stretch; }
   bool Stretch = true;
 };

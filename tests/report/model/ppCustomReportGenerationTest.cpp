@@ -194,6 +194,7 @@ class TppSubReport : public TTestLabel {
   DECLARE_CLASSINFO()
 public:
   using TTestLabel::TTestLabel;
+  bool IsSubReport() const override { return true; }
   TppCustomReport* GetChildReport() const override { return Child; }
   TppCustomReport* Child = nullptr;
 };

@@ -28,6 +28,7 @@ class TSubReport : public TTestLabel {
   DECLARE_CLASSINFO()
 public:
   explicit TSubReport(TComponent* aOwner) : TTestLabel(aOwner), Child(nullptr) {}
+  bool IsSubReport() const override { return true; }
   TppCustomReport* GetChildReport() const override { return const_cast<TTestReport*>(&Child); }
   TTestReport Child;
   bool ParentPrinterSetup = true;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "report/page/ppDevice.h"
@@ -123,6 +124,41 @@ TEST(TppDevice, DrawPageSkipsCommandsBeyondThePage) {
   }
   device.DrawPage(&page);
   EXPECT_EQ(device.DrawnCommands().size(), 2u);
+}
+
+// Notes which hook each text reached.
+class TTextHooks : public TppDevice {
+public:
+  std::vector<std::string> Reached;
+  bool DrawText(const TppDrawText& aText) override { return Note("text", aText); }
+  bool DrawMemoText(const TppDrawText& aText) override { return Note("memo", aText); }
+
+private:
+  bool Note(const char* aHook, const TppDrawText& aText) {
+    Reached.push_back(std::string(aHook) + " " + aText.GetText());
+    return true;
+  }
+};
+
+TEST(TppDevice, MemosReachTheMemoHookAndEveryCommandCanBeVisitedWhereverItStands) {
+  TppPage page;
+  page.GetPageDef()->mmWidth = 100000;
+  page.GetPageDef()->mmHeight = 200000;
+  for (auto [name, memo, left] : {std::tuple{"a", false, 0}, {"b", true, 0}, {"c", true, 100001}}) {
+    auto* text = new TppDrawText();
+    text->SetText(name);
+    text->SetIsMemo(memo);
+    text->SetLeft(left);
+    page.AddDrawCommand(text);
+  }
+  TTextHooks hooks;
+  hooks.DrawPage(&page);
+  EXPECT_EQ(hooks.Reached, (std::vector<std::string>{"text a", "memo b"}));
+  hooks.Reached.clear();
+  hooks.DrawEveryCommand(page);
+  EXPECT_EQ(hooks.Reached, (std::vector<std::string>{"text a", "memo b", "memo c"}));
+  TppDevice plain;
+  EXPECT_FALSE(page.DrawCommands(1)->Draw(&plain));
 }
 
 TEST(TppDevice, APublisherThatGoesIsForgotten) {

@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Streams.h"
+#include "platform/core/StringList.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPage.h"
 
@@ -91,6 +94,41 @@ TEST(TppDrawCommandStream, PageWithCommandsReadsBackAsWritten) {
   EXPECT_EQ(readLine->GetDataType(), TppDataType::dtGraphic);
   EXPECT_EQ(readVar->GetVarType(), TppVarType::vtPageNoDesc);
   EXPECT_EQ(read->PendingDrawCommands().size(), 1u);  // the page-number variable
+}
+
+// Justified wrapping ends each paragraph's last line with the marker; "$" before the lead
+// byte of a Big5 character (B6 4F) is text.
+TEST(TppDrawText, LinesAreResolvedWhenSetStreamedOrCopiedAndThePageKeepsTheMarker) {
+  const std::string marker = "$\xB6";
+  const std::vector<std::string> wrapped = {"aa bb" + marker, "cc", "$\xB6\x4F dd"};
+  const std::vector<std::pair<std::string, bool>> resolved = {{"aa bb", true}, {"cc", false}, {"$\xB6\x4F dd", false}};
+  const auto linesOf = [](const TppDrawText& aText) {
+    std::vector<std::pair<std::string, bool>> lines;
+    for (const TppDrawText::TLine& line : aText.GetLines()) lines.emplace_back(line.Text, line.ParagraphEnd);
+    return lines;
+  };
+  TppPage page;
+  auto* text = new TppDrawText();
+  TStringList lines;
+  for (const std::string& line : wrapped) lines.Add(line);
+  text->SetWrappedText(&lines);
+  text->SetText("ee" + marker);
+  page.AddDrawCommand(text);
+  EXPECT_EQ(linesOf(*text), resolved);
+  EXPECT_EQ(text->GetTextLine().Text, "ee");
+  EXPECT_TRUE(text->GetTextLine().ParagraphEnd);
+
+  std::unique_ptr<TppPage> read = ReadPage(WritePage(page));
+  const auto& readText = dynamic_cast<const TppDrawText&>(*read->DrawCommands(0));
+  EXPECT_EQ(readText.GetWrappedText()->Get(0), wrapped[0]);
+  EXPECT_EQ(readText.GetText(), "ee" + marker);
+  EXPECT_EQ(linesOf(readText), resolved);
+  EXPECT_TRUE(readText.GetTextLine().ParagraphEnd);
+
+  TppDrawText copy;
+  copy.Assign(text);
+  EXPECT_EQ(linesOf(copy), resolved);
+  EXPECT_EQ(copy.GetTextLine().Text, "ee");
 }
 
 TEST(TppDrawCommandStream, RotationOriginOnlyForTurnedTextAndLegacyAlignmentIsRead) {
