@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Filer.h"
+#include "platform/core/NameNumbers.h"
 
 IMPLEMENT_CLASSINFO(TComponent, (TClassInfo::Define<TComponent, TPersistent>("TComponent")
                                      .Property("Name", &TComponent::Name, &TComponent::SetName)
@@ -26,6 +27,31 @@ void Erase(std::vector<TComponent*>& list, TComponent* c) {
 }
 
 }  // namespace
+
+struct TComponent::TOwnedIndex {
+  TNameNumbers Numbers;
+  std::unordered_map<std::string, std::vector<TComponent*>> Aliases;
+  std::vector<TComponent*> Computed;
+  uint64_t NextOrder = 0;
+
+  void AddAlias(TComponent* c) {
+    if (c->FAliasComputed)
+      Computed.push_back(c);
+    else if (!c->FAlias.empty())
+      Aliases[c->FAlias].push_back(c);
+  }
+
+  void RemoveAlias(TComponent* c) {
+    if (c->FAliasComputed) {
+      Erase(Computed, c);
+      return;
+    }
+    auto it = Aliases.find(c->FAlias);
+    if (it == Aliases.end()) return;
+    Erase(it->second, c);
+    if (it->second.empty()) Aliases.erase(it);
+  }
+};
 
 bool IsValidIdent(const std::string& ident) {
   if (ident.empty()) return false;
@@ -77,9 +103,50 @@ void TComponent::SetName(const std::string& name) {
   } else {
     ValidateRename(nullptr, FName, name);
   }
-  if (FOwner) FOwner->FNameIndex.erase(NameKey(FName));
+  if (FOwner) {
+    FOwner->FNameIndex.erase(NameKey(FName));
+    FOwner->Owned().Numbers.Remove(FName, this);
+  }
   FName = name;
-  if (FOwner && !FName.empty()) FOwner->FNameIndex[NameKey(FName)] = this;
+  if (FOwner && !FName.empty()) {
+    FOwner->FNameIndex[NameKey(FName)] = this;
+    FOwner->Owned().Numbers.Add(FName, this);
+  }
+}
+
+TComponent::TOwnedIndex& TComponent::Owned() const {
+  if (!FOwned) FOwned = std::make_unique<TOwnedIndex>();
+  return *FOwned;
+}
+
+int64_t TComponent::FirstFreeNameNumber(const std::string& stem, const TComponent* except) const {
+  const TClassInfo* cls = except ? &except->ClassType() : nullptr;
+  return Owned().Numbers.FirstFree(stem, cls, except, except ? except->FName : std::string(),
+                                   [cls](const TComponent* c) { return !cls || c->InheritsFrom(*cls); });
+}
+
+std::vector<TComponent*> TComponent::AliasCandidates(const std::string& alias) const {
+  if (!FOwned) return {};
+  std::vector<TComponent*> found = FOwned->Computed;
+  if (auto it = FOwned->Aliases.find(NameKey(alias)); it != FOwned->Aliases.end())
+    found.insert(found.end(), it->second.begin(), it->second.end());
+  std::sort(found.begin(), found.end(), [](const TComponent* a, const TComponent* b) { return a->FOrder < b->FOrder; });
+  return found;
+}
+
+void TComponent::SetAlias(const std::string& alias) {
+  std::string key = NameKey(alias);
+  if (key == FAlias) return;
+  if (FOwner) FOwner->Owned().RemoveAlias(this);
+  FAlias = std::move(key);
+  if (FOwner) FOwner->Owned().AddAlias(this);
+}
+
+void TComponent::SetAliasComputed() {
+  if (FAliasComputed) return;
+  if (FOwner) FOwner->Owned().RemoveAlias(this);
+  FAliasComputed = true;
+  if (FOwner) FOwner->Owned().AddAlias(this);
 }
 
 void TComponent::ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) {
@@ -103,7 +170,12 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::Insert(TComponent* component) {
   FComponents.push_back(component);
   component->FOwner = this;
-  if (!component->FName.empty()) FNameIndex[NameKey(component->FName)] = component;
+  TOwnedIndex& owned = Owned();
+  component->FOrder = owned.NextOrder++;
+  owned.AddAlias(component);
+  if (component->FName.empty()) return;
+  FNameIndex[NameKey(component->FName)] = component;
+  owned.Numbers.Add(component->FName, component);
 }
 
 void TComponent::Remove(TComponent* component) {
@@ -111,6 +183,9 @@ void TComponent::Remove(TComponent* component) {
   Erase(FComponents, component);
   auto it = FNameIndex.find(NameKey(component->FName));
   if (it != FNameIndex.end() && it->second == component) FNameIndex.erase(it);
+  TOwnedIndex& owned = Owned();
+  owned.RemoveAlias(component);
+  owned.Numbers.Remove(component->FName, component);
 }
 
 void TComponent::DestroyComponents() {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +44,12 @@ public:
   TComponent* FindComponent(const std::string& name) const;
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
+  // The first n >= 1 that no owned component but `except`, of its class or
+  // below (of any class without it), carries after `stem` ("Label01" carries 1).
+  int64_t FirstFreeNameNumber(const std::string& stem, const TComponent* except) const;
+  // The owned components whose alias may be `alias` (case-insensitive), in
+  // owning order: those that keep it and those whose alias is computed.
+  std::vector<TComponent*> AliasCandidates(const std::string& alias) const;
   // Frees every owned component, last first.
   void DestroyComponents();
   // Marks this component and those it owns as being destroyed.
@@ -89,10 +97,17 @@ public:
 protected:
   TPersistent* GetOwner() const override { return FOwner; }
   virtual void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName);
+  // A second, user-facing name the owner finds this component by; a component
+  // that computes it each time is always a candidate instead.
+  void SetAlias(const std::string& alias);
+  void SetAliasComputed();
 
 private:
+  struct TOwnedIndex;
+
   void Insert(TComponent* component);
   void Remove(TComponent* component);
+  TOwnedIndex& Owned() const;
 
   TComponent* FOwner = nullptr;
   std::string FName;
@@ -103,6 +118,12 @@ private:
   std::vector<TComponent*> FComponents;
   // Owned components by lower-case name: streams look up thousands of them.
   std::unordered_map<std::string, TComponent*> FNameIndex;
+  // Owned components by name number and by alias, made when first needed.
+  mutable std::unique_ptr<TOwnedIndex> FOwned;
+  std::string FAlias;
+  bool FAliasComputed = false;
+  // Place in the owner's list: later joiners have higher numbers.
+  uint64_t FOrder = 0;
   std::vector<TComponent*> FFreeNotifies;
 };
 

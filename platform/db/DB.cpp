@@ -635,6 +635,14 @@ void TDataSet::ClearRecords() {
 
 void TDataSet::AddRecord(std::vector<Variant> values) {
   values.resize(FFieldDefs.Count());
+  AddRecord(TRecordValues(std::move(values)));
+}
+
+void TDataSet::AddRecord(TRecordValues values) {
+  if (values.size() != static_cast<size_t>(FFieldDefs.Count())) {
+    AddRecord(values.Expand());
+    return;
+  }
   TBookmark id = FNextId++;
   // Appended records keep the bookmarks in ascending order, which finds them without an index.
   if (!FBookmarksAscending && FBookmarkIndexValid) FBookmarkIndex[id] = static_cast<int>(FRecords.size());
@@ -694,9 +702,9 @@ bool TDataSet::CanHandOverRecords() const {
   return Active() && FDefaultFields && FDataSources.empty() && !BeforeScroll && !AfterScroll;
 }
 
-std::vector<std::vector<Variant>> TDataSet::HandOverRecords() {
+std::vector<TRecordValues> TDataSet::HandOverRecords() {
   CheckBrowseMode();
-  std::vector<std::vector<Variant>> rows;
+  std::vector<TRecordValues> rows;
   rows.reserve(FRecords.size());
   for (TRecord& record : FRecords) rows.push_back(std::move(record.Values));
   ClearRecords();
@@ -918,7 +926,7 @@ void TDataSet::Edit() {
     return;
   }
   Fire(BeforeEdit);
-  FBuffer = FRecords[FCurrent].Values;
+  FBuffer = FRecords[FCurrent].Values.Expand();
   FModified = false;
   SetState(TDataSetState::dsEdit);
   Fire(AfterEdit);

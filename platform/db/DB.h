@@ -8,6 +8,7 @@
 #include "platform/core/Method.h"
 #include "platform/core/NameIndex.h"
 #include "platform/core/Variant.h"
+#include "platform/db/RecordValues.h"
 
 // The data-access layer: datasets with their fields, data sources and the
 // links through which controls and report pipelines follow a dataset.
@@ -456,7 +457,7 @@ public:
   bool CanHandOverRecords() const;
   // Hands the stored records over, in their present order, and keeps none: for a
   // reader that closes the dataset afterwards and would otherwise hold them twice.
-  std::vector<std::vector<Variant>> HandOverRecords();
+  std::vector<TRecordValues> HandOverRecords();
 
   void DisableControls();
   void EnableControls();
@@ -483,12 +484,13 @@ protected:
   // Record storage for subclasses.
   void ClearRecords();
   void AddRecord(std::vector<Variant> values);
+  void AddRecord(TRecordValues values);
   void ReserveRecords(size_t count) { FRecords.reserve(count); }
   // After the records were replaced while open: back to the first record,
   // and the data sources are told.
   void RecordsReplaced();
   int RecordIndex() const { return FCurrent; }
-  const std::vector<Variant>& RecordValues(int index) const { return FRecords.at(index).Values; }
+  const TRecordValues& RecordValues(int index) const { return FRecords.at(index).Values; }
   // The records in their present order.
   int StoredRecordCount() const { return static_cast<int>(FRecords.size()); }
   // Builds one field per definition unless fields were added beforehand.
@@ -501,7 +503,7 @@ protected:
 private:
   struct TRecord {
     TBookmark Id;
-    std::vector<Variant> Values;
+    TRecordValues Values;
   };
 
   void SetState(TDataSetState state);

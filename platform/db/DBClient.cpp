@@ -127,7 +127,7 @@ void TClientDataSet::DataChanged() {
   // Edits of the shown records go back among all records.
   std::vector<bool> shown(FAllRows.size(), false);
   for (size_t r : FShown) shown[r] = true;
-  std::vector<std::vector<Variant>> rows;
+  std::vector<TRecordValues> rows;
   for (size_t r = 0; r < FAllRows.size(); ++r)
     if (!shown[r]) rows.push_back(std::move(FAllRows[r]));
   FShown.clear();

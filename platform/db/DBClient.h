@@ -11,7 +11,7 @@ DECLARE_EXCEPTION(EDBClient, EDatabaseError);
 // in field order (a row may be shorter: missing values are null).
 struct TDataPacket {
   TFieldDefs FieldDefs;
-  std::vector<std::vector<Variant>> Rows;
+  std::vector<TRecordValues> Rows;
 
   void AddRow(std::vector<Variant> values) { Rows.push_back(std::move(values)); }
 };
@@ -91,7 +91,7 @@ private:
   TDataSource* FMasterSource = nullptr;
   std::unique_ptr<TMasterLink> FMasterLink;
   // All records while a master filters them, and which of them show.
-  std::vector<std::vector<Variant>> FAllRows;
+  std::vector<TRecordValues> FAllRows;
   std::vector<size_t> FShown;
   TDataPacket* FPending = nullptr;
   bool FCreating = false;

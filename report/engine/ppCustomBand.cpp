@@ -32,7 +32,10 @@ int GroupOf(TppComponent* aComponent) {
 
 }  // namespace
 
-TppCustomBand::TppCustomBand(TComponent* aOwner) : TppBand(aOwner) { SetCacheRecordSize(CacheRecordBytes); }
+TppCustomBand::TppCustomBand(TComponent* aOwner) : TppBand(aOwner) {
+  SetCacheRecordSize(CacheRecordBytes);
+  SetAliasComputed();
+}
 
 TppEngine* TppCustomBand::Engine() const { return PassEngine(); }
 

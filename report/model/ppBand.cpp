@@ -164,6 +164,7 @@ void TppBand::AddObject(TObject* aObject) {
   auto* component = dynamic_cast<TppComponent*>(aObject);
   if (!component) return;
   FObjects.push_back(component);
+  if (FReport) FReport->ObjectJoined(component);
   if (component->Owner() != Owner()) component->ChangeOwner(Owner());
   if (component->IsSavedText()) AddSave(component);
   if (component->IsVariable()) AddVariable(component);
@@ -183,6 +184,7 @@ void TppBand::AddObject(TObject* aObject) {
 void TppBand::RemoveObject(TObject* aObject) {
   auto* component = dynamic_cast<TppComponent*>(aObject);
   if (!component) return;
+  if (FReport) FReport->ObjectLeft(component);
   EraseFrom(FObjects, component);
   EraseFrom(FSaves, component);
   EraseFrom(FVariables, component);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/core/SysUtils.h"
 #include "report/model/ppExceptions.h"
@@ -175,7 +176,7 @@ void TppCommunicator::SetUserName(const std::string& value) {
   if (!IsValidIdent(value)) return;
   BeforePropertyChange("UserName");
   if (IsValidUserName(value)) {
-    FUserName = value;
+    AssignUserName(value);
   } else {
     // A taken name that already ends in a number is refused; any other gets
     // the first free number appended.
@@ -184,7 +185,7 @@ void TppCommunicator::SetUserName(const std::string& value) {
       std::string candidate = value + std::to_string(n);
       TppCommunicator* found = FindUserName(candidate);
       if (!found || found == this) {
-        FUserName = candidate;
+        AssignUserName(candidate);
         break;
       }
     }
@@ -206,10 +207,26 @@ TppCommunicator* TppCommunicator::FindUserName(const std::string& name) const {
 
 TppCommunicator* TppCommunicator::FindUserNameIn(const std::string& name, const TComponent* owner) {
   if (!owner) return nullptr;
-  for (int i = 0; i < owner->ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TppCommunicator*>(owner->Components(i)))
-      if (ppEqualText(c->GetUserName(), name)) return c;
+  // The owner indexes user names that are kept, not empty ones.
+  if (name.empty()) {
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      if (auto* c = dynamic_cast<TppCommunicator*>(owner->Components(i)); c && c->GetUserName().empty()) return c;
+    return nullptr;
+  }
+  for (TComponent* candidate : owner->AliasCandidates(name))
+    if (auto* c = dynamic_cast<TppCommunicator*>(candidate); c && ppEqualText(c->GetUserName(), name)) return c;
   return nullptr;
+}
+
+void TppCommunicator::AssignUserName(const std::string& value) {
+  if (value == FUserName) return;
+  const std::string old = std::exchange(FUserName, value);
+  SetAlias(FUserName);
+  if (TppCommunicator* parent = GetParentCommunicator()) parent->ChildUserNameChanged(this, old);
+}
+
+void TppCommunicator::ChildUserNameChanged(TppCommunicator* child, const std::string& old) {
+  if (TppCommunicator* parent = GetParentCommunicator()) parent->ChildUserNameChanged(child, old);
 }
 
 std::string TppCommunicator::GetDefaultUserName() const {
@@ -243,7 +260,10 @@ void TppCommunicator::ChangeOwner(TComponent* newOwner) {
   bool taken = FindUserNameIn(FUserName, newOwner) != nullptr;
   newOwner->InsertComponent(this);
   // Numbered among the new owner's components, which it has joined by now.
-  if (taken) GenerateUserName(this, FUserName);
+  if (!taken) return;
+  std::string name = FUserName;
+  GenerateUserName(this, name);
+  AssignUserName(name);
 }
 
 void TppCommunicator::SetName(const std::string& name) {

@@ -131,6 +131,9 @@ public:
   virtual TppCommunicator* FindUserName(const std::string& name) const;
   virtual void GenerateUserName(const TppCommunicator* object, std::string& name) const;
   static TppCommunicator* FindUserNameIn(const std::string& name, const TComponent* owner);
+  // Told by an object under it (a band's component) that its user name was `old`;
+  // passed up to the one that keeps an index of such names.
+  virtual void ChildUserNameChanged(TppCommunicator* child, const std::string& old);
   virtual void ChangeOwner(TComponent* newOwner);
   TppCommunicator* GetParentCommunicator() const;
   virtual void GetUniqueChildName(const TComponent* child, std::string& name) const;
@@ -160,6 +163,8 @@ private:
   using TList = std::vector<TppCommunicator*>;
   static bool Erase(std::unique_ptr<TList>& list, TppCommunicator* item);
   void InsertEventNotifySorted(TppCommunicator* listener);
+  // Every change of the stored user name goes through here, so indexes follow it.
+  void AssignUserName(const std::string& value);
 
   TppFormDesigner* FDesigner = nullptr;
   TppStateBits FState = 0;

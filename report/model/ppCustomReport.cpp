@@ -112,6 +112,7 @@ std::string TppStrUtils::LeftStr(const std::string& aText, int aCount) {
 }
 
 TppCustomReport::TppCustomReport(TComponent* aOwner) : TppProducer(aOwner) {
+  SetAliasComputed();
   EventMask().Include(TppEventID::evBeforeClose);
   FColumnPositions.OnChange = TNotifyEvent(this, &TppCustomReport::ColumnPositionsChangedHandler);
   if (TppTemplateFactory factory = TemplateFactory.load()) FTemplate.reset(factory(*this));
@@ -161,6 +162,7 @@ int TppCustomReport::IndexOfGroup(const TppGroup* aGroup) const {
 
 void TppCustomReport::AddBand(TppBand* aBand) {
   FBands.push_back(aBand);
+  for (int i = 0; i < aBand->ObjectCount(); ++i) FObjectNames.Add(aBand->Objects(i));
   if (aBand->Owner() != Owner()) aBand->ChangeOwner(Owner());
   SortBands();
   SendEventNotify(aBand, TppEventID::evBandAdded, nullptr);
@@ -171,6 +173,7 @@ void TppCustomReport::RemoveBand(TppBand* aBand) {
   auto it = std::find(FBands.begin(), FBands.end(), aBand);
   if (it == FBands.end()) return;
   FBands.erase(it);
+  for (int i = 0; i < aBand->ObjectCount(); ++i) FObjectNames.Remove(aBand->Objects(i));
   SortBands();
   SendEventNotify(aBand, TppEventID::evBandRemoved, nullptr);
   Reset();
@@ -585,10 +588,11 @@ void TppCustomReport::ClearNotify() { SendNotify(this, TppOperationType::opRepor
 TppCommunicator* TppCustomReport::FindUserName(const std::string& aName) const {
   auto* self = const_cast<TppCustomReport*>(this);
   if (ppEqualText(GetUserName(), aName)) return self;
-  for (TppBand* band : FBands) {
-    if (ppEqualText(band->GetUserName(), aName)) return band;
-    for (int i = 0; i < band->ObjectCount(); ++i)
-      if (ppEqualText(band->Objects(i)->GetUserName(), aName)) return band->Objects(i);
+  // Each band before its components.
+  auto [object, objectBand] = FirstObjectNamed(aName);
+  for (size_t i = 0; i < FBands.size(); ++i) {
+    if (ppEqualText(FBands[i]->GetUserName(), aName)) return FBands[i];
+    if (i == objectBand) return object;
   }
   for (TppGroup* group : FGroups)
     if (ppEqualText(group->GetUserName(), aName)) return group;
@@ -598,6 +602,33 @@ TppCommunicator* TppCustomReport::FindUserName(const std::string& aName) const {
     return nullptr;
   return found;
 }
+
+std::pair<TppComponent*, size_t> TppCustomReport::FirstObjectNamed(const std::string& aName) const {
+  TppComponent* first = nullptr;
+  size_t firstBand = FBands.size();
+  for (TppComponent* c : FObjectNames.Find(aName)) {
+    if (!ppEqualText(c->GetUserName(), aName)) continue;
+    int index = IndexOfBand(c->Band());
+    if (index < 0) continue;
+    size_t band = static_cast<size_t>(index);
+    if (band > firstBand) continue;
+    // Places within a band are looked up only when two of it carry the name.
+    if (band == firstBand && c->Band()->IndexOfObject(c) > c->Band()->IndexOfObject(first)) continue;
+    first = c;
+    firstBand = band;
+  }
+  return {first, firstBand};
+}
+
+void TppCustomReport::ChildUserNameChanged(TppCommunicator* aChild, const std::string& aOld) {
+  if (auto* component = dynamic_cast<TppComponent*>(aChild)) FObjectNames.Renamed(component, aOld);
+}
+
+void TppCustomReport::ObjectJoined(TppComponent* aComponent) {
+  if (IndexOfBand(aComponent->Band()) >= 0) FObjectNames.Add(aComponent);
+}
+
+void TppCustomReport::ObjectLeft(TppComponent* aComponent) { FObjectNames.Remove(aComponent); }
 
 void TppCustomReport::CollectUserNameNumbers(const TppCommunicator* aObject, const std::string& aBase,
                                              std::vector<int>& aNumbers) const {

@@ -13,6 +13,7 @@
 #include "report/model/ppCache.h"
 #include "report/model/ppProducer.h"
 #include "report/model/ppSettings.h"
+#include "report/model/ppUserNameIndex.h"
 
 class Exception;
 class TppComponent;
@@ -269,6 +270,10 @@ public:
   void RemoveState(TppStateBits aBits) override;
   TppCommunicator* FindUserName(const std::string& aName) const override;
   void GenerateUserName(const TppCommunicator* aObject, std::string& aName) const override;
+  void ChildUserNameChanged(TppCommunicator* aChild, const std::string& aOld) override;
+  // A component joined or left one of this report's bands.
+  void ObjectJoined(TppComponent* aComponent);
+  void ObjectLeft(TppComponent* aComponent);
   void SetName(const std::string& aName) override;
   void Notify(TppCommunicator* aSender, TppOperationType aOperation) override;
   void LanguageChanged() override;
@@ -298,8 +303,12 @@ private:
   // components and joined to the report; none when no class is registered.
   TppBand* CreateBand(int aBandType);
   void CollectUserNameNumbers(const TppCommunicator* aObject, const std::string& aBase, std::vector<int>& aNumbers) const;
+  // The first of the bands' components, in bands order, that carries aName,
+  // and the index of its band (the band count for none).
+  std::pair<TppComponent*, size_t> FirstObjectNamed(const std::string& aName) const;
 
   std::vector<TppBand*> FBands;
+  TppUserNameIndex FObjectNames;
   int FColumns = 1;
   mutable TStringList FColumnPositions;
   int32_t FmmColumnWidth = 0;

@@ -45,10 +45,9 @@ void Lower(std::atomic<int>& aCounter) {
   }
 }
 
-}  // namespace
-
-std::string ppGetUniqueName(const TComponent* aOwner, const std::string& aBaseName, const TComponent* aComponent) {
-  if (!aOwner) return aBaseName;
+// The owner's index knows the numbers after stems that end in no digit; for
+// any other base every name is read.
+int64_t ScanFreeNumber(const TComponent* aOwner, const std::string& aBaseName, const TComponent* aComponent) {
   std::set<int64_t> taken;
   for (int i = 0; i < aOwner->ComponentCount(); ++i) {
     const TComponent* other = aOwner->Components(i);
@@ -57,6 +56,16 @@ std::string ppGetUniqueName(const TComponent* aOwner, const std::string& aBaseNa
   }
   int64_t free = 1;
   while (taken.count(free)) ++free;
+  return free;
+}
+
+}  // namespace
+
+std::string ppGetUniqueName(const TComponent* aOwner, const std::string& aBaseName, const TComponent* aComponent) {
+  if (!aOwner) return aBaseName;
+  const bool indexed = !aBaseName.empty() && (aBaseName.back() < '0' || aBaseName.back() > '9');
+  int64_t free = indexed ? aOwner->FirstFreeNameNumber(aBaseName, aComponent)
+                         : ScanFreeNumber(aOwner, aBaseName, aComponent);
   return aBaseName + std::to_string(free);
 }
 

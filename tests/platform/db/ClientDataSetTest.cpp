@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/db/DBClient.h"
+#include "platform/db/DataPacket.h"
 
 namespace {
 
@@ -292,3 +294,40 @@ TEST(ClientDataSetMaster, DetailFollowsTheMastersRecord) {
 }
 
 }  // namespace
+
+// A wide packet whose rows are nearly all null: the records keep what the file
+// holds, not a value per field, and read and edit like any others.
+TEST(ClientDataSetMemory, RowsOfNullsCostWhatTheFileHolds) {
+  const int fields = 2000;
+  TDataPacket packet;
+  for (int i = 0; i < fields; ++i) packet.FieldDefs.Add("F" + std::to_string(i), TFieldType::ftString, 8);
+  packet.Rows.resize(600);
+  std::vector<Variant> ends(fields, Variant::Null());
+  ends.front() = Variant(std::string("a"));
+  ends.back() = Variant(std::string("z"));
+  packet.Rows.push_back(ends);
+  packet.Rows.push_back(std::vector<Variant>(fields, Variant(std::string("v"))));
+  const std::string bytes = datapacket::WriteBinary(packet);
+
+  const size_t before = mallinfo2().uordblks;
+  TClientDataSet ds(nullptr);
+  ds.LoadFromString(bytes);
+  const size_t grown = mallinfo2().uordblks - before;
+  // A value per field would be 600 x 2,000 x sizeof(Variant), past 50 MB.
+  if (before != 0) EXPECT_LT(grown, 12u * 1000 * 1000);
+
+  ASSERT_EQ(ds.RecordCount(), 602);
+  EXPECT_TRUE(ds.FieldByName("F1999")->IsNull());
+  ds.SetRecNo(601);
+  EXPECT_EQ(ds.FieldByName("F0")->AsString(), "a");
+  EXPECT_TRUE(ds.FieldByName("F1")->IsNull());
+  EXPECT_EQ(ds.FieldByName("F1999")->AsString(), "z");
+  ds.Edit();
+  ds.FieldByName("F5")->SetAsString("x");
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("F5")->AsString(), "x");
+  EXPECT_EQ(ds.FieldByName("F1999")->AsString(), "z");
+  EXPECT_TRUE(ds.FieldByName("F6")->IsNull());
+  ds.Next();
+  EXPECT_EQ(ds.FieldByName("F1234")->AsString(), "v");
+}

@@ -34,6 +34,18 @@ public:
   bool ParentPrinterSetup = true;
 };
 
+// A label that counts how often its user name is read.
+class TCountingLabel : public TTestLabel {
+  DECLARE_CLASSINFO()
+public:
+  using TTestLabel::TTestLabel;
+  std::string GetUserName() const override {
+    ++Reads;
+    return TTestLabel::GetUserName();
+  }
+  static inline int Reads = 0;
+};
+
 class CustomReport : public ::testing::Test {
 protected:
   CustomReport() : Report(new TTestReport(&Form)) {
@@ -70,6 +82,7 @@ protected:
 
 }  // namespace
 
+IMPLEMENT_CLASSINFO(TCountingLabel, (TClassInfo::Define<TCountingLabel, TTestLabel>("TppCountingLabel")))
 IMPLEMENT_CLASSINFO(TSubReport, (TClassInfo::Define<TSubReport, TTestLabel>("TppSubReport")
                                      .Property("ParentPrinterSetup", &TSubReport::ParentPrinterSetup)))
 
@@ -320,6 +333,61 @@ TEST_F(CustomReport, FindUserNameStaysInsideTheReport) {
   foreign->SetBand(otherBand);
   foreign->SetUserName("Elsewhere");
   EXPECT_EQ(Report->FindUserName("Elsewhere"), nullptr);
+  other.FreeBandsAndGroups();
+}
+
+TEST_F(CustomReport, FindingAUserNameReadsOnlyTheComponentsThatCarryIt) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  std::vector<TCountingLabel*> labels;
+  for (int i = 0; i < 300; ++i) {
+    labels.push_back(AddComponent<TCountingLabel>(detail));
+    labels.back()->SetUserName("Item" + std::to_string(i));
+  }
+  TCountingLabel::Reads = 0;
+  EXPECT_EQ(Report->FindUserName("ITEM123"), labels[123]);
+  EXPECT_EQ(Report->FindUserName("Missing"), nullptr);
+  EXPECT_EQ(TppCommunicator::FindUserNameIn("item7", &Form), labels[7]);
+  EXPECT_LE(TCountingLabel::Reads, 6);
+}
+
+TEST_F(CustomReport, FindUserNameFollowsRenamesAndMoves) {
+  THeaderBand* header = AddBand<THeaderBand>();
+  TDetailBand* detail = AddBand<TDetailBand>();
+  TTestLabel* label = AddComponent(detail);
+  label->SetUserName("Amount");
+  label->SetUserName("Total");
+  EXPECT_EQ(Report->FindUserName("Amount"), nullptr);
+  EXPECT_EQ(Report->FindUserName("total"), label);
+  label->SetBand(header);
+  EXPECT_EQ(Report->FindUserName("Total"), label);
+  label->SetBand(nullptr);
+  EXPECT_EQ(Report->FindUserName("Total"), nullptr);
+  label->SetBand(detail);
+  detail->SetReport(nullptr);
+  EXPECT_EQ(Report->FindUserName("Total"), nullptr);
+  detail->SetReport(Report);
+  EXPECT_EQ(Report->FindUserName("Total"), label);
+  delete label;
+  EXPECT_EQ(Report->FindUserName("Total"), nullptr);
+  EXPECT_EQ(TppCommunicator::FindUserNameIn("Total", &Form), nullptr);
+}
+
+TEST_F(CustomReport, OwnersFindAUserNameSharedByTwoReportsInOwningOrder) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  TTestReport other(&Form);
+  auto* otherBand = new TDetailBand(&Form);
+  otherBand->SetReport(&other);
+  auto* foreign = new TTestLabel(&Form);
+  foreign->SetBand(otherBand);
+  foreign->SetUserName("Shared");
+  TTestLabel* own = AddComponent(detail);
+  own->SetUserName("Shared");  // other reports' components do not count
+  EXPECT_EQ(own->GetUserName(), "Shared");
+  EXPECT_EQ(Report->FindUserName("Shared"), own);
+  EXPECT_EQ(other.FindUserName("Shared"), foreign);
+  EXPECT_EQ(TppCommunicator::FindUserNameIn("shared", &Form), foreign);
+  delete foreign;
+  EXPECT_EQ(TppCommunicator::FindUserNameIn("shared", &Form), own);
   other.FreeBandsAndGroups();
 }
 

@@ -70,6 +70,29 @@ TEST(ppGetUniqueName, SmallestFreeNumberAmongTheClass) {
   EXPECT_EQ(ppGetUniqueName(&owner, "Label", dbLabel), "Label1");
 }
 
+TEST(ppGetUniqueName, NumbersFreedByRemovalsAndRenamesAreGivenAgain) {
+  TComponent owner(nullptr);
+  std::vector<TppTestLabel*> labels;
+  for (int i = 0; i < 5; ++i) {
+    labels.push_back(new TppTestLabel(&owner));
+    labels.back()->SetName(ppGetUniqueName(&owner, "Label", labels.back()));
+  }
+  EXPECT_EQ(labels[4]->Name(), "Label5");
+  auto* next = new TppTestLabel(&owner);
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", next), "Label6");
+  delete labels[3];
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", next), "Label4");
+  labels[1]->SetName("Other");
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", next), "Label2");
+  next->SetName("Label007");
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", nullptr), "Label2");
+  labels[1]->SetName("Label2");
+  // Its own number is free for a component, below the ones already counted.
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", labels[0]), "Label1");
+  EXPECT_EQ(ppGetUniqueName(&owner, "Label", next), "Label4");
+  EXPECT_EQ(ppGetUniqueName(&owner, "Lab", next), "Lab1");
+}
+
 TEST(ppUtilsText, ClassNames) {
   TppTestLabel label(nullptr);
   EXPECT_EQ(ppClassNameWithoutT(&label), "ppTestLabel");
