@@ -1,5 +1,7 @@
 #include "app/FaxReport.h"
 
+#include "platform/core/Exception.h"
+#include "platform/core/Streams.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppReport.h"
@@ -31,7 +33,17 @@ public:
     return FReport->PrintStatus() == TppPrintStatus::psPrinting;
   }
   TComponent* DesignedComponent() override { return FReport; }
-  void SaveTemplate() override { Template().SaveToFile(); }
+  // The file keeps the form it has: a load leaves the template's own Format
+  // setting as it was, and the shipped templates are text.
+  void SaveTemplate() override {
+    try {
+      TFileStream existing(Template().FileName(), fmOpenRead);
+      Template().SetFormat(Template().DetectFormat(existing));
+    } catch (const Exception&) {
+      // No readable template there yet: the template's own setting decides.
+    }
+    Template().SaveToFile();
+  }
 
 private:
   TppTemplate& Template() const { return *static_cast<TppTemplate*>(FReport->GetTemplate()); }

@@ -98,6 +98,7 @@ public:
   TClientDataSet* BillDataSet() const { return ClientDataSet1; }
   TClientDataSet* HeaderDataSet() const { return ClientDataSet2; }
   TFaxReport& Report() const { return *ppReport1; }
+  const TFaxSettings& Settings() const { return FSettings; }
 
 private:
   void CreateHeaderDataSet();

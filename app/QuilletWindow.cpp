@@ -5,6 +5,7 @@
 #include "app/FrmQuillet.h"
 
 #include "platform/core/Exception.h"
+#include "report/model/ppCustomReport.h"
 #include "ui/DesignerWindow.h"
 #include "ui/MainFormWindow.h"
 #include "ui/QtForms.h"
@@ -39,9 +40,10 @@ int RunQuilletWindow(TFormQuillet& form) {
     return 1;
   }
   form.OnShowDesigner = [&form](const std::string&) {
-    TComponent* report = form.Report().DesignedComponent();
+    auto* report = dynamic_cast<TppCustomReport*>(form.Report().DesignedComponent());
     if (!report) throw Exception("The designer needs the report runtime, which this build lacks.");
-    ShowDesignerWindow(*report, [&form] { form.Report().SaveTemplate(); });
+    ShowDesignerWindow(*report, [&form] { form.Report().SaveTemplate(); },
+                       DesignerSettingsFile(form.Settings().ProgramFolder));
   };
   // With a display the preview and dialogs are windows.
   RegisterQtForms();

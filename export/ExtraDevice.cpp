@@ -18,6 +18,7 @@
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
+#include "report/page/ppDrawRichText.h"
 
 IMPLEMENT_CLASSINFO(TExtraDevice, (TClassInfo::Define<TExtraDevice, TppFileDevice>("TExtraDevice")))
 
@@ -263,6 +264,22 @@ bool TExtraDevice::DrawBarCode(const TppDrawBarCode& aBarCode) {
 
 bool TExtraDevice::Draw2DBarCode(const TppDraw2DBarCode& aBarCode) {
   ConvertBarCode(*FWriter, aBarCode, &Render2DBarCode);
+  return true;
+}
+
+bool TExtraDevice::DrawRichText(const TppDrawRichText& aRichText) {
+  TReportRichTextItem* item =
+      FWriter->AddRichTextItem(aRichText.GetTop(), aRichText.GetLeft(), aRichText.GetWidth(), aRichText.GetHeight());
+  item->Transparent = aRichText.GetTransparent();
+  item->Color = aRichText.GetColor();
+  auto access = std::make_unique<TExtraDeviceRichEdit>(aRichText.GetRichTextStream());
+  access->DrawCommand = &aRichText;
+  access->StartCharPos = aRichText.GetStartCharPos();
+  access->EndCharPos = aRichText.GetEndCharPos();
+  access->Width = aRichText.GetWidth();
+  access->Transparent = aRichText.GetTransparent();
+  access->Color = aRichText.GetColor();
+  item->RichEdit = std::move(access);
   return true;
 }
 

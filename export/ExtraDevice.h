@@ -29,6 +29,7 @@ public:
   bool DrawImage(const TppDrawImage& aImage) override;
   bool DrawBarCode(const TppDrawBarCode& aBarCode) override;
   bool Draw2DBarCode(const TppDraw2DBarCode& aBarCode) override;
+  bool DrawRichText(const TppDrawRichText& aRichText) override;
 
   TExtraFormat* GetWriter() const { return FWriter.get(); }
   TppPage* GetCurrentPage() const { return FCurrentPage; }

@@ -91,6 +91,15 @@ TReportShapeItem* TExtraFormat::AddShapeItem(int32_t aTop, int32_t aLeft, int32_
   return AddItem<TReportShapeItem>(ikShape, aTop, aLeft, aWidth, aHeight);
 }
 
+TReportRichTextItem* TExtraFormat::AddRichTextItem(int32_t aTop, int32_t aLeft, int32_t aWidth, int32_t aHeight) {
+  return AddItem<TReportRichTextItem>(ikRichText, aTop, aLeft, aWidth, aHeight);
+}
+
+void TExtraFormat::DrawRichText(TBitmap* aBitmap, TCanvas& aCanvas, int32_t aPixelsPerInch, bool aResize,
+                                TRect& aRect, TReportRichTextItem& aItem) {
+  if (aItem.RichEdit) aItem.RichEdit->DrawTo(aBitmap, aCanvas, aPixelsPerInch, aResize, aRect);
+}
+
 void TExtraFormat::ProcessItems() {
   FilterItems();
   if (RowGrouping) {

@@ -49,6 +49,7 @@ public:
   TReportImageItem* AddImageItem(int32_t aTop, int32_t aLeft, int32_t aWidth, int32_t aHeight);
   TReportLineItem* AddLineItem(int32_t aTop, int32_t aLeft, int32_t aWidth, int32_t aHeight);
   TReportShapeItem* AddShapeItem(int32_t aTop, int32_t aLeft, int32_t aWidth, int32_t aHeight);
+  TReportRichTextItem* AddRichTextItem(int32_t aTop, int32_t aLeft, int32_t aWidth, int32_t aHeight);
 
   void ProcessItems();
   void FilterItems();
@@ -62,6 +63,9 @@ public:
   static void RenderImage(TBitmap* aBitmap, TCanvas& aCanvas, int32_t aPixelsPerInch, TPixelFormat aFormat,
                           bool aNaturalSize, bool aNaturalRect, bool aAdoptFormat, const TRect& aRect,
                           TReportImageItem& aItem);
+  // The item's rich text drawn into aRect (its RichEdit's DrawTo).
+  static void DrawRichText(TBitmap* aBitmap, TCanvas& aCanvas, int32_t aPixelsPerInch, bool aResize, TRect& aRect,
+                           TReportRichTextItem& aItem);
   static void RenderTextBitmap(TBitmap& aBitmap, const TReportTextItem& aItem, int32_t aPixelsPerInch,
                                const TRect& aRect);
   // Writes the bitmap as a JPEG side file named after FileName (or "IMG"), once per distinct image.

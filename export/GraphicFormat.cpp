@@ -83,7 +83,7 @@ void TGraphicFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
   TCanvas& canvas = PageCanvas();
   for (TReportItem* item : aItems) {
     const int32_t x = MicronsToPixels(item->Left, ppi), y = MicronsToPixels(item->Top, ppi);
-    const TRect rect{x, y, x + MicronsToPixels(item->Width, ppi), y + MicronsToPixels(item->Height, ppi)};
+    TRect rect{x, y, x + MicronsToPixels(item->Width, ppi), y + MicronsToPixels(item->Height, ppi)};
     switch (item->Kind) {
       case ikImage:
       case ikBarCode:
@@ -97,6 +97,9 @@ void TGraphicFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
         break;
       }
       case ikLine: DrawLine(canvas, static_cast<TReportLineItem&>(*item), rect); break;
+      case ikRichText:
+        DrawRichText(FBitmap.get(), canvas, ppi, false, rect, static_cast<TReportRichTextItem&>(*item));
+        break;
       case ikText:
       case ikCheckBox: DrawText(canvas, static_cast<TReportTextItem&>(*item), rect); break;
       default: break;

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "export/ExtraRichEdit.h"
 #include "platform/core/StringList.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Picture.h"
@@ -75,4 +77,10 @@ class TReportImageItem : public TReportItem {
 public:
   TPicture Picture;
   bool Stretch = false, MaintainAspectRatio = false, Center = false, Scale = false;
+};
+
+// Rich text: its range in the command's RTF, through the rich-text access.
+class TReportRichTextItem : public TReportItem {
+public:
+  std::unique_ptr<TExtraCustomRichEdit> RichEdit;
 };

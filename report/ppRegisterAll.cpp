@@ -3,6 +3,7 @@
 #include "export/ExtraDevice.h"
 #include "report/components/ppComponentsReg.h"
 #include "report/data/ppDataReg.h"
+#include "report/devices/pdf/ppPDFDevice.h"
 #include "report/devices/ppFileDevice.h"
 #include "report/engine/ppEngineReg.h"
 #include "report/model/ppModelReg.h"
@@ -16,6 +17,7 @@ void ppRegisterAll() {
   ppRegisterPage();
   ppRegisterEngine();
   ppRegisterFileDevices();
+  ppRegisterPDFDevice();
   ppRegisterComponents();
   ppRegisterTemplates();
   ppRegisterExportDevices();

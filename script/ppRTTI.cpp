@@ -108,7 +108,7 @@ bool TraRTTI::ReadMember(TObject* object, std::string_view name, TraValueBuffer&
   switch (DataTypeOf(*prop)) {
     case D::daInteger: value.Integer = static_cast<int32_t>(prop->GetOrd(object)); return true;
     case D::daChar: value.Char = static_cast<char>(prop->GetOrd(object)); return true;
-    case D::daEnum: value.Enum = static_cast<uint8_t>(prop->GetOrd(object)); return true;
+    case D::daEnum: value.Enum = static_cast<int32_t>(prop->GetOrd(object)); return true;
     case D::daBoolean: value.Boolean = prop->GetOrd(object) != 0; return true;
     case D::daDouble: value.Double = static_cast<double>(prop->GetFloat(object)); return true;
     case D::daString: value.String = prop->GetStr(object); return true;
@@ -154,7 +154,7 @@ bool TraRTTI::WriteMemberFromText(const TraRTTI& adapter, TObject* object, std::
       const TPropInfo* prop = PublishedProp(object, name);
       int ordinal = prop && prop->EnumType ? prop->EnumType->ValueOf(text) : -1;
       if (ordinal < 0) return false;
-      value.Enum = static_cast<uint8_t>(ordinal);
+      value.Enum = ordinal;
     } else if (!raTextToValue(info.DataType, text, value)) {
       return false;
     }

@@ -6,6 +6,8 @@
 #include "platform/core/Persistent.h"
 #include "report/model/raParamList.h"
 
+class TraAdapterTable;
+
 // The description of one member of a class, as scripts and the designer see it.
 struct TraMemberInfo {
   std::string Name;                       // published properties keep their own spelling
@@ -46,6 +48,8 @@ public:
   // The member's value as text, "" when it cannot be described or read.
   std::string ReadMemberAsText(TObject* object, std::string_view name) const;
   virtual bool WriteMember(TObject* object, std::string_view name, const TraValueBuffer& value) const;
+  // The members the adapter itself answers for, when it keeps them as a table.
+  virtual const TraAdapterTable* OwnMembers() const { return nullptr; }
 
   // Routines that adapters use to fill a description.
   static void InitMemberInfo(std::string_view name, TraDataType dataType, bool readOnly, TraMemberInfo& info);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/core/Component.h"
+#include "report/model/ppExceptions.h"
 #include "report/model/ppUtils.h"
 #include "script/raLanguageLibrary.h"
 #include "script/raValues.h"
@@ -56,7 +57,14 @@ long double NumberOf(const TraValue& value) {
 
 // The buffer for writing `value` of kind `kind` into a member of type
 // `member`; false when the member's type takes no value of that kind.
-bool FillBuffer(TraValue& value, D kind, D member, const TClassInfo* memberClass, TraValueBuffer& buffer) {
+bool FillBuffer(TraValue& value, D kind, const TraMemberInfo& info, TraValueBuffer& buffer) {
+  const D member = info.DataType;
+  const TClassInfo* memberClass = info.ClassType;
+  // A colour is an integer to scripts (clRed, $00FF00).
+  if (kind == D::daInteger && member == D::daEnum && ppEqualText(info.EnumTypeName, "TColor")) {
+    buffer.Enum = *static_cast<const int32_t*>(value.GetValuePtr());
+    return true;
+  }
   if (member == D::daVariant && kind != D::daClass && kind != D::daVariant && kind != D::daEnum) {
     const void* slot = value.GetValuePtr();
     switch (kind) {
@@ -105,10 +113,10 @@ bool FillBuffer(TraValue& value, D kind, D member, const TClassInfo* memberClass
       return true;
     case D::daEnum:
       if (member != D::daEnum) return false;
-      buffer.Enum = *static_cast<const uint8_t*>(value.GetValuePtr());
+      buffer.Enum = *static_cast<const int32_t*>(value.GetValuePtr());
       return true;
     case D::daClass: {
-      if (member != D::daClass) return false;
+      if (member != D::daClass && member != D::daObject) return false;
       TObject* object = raObjectOf(&value);
       if (object && memberClass && !object->InheritsFrom(*memberClass)) return false;
       buffer.Object = object;
@@ -127,12 +135,42 @@ bool FillBuffer(TraValue& value, D kind, D member, const TClassInfo* memberClass
         }
         case D::daString: buffer.String = VarToStr(v); return true;
         case D::daBoolean: buffer.Boolean = v.AsBoolean(); return true;
-        case D::daEnum: buffer.Enum = static_cast<uint8_t>(v.AsInteger()); return true;
+        case D::daEnum: buffer.Enum = v.AsInteger(); return true;
         default: return IsFloatType(member) && StoreNumber(v.AsDouble(), member, buffer);
       }
     }
     default: return false;
   }
+}
+
+// Moves a number read in the slot of `from` into the slot of `to`: a class
+// may publish a member under one type (a float, an integer colour) that its
+// adapter reads and writes under another (a single, a TColor).
+void ConvertSlot(D from, D to, TraValueBuffer& buffer) {
+  if (from == to) return;
+  long double number;
+  switch (from) {
+    case D::daInteger: number = buffer.Integer; break;
+    case D::daEnum: number = buffer.Enum; break;
+    case D::daSingle: number = buffer.Single; break;
+    case D::daExtended: number = buffer.Extended; break;
+    case D::daCurrency: number = buffer.Curr.ToDouble(); break;
+    case D::daDouble:
+    case D::daDateTime:
+    case D::daDate:
+    case D::daTime: number = buffer.Double; break;
+    default: return;
+  }
+  if (to == D::daInteger) buffer.Integer = static_cast<int32_t>(number);
+  else if (to == D::daEnum) buffer.Enum = static_cast<int32_t>(number);
+  else StoreNumber(number, to, buffer);
+}
+
+// The data type the object's adapter reads and writes the member by.
+D AdapterSlotType(const TraRTTI& adapter, const TObject& object, std::string_view name, D described) {
+  TraMemberInfo own;
+  return adapter.DescribeMember(object.ClassType(), name, own) && own.DataType != D::daUnknown ? own.DataType
+                                                                                                 : described;
 }
 
 TraProgramCallValue* AsCall(TraValue& value) { return dynamic_cast<TraProgramCallValue*>(&value); }
@@ -186,7 +224,10 @@ TraValue* raCreateValueFor(TraDataType dataType, const TClassInfo* cls, std::str
   switch (dataType) {
     case D::daObject:
     case D::daClass: return new TraClassValue(cls);
-    case D::daEnum: return new TraEnumValue(std::string(enumTypeName), 0);
+    case D::daEnum:
+      // A colour is an integer to scripts: clRed and $0000FF compare and combine with it.
+      if (ppEqualText(enumTypeName, "TColor")) return new TraIntegerValue(0);
+      return new TraEnumValue(std::string(enumTypeName), 0);
     default: return raCreateValue(dataType);
   }
 }
@@ -266,7 +307,8 @@ bool TraClassManager::ReadMemberValue(TObject* object, std::string_view name, Tr
   TraValueBuffer buffer;
   if (adapter->ReadMember(object, name, buffer)) {
     if (kind == D::daClass) static_cast<TraObjectResolver&>(value).SetObject(buffer.Object);
-    else TraCopyValue(kind, value.GetValuePtr(), buffer.Slot(kind));
+    ConvertSlot(AdapterSlotType(*adapter, *object, name, info.DataType), kind, buffer);
+    TraCopyValue(kind, value.GetValuePtr(), buffer.Slot(kind));
   }
   return true;
 }
@@ -282,8 +324,13 @@ bool TraClassManager::WriteMemberValue(TObject* object, std::string_view name, T
   TraValue* source = value.GetValue();
   const D kind = source ? raValueKind(*source) : D::daUnknown;
   if (!adapter || kind == D::daUnknown || !source->GetValuePtr()) return false;
+  // Filled as the adapter reads it: its own description of the member.
+  TraMemberInfo slot;
+  if (!adapter->DescribeMember(object->ClassType(), name, slot) || slot.DataType == D::daUnknown) slot = std::move(info);
   TraValueBuffer buffer;
-  if (FillBuffer(*source, kind, info.DataType, info.ClassType, buffer)) adapter->WriteMember(object, name, buffer);
+  if (!FillBuffer(*source, kind, slot, buffer))
+    throw ECodeError(raMemberMessage(ceIncompatibleTypes, object->ClassName() + "." + slot.Name));
+  adapter->WriteMember(object, name, buffer);
   return true;
 }
 

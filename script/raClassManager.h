@@ -26,8 +26,9 @@ public:
   // the class has no such member.
   static TraValue* CreateMemberValue(const TClassInfo* cls, std::string_view name);
   static bool ReadMemberValue(TObject* object, std::string_view name, TraValue& value);
-  // Converts by the value's kind and the member's type (nothing is written
-  // for a type that does not convert); an object must fit the member's class.
+  // Converts by the value's kind and the member's type; a value the member's
+  // type does not take (an object must fit its class) raises ECodeError
+  // naming the class and the member.
   static bool WriteMemberValue(TObject* object, std::string_view name, TraValue& value);
   // A constructor creates only classes of the registry; Free frees only an
   // object that a script created and that has no owner.

@@ -20,7 +20,7 @@
 #include "script/raEventHandler.h"
 #include "script/raFunctions.h"
 #include "script/raObjectValues.h"
-#include "script/raReportAdapters.h"
+#include "script/raAdapters.h"
 
 IMPLEMENT_CLASSINFO(TraCodeModuleTemplate,
                     (TClassInfo::Define<TraCodeModuleTemplate, TppReportModuleTemplate>("TraCodeModuleTemplate")))
@@ -565,13 +565,13 @@ std::vector<TraCodeModule*> raGetChildCodeModules(const TppCustomReport* aReport
 void raRegisterCodeModule() {
   RegisterClass(TraCodeModule::ClassInfo());
   RegisterClass(TraCodeModuleTemplate::ClassInfo());
-  raRegisterReportAdapters();
+  raRegisterAdapters();
   raInstallRuntimeLibrary();
 }
 
 void raUnRegisterCodeModule() {
   raSetLanguageLibrary(nullptr);
-  raUnregisterReportAdapters();
+  raUnregisterAdapters();
   UnRegisterClass(TraCodeModuleTemplate::ClassInfo());
   UnRegisterClass(TraCodeModule::ClassInfo());
 }

@@ -1,24 +1,10 @@
 #pragma once
-#include "script/ppRTTI.h"
+#include "report/model/ppCache.h"
+#include "report/model/ppRelative.h"
+#include "script/raAdapterTable.h"
 
-// The adapters of the report object bases: the communicator's UserName and
-// the relative's place in the object tree.
-class TraTppCommunicatorRTTI : public TraTComponentRTTI {
-  DECLARE_CLASSINFO()
-public:
-  static const TraTppCommunicatorRTTI& Instance();
-  const TClassInfo& ReferencedClass() const override;
-  bool DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const override;
-  bool ReadMember(TObject* object, std::string_view name, TraValueBuffer& value) const override;
-  bool WriteMember(TObject* object, std::string_view name, const TraValueBuffer& value) const override;
-};
-
-class TraTppRelativeRTTI : public TraTppCommunicatorRTTI {
-  DECLARE_CLASSINFO()
-public:
-  static const TraTppRelativeRTTI& Instance();
-  const TClassInfo& ReferencedClass() const override;
-  bool DescribeMember(const TClassInfo& cls, std::string_view name, TraMemberInfo& info) const override;
-  bool ReadMember(TObject* object, std::string_view name, TraValueBuffer& value) const override;
-  bool WriteMember(TObject* object, std::string_view name, const TraValueBuffer& value) const override;
-};
+// The adapters of the report object bases: the communicator's UserName, the
+// relative's place in the object tree and the cacheable's page-cache state.
+DECLARE_ADAPTER(TraTppCommunicatorRTTI, TraTComponentRTTI, TppCommunicator)
+DECLARE_ADAPTER(TraTppRelativeRTTI, TraTppCommunicatorRTTI, TppRelative)
+DECLARE_ADAPTER(TraTppCacheableRTTI, TraTppRelativeRTTI, TppCacheable)

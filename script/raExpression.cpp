@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "script/raObjectValues.h"
 #include "script/raProgram.h"
 #include "script/raValues.h"
 
@@ -327,7 +328,9 @@ void TraExpression::Compile(TraProgram& program, TraToken* first) {
   TraValue* root = builder.Finish(last);
   if (program.HasErrors()) return Discard(root);
   if (root && !raTypesCompatible(root->GetDataType(), ReturnDataType)) {
-    program.AddError(first, {}, ceIncompatibleTypes);
+    const std::string member = Operator == T::ttColonEqual ? raTargetMemberName(Value1()) : std::string();
+    if (member.empty()) program.AddError(first, {}, ceIncompatibleTypes);
+    else program.AddMemberError(first, ceIncompatibleTypes, member);
     return Discard(root);
   }
   if (Operator == T::ttColonEqual) SetValue2(root);

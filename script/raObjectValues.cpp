@@ -82,6 +82,27 @@ TObject* TraObjectResolver::ObjectByName() {
   return hooks ? hooks->FindObject(ObjectName) : nullptr;
 }
 
+std::string raTargetMemberName(TraValue* target) {
+  for (TraValue* v = target; v;) {
+    if (auto* variable = dynamic_cast<TraVariableValue*>(v)) {
+      v = variable->Value();
+    } else if (auto* object = dynamic_cast<TraClassValue*>(v)) {
+      v = object->Chain();
+    } else if (auto* property = dynamic_cast<TraPropertyValue*>(v)) {
+      auto* inner = dynamic_cast<TraClassValue*>(property->MemberValue());
+      if (inner && inner->Chain()) {
+        v = inner->Chain();
+        continue;
+      }
+      const TClassInfo* cls = raCurrentClass(*property);
+      return (cls ? cls->ClassName() + "." : std::string()) + property->PropertyName;
+    } else {
+      break;
+    }
+  }
+  return "";
+}
+
 TObject* raObjectOf(TraValue* value) {
   if (auto* variable = dynamic_cast<TraVariableValue*>(value)) return raObjectOf(variable->Value());
   if (auto* resolver = dynamic_cast<TraObjectResolver*>(value)) return resolver->GetObject();
@@ -251,7 +272,10 @@ void TraPropertyValue::CompileMember(TraObjectResolver& owner, TraProgram& progr
     program.PreviousToken();  // the call reads its own "["
   }
   TraValue* member = TraClassManager::CreateMemberValue(raClassOf(&owner), name);
-  if (!member) return program.AddError(at, owner.EndTokens, ceExpected);
+  if (!member) {
+    const TClassInfo* cls = raClassOf(&owner);
+    return program.AddMemberError(at, ceUndeclaredIdentifier, (cls ? cls->ClassName() + "." : std::string()) + name);
+  }
   member->EndTokens = owner.EndTokens;
   if (auto* call = dynamic_cast<TraProgramCallValue*>(member)) {
     call->SetChildType(rack::MemberChain);
@@ -287,13 +311,15 @@ void* TraPropertyValue::GetValuePtr() { return MemberValue() ? MemberValue()->Ge
 
 bool TraPropertyValue::AssignValue(TraValue* value) {
   TObject* object = raCurrentObject(*this);
-  if (IsReadOnly || !object || !MemberValue()) return false;
+  if (!object || !MemberValue()) return false;
   auto* inner = dynamic_cast<TraClassValue*>(MemberValue());
   bool done;
   if (inner && inner->Chain()) {
+    // A member of a read-only object member (Report.Detail.Visible) is written all the same.
     ReadMember();
     done = inner->AssignValue(value);
   } else {
+    if (IsReadOnly) return false;
     done = TraClassManager::WriteMemberValue(object, PropertyName, *value);
   }
   Changed();

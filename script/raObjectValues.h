@@ -129,6 +129,9 @@ TObject* raCurrentObject(const TraRelative& node);
 const TClassInfo* raCurrentClass(const TraRelative& node);
 // The class a node stands for as compiled, or nullptr.
 const TClassInfo* raClassOf(TraRelative* node);
+// The member an assignment target ends in, as "Class.Member"; "" when the
+// target is no member.
+std::string raTargetMemberName(TraValue* target);
 // A new value of the same type as `value`, with its default.
 TraValue* raCreateValueLike(TraValue* value);
 

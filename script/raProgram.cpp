@@ -146,6 +146,11 @@ void TraProgram::AddError(const TraToken* token, TraTokenSet expected, int32_t c
   error->SetParent(this);
 }
 
+void TraProgram::AddMemberError(const TraToken* token, int32_t code, const std::string& subject) {
+  AddError(token, {}, code);
+  FErrors.back()->Msg = raMemberMessage(code, subject);
+}
+
 TraToken* TraProgram::NextToken() {
   if (FTokenIndex >= FParser.TokenCount()) return nullptr;
   return FParser.Tokens(FTokenIndex++);
@@ -491,7 +496,7 @@ TraValue* TraProgram::ResolveName(const TraToken& name) {
   int ordinal = 0;
   if (raFindEnumValue(text, typeName, ordinal)) {
     if (SameText(typeName, "Boolean")) return new TraBooleanValue(ordinal != 0);
-    return new TraEnumValue(typeName, static_cast<uint8_t>(ordinal));
+    return new TraEnumValue(typeName, ordinal);
   }
   return nullptr;
 }

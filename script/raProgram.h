@@ -90,6 +90,8 @@ public:
   TraSyntaxError* Errors(int index) const { return FErrors.at(static_cast<size_t>(index)); }
   bool HasErrors() const { return !FErrors.empty(); }
   void AddError(const TraToken* token, TraTokenSet expected, int32_t code);
+  // An error about one member: the message names it as "Class.Member".
+  void AddMemberError(const TraToken* token, int32_t code, const std::string& subject);
 
   void SetHooks(TraProgramHooks* hooks) { FHooks = hooks; }
   TraProgramHooks* Hooks() const { return FHooks; }

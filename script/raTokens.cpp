@@ -175,6 +175,13 @@ std::string raCompileMessage(int32_t code) {
                                                                     : std::string();
 }
 
+std::string raMemberMessage(int32_t code, const std::string& subject) {
+  std::string text = raCompileMessage(code);
+  if (code == ceUndeclaredIdentifier) return ppReplacePlaceholders(text, {"'" + subject + "'"});
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text + ": " + subject;
+}
+
 std::string TraToken::ErrorMessage(const TraToken* token, TraTokenSet expected, int32_t code) {
   if (code == ceExpected) {
     std::vector<std::string> names;

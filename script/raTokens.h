@@ -149,3 +149,6 @@ bool raFindTypeName(std::string_view name, TraDataType& dataType);
 std::string raTokenTypeName(TraTokenType code);
 // The text of compile message `code` (0 to 13) in the current language.
 std::string raCompileMessage(int32_t code);
+// The message of `code` about one member, `subject` being "Class.Member":
+// "Undeclared identifier: 'TppLabel.Nothing'.", "Incompatible types: TppLabel.Visible".
+std::string raMemberMessage(int32_t code, const std::string& subject);

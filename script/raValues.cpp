@@ -137,7 +137,7 @@ bool BooleanOf(TraValue* value, bool& out) {
 bool EnumOrdinalOf(TraValue* value, int64_t& out) {
   TSource s;
   if (!ReadSource(value, s)) return false;
-  if (s.Type == D::daEnum) out = s.As<uint8_t>();
+  if (s.Type == D::daEnum) out = s.As<int32_t>();
   else if (s.Type == D::daBoolean) out = s.As<bool>() ? 1 : 0;
   else return false;
   return true;
@@ -160,7 +160,7 @@ bool VariantOf(TraValue* value, Variant& out, bool forAssignment) {
     case D::daBoolean: out = Variant(s.As<bool>()); return true;
     case D::daVariant: out = forAssignment ? ForTarget(s.As<Variant>()) : s.As<Variant>(); return true;
     case D::daObject: case D::daClass: out = Variant(*static_cast<TObject* const*>(s.Ptr)); return true;
-    case D::daEnum: out = Variant(static_cast<int32_t>(s.As<uint8_t>())); return true;
+    case D::daEnum: out = Variant(s.As<int32_t>()); return true;
     default: return false;
   }
 }
@@ -550,7 +550,7 @@ TraValue* TraVariantValue::Compare(TraValue* right, TraTokenType op) {
 
 // --- enumerations and Booleans
 
-void TraEnumValue::SetOrd(uint8_t value) {
+void TraEnumValue::SetOrd(int32_t value) {
   FOrd = value;
   Changed();
 }
@@ -572,7 +572,13 @@ void TraEnumValue::CopyFrom(const TraValue& source) {
 bool TraEnumValue::AssignValue(TraValue* value) {
   int64_t ord = 0;
   bool ok = EnumOrdinalOf(value, ord);
-  if (ok) FOrd = static_cast<uint8_t>(ord);
+  // A type whose value names scripts cannot write (TppBandType) takes its ordinal as a number.
+  if (!ok && raEnumTypeList().IndexOf(TypeName) < 0)
+    if (auto* number = dynamic_cast<TraIntegerValue*>(value ? value->GetValue() : nullptr)) {
+      ord = number->Value();
+      ok = true;
+    }
+  if (ok) FOrd = static_cast<int32_t>(ord);
   Changed();
   return ok;
 }

@@ -213,10 +213,10 @@ class TraEnumValue : public TraValue {
   DECLARE_CLASSINFO()
 public:
   TraEnumValue() = default;
-  TraEnumValue(std::string typeName, uint8_t ord) : TypeName(std::move(typeName)), FOrd(ord) {}
+  TraEnumValue(std::string typeName, int32_t ord) : TypeName(std::move(typeName)), FOrd(ord) {}
   std::string TypeName;
-  uint8_t Ord() const { return FOrd; }
-  void SetOrd(uint8_t value);
+  int32_t Ord() const { return FOrd; }
+  void SetOrd(int32_t value);
   std::string GetAsText() const override;
   void CopyFrom(const TraValue& source) override;
   TraValue* Compare(TraValue* right, TraTokenType op) override;
@@ -225,7 +225,7 @@ public:
   bool AssignValue(TraValue* value) override;
 
 protected:
-  uint8_t FOrd = 0;
+  int32_t FOrd = 0;  // a TColor's 32 bits fit
 };
 
 class TraBooleanValue : public TraEnumValue {

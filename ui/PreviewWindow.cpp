@@ -1,7 +1,5 @@
 #include "ui/PreviewWindow.h"
 
-#include <cairo.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +7,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,20 +18,20 @@
 
 #include "ui/QtForms.h"
 #include "platform/ui/QtText.h"
+#include "report/devices/ppTextSearch.h"
 #include "report/devices/ppViewer.h"
 #include "report/model/ppProducer.h"
 
 namespace {
 
-// The device's page bitmap as an image Qt can paint.
-QImage ToImage(TBitmap& aBitmap) {
-  cairo_surface_t* surface = aBitmap.CairoSurface();
-  cairo_surface_flush(surface);
-  const QImage view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
-                    QImage::Format_RGB32);
-  return view.copy();
-}
+// Language strings of the find toolbar.
+enum : int {
+  kDoneString = 1046, kFoundString = 1048, kClearString = 1049, kEnterTextString = 1052,
+  kShowBarString = 1054, kHideBarString = 1055, kFindFirstString = 1058, kFindLastString = 1059,
+  kFindNextString = 1060, kFindPriorString = 1061, kShowAllString = 1062, kCaseSensitiveString = 1063,
+  kFromCurrentPageString = 1056,
+  kWholeWordString = 1064, kFindTextString = 1072
+};
 
 // Shows the page; clicks go to the viewer's clickable commands.
 class TPageLabel : public QLabel {
@@ -68,6 +67,8 @@ public:
   void UpdateClientSize();
   void ShowPage();
   void ShowState();
+  // The report's text search settings: the find toolbar's options, and whether it is there.
+  void ApplySearchSettings(const TppTextSearchSettings& aSettings);
 
 protected:
   void closeEvent(QCloseEvent* aEvent) override;
@@ -82,6 +83,9 @@ private:
   };
 
   void Zoom(int aIndex);
+  QToolBar* CreateFindBar();
+  void ShowFindBar(bool aVisible);
+  void Find(bool (TppTextSearchEngine::*aStep)());
 
   TppQtPreviewer& FForm;
   TppViewer& FViewer;
@@ -95,9 +99,19 @@ private:
   QSpinBox* FPercent = nullptr;
   QAction* FPrint = nullptr;
   QAction* FCancel = nullptr;
+  TppTextSearchEngine FSearch;
+  QAction* FFindText = nullptr;
+  QToolBar* FFindBar = nullptr;
+  QLineEdit* FFindEdit = nullptr;
+  QAction* FCaseSensitive = nullptr;
+  QAction* FWholeWord = nullptr;
+  QAction* FShowAll = nullptr;
+  QAction* FFromCurrentPage = nullptr;
+  QLabel* FFound = nullptr;
 };
 
-TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FForm(aForm), FViewer(aViewer) {
+TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer)
+    : FForm(aForm), FViewer(aViewer), FSearch(aViewer) {
   setWindowTitle(LanguageText(23));
   resize(900, 1000);
   auto* layout = new QVBoxLayout(this);
@@ -125,8 +139,13 @@ TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FFor
   tools->addAction(LanguageText(15), [this] { FViewer.NextPage(); });
   tools->addAction(LanguageText(14), [this] { FViewer.GotoLastPage(); });
   tools->addSeparator();
+  FFindText = tools->addAction(LanguageText(kFindTextString));
+  FFindText->setCheckable(true);
+  connect(FFindText, &QAction::toggled, this, [this](bool aOn) { ShowFindBar(aOn); });
+  tools->addSeparator();
   FCancel = tools->addAction(LanguageText(5), [this] { FViewer.Cancel(); });
   tools->addAction(LanguageText(6), [this] { close(); });
+  layout->addWidget(CreateFindBar());
 
   FScroll = new QScrollArea(this);
   FScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -152,6 +171,88 @@ TPreviewWindow::TPreviewWindow(TppQtPreviewer& aForm, TppViewer& aViewer) : FFor
   connect(FPercent, &QSpinBox::editingFinished, this, [this] { FViewer.SetZoomPercentage(FPercent->value()); });
   connect(FPageNo, &QSpinBox::editingFinished, this, [this] { FViewer.GotoPage(FPageNo->value()); });
   ShowState();
+}
+
+QToolBar* TPreviewWindow::CreateFindBar() {
+  FFindBar = new QToolBar(this);
+  FFindBar->setObjectName(QStringLiteral("FindBar"));
+  FFindEdit = new QLineEdit(FFindBar);
+  FFindEdit->setObjectName(QStringLiteral("FindText"));
+  FFindEdit->setToolTip(LanguageText(kEnterTextString));
+  FFindEdit->setMinimumWidth(160);
+  FFindBar->addWidget(FFindEdit);
+  FFound = new QLabel(FFindBar);
+  FFound->setObjectName(QStringLiteral("Found"));
+  FFound->setContentsMargins(6, 0, 6, 0);
+  FFound->setMinimumWidth(FFound->fontMetrics().horizontalAdvance(LanguageText(kFoundString) + " 00000") + 12);
+  FFindBar->addWidget(FFound);
+  FFindBar->addAction(LanguageText(kFindFirstString), [this] { Find(&TppTextSearchEngine::FindFirst); });
+  FFindBar->addAction(LanguageText(kFindPriorString), [this] { Find(&TppTextSearchEngine::FindPrior); });
+  FFindBar->addAction(LanguageText(kFindNextString), [this] { Find(&TppTextSearchEngine::FindNext); });
+  FFindBar->addAction(LanguageText(kFindLastString), [this] { Find(&TppTextSearchEngine::FindLast); });
+  FFindBar->addSeparator();
+  const auto option = [this](int aString) {
+    QAction* action = FFindBar->addAction(LanguageText(aString));
+    action->setCheckable(true);
+    return action;
+  };
+  FCaseSensitive = option(kCaseSensitiveString);
+  FWholeWord = option(kWholeWordString);
+  FShowAll = option(kShowAllString);
+  FFromCurrentPage = option(kFromCurrentPageString);
+  connect(FShowAll, &QAction::toggled, this, [this](bool aOn) {
+    FSearch.ShowAll = aOn;
+    FSearch.MarkAgain();
+  });
+  FFindBar->addAction(LanguageText(kClearString), [this] {
+    FFindEdit->clear();
+    FSearch.Clear();
+    FFound->clear();
+  });
+  // Return goes on to the next match; a new text or new options start the search again.
+  connect(FFindEdit, &QLineEdit::returnPressed, this, [this] { Find(nullptr); });
+  FFindBar->hide();
+  return FFindBar;
+}
+
+void TPreviewWindow::ShowFindBar(bool aVisible) {
+  FFindBar->setVisible(aVisible);
+  // The page area changed: a whole page must fit it again.
+  layout()->activate();
+  if (isVisible()) UpdateClientSize();
+  FFindText->setToolTip(LanguageText(aVisible ? kHideBarString : kShowBarString));
+  if (aVisible) FFindEdit->setFocus();
+  if (!aVisible) FSearch.Clear();
+  FViewer.Notifier()->SendEventNotify(FViewer.Notifier(), TppEventID::evSearchPanelShown, nullptr);
+}
+
+void TPreviewWindow::ApplySearchSettings(const TppTextSearchSettings& aSettings) {
+  FSearch.Assign(aSettings);
+  FCaseSensitive->setChecked(aSettings.CaseSensitive);
+  FWholeWord->setChecked(aSettings.WholeWord);
+  const QSignalBlocker block(FShowAll);
+  FShowAll->setChecked(aSettings.ShowAll);
+  FFromCurrentPage->setChecked(aSettings.SearchFromCurrentPage);
+  FFindEdit->setPlaceholderText(QtText(aSettings.DefaultString));
+  FFindText->setVisible(aSettings.GetEnabled());
+  const bool shown = aSettings.GetEnabled() && aSettings.GetVisible();
+  FFindText->setChecked(shown);
+  ShowFindBar(shown);
+}
+
+// Runs a step of the search with the toolbar's text and options; none goes
+// on, or starts again when the text or the options changed.
+void TPreviewWindow::Find(bool (TppTextSearchEngine::*aStep)()) {
+  FSearch.SearchString = AnsiText(FFindEdit->text());
+  FSearch.CaseSensitive = FCaseSensitive->isChecked();
+  FSearch.WholeWord = FWholeWord->isChecked();
+  FSearch.ShowAll = FShowAll->isChecked();
+  FSearch.SearchFromCurrentPage = FFromCurrentPage->isChecked();
+  if (!aStep) aStep = FSearch.IsNewQuery() ? &TppTextSearchEngine::FindFirst : &TppTextSearchEngine::FindNext;
+  const bool found = (FSearch.*aStep)();
+  FFound->setText(found ? LanguageText(kFoundString) + QStringLiteral(" %1").arg(FViewer.CurrentPageNo())
+                        : LanguageText(kDoneString));
+  FViewer.Notifier()->SendEventNotify(FViewer.Notifier(), TppEventID::evSearchPanelToggled, nullptr);
 }
 
 void TPreviewWindow::Zoom(int aIndex) {
@@ -181,7 +282,7 @@ void TPreviewWindow::UpdateClientSize() {
 }
 
 void TPreviewWindow::ShowPage() {
-  FPage->setPixmap(QPixmap::fromImage(ToImage(FViewer.ScreenDevice()->GetBitmap())));
+  FPage->setPixmap(QPixmap::fromImage(BitmapImage(FViewer.ScreenDevice()->GetBitmap())));
   FPage->resize(FPage->pixmap().size());
   // A new zoom starts at the top left, as the viewer's scroll position says.
   FScroll->horizontalScrollBar()->setValue(FViewer.GetScrollPosition().X);
@@ -246,7 +347,10 @@ TppQtPreviewer::~TppQtPreviewer() {
 
 QWidget& TppQtPreviewer::Window() { return *FWindow; }
 
-void TppQtPreviewer::ReportAssigned() { FViewer->SetReport(Report()); }
+void TppQtPreviewer::ReportAssigned() {
+  FViewer->SetReport(Report());
+  if (Report()) FWindow->ApplySearchSettings(*Report()->GetTextSearchSettings());
+}
 
 void TppQtPreviewer::SetZoomSetting(TppZoomSettingType aValue) {
   TppCustomPreviewer::SetZoomSetting(aValue);

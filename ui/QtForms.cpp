@@ -1,11 +1,15 @@
 #include "ui/QtForms.h"
 
+#include <cairo.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QPushButton>
 
 #include "platform/core/Application.h"
+#include "platform/graphics/Bitmap.h"
 #include "ui/AutoSearchDialogWindow.h"
 #include "ui/CancelDialogWindow.h"
 #include "ui/MainFormWindow.h"
@@ -59,4 +63,13 @@ bool RegisterQtForms() {
 void UnregisterQtForms() {
   for (const auto& [role, form] : ppHeadlessFormClasses())
     if (ppGetFormClass(*role) != form) ppRegisterForm(*role, *form);
+}
+
+QImage BitmapImage(TBitmap& aBitmap) {
+  cairo_surface_t* surface = aBitmap.CairoSurface();
+  cairo_surface_flush(surface);
+  const QImage view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+                    QImage::Format_RGB32);
+  return view.copy();
 }

@@ -4,6 +4,8 @@
 #include "report/model/ppResourceManager.h"
 
 class QDialog;
+class QImage;
+class TBitmap;
 class QDialogButtonBox;
 
 // A string of the language table.
@@ -23,3 +25,5 @@ void EnsureQtApplication();
 TModalResult RunModalDialog(TppForm& aForm, QDialog& aWindow);
 // A dialog's "OK" and "Cancel" buttons, named so, which accept and reject it.
 QDialogButtonBox* OkCancelButtons(QDialog& aWindow);
+// A copy of a device's bitmap as an image Qt can paint.
+QImage BitmapImage(TBitmap& aBitmap);

@@ -220,8 +220,11 @@ std::string FromUTF16(std::u16string_view utf16) {
   return Convert(bytes, kUTF16, ActiveCodePage());
 }
 
-std::u32string ToUTF32(std::string_view ansi) {
-  std::string bytes = Convert(ansi, ActiveCodePage(), kUTF32);
+std::u32string ToUTF32(std::string_view ansi) { return ToUTF32(ansi, ActiveCodePage()); }
+
+std::u32string ToUTF32(std::string_view text, int codePage) {
+  IconvName(codePage);
+  std::string bytes = Convert(text, codePage, kUTF32);
   std::u32string out(bytes.size() / 4, U'\0');
   for (std::size_t i = 0; i < out.size(); ++i) {
     char32_t c = 0;
@@ -229,6 +232,27 @@ std::u32string ToUTF32(std::string_view ansi) {
     out[i] = c;
   }
   return out;
+}
+
+std::string FromUTF32(std::u32string_view utf32, int codePage) {
+  IconvName(codePage);
+  std::string bytes;
+  bytes.reserve(utf32.size() * 4);
+  for (char32_t c : utf32)
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>(c >> (8 * b) & 0xFF));
+  return Convert(bytes, kUTF32, codePage);
+}
+
+int CharsetCodePage(int charset, int defaultCodePage) {
+  struct TCharsetCodePage {
+    int Charset, CodePage;
+  };
+  static constexpr TCharsetCodePage kCharsets[] = {
+      {0, 1252},   {128, 932},  {129, 949},  {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
+      {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {238, 1250}};
+  for (const auto& entry : kCharsets)
+    if (entry.Charset == charset) return entry.CodePage;
+  return defaultCodePage;
 }
 
 std::string ConvertCodePage(std::string_view text, int fromCodePage, int toCodePage) {

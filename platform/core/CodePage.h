@@ -42,6 +42,12 @@ std::string FromUTF8(std::string_view utf8);
 std::u16string ToUTF16(std::string_view ansi);
 std::string FromUTF16(std::u16string_view utf16);
 std::u32string ToUTF32(std::string_view ansi);
+// The same for a given code page.
+std::u32string ToUTF32(std::string_view text, int codePage);
+std::string FromUTF32(std::u32string_view utf32, int codePage);
+// The code page of a font character set (136 -> 950, 134 -> 936, 128 -> 932, 0 -> 1252 ...);
+// defaultCodePage for DEFAULT_CHARSET, SYMBOL_CHARSET and sets without a code page here.
+int CharsetCodePage(int charset, int defaultCodePage);
 std::string ConvertCodePage(std::string_view text, int fromCodePage, int toCodePage);
 // The charset name of a code page as HTML and PDF writers declare it ("big5", "windows-1252", "utf-8").
 std::string CodePageCharsetName(int codePage);

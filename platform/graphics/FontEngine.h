@@ -24,6 +24,8 @@ struct TTextMetric {
   uint8_t tmItalic = 0, tmUnderlined = 0, tmStruckOut = 0;
   uint8_t tmPitchAndFamily = 0;
   uint8_t tmCharSet = DEFAULT_CHARSET;
+  // The character codes the font answers for, as GDI gives them for a Western font.
+  uint8_t tmFirstChar = 32, tmLastChar = 255;
 };
 
 // Bits of tmPitchAndFamily. As in GDI, TMPF_FIXED_PITCH set means variable pitch.

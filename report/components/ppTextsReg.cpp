@@ -5,6 +5,7 @@
 #include "report/components/ppDBCalc.h"
 #include "report/components/ppDBText.h"
 #include "report/components/ppMemo.h"
+#include "report/components/ppRichText.h"
 #include "report/components/ppVar.h"
 #include "report/model/ppRegComponent.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 const TClassInfo* const kComponents[] = {&TppLabel::ClassInfo(), &TppDBText::ClassInfo(), &TppDBCalc::ClassInfo(),
                                          &TppSystemVariable::ClassInfo(), &TppVariable::ClassInfo(),
-                                         &TppMemo::ClassInfo(), &TppDBMemo::ClassInfo()};
+                                         &TppMemo::ClassInfo(), &TppDBMemo::ClassInfo(),
+                                         &TppRichText::ClassInfo(), &TppDBRichText::ClassInfo()};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
+#include "report/page/ppDrawRichText.h"
 
 IMPLEMENT_CLASSINFO(TppReportTextFileDevice,
                     (TClassInfo::Define<TppReportTextFileDevice, TppFileDevice>("TppReportTextFileDevice")))
@@ -76,6 +77,15 @@ bool TppReportTextFileDevice::DrawText(const TppDrawText& aText) {
 }
 
 bool TppReportTextFileDevice::DrawMemoText(const TppDrawText& aText) { return DrawText(aText); }
+
+// Rich text as its plain lines where the page has them.
+bool TppReportTextFileDevice::DrawRichText(const TppDrawRichText& aRichText) {
+  static const TFont richFont;
+  for (const TppDrawRichText::TTextLine& line : aRichText.TextLines())
+    FItems.push_back({line.Text, &richFont, aRichText.GetTop() + line.Top, aRichText.GetLeft() + line.Left,
+                      aRichText.GetWidth() - line.Left, 0, false});
+  return true;
+}
 
 TppReportTextFileDevice::TCell TppReportTextFileDevice::CalcCharacterGrid(const TppPage& aPage,
                                                                           const TTextItem& aFirst, TCanvas& aCanvas) {

@@ -31,6 +31,7 @@ public:
   // A page's texts, memos among them, are collected as items to lay onto the grid.
   bool DrawText(const TppDrawText& aText) override;
   bool DrawMemoText(const TppDrawText& aText) override;
+  bool DrawRichText(const TppDrawRichText& aRichText) override;
 
 protected:
   void WritePage(TppPage* aPage) override;

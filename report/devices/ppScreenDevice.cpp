@@ -11,6 +11,7 @@
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
+#include "report/page/ppDrawRichText.h"
 #include "report/page/ppPublisher.h"
 #include "report/devices/ppViewer.h"
 #include "report/model/ppBorder.h"
@@ -118,6 +119,7 @@ void TppScreenDevice::ReceivePage(TppPage* aPage) {
     else
       SetStatus(ppLoadStrFormat(4, {aPage->GetAbsolutePageNo(), document}));
   } else if (GetPageIsRequested()) {
+    FTextHighlights.clear();  // they point into the page that goes
     FPage->Assign(aPage);
     DrawCurrentPage();
     if (!FViewer) return;
@@ -177,6 +179,7 @@ TppDrawCommand* TppScreenDevice::FindClickableCommand(int32_t aX, int32_t aY) co
 }
 
 void TppScreenDevice::ResetView() {
+  FTextHighlights.clear();
   FPage->FreeDrawCommands();
   NewBitmap(FViewer->GetClientWidth(), FViewer->GetClientHeight());
   if (FViewer->GetReport()) FPage->GetPrinterSetup()->Assign(FViewer->GetReport()->GetPrinterSetup());
@@ -365,6 +368,16 @@ bool TppScreenDevice::Draw2DBarCode(const TppDraw2DBarCode& aCommand) {
   return true;
 }
 
+// The text is laid out as on paper and drawn at the zoomed screen resolution, inside the border.
+bool TppScreenDevice::DrawRichText(const TppDrawRichText& aCommand) {
+  const TRect r = aCommand.GetDeviceRect();
+  const TPoint inside = InsideBorder(aCommand);
+  aCommand.DrawTo(GetCanvas(), TRect{inside.X, inside.Y, r.Right, r.Bottom},
+                  TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});
+  DrawBorder(aCommand, r);
+  return true;
+}
+
 TPoint TppScreenDevice::InsideBorder(const TppDrawCommand& aCommand) const {
   const TRect r = CalcDeviceRect(aCommand);
   const TppBorder* border = aCommand.GetBorder();
@@ -449,6 +462,10 @@ bool ShrinkFont(TFont& aFont) {
   return true;
 }
 
+// Behind found texts: every match of the page, and the one the search stands on.
+constexpr TColor kFoundColor = clYellow;
+constexpr TColor kCurrentFoundColor = clAqua;
+
 }  // namespace
 
 // How a text's lines go into its rectangle.
@@ -489,7 +506,7 @@ bool TppScreenDevice::DrawText(const TppDrawText& aCommand) {
   SelectTextFont(aCommand);
   const TTextMetric metrics = GetCanvas().GetTextMetrics();
   TTextLayout layout;
-  layout.Lines = aCommand.GetWordWrap() ? std::span(aCommand.GetLines()) : std::span(&aCommand.GetTextLine(), 1);
+  layout.Lines = aCommand.GetShownLines();
   layout.LineCount = layout.Lines.size();
   layout.LineHeight = std::max(1, metrics.tmExternalLeading + metrics.tmHeight);
   layout.Rect = TextRect(aCommand, layout.LineHeight);
@@ -612,6 +629,7 @@ void TppScreenDevice::DrawTextLines(const TppDrawText& aCommand, TTextLayout& aL
         break;
     }
     x += shift;
+    MarkFoundText(aCommand, i, drawn.Text, x, lineRect, aLayout);
     if (memo)
       canvas.TabbedTextOut(x, y, *line, aLayout.TabCount, aLayout.Tabs, x);
     else if (aCommand.GetAutoSize() && !aCommand.GetWordWrap())
@@ -625,6 +643,20 @@ void TppScreenDevice::DrawTextLines(const TppDrawText& aCommand, TTextLayout& aL
                               ppToMMThousandths(TppUnitType::utScreenPixels, ppVertical, nullptr, lineHeight),
                               ppToMMThousandths(TppUnitType::utScreenPixels, ppHorizontal, nullptr, r.Width())};
   DrawBorder(aCommand, r);
+}
+
+void TppScreenDevice::MarkFoundText(const TppDrawText& aCommand, size_t aLine, const std::string& aText, int32_t aX,
+                                    const TRect& aLineRect, const TTextLayout& aLayout) {
+  TCanvas& canvas = GetCanvas();
+  for (const TppTextHighlight& found : FTextHighlights) {
+    if (found.Command != &aCommand || found.Line != aLine || found.Start + found.Length > aText.size()) continue;
+    const int32_t left = aX + aLayout.WidthOf(canvas, aText.substr(0, found.Start));
+    const int32_t right = aX + aLayout.WidthOf(canvas, aText.substr(0, found.Start + found.Length));
+    canvas.Brush().SetColor(found.Current ? kCurrentFoundColor : kFoundColor);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(TRect{left, aLineRect.Top, right, aLineRect.Bottom});
+  }
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
 }
 
 void TppScreenDevice::DrawRotatedText(const TppDrawText& aCommand) {

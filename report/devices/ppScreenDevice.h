@@ -2,18 +2,28 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "report/page/ppDevice.h"
 
 class TppBorder;
 class TppDraw2DBarCode;
+class TppDrawRichText;
 class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
 class TppDrawShape;
 class TppDrawText;
 class TppViewer;
+
+// A found text marked on the page on display.
+struct TppTextHighlight {
+  const TppDrawText* Command = nullptr;  // one of the current page's texts
+  size_t Line = 0;                       // of its shown lines
+  size_t Start = 0, Length = 0;          // bytes of that line
+  bool Current = false;                  // the match the search stands on
+};
 
 // Draws one page at a time into an off-screen bitmap at the viewer's zoom; the
 // viewer shows the bitmap and asks the device for other pages. It keeps its own
@@ -43,6 +53,7 @@ public:
   bool DrawMemoText(const TppDrawText& aCommand) override;
   bool DrawBarCode(const TppDrawBarCode& aCommand) override;
   bool Draw2DBarCode(const TppDraw2DBarCode& aCommand) override;
+  bool DrawRichText(const TppDrawRichText& aCommand) override;
   virtual void DrawGraphic(const TppDrawImage& aCommand);
 
   void GotoFirstPage();
@@ -62,6 +73,9 @@ public:
   TTextMeasures GetTextMeasures(const TppDrawText& aText) const;
   void ResetView();
   void DrawCurrentPage();
+  // Marks found texts from the next drawing on; a new page clears them.
+  const std::vector<TppTextHighlight>& GetTextHighlights() const { return FTextHighlights; }
+  void SetTextHighlights(std::vector<TppTextHighlight> aValue) { FTextHighlights = std::move(aValue); }
 
   TppViewer* GetViewer() const { return FViewer; }
   TBitmap& GetBitmap() { return *FBitmap; }
@@ -92,6 +106,8 @@ private:
   void DrawTextLines(const TppDrawText& aCommand, TTextLayout& aLayout);
   void FillTextBackground(const TppDrawText& aCommand, const TRect& aRect);
   void DrawRotatedText(const TppDrawText& aCommand);
+  void MarkFoundText(const TppDrawText& aCommand, size_t aLine, const std::string& aText, int32_t aX,
+                     const TRect& aLineRect, const TTextLayout& aLayout);
   void DrawStrokes(TRect aRect, int aSide, int32_t aThickness);
   int32_t ScreenPpi() const;
   int32_t PageWidthPixels() const;
@@ -111,6 +127,7 @@ private:
   // A redrawn pending text covers its old value.
   bool FOpaqueText = false;
   std::unordered_map<const TppDrawText*, TTextMeasures> FTextMeasures;
+  std::vector<TppTextHighlight> FTextHighlights;
 };
 
 // Enters "Screen" in the device registry; the program calls it at start (a

@@ -41,6 +41,8 @@ public:
   void Scroll(TppScrollKind aKind);
 
   void Refresh();
+  // Draws the page shown again, as after a change of what the screen device marks.
+  void Redisplay();
   void RegenerateReport();
   void Print();
   void GotoPage(int32_t aPageNo);
@@ -87,7 +89,6 @@ protected:
 private:
   void Send(TppEventID aEventID);
   void UpdateScrollBars();
-  void Redisplay();
   void DeviceStartJob(TObject*);
   void DeviceJobChanged(TObject*);
 

@@ -36,7 +36,7 @@ void TppPDFSettings::AssignSettings(const TppSettings& aSource) {
   ScaleImages = s.ScaleImages;
   Subject = s.Subject;
   Title = s.Title;
-  WriterOption = s.WriterOption;
+  ShareImagesByName = s.ShareImagesByName;
 }
 
 // E-mail.

@@ -49,8 +49,8 @@ public:
   bool ScaleImages = true;
   std::string Subject;
   std::string Title;
-  // Not published; its use lies with the PDF writer.
-  bool WriterOption = true;
+  // Not published: a drawing of a known image name reuses that name's image object.
+  bool ShareImagesByName = true;
 
 protected:
   void AssignSettings(const TppSettings& aSource) override;

@@ -43,7 +43,7 @@ void TraCopyValue(TraDataType d, void* dest, const void* source) {
     case TraDataType::daBoolean: return copy(static_cast<bool*>(dest));
     case TraDataType::daVariant: return copy(static_cast<Variant*>(dest));
     case TraDataType::daClass: return copy(static_cast<TObject**>(dest));
-    case TraDataType::daEnum: return copy(static_cast<uint8_t*>(dest));
+    case TraDataType::daEnum: return copy(static_cast<int32_t*>(dest));
     case TraDataType::daUnknown:
     case TraDataType::daObject:
     case TraDataType::daMethod: return;

@@ -25,12 +25,13 @@ DECLARE_EXCEPTION(ETraParamError, Exception);
 // daInteger int32_t, daSingle float, daDouble/daDateTime/daDate/daTime double
 // (TDateTime), daExtended long double, daCurrency Currency, daChar char,
 // daString std::string, daBoolean bool, daVariant Variant, daClass TObject*
-// (a reference the size of a pointer), daEnum uint8_t (the ordinal).
+// (a reference the size of a pointer), daEnum int32_t (the ordinal, or the
+// 32-bit value of a TColor).
 // daObject, daMethod and daUnknown have no slot.
 template <class T>
 constexpr bool TraIsSlotOf(TraDataType d) {
   using D = TraDataType;
-  if constexpr (std::is_same_v<T, int32_t>) return d == D::daInteger;
+  if constexpr (std::is_same_v<T, int32_t>) return d == D::daInteger || d == D::daEnum;
   else if constexpr (std::is_same_v<T, float>) return d == D::daSingle;
   else if constexpr (std::is_same_v<T, double>)
     return d == D::daDouble || d == D::daDateTime || d == D::daDate || d == D::daTime;
@@ -41,7 +42,6 @@ constexpr bool TraIsSlotOf(TraDataType d) {
   else if constexpr (std::is_same_v<T, bool>) return d == D::daBoolean;
   else if constexpr (std::is_same_v<T, Variant>) return d == D::daVariant;
   else if constexpr (std::is_same_v<T, TObject*>) return d == D::daClass;
-  else if constexpr (std::is_same_v<T, uint8_t>) return d == D::daEnum;
   else return false;
 }
 
@@ -57,7 +57,7 @@ struct TraValueBuffer {
   bool Boolean = false;
   Variant Var;
   TObject* Object = nullptr;
-  uint8_t Enum = 0;
+  int32_t Enum = 0;
 
   // The slot of `d`, or nullptr for daObject, daMethod and daUnknown.
   void* Slot(TraDataType d);

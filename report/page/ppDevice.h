@@ -12,6 +12,7 @@ class TppDraw2DBarCode;
 class TppDrawBarCode;
 class TppDrawImage;
 class TppDrawLine;
+class TppDrawRichText;
 class TppDrawShape;
 class TppDrawText;
 class TppOutlineDrawCommand;
@@ -48,6 +49,7 @@ public:
   virtual bool DrawOutline(const TppOutlineDrawCommand&) { return false; }
   virtual bool DrawBarCode(const TppDrawBarCode&) { return false; }
   virtual bool Draw2DBarCode(const TppDraw2DBarCode&) { return false; }
+  virtual bool DrawRichText(const TppDrawRichText&) { return false; }
   // Draws again a command whose pending value changed.
   virtual void Redraw(TppDrawCommand*) {}
   virtual void EndJob();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ public:
   const std::vector<TLine>& GetLines() const { return FLines; }
   // Text as one line, resolved.
   const TLine& GetTextLine() const { return FTextLine; }
+  // The lines a device shows: the wrapped ones of a memo or word-wrapped text, else the text.
+  std::span<const TLine> GetShownLines() const {
+    return FIsMemo || FWordWrap ? std::span<const TLine>(FLines) : std::span<const TLine>(&FTextLine, 1);
+  }
   bool GetBandSave() const { return FBandSave; }
   void SetBandSave(bool aValue) { FBandSave = aValue; }
   int32_t GetBandSaveNo() const { return FBandSaveNo; }

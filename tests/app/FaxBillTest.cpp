@@ -415,6 +415,21 @@ protected:
     if (missingClass || missingProperty) waiting = result.Errors.substr(0, result.Errors.find('\n'));
     return result;
   }
+  // The template of the kind with its own device in place of the printer, writing the file of
+  // that name in the pool; gives the file's path.
+  fs::path UseTemplateDevice(const std::string& aDevice, const std::string& aFile, int aKind = 0) {
+    const std::string name = "Fax_" + std::to_string(aKind) + ".rtm";
+    program.AddDemoTemplate(aKind, name);
+    const fs::path file = program.Templates() / name;
+    std::string text = ReadBytes(file);
+    const std::string device = "DeviceType = 'Printer'";
+    EXPECT_NE(text.find(device), std::string::npos);
+    const fs::path output = program.Pool() / aFile;
+    text.replace(text.find(device), device.size(),
+                 "DeviceType = '" + aDevice + "'\r\n  TextFileName = '" + output.string() + "'");
+    std::ofstream(file, std::ios::binary) << text;
+    return output;
+  }
   std::string waiting;
 };
 
@@ -556,23 +571,43 @@ TEST_F(FaxBillExport, ModeMinusOneExportsThroughTheSpreadsheetAndPrinterFileDevi
                {"LotusFile", "bill.wk1", std::string("\x00\x00\x02\x00", 4)},
                {"QuattroFile", "bill.wq1", std::string("\x00\x00\x02\x00", 4)},
                {"PrinterFile", "bill.prn", ""}};
-  program.AddDemoTemplate(0, "Fax_0.rtm");
-  const fs::path file = program.Templates() / "Fax_0.rtm";
-  const std::string demo = ReadBytes(file);
-  const std::string device = "DeviceType = 'Printer'";
-  ASSERT_NE(demo.find(device), std::string::npos);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Device);
-    const fs::path output = program.Pool() / c.File;
-    std::string text = demo;
-    text.replace(text.find(device), device.size(),
-                 std::string("DeviceType = '") + c.Device + "'\r\n  TextFileName = '" + output.string() + "'");
-    std::ofstream(file, std::ios::binary) << text;
+    const fs::path output = UseTemplateDevice(c.Device, c.File);
     const auto result = program.Run({"0", "200010100001", "-1"});
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     const std::string written = fs::exists(output) ? ReadBytes(output) : std::string();
     EXPECT_GT(written.size(), 100u);
     EXPECT_EQ(written.substr(0, c.Start.size()), c.Start);
+  }
+}
+
+TEST_F(FaxBillExport, ModeMinusOneExportsThroughThePDFDevice) {
+  // A template whose own device is "PDF" exports the bill as a PDF file that readers take.
+  const char* bills[4] = {"200010100001", "200010150001", "200010210002", "200010250001"};
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    const fs::path output = UseTemplateDevice("PDF", "bill" + std::to_string(kind) + ".pdf", kind);
+    const auto result = program.Run({std::to_string(kind), bills[kind], "-1"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+    ASSERT_TRUE(fs::exists(output));
+    EXPECT_EQ(ReadBytes(output).substr(0, 8), "%PDF-1.3");
+    if (HaveTool("qpdf")) {
+      const std::string check = RunTool("qpdf --check " + Quoted(output.string()) + " 2>&1");
+      EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+      EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+    }
+    if (HaveTool("pdftotext")) {
+      // The bill number and the Big5 captions come out as text, the caption above the number.
+      const std::string words = RunTool("pdftotext -layout " + Quoted(output.string()) + " -");
+      EXPECT_NE(words.find(bills[kind]), std::string::npos) << words;
+      EXPECT_LT(words.find("\xE5\x96\xAE"), words.find(bills[kind])) << words;  // 單 of the caption
+    }
+    if (HaveTool("mutool")) {
+      // A second reader draws it; its notes about its own colour management do not count.
+      EXPECT_EQ(RunTool("mutool draw -q -o /dev/null " + Quoted(output.string()) + " >/dev/null 2>&1 && echo drawn"),
+                "drawn\n");
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include "script/raClassManager.h"
 #include "script/raEventHandler.h"
+#include "script/raRunContext.h"
 #include "tests/script/raScriptFixture.h"
+#include "tests/script/raScriptedLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -102,19 +104,10 @@ std::vector<std::string> ReadClasses(const std::string& aBytes) {
 class raCodModTest : public ::testing::Test {
 protected:
   raCodModTest() {
-    ppSetTemplateFactory(&ppCreateReportTemplate);
-    ppRegisterTextComponents();
-    ppRegisterSubReports();
-    raRegisterCodeModule();
-    ppRegisterFileDevices();
     Report = new TppReport(&Form);
     Report->SetName("ppReport1");
   }
   ~raCodModTest() override {
-    ppUnregisterFileDevices();
-    raUnRegisterCodeModule();
-    ppUnRegisterSubReports();
-    ppUnRegisterTextComponents();
     fs::remove_all(Folder);
   }
   TppTemplate& Template() const { return *static_cast<TppTemplate*>(Report->GetTemplate()); }
@@ -140,6 +133,7 @@ protected:
     return ReadFile(file);
   }
 
+  TScriptedReportLibraries Libraries;
   fs::path Folder = fs::temp_directory_path() / ("raCodMod." + std::to_string(::getpid()));
   TComponent Form{nullptr};
   TppReport* Report = nullptr;
@@ -464,12 +458,17 @@ TEST_F(raObjectValuesTest, MembersReadAndWriteByTheirTypes) {
 
 TEST_F(raObjectValuesTest, ObjectsComeOnlyFromNamesAndFitTheirMembers) {
   TFont* font = Note().GetFont();
-  // An integer never becomes an object: neither as a member value nor through a typecast.
-  Run("var n: Integer;\r\n", "n := 123456;\r\nNote.Font := n;");
-  EXPECT_EQ(Note().GetFont(), font);
-  // An object of another class does not go into a member of a class type.
-  Run("", "Note.Font := Footer;");
-  EXPECT_EQ(Note().GetFont(), font);
+  // An integer never becomes an object, nor does an object of another class go into a
+  // member of a class type: the run stops with an error naming the class and member.
+  for (const char* code : {"n := 123456;\r\nNote.Font := n;", "Note.Font := Footer;"}) {
+    try {
+      Run("var n: Integer;\r\n", code);
+      ADD_FAILURE() << code;
+    } catch (const ETraRunError& e) {
+      EXPECT_NE(std::string(e.what()).find("TppLabel.Font"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Note().GetFont(), font);
+  }
   EXPECT_EQ(Run("var o: TObject;\r\n",
                 "o := Note;\r\nTppLabel(o).Caption := 'cast';\r\nTppDBText(o).DataField := 'NAME';\r\n"
                 "if (o is TppLabel) and not (Footer is TppLabel) and (o <> nil) then Result := Note.Caption;"),

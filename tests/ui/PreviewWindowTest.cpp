@@ -2,12 +2,14 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 
 #include "ui/PreviewWindow.h"
 #include "report/devices/ppViewer.h"
+#include "report/model/ppReport.h"
 #include "tests/report/devices/FakePageEngine.h"
 #include "tests/ui/UiTestTools.h"
 
@@ -92,6 +94,26 @@ TEST_F(PreviewWindowTest, ZoomControlsDriveTheViewerAndTheShownPage) {
   EXPECT_EQ(viewer.GetZoomSetting(), TppZoomSettingType::zsPageWidth);
   EXPECT_GT(viewer.ScreenDevice()->GetPageHeight(), viewer.GetClientHeight());  // taller than the window: scrolls
   EXPECT_EQ(Child<QSpinBox>(window(), "ZoomPercentage")->value(), viewer.CalculatedZoom());
+}
+
+TEST(PreviewFindBarTest, FollowsTheReportsTextSearchSettings) {
+  TppReport report;
+  TppTextSearchSettings& settings = *report.GetTextSearchSettings();
+  settings.CaseSensitive = true;
+  settings.SetVisible(true);
+  TppQtPreviewer shown;
+  shown.SetReport(&report);
+  QWidget& window = shown.Window();
+  EXPECT_TRUE(Child<QWidget>(window, "FindBar")->isVisibleTo(&window));
+  EXPECT_TRUE(ActionNamed(window, "Case Sensitive")->isChecked());
+  EXPECT_FALSE(ActionNamed(window, "Whole Word")->isChecked());
+  EXPECT_EQ(Child<QLineEdit>(window, "FindText")->placeholderText(), "<FindText>");
+
+  settings.SetEnabled(false);
+  TppQtPreviewer withoutSearch;
+  withoutSearch.SetReport(&report);
+  EXPECT_FALSE(ActionNamed(withoutSearch.Window(), "Find Text")->isVisible());
+  EXPECT_FALSE(Child<QWidget>(withoutSearch.Window(), "FindBar")->isVisibleTo(&withoutSearch.Window()));
 }
 
 }  // namespace

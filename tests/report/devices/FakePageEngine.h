@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "report/page/ppDrawCommands.h"
@@ -8,7 +9,7 @@
 
 // Generates pages 1 to PageCount, 8 by 10 inches (768 by 960 pixels at 100 %),
 // each with a black square of one inch at one inch from the top left, a
-// double line and whatever Extra makes.
+// double line and whatever Extra makes for the page's number.
 class TFakePageEngine : public TObject {
 public:
   static constexpr int32_t kMicronsPerInch = 25400;
@@ -34,7 +35,7 @@ public:
       page.SetCalculation(toLast && no < PageCount);
       for (TppDrawCommand* command : Commands()) page.AddDrawCommand(command);
       if (Extra)
-        for (TppDrawCommand* command : Extra()) page.AddDrawCommand(command);
+        for (TppDrawCommand* command : Extra(no)) page.AddDrawCommand(command);
       FPublisher.ReceivePage(&page);
       if (FPublisher.GetPageRequestsGranted()) break;
     }
@@ -61,5 +62,27 @@ public:
   TppPublisher& FPublisher;
   int PageCount;
   bool Final = true;
-  std::function<std::vector<TppDrawCommand*>()> Extra;
+  std::function<std::vector<TppDrawCommand*>(int aPageNo)> Extra;
 };
+
+// A text of Arial 12 at (aLeft, aTop), aWidth by aHeight, in inches: one line,
+// or a memo of the lines.
+inline TppDrawText* MakeDrawText(double aLeft, double aTop, double aWidth, double aHeight,
+                                 const std::vector<std::string>& aLines, bool aMemo) {
+  constexpr double kInch = TFakePageEngine::kMicronsPerInch;
+  auto* text = new TppDrawText();
+  text->SetLeft(static_cast<int32_t>(aLeft * kInch));
+  text->SetTop(static_cast<int32_t>(aTop * kInch));
+  text->SetWidth(static_cast<int32_t>(aWidth * kInch));
+  text->SetHeight(static_cast<int32_t>(aHeight * kInch));
+  text->GetFont()->SetName("Arial");
+  text->GetFont()->SetSize(12);
+  text->GetFont()->SetColor(clBlack);
+  text->SetIsMemo(aMemo);
+  text->SetWordWrap(aMemo);
+  text->SetText(aLines.front());
+  TStringList wrapped;
+  for (const std::string& line : aLines) wrapped.Add(line);
+  text->SetWrappedText(&wrapped);
+  return text;
+}

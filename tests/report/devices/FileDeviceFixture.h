@@ -15,6 +15,7 @@
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPublisher.h"
 #include "tests/platform/graphics/GraphicsTestSupport.h"
+#include "tests/support/TestData.h"
 
 // Pages built by hand and handed to the publisher on request, as the engine does.
 class TPageFeeder : public TObject {
@@ -72,11 +73,6 @@ public:
     return TMemoryStream::Write(aBuffer, aCount < 2 ? aCount : aCount - 1);
   }
 };
-
-inline std::string ReadFileBytes(const std::filesystem::path& aPath) {
-  std::ifstream file(aPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 inline std::string StreamBytes(TMemoryStream& aStream) {
   return std::string(reinterpret_cast<const char*>(aStream.Memory()), static_cast<size_t>(aStream.Size()));

@@ -22,7 +22,7 @@ protected:
   }
   // Shows a page with the barcode at 1 inch across, 5 inches down, at the zoom.
   void Show(TppBarCodeType aType, const std::string& aData, TppBarCodeOrientation aOrientation, int aZoom) {
-    engine.Extra = [=] {
+    engine.Extra = [=](int) {
       auto* bar = new TppDrawBarCode();
       bar->SetBarCodeType(aType);
       bar->SetData(aData);
@@ -75,7 +75,7 @@ TEST_F(ScreenBarCodeTest, PreviewShowsBarsThatReadBack) {
 
 TEST_F(ScreenBarCodeTest, BadDataShowsOnlyTheBackground) {
   // Manual Code 128 data without a start code.
-  engine.Extra = [] {
+  engine.Extra = [](int) {
     auto* bar = new TppDrawBarCode();
     bar->SetBarCodeType(TppBarCodeType::bcCode128);
     bar->SetData("x");

@@ -130,30 +130,11 @@ class ViewerTextTest : public ViewerTest {
 protected:
   ViewerTextTest() {
     viewer.SetZoomSetting(TppZoomSettingType::zs100Percent);
-    engine.Extra = [this] {
+    engine.Extra = [this](int) {
       std::vector<TppDrawCommand*> copies;
       for (const auto& make : Texts) copies.push_back(make());
       return copies;
     };
-  }
-  // A text of Arial 12 at (aLeft, aTop), aWidth by aHeight, in inches.
-  static TppDrawText* MakeText(double aLeft, double aTop, double aWidth, double aHeight,
-                               std::vector<std::string> aLines, bool aMemo) {
-    auto* text = new TppDrawText();
-    text->SetLeft(static_cast<int32_t>(aLeft * kMicronsPerInch));
-    text->SetTop(static_cast<int32_t>(aTop * kMicronsPerInch));
-    text->SetWidth(static_cast<int32_t>(aWidth * kMicronsPerInch));
-    text->SetHeight(static_cast<int32_t>(aHeight * kMicronsPerInch));
-    text->GetFont()->SetName("Arial");
-    text->GetFont()->SetSize(12);
-    text->GetFont()->SetColor(clBlack);
-    text->SetIsMemo(aMemo);
-    text->SetWordWrap(aMemo);
-    text->SetText(aLines.front());
-    TStringList wrapped;
-    for (const std::string& line : aLines) wrapped.Add(line);
-    text->SetWrappedText(&wrapped);
-    return text;
   }
   TppDrawText& Drawn(int aIndex) { return dynamic_cast<TppDrawText&>(*viewer.CurrentPage()->DrawCommands(2 + aIndex)); }
   TppScreenDevice::TTextMeasures Measured(int aIndex) { return viewer.ScreenDevice()->GetTextMeasures(Drawn(aIndex)); }
@@ -175,8 +156,8 @@ protected:
 TEST_F(ViewerTextTest, AMemoTooWideForItsBoxIsDrawnSmaller) {
   const std::string wide = "WWWWWWWWWWWWWW";
   // A pixel less for each line too wide.
-  Texts = {[&] { return MakeText(1, 6, 1, 1, {wide, wide, wide, wide}, true); },
-           [&] { return MakeText(1, 8, 1, 1, {wide}, false); }};
+  Texts = {[&] { return MakeDrawText(1, 6, 1, 1, {wide, wide, wide, wide}, true); },
+           [&] { return MakeDrawText(1, 8, 1, 1, {wide}, false); }};
   Show();
   EXPECT_LT(Measured(0).FontHeight, Measured(1).FontHeight);
   EXPECT_LE(Ink({96, 6 * 96, 3 * 96, 7 * 96}).Right, 2 * 96);
@@ -184,7 +165,7 @@ TEST_F(ViewerTextTest, AMemoTooWideForItsBoxIsDrawnSmaller) {
 
 TEST_F(ViewerTextTest, MemoTabsStopAtTheTabPositions) {
   Texts = {[&] {
-    TppDrawText* memo = MakeText(1, 6, 4, 0.5, {"\tX"}, true);
+    TppDrawText* memo = MakeDrawText(1, 6, 4, 0.5, {"\tX"}, true);
     TStringList stops;
     stops.Add(std::to_string(2 * kMicronsPerInch));
     memo->SetTabStopPositions(&stops);
@@ -199,7 +180,7 @@ TEST_F(ViewerTextTest, MemoTabsStopAtTheTabPositions) {
 TEST_F(ViewerTextTest, FullJustificationSpreadsLinesButNotAParagraphsLastLine) {
   const std::string marker = "$\xB6";
   Texts = {[&] {
-    TppDrawText* memo = MakeText(1, 6, 4, 1, {"aa bb cc", "aa bb cc" + marker}, true);
+    TppDrawText* memo = MakeDrawText(1, 6, 4, 1, {"aa bb cc", "aa bb cc" + marker}, true);
     memo->SetTextAlignment(TppTextAlignment::taFullJustified);
     return memo;
   }};
@@ -215,7 +196,7 @@ TEST_F(ViewerTextTest, FullJustificationSpreadsLinesButNotAParagraphsLastLine) {
 
 TEST_F(ViewerTextTest, ARedrawnTransparentTextCoversItsOldValueAndStaysTransparent) {
   Texts = {[&] {
-    TppDrawText* text = MakeText(1, 6, 2, 0.5, {"."}, false);
+    TppDrawText* text = MakeDrawText(1, 6, 2, 0.5, {"."}, false);
     text->SetTransparent(true);
     text->SetColor(clRed);
     return text;
@@ -232,7 +213,7 @@ TEST_F(ViewerTextTest, ARedrawnTransparentTextCoversItsOldValueAndStaysTranspare
 
 TEST_F(ViewerTextTest, ARotatedTextRunsUpItsBox) {
   Texts = {[&] {
-    TppDrawText* text = MakeText(5, 6, 0.5, 2, {"Rotated"}, false);
+    TppDrawText* text = MakeDrawText(5, 6, 0.5, 2, {"Rotated"}, false);
     text->SetAngle(90);
     return text;
   }};

@@ -198,11 +198,11 @@ TEST_F(ppSettings, StoredActiveWithoutEnabledReadsAsInactive) {
 TEST_F(ppSettings, AssignCopiesOnlyFromItsOwnClass) {
   TppPDFSettings pdf;
   pdf.Title = "T";
-  pdf.WriterOption = false;
+  pdf.ShareImagesByName = false;
   TppPDFSettings pdfCopy;
   pdfCopy.Assign(&pdf);
   EXPECT_EQ(pdfCopy.Title, "T");
-  EXPECT_FALSE(pdfCopy.WriterOption);
+  EXPECT_FALSE(pdfCopy.ShareImagesByName);
 
   TppEmailSettings email;
   email.Password = "pw";

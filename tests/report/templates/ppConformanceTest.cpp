@@ -3,6 +3,7 @@
 // prints, and is written back in a form that converts to text and back
 // unchanged and carries the defined properties of its classes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "platform/db/DBClient.h"
 #include "report/components/ppImage.h"
 #include "report/data/ppParameter.h"
+#include "report/devices/pdf/ppPDFDevice.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/report/templates/TemplateFixture.h"
 #include "tests/support/TestData.h"
 
@@ -209,6 +212,31 @@ TEST_P(ppConformanceTest, LoadsInBothFormsPrintsAndWritesBack) {
     for (const char* name : kDefinedProperties)
       if (Stores(Layout, name)) EXPECT_TRUE(Stores(text, name)) << name << " is not written back in\n" << text;
   }
+}
+
+// The printed pages written by the PDF device make a file that a reader checks and reads.
+TEST_P(ppConformanceTest, PrintedPagesMakeAPDFThatReadersTake) {
+  if (!HaveTool("qpdf") || !HaveTool("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext is not installed";
+  LoadTemplate(*Report, Source);
+  GiveDataToPipelines(Form);
+  const std::unique_ptr<TRecordingDevice> pages(PrintAll(*Report, Form));
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("conformance-" + GetParam() + "-" + std::to_string(getpid()) + ".pdf");
+  ppRegisterPDFDevice();
+  TppPDFDevice pdf;
+  pdf.SetFileName(file.string());
+  pdf.StartJob();
+  for (int i = 0; i < pages->PageCount(); ++i) {
+    TppPage page;
+    page.Assign(&pages->Page(i));
+    pdf.ReceivePage(&page);
+  }
+  pdf.EndJob();
+  const std::string check = RunTool("qpdf --check " + Quoted(file.string()) + " 2>&1");
+  EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+  EXPECT_EQ(RunTool("pdftotext " + Quoted(file.string()) + " /dev/null 2>&1 && echo read"), "read\n");
+  std::filesystem::remove(file);
 }
 
 // What the picture, icon, pick-list and legacy-master files store arrives in

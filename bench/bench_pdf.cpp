@@ -1,0 +1,102 @@
+// A bill of N detail lines written by the PDF device: an A4 header line, 56 lines a page of
+// five fields in Courier 10 (the layout of the anchor beside it, bench/pdf-vs-reportlab, with a
+// unit column added), and a "Page X of Y" footer. Pages are made as the device asks for them and
+// freed after it wrote them, so max_rss_mb shows what the device itself keeps per page.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "report/devices/pdf/ppPDFDevice.h"
+#include "report/page/ppDrawCommands.h"
+#include "report/page/ppPublisher.h"
+
+namespace {
+
+constexpr int kLinesPerPage = 56;
+constexpr int32_t kMM = 1000;
+
+void AddText(TppPage& aPage, const std::string& aText, int32_t aLeft, int32_t aTop, int32_t aWidth, int aAlignment) {
+  auto* text = new TppDrawText();
+  text->SetText(aText);
+  text->SetLeft(aLeft);
+  text->SetTop(aTop);
+  text->SetWidth(aWidth);
+  text->SetHeight(4233);
+  text->SetAlignment(aAlignment);
+  text->GetFont()->SetName("Courier New");
+  text->GetFont()->SetSize(10);
+  text->SetTransparent(true);
+  aPage.AddDrawCommand(text);
+}
+
+std::unique_ptr<TppPage> BillPage(int aNo, int aPages, int aLines) {
+  auto page = std::make_unique<TppPage>();
+  page->GetPageDef()->mmWidth = 210000;
+  page->GetPageDef()->mmHeight = 297000;
+  page->SetAbsolutePageNo(aNo);
+  page->SetAbsolutePageCount(aPages);
+  page->SetFinal(true);
+  page->SetFirstPage(aNo == 1);
+  page->SetLastPage(aNo == aPages);
+  AddText(*page, "Purchase order PO0002   Supplier: Example Trading Co.", 20 * kMM, 14 * kMM, 170 * kMM, 0);
+  char amount[32], price[32];
+  for (int row = 0; row < kLinesPerPage; ++row) {
+    const int i = (aNo - 1) * kLinesPerPage + row;
+    if (i >= aLines) break;
+    const int32_t top = 34 * kMM + row * 4233;
+    const int q = i % 17 + 1;
+    const double p = 12.5 + i % 7;
+    std::snprintf(price, sizeof price, "%.2f", p);
+    std::snprintf(amount, sizeof amount, "%.2f", q * p);
+    char name[32];
+    std::snprintf(name, sizeof name, "Product %05d", i);
+    AddText(*page, name, 20 * kMM, top, 70 * kMM, 0);
+    AddText(*page, std::to_string(q), 100 * kMM, top, 20 * kMM, 1);
+    AddText(*page, "pcs", 122 * kMM, top, 10 * kMM, 0);
+    AddText(*page, price, 130 * kMM, top, 20 * kMM, 1);
+    AddText(*page, amount, 160 * kMM, top, 30 * kMM, 1);
+  }
+  AddText(*page, "Page " + std::to_string(aNo) + " of " + std::to_string(aPages), 20 * kMM, 282 * kMM, 60 * kMM, 0);
+  return page;
+}
+
+class TBillFeeder : public TObject {
+public:
+  TBillFeeder(TppPublisher& aPublisher, int aLines) : FPublisher(aPublisher), FLines(aLines) {
+    aPublisher.OnPageRequest = TppPublisherPageRequestEvent(this, &TBillFeeder::PageRequest);
+  }
+  int Pages() const { return (FLines + kLinesPerPage - 1) / kLinesPerPage; }
+  void PageRequest(TObject*, TppPageRequest*) {
+    for (int no = 1; no <= Pages(); ++no) FPublisher.ReceivePage(BillPage(no, Pages(), FLines).get());
+  }
+
+private:
+  TppPublisher& FPublisher;
+  int FLines;
+};
+
+void BM_BillToPDF(benchmark::State& state) {
+  ppRegisterPDFDevice();
+  TppPublisher publisher;
+  TBillFeeder feeder(publisher, static_cast<int>(state.range(0)));
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_bill.pdf";
+  for (auto _ : state) {
+    TppPDFDevice device;
+    device.SetFileName(file.string());
+    device.SetPublisher(&publisher);
+    device.RequestPages();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["pages"] = feeder.Pages();
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+  state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_BillToPDF)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "platform/richedit/RichLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "platform/core/CodePage.h"
+#include "platform/graphics/FontEngine.h"
+
+namespace {
+
+constexpr int32_t kReferencePpi = 96;
+constexpr int32_t kTwipsPerPixel = 1440 / kReferencePpi;
+constexpr int32_t kDefaultTab = 720;
+
+int32_t ScaledHalfPoints(const TRichCharFormat& f) { return f.Script ? std::max(f.SizeHalfPoints * 2 / 3, 1) : f.SizeHalfPoints; }
+
+TFontFace& FaceFor(const TRichCharFormat& f, int32_t aPpi) {
+  return FontEngine::Face(f.FaceName, RichFontHeight(f, aPpi), f.Bold, f.Italic);
+}
+
+bool IsBlank(char32_t c) { return c == U' ' || c == 0x3000; }
+
+// Closing punctuation of East Asian text stays with the character before it.
+bool IsClosingPunctuation(char32_t c) {
+  static constexpr char32_t kClosing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF01, 0xFF1F,
+                                          0xFF09, 0x300D, 0x300F, 0x3009, 0x300B, 0x3011, 0xFE50, 0xFE51, 0xFE52};
+  return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
+}
+
+// Pieces end at format changes, blanks, tabs and ideographs, so that each starts where the
+// reference layout put it on every device.
+bool StartsPiece(const std::u32string& aText, int32_t i, int32_t aStart, uint32_t aFormat, uint32_t aPrevious) {
+  if (i == aStart || aFormat != aPrevious) return true;
+  const char32_t c = aText[i], before = aText[i - 1];
+  return before == rcTab || c == rcTab || IsBlank(before) || IsIdeograph(c) || IsIdeograph(before);
+}
+
+}  // namespace
+
+int32_t RichFontHeight(const TRichCharFormat& aFormat, int32_t aPixelsPerInch) {
+  return -std::max<int32_t>(1, static_cast<int32_t>(std::lround(ScaledHalfPoints(aFormat) * aPixelsPerInch / 144.0)));
+}
+
+void TRichLayout::CheckCache() {
+  if (FVersion == FDoc.Version()) return;
+  FVersion = FDoc.Version();
+  FWidths.clear();
+  FMetrics.clear();
+}
+
+const TRichLayout::TMetrics& TRichLayout::Metrics(uint32_t aFormat) {
+  CheckCache();
+  auto found = FMetrics.find(aFormat);
+  if (found != FMetrics.end()) return found->second;
+  const TTextMetric& tm = FaceFor(FDoc.CharFormat(aFormat), kReferencePpi).Metrics();
+  return FMetrics[aFormat] = {tm.tmAscent * kTwipsPerPixel, tm.tmDescent * kTwipsPerPixel};
+}
+
+int32_t TRichLayout::Ascent(uint32_t aFormat) { return Metrics(aFormat).Ascent; }
+int32_t TRichLayout::Descent(uint32_t aFormat) { return Metrics(aFormat).Descent; }
+
+int32_t TRichLayout::CharWidth(uint32_t aFormat, char32_t c) {
+  if (c == rcParagraph || c == rcLineBreak || c < 0x20) return 0;
+  CheckCache();
+  const uint64_t key = uint64_t{aFormat} << 32 | c;
+  auto found = FWidths.find(key);
+  if (found != FWidths.end()) return found->second;
+  std::string bytes = FromUTF32(std::u32string(1, c), ActiveCodePage());
+  const int32_t width = FaceFor(FDoc.CharFormat(aFormat), kReferencePpi).TextWidth(bytes) * kTwipsPerPixel;
+  return FWidths[key] = width;
+}
+
+int32_t TRichLayout::NextTab(const TRichParaFormat& aPara, int32_t aX) const {
+  for (int32_t tab : aPara.Tabs)
+    if (tab > aX) return tab;
+  return (aX / kDefaultTab + 1) * kDefaultTab;
+}
+
+TRichLine TRichLayout::LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, const TRichParaFormat& aPara,
+                                  bool aFirst, bool& aEndsParagraph) {
+  const std::u32string& text = FDoc.Text();
+  const int32_t left = aPara.LeftIndent + (aFirst ? aPara.FirstIndent : 0);
+  const int32_t right = std::max(aWidth - aPara.RightIndent, left + 1);
+  aEndsParagraph = false;
+  int32_t x = left, i = aPos, lineEnd = -1, breakAt = -1;
+  while (i < aEnd) {
+    const char32_t c = text[i];
+    if (c == rcParagraph || c == rcLineBreak) {
+      aEndsParagraph = c == rcParagraph;
+      lineEnd = i + 1;
+      break;
+    }
+    if (IsIdeograph(c) && !IsClosingPunctuation(c) && i > aPos) breakAt = i;
+    const int32_t w = c == rcTab ? NextTab(aPara, x) - x : CharWidth(FDoc.CharFormatIndexAt(i), c);
+    if (x + w > right && !IsBlank(c) && i > aPos) {
+      lineEnd = breakAt > aPos ? breakAt : i;
+      break;
+    }
+    x += w;
+    if (IsBlank(c) || c == rcTab || IsIdeograph(c)) breakAt = i + 1;
+    ++i;
+  }
+  if (lineEnd < 0) lineEnd = i;
+
+  TRichLine line;
+  line.Start = aPos;
+  line.End = lineEnd;
+  int32_t ascent = 0, descent = 0, width = 0;
+  x = left;
+  uint32_t previous = 0;
+  for (int32_t k = aPos; k < lineEnd; ++k) {
+    const char32_t c = text[k];
+    const uint32_t format = FDoc.CharFormatIndexAt(k);
+    const TRichCharFormat& f = FDoc.CharFormat(format);
+    ascent = std::max(ascent, Ascent(format) + std::max(f.Offset, 0) * 10);
+    descent = std::max(descent, Descent(format) - std::min(f.Offset, 0) * 10);
+    if (c == rcParagraph || c == rcLineBreak) break;
+    if (StartsPiece(text, k, aPos, format, previous)) line.Pieces.push_back({k, k + 1, x, format});
+    else line.Pieces.back().End = k + 1;
+    previous = format;
+    x += c == rcTab ? NextTab(aPara, x) - x : CharWidth(format, c);
+    if (!IsBlank(c)) width = x - left;
+  }
+  if (ascent == 0) {
+    // An empty line takes the height of its end mark (or of the character before the end).
+    const uint32_t format = FDoc.CharFormatIndexAt(std::min(aPos, FDoc.Length() - 1));
+    ascent = Ascent(format);
+    descent = Descent(format);
+  }
+  int32_t shift = 0;
+  const int32_t room = right - left - width;
+  if (aPara.Alignment == TRichAlignment::raRight) shift = room;
+  if (aPara.Alignment == TRichAlignment::raCenter) shift = room / 2;
+  for (TRichPiece& piece : line.Pieces) piece.X += std::max(shift, 0);
+  int32_t height = ascent + descent;
+  if (aPara.LineSpacing < 0) height = -aPara.LineSpacing;
+  else if (aPara.LineSpacing > 0 && aPara.LineSpacingMultiple) height = height * aPara.LineSpacing / 240;
+  else if (aPara.LineSpacing > 0) height = std::max(height, aPara.LineSpacing);
+  line.Ascent = ascent + std::max(height - ascent - descent, 0);
+  line.Height = height;
+  return line;
+}
+
+std::vector<TRichLine> TRichLayout::Layout(int32_t aStart, int32_t aEnd, int32_t aWidth, int32_t aHeight,
+                                           int32_t& aNext) {
+  std::vector<TRichLine> lines;
+  aStart = std::clamp<int32_t>(aStart, 0, FDoc.Length());
+  aEnd = std::clamp<int32_t>(aEnd, aStart, FDoc.Length());
+  const std::u32string& text = FDoc.Text();
+  int32_t paragraph = FDoc.ParagraphIndexAt(aStart);
+  int32_t pos = aStart, y = 0;
+  while (pos < aEnd) {
+    const TRichParaFormat& para = FDoc.ParaFormatOf(paragraph);
+    const bool first = pos == 0 || text[pos - 1] == rcParagraph;
+    bool endsParagraph = false;
+    TRichLine line = LayoutLine(pos, aEnd, aWidth, para, first, endsParagraph);
+    line.Top = y + (first ? para.SpaceBefore : 0);
+    if (aHeight >= 0 && line.Top + line.Height > aHeight) break;
+    line.Next = line.Top + line.Height + (endsParagraph ? para.SpaceAfter : 0);
+    y = line.Next;
+    pos = line.End;
+    if (endsParagraph) ++paragraph;
+    lines.push_back(std::move(line));
+  }
+  aNext = pos;
+  return lines;
+}
+
+int32_t TRichLayout::Height(const std::vector<TRichLine>& aLines) { return aLines.empty() ? 0 : aLines.back().Next; }
+
+void TRichLayout::SelectFont(TCanvas& aCanvas, const TRichCharFormat& aFormat, int32_t aPpi) {
+  TFont& font = aCanvas.Font();
+  font.SetName(aFormat.FaceName);
+  font.SetHeight(RichFontHeight(aFormat, aPpi));
+  TFontStyles style;
+  if (aFormat.Bold) style.Include(TFontStyle::fsBold);
+  if (aFormat.Italic) style.Include(TFontStyle::fsItalic);
+  if (aFormat.Underline) style.Include(TFontStyle::fsUnderline);
+  if (aFormat.StrikeOut) style.Include(TFontStyle::fsStrikeOut);
+  font.SetStyle(style);
+  font.SetColor(aFormat.Color);
+}
+
+void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, TPoint aOrigin, TPoint aResolution) {
+  const int32_t ppiX = aResolution.X, ppiY = aResolution.Y;
+  auto px = [](int32_t twips, int32_t ppi) { return static_cast<int32_t>(std::lround(twips * static_cast<double>(ppi) / 1440)); };
+  const std::u32string& text = FDoc.Text();
+  aCanvas.Brush().SetStyle(TBrushStyle::bsClear);
+  uint32_t selected = UINT32_MAX;  // the format the canvas font holds
+  int32_t ascent = 0;
+  for (const TRichLine& line : aLines) {
+    const int32_t baseline = aOrigin.Y + px(line.Top + line.Ascent, ppiY);
+    for (const TRichPiece& piece : line.Pieces) {
+      std::u32string glyphs;
+      for (int32_t k = piece.Start; k < piece.End; ++k)
+        if (text[k] >= 0x20) glyphs.push_back(text[k]);
+      if (glyphs.empty()) continue;
+      const TRichCharFormat& f = FDoc.CharFormat(piece.Format);
+      if (piece.Format != selected) {
+        SelectFont(aCanvas, f, ppiY);
+        selected = piece.Format;
+        ascent = aCanvas.GetTextMetrics().tmAscent;
+      }
+      const int32_t top = baseline - px(f.Offset * 10, ppiY) - ascent;
+      aCanvas.TextOut(aOrigin.X + px(piece.X, ppiX), top, FromUTF32(glyphs, ActiveCodePage()));
+    }
+  }
+}

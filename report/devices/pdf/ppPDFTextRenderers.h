@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/FontEngine.h"
+#include "report/devices/pdf/ppPDFRenderers.h"
+
+class TppDrawText;
+class TppPDFFont;
+
+// Serves every text: makes a wrapped-text renderer for memos and word-wrapped texts, a
+// single-line one for the others.
+class TppPDFRendererText : public TppPDFRenderer {
+public:
+  TppPDFRendererText();
+  ~TppPDFRendererText() override;
+  static const TppPDFRendererClass& Class();
+  void SetDrawCommand(const TppDrawCommand& aCommand) override;
+  void Render() override;
+
+private:
+  const TppDrawText* FText = nullptr;
+  std::unique_ptr<TppPDFRenderer> FStandard, FWrapped;
+};
+
+// What both text renderers share: the font, the text object around the text, its background,
+// clip, border and underline.
+class TppPDFRendererCustomText : public TppPDFRenderer {
+public:
+  void SetDrawCommand(const TppDrawCommand& aCommand) override;
+  // Reads the font's metrics, names and registers it and begins the text object.
+  void Render() override;
+
+protected:
+  void BeginText();
+  void EndText();
+  void WriteBackground();
+  void WriteClip();
+  // Left, height, width and bottom of an auto-sized text in microns.
+  TppPDFBox CalcTextExtent();
+  TppPDFBox Box() const;
+  double GetLineHeight() const;
+  void WriteDecorations(double x, double y, double aHeight, double aWidth);
+  // Written between the clip and the text object: the matrix of a turned text.
+  virtual void WriteMatrix() {}
+
+  // Printer pixels in points.
+  double PointsX(double aPixels) const { return TppPDFUtils::PixelsToPoints(aPixels, FPpiX); }
+  double PointsY(double aPixels) const { return TppPDFUtils::PixelsToPoints(aPixels, FPpiY); }
+  static double Points(double aMicrons) { return TppPDFUtils::MicronsToPoints(aMicrons); }
+  double TextWidth(const std::string& aText);
+  double TextHeight(const std::string& aText);
+  double BorderWeight() const;
+  bool BorderHas(int aSide) const;
+  TCanvas& Canvas() const { return *FCanvas; }
+  std::string Escaped(const std::string& aText) const { return TppPDFUtils::EscapeText(aText); }
+
+  const TppDrawText* FText = nullptr;
+  std::string FPDFFontName;
+  std::string FFontColor;
+  TTextMetric FMetrics;
+
+private:
+  // The texts the command draws, for the choice and the Unicode map of a double-byte font.
+  std::vector<std::string> DrawnTexts() const;
+
+  TCanvas* FCanvas = nullptr;
+  int32_t FPpiX = 96, FPpiY = 96;
+};
+
+// One line of text, possibly turned.
+class TppPDFRendererStandardText : public TppPDFRendererCustomText {
+public:
+  void Render() override;
+
+private:
+  void WriteMatrix() override;
+  void WriteText();
+  void CalcPosition();
+  void WriteRotation(int32_t aLeft, int32_t aTop);
+  void AdjustRotatedForBorder();
+
+  double FX = 0, FY = 0, FTextWidth = 0, FTextHeight = 0;
+};
+
+// The lines of a memo or word-wrapped text, aligned, justified or laid out at tab stops.
+class TppPDFRendererWrappedText : public TppPDFRendererCustomText {
+public:
+  void Render() override;
+
+  // Splits at tab characters: an empty text between two tabs is an empty segment.
+  static void SplitAtTabs(const std::string& aLine, std::vector<std::string>& aSegments);
+
+private:
+  void Layout();
+  void WriteLeftLines(const std::vector<std::string>& aLines, bool aLeftAligned);
+  void WriteAlignedLines();
+  double CalcLineOffset(double aWidth, double aPrevious);
+  void WriteJustifiedLines();
+  void WriteJustifiedLine(const std::string& aLine);
+  void WriteLastLine(const std::string& aLine);
+  void WriteTabbedLine(const std::string& aLine);
+  double NextTabStop(double aPosition);
+  bool HasTabs(const std::vector<std::string>& aLines) const;
+  bool HasDecorations() const;
+  void AdjustForBorder(bool aLeftAligned);
+  void WriteLineDecorations(const std::vector<std::string>& aLines, bool aBoxWidth);
+
+  std::vector<std::string> FLines;
+  double FX = 0, FY = 0, FDescent = 0, FLineHeight = 0;
+  double FLineOffset = 0, FTabOffset = 0;
+  bool FFirstLine = true;
+  double FLastElementWidth = 0;
+};

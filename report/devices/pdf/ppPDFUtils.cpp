@@ -1,0 +1,219 @@
+#include "report/devices/pdf/ppPDFUtils.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/SysUtils.h"
+#include "report/devices/ppScreenDevice.h"
+#include "report/model/ppUnits.h"
+#include "report/page/ppDrawCommands.h"
+
+int32_t TppPDFUtils::MicronsToScreenPixels(int32_t aMicrons) {
+  return static_cast<int32_t>(Round(aMicrons * 0.0000393701 * ppGetScreenPixelsPerInch()));
+}
+
+double TppPDFUtils::RoundTo(double aValue, int aDecimals) {
+  static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000};
+  const double scale = kScales[aDecimals];
+  return static_cast<double>(Round(aValue * scale)) / scale;
+}
+
+std::string TppPDFUtils::FormatNumber(double aValue) {
+  double value = RoundTo(aValue, 5);
+  if (value == 0) value = 0;  // no "-0.0"
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
+  std::string text(buffer, result.ptr);
+  const size_t point = text.find('.');
+  size_t end = text.size();
+  while (end > point + 2 && text[end - 1] == '0') --end;
+  text.resize(end);
+  return text;
+}
+
+void TppPDFUtils::WriteLine(TStream& aStream, std::string_view aText) {
+  aStream.Write(aText.data(), static_cast<int64_t>(aText.size()));
+  aStream.Write("\r\n", 2);
+}
+
+void TppPDFUtils::WriteText(TStream& aStream, std::string_view aText) {
+  aStream.Write(aText.data(), static_cast<int64_t>(aText.size()));
+}
+
+std::string TppPDFUtils::EscapeText(std::string_view aText) {
+  std::string escaped;
+  escaped.reserve(aText.size() + 8);
+  for (char c : aText) {
+    // Byte by byte: a double-byte character's trail byte may be a backslash.
+    if (c == '(' || c == ')' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+namespace {
+
+int ZlibLevel(TppCompressionLevel aLevel) {
+  switch (aLevel) {
+    case TppCompressionLevel::clNone: return 0;
+    case TppCompressionLevel::clFastest: return 1;
+    case TppCompressionLevel::clMax: return 9;
+    case TppCompressionLevel::clDefault: break;
+  }
+  return Z_DEFAULT_COMPRESSION;
+}
+
+}  // namespace
+
+void TppPDFUtils::Compress(TMemoryStream& aBuffer, TppCompressionLevel aLevel) {
+  const auto size = static_cast<uLong>(aBuffer.Size());
+  uLongf compressedSize = compressBound(size);
+  std::vector<Bytef> compressed(compressedSize);
+  if (compress2(compressed.data(), &compressedSize, aBuffer.Memory(), size, ZlibLevel(aLevel)) != Z_OK)
+    throw EWriteError(SWriteError);
+  aBuffer.Clear();
+  aBuffer.Write(compressed.data(), static_cast<int64_t>(compressedSize));
+}
+
+void TppPDFUtils::CopyBuffer(TMemoryStream& aBuffer, TStream& aStream) {
+  if (aStream.Write(aBuffer.Memory(), aBuffer.Size()) != aBuffer.Size()) throw EWriteError(SWriteError);
+}
+
+std::string TppPDFUtils::ColorToPDF(TColor aColor) {
+  const TColor rgb = ColorToRGB(aColor);
+  auto component = [](uint8_t c) { return FormatNumber(RoundTo(c / 255.0, 3)); };
+  return component(GetRValue(rgb)) + " " + component(GetGValue(rgb)) + " " + component(GetBValue(rgb));
+}
+
+std::string TppPDFUtils::PenStyleToDash(TPenStyle aStyle) {
+  switch (aStyle) {
+    case TPenStyle::psSolid: return "[] 0 d";
+    case TPenStyle::psDash: return "[ 10 4 ] 0 d";
+    case TPenStyle::psDot: return "[ 2 2 ] 0 d";
+    case TPenStyle::psDashDot: return "[ 8 3 2 3 ] 0 d";
+    case TPenStyle::psDashDotDot: return "[ 8 3 2 2 2 3 ] 0 d";
+    case TPenStyle::psClear:
+    case TPenStyle::psInsideFrame: break;
+  }
+  return std::string();
+}
+
+bool TppPDFUtils::HasBorderCorner(TppBorderPositions aPositions) {
+  using enum TppBorderPositionType;
+  auto both = [&](TppBorderPositionType a, TppBorderPositionType b) {
+    return aPositions.Contains(a) && aPositions.Contains(b);
+  };
+  return both(bpLeft, bpTop) || both(bpTop, bpRight) || both(bpRight, bpBottom) || both(bpBottom, bpLeft);
+}
+
+namespace {
+
+void WriteSegment(TStream& aStream, double x1, double y1, double x2, double y2) {
+  using U = TppPDFUtils;
+  U::WriteLine(aStream, U::FormatNumber(x1) + " " + U::FormatNumber(y1) + " m");
+  U::WriteLine(aStream, U::FormatNumber(x2) + " " + U::FormatNumber(y2) + " l");
+}
+
+}  // namespace
+
+void TppPDFUtils::DrawBorder(TStream& aStream, const TppBorder& aBorder, const TppPDFBox& aBox, double aPageHeight) {
+  using enum TppBorderPositionType;
+  const double xL = MicronsToPoints(aBox.Left), xR = xL + MicronsToPoints(aBox.Width);
+  const double yB = aPageHeight - MicronsToPoints(aBox.Bottom), yT = yB + MicronsToPoints(aBox.Height);
+  const double r = aBorder.GetWeight() / 2.0;
+  WriteLine(aStream, "q");
+  WriteLine(aStream, "/GS1 gs");
+  WriteLine(aStream, FormatNumber(aBorder.GetWeight()) + " w");
+  WriteLine(aStream, PenStyleToDash(aBorder.GetStyle()));
+  WriteLine(aStream, ColorToPDF(aBorder.GetColor()) + " RG");
+  const TppBorderPositions sides = aBorder.GetBorderPositions();
+  double s = 0;
+  if (HasBorderCorner(sides)) {
+    WriteLine(aStream, "2 J");
+    s = r;
+  }
+  if (sides.Contains(bpLeft)) WriteSegment(aStream, xL + r, yB + s, xL + r, yT - s);
+  if (sides.Contains(bpTop)) WriteSegment(aStream, xL + s, yT - r, xR - s, yT - r);
+  if (sides.Contains(bpRight)) WriteSegment(aStream, xR - r, yT - s, xR - r, yB + s);
+  if (sides.Contains(bpBottom)) WriteSegment(aStream, xR - s, yB + r, xL + s, yB + r);
+  WriteLine(aStream, "S");
+  WriteLine(aStream, "Q");
+}
+
+namespace {
+
+std::string UpperCase(std::string aText) {
+  for (char& c : aText)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return aText;
+}
+
+std::string Type1FontName(const std::string& aName, bool aBold, bool aItalic) {
+  auto pick = [&](const char* plain, const char* bold, const char* italic, const char* boldItalic) {
+    return std::string(aBold && aItalic ? boldItalic : aBold ? bold : aItalic ? italic : plain);
+  };
+  const std::string name = UpperCase(aName);
+  std::string result = "Times-Roman";
+  if (name.find("COURIER") != std::string::npos)
+    result = pick("Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique");
+  if (name.find("WINGDINGS") != std::string::npos) result = "ZapfDingbats";
+  if (name.find("ARIAL") != std::string::npos)
+    result = pick("Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique");
+  if (name.find("TIMES") != std::string::npos || result == "Times-Roman")
+    result = pick("Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic");
+  return result;
+}
+
+}  // namespace
+
+std::string TppPDFUtils::GetPDFFontName(const TFont& aFont, bool aTrueType) {
+  const bool bold = aFont.GetStyle().Contains(TFontStyle::fsBold);
+  const bool italic = aFont.GetStyle().Contains(TFontStyle::fsItalic);
+  if (!aTrueType) return Type1FontName(aFont.GetName(), bold, italic);
+  std::string name;
+  for (char c : aFont.GetName())
+    if (c != ' ') name += c;
+  if (name == "TIMESNEWROMAN") name = "TimesNewRoman";
+  if (name == "ARIAL") name = "Arial";
+  if (bold && italic)
+    name += ",BoldItalic";
+  else if (bold)
+    name += ",Bold";
+  else if (italic)
+    name += ",Italic";
+  return name;
+}
+
+const TTextMetric& TppPDFUtils::GetTextMetrics(const TFont& aFont, TCanvas& aCanvas) {
+  aCanvas.Font().Assign(&aFont);
+  return aCanvas.GetTextMetrics();
+}
+
+std::unique_ptr<TBitmap> TppPDFUtils::RasterizeDrawCommand(const TppDrawCommand& aCommand, TColor aBackdrop) {
+  constexpr int32_t kMargin = 6350;  // a quarter inch
+  TppPage page;
+  page.SetFinal(true);
+  page.GetPageDef()->mmWidth = aCommand.GetLeft() + aCommand.GetWidth() + kMargin;
+  page.GetPageDef()->mmHeight = aCommand.GetTop() + aCommand.GetHeight() + kMargin;
+  auto* backdrop = new TppDrawShape();
+  backdrop->SetWidth(page.GetPageDef()->mmWidth);
+  backdrop->SetHeight(page.GetPageDef()->mmHeight);
+  backdrop->GetBrush()->SetColor(aBackdrop);
+  backdrop->GetPen()->SetColor(aBackdrop);
+  page.AddDrawCommand(backdrop);
+  auto* copy = static_cast<TppDrawCommand*>(aCommand.ClassType().Create());
+  copy->Assign(&aCommand);
+  page.AddDrawCommand(copy);
+
+  TppScreenDevice device;
+  device.SetPageSetting(TppPageSettingType::psAll);
+  device.ReceivePage(&page);
+  const TRect rect = device.CurrentPage()->DrawCommands(1)->GetDeviceRect();
+  auto bitmap = std::make_unique<TBitmap>(std::max(1, rect.Width()), std::max(1, rect.Height()));
+  bitmap->Canvas().CopyRect(TRect{0, 0, rect.Width(), rect.Height()}, device.GetCanvas(), rect);
+  return bitmap;
+}

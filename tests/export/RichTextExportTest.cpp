@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "export/ExtraDevice.h"
+#include "export/ExtraUtils.h"
+#include "platform/core/CodePage.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+#include "report/components/ppRichText.h"
+#include "report/devices/ppReportTextFileDevice.h"
+#include "tests/report/devices/FileDeviceFixture.h"
+#include "tests/report/engine/EngineFixture.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/TestData.h"
+
+using namespace engine_test;
+
+namespace {
+
+// A report whose one record's detail band holds about three pages of office-written rich text.
+class RichTextExport : public TTempFolderTest {
+protected:
+  void SetUp() override {
+    TTempFolderTest::SetUp();
+    SetActiveCodePage(CP_BIG5);
+    data = MakeData(owner, 1);
+    report = new TEngineReport(&owner);
+    layout = MakeLayout(*report, owner, data.Pipeline);
+    rich = new TppRichText(&owner);
+    rich->SetBand(layout.Detail);
+    rich->SetmmBounds(10000, 5000, 150000, 10000);
+    rich->LoadFromFile(TestDataPath("richtext/letter-lo.rtf").string());
+    rich->SetStretch(true);
+  }
+  void Print(TppFileDevice& aDevice, const std::string& aName) {
+    aDevice.SetFileName(PathOf(aName));
+    aDevice.SetPublisher(report->Publisher());
+    aDevice.RequestPages();
+    aDevice.SetPublisher(nullptr);
+  }
+  std::vector<std::string> Files(const std::string& aExtension) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+      if (entry.path().extension() == aExtension) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TComponent owner{nullptr};
+  TTestData data{};
+  TEngineReport* report = nullptr;
+  TTestLayout layout;
+  TppRichText* rich = nullptr;
+};
+
+// Rows of the bitmap with ink (not white) between the columns.
+int InkRows(TBitmap& aBitmap, int32_t aLeft, int32_t aRight) {
+  int rows = 0;
+  for (int32_t y = 0; y < aBitmap.GetHeight(); ++y)
+    for (int32_t x = aLeft; x < aRight; ++x)
+      if (aBitmap.Canvas().GetPixel(x, y) != clWhite) {
+        ++rows;
+        break;
+      }
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(RichTextExport, FaxBitmapsShowTheTextOnEveryPage) {
+  TExtraOptions options;
+  options.GetGraphic()->PixelsPerInch = 96;
+  options.GetGraphic()->UseTextFileName = true;
+  TGraphicDevice device;
+  Print(device, "letter.bmp");
+  const auto files = Files(".bmp");
+  ASSERT_GE(files.size(), 3u);
+  const int32_t left = MicronsToPixels(20000, 96), right = MicronsToPixels(170000, 96);
+  for (const std::string& file : files) {
+    TPicture picture;
+    picture.LoadFromFile(file);
+    TBitmap bitmap(picture.GetWidth(), picture.GetHeight());
+    bitmap.Canvas().Draw(0, 0, *picture.GetGraphic());
+    // Most of the page's height carries lines of text inside the component's columns.
+    EXPECT_GT(InkRows(bitmap, left, right), bitmap.GetHeight() / 4) << file;
+    // Nothing is drawn right of the component (the text wraps inside it).
+    EXPECT_EQ(InkRows(bitmap, right + 2, bitmap.GetWidth()), 0) << file;
+    if (const char* keep = std::getenv("RICHTEXT_PAGES"))
+      bitmap.SaveToPngFile(std::filesystem::path(keep) / (std::filesystem::path(file).stem().string() + ".png"));
+  }
+}
+
+TEST_F(RichTextExport, ReportTextFilePlacesTheLinesOnItsGrid) {
+  TppReportTextFileDevice device;
+  Print(device, "letter.txt");
+  const std::string text = ReadFileBytes(PathOf("letter.txt"));
+  // Every paragraph once, in order, across the pages.
+  size_t at = 0;
+  for (int i = 1; i <= 36; ++i) {
+    const size_t found = text.find(FromUTF8("第" + std::to_string(i) + "段"), at);
+    ASSERT_NE(found, std::string::npos) << i;
+    at = found;
+  }
+  EXPECT_EQ(text.find(FromUTF8("第1段"), text.find(FromUTF8("第1段")) + 1), std::string::npos);
+  EXPECT_NE(text.find(FromUTF8("採購單明細")), std::string::npos);
+  EXPECT_NE(text.find("Purchase order details"), std::string::npos);
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+
+#include "platform/core/CodePage.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/richedit/RichEdit.h"
+#include "tests/support/TestData.h"
+
+namespace {
+
+std::u32string LineText(const TRichDocument& aDoc, const TRichLine& aLine) {
+  return aDoc.Text().substr(aLine.Start, aLine.End - aLine.Start);
+}
+
+// The columns and rows of the bitmap that hold ink (not white).
+TRect InkBounds(TBitmap& aBitmap) {
+  TRect ink{aBitmap.GetWidth(), aBitmap.GetHeight(), -1, -1};
+  for (int32_t y = 0; y < aBitmap.GetHeight(); ++y)
+    for (int32_t x = 0; x < aBitmap.GetWidth(); ++x)
+      if (aBitmap.Canvas().GetPixel(x, y) != clWhite) {
+        ink.Left = std::min(ink.Left, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Right = std::max(ink.Right, x);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  return ink;
+}
+
+class RichLayoutTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetActiveCodePage(CP_BIG5); }
+  TRichEdit Edit;
+};
+
+}  // namespace
+
+TEST_F(RichLayoutTest, LinesBreakAtBlanksAndBetweenIdeographs) {
+  Edit.LoadFromString("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 alpha beta gamma delta\\par " +
+                      FromUTF8("採購單明細，本公司，向供應商，訂購下列，商品，請於，交貨日前，送達") + "}");
+  TRichLayout& layout = Edit.Layout();
+  const TRichDocument& doc = Edit.Document();
+  const int32_t width = layout.CharWidth(0, U'a') * 13;
+  int32_t next = 0;
+  const auto lines = layout.Layout(0, doc.Length(), width, -1, next);
+  EXPECT_EQ(next, doc.Length());
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(LineText(doc, lines[0]), U"alpha beta ");
+  EXPECT_EQ(LineText(doc, lines[1]), U"gamma delta\r");
+  std::u32string joined;
+  for (const TRichLine& line : lines) {
+    joined += LineText(doc, line);
+    int32_t right = 0;
+    for (const TRichPiece& piece : line.Pieces)
+      for (int32_t k = piece.Start; k < piece.End; ++k) right = piece.X + layout.CharWidth(piece.Format, doc.Text()[k]);
+    EXPECT_LE(right, width);
+    EXPECT_GT(line.Height, 0);
+  }
+  EXPECT_EQ(joined, doc.Text());
+  // Closing punctuation never starts a line.
+  for (const TRichLine& line : Edit.Layout().Layout(0, doc.Length(), layout.CharWidth(0, U'a') * 7, -1, next))
+    EXPECT_NE(doc.Text()[line.Start], U'\uFF0C');
+  // A word wider than the line breaks inside it rather than overflowing.
+  const auto narrow = layout.Layout(0, 5, layout.CharWidth(0, U'a') * 2, -1, next);
+  EXPECT_EQ(narrow.size(), 3u);
+}
+
+TEST_F(RichLayoutTest, ParagraphFormatsPlaceTheLines) {
+  Edit.LoadFromString("{\\rtf1\\fs20\\pard\\li720\\fi360\\sb200\\sa100 ab\\par\\pard\\qr cd\\par\\pard\\qc ef\\par"
+                      "\\pard\\sl-600 gh}");
+  int32_t next = 0;
+  const auto lines = Edit.Layout().Layout(0, Edit.TextLength(), 7200, -1, next);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].Pieces[0].X, 1080);
+  EXPECT_EQ(lines[0].Top, 200);
+  EXPECT_EQ(lines[1].Top, lines[0].Top + lines[0].Height + 100);
+  const int32_t cd = Edit.Layout().CharWidth(lines[1].Pieces[0].Format, U'c') +
+                     Edit.Layout().CharWidth(lines[1].Pieces[0].Format, U'd');
+  EXPECT_EQ(lines[1].Pieces[0].X, 7200 - cd);
+  EXPECT_NEAR(lines[2].Pieces[0].X, (7200 - cd) / 2, 30);
+  EXPECT_EQ(lines[3].Height, 600);
+}
+
+TEST_F(RichLayoutTest, FormatRangePagesAtWholeLines) {
+  Edit.LoadFromString(ReadFileBytes(TestDataPath("richtext/letter-lo.rtf")));
+  const TRect page{0, 0, 9000, 4000};  // twips
+  int32_t all = 0;
+  const auto lines = Edit.Layout().Layout(0, Edit.TextLength(), page.Right, -1, all);
+  std::vector<int32_t> lineStarts;
+  for (const TRichLine& line : lines) lineStarts.push_back(line.Start);
+  int32_t start = 0, pages = 0;
+  while (start < Edit.TextLength()) {
+    const int32_t next = Edit.FormatRange(nullptr, {}, false, start, Edit.TextLength(), page);
+    ASSERT_GT(next, start);
+    EXPECT_NE(std::find(lineStarts.begin(), lineStarts.end(), next == Edit.TextLength() ? 0 : next), lineStarts.end());
+    start = next;
+    ++pages;
+  }
+  EXPECT_GT(pages, 3);
+  // A rectangle lower than the first line takes nothing.
+  EXPECT_EQ(Edit.FormatRange(nullptr, {}, false, 0, Edit.TextLength(), TRect{0, 0, 9000, 20}), 0);
+}
+
+TEST_F(RichLayoutTest, DrawingPlacesTheTextAlikeAtAnyResolution) {
+  Edit.LoadFromString("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24 Left "
+                      "{\\cf1\\b red} " + FromUTF8("中文") + "\\par second line}");
+  const TRect twips{720, 720, 720 + 2880, 720 + 1440};  // 2 x 1 inch, half an inch in
+  TRect inks[2];
+  const int32_t resolutions[2] = {96, 300};
+  for (int i = 0; i < 2; ++i) {
+    const int32_t ppi = resolutions[i];
+    TBitmap bitmap(ppi * 3, ppi * 2);
+    bitmap.SetPixelsPerInch(ppi, ppi);
+    bitmap.Canvas().Brush().SetColor(clWhite);
+    bitmap.Canvas().FillRect(TRect{0, 0, bitmap.GetWidth(), bitmap.GetHeight()});
+    EXPECT_EQ(Edit.FormatRange(&bitmap.Canvas(), {ppi, ppi}, true, 0, Edit.TextLength(), twips), Edit.TextLength());
+    const TRect ink = InkBounds(bitmap);
+    inks[i] = {ink.Left * 1440 / ppi, ink.Top * 1440 / ppi, ink.Right * 1440 / ppi, ink.Bottom * 1440 / ppi};
+    EXPECT_GE(inks[i].Left, twips.Left);
+    EXPECT_GE(inks[i].Top, twips.Top);
+    EXPECT_LE(inks[i].Right, twips.Right);
+    EXPECT_LE(inks[i].Bottom, twips.Bottom);
+  }
+  EXPECT_NEAR(inks[0].Left, inks[1].Left, 30);
+  EXPECT_NEAR(inks[0].Bottom, inks[1].Bottom, 60);
+  EXPECT_NEAR(inks[0].Right, inks[1].Right, 60);
+}
