@@ -17,6 +17,8 @@
 #include "report/model/ppExceptions.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
+#include "report/engine/ppCustomBand.h"
+#include "report/components/ppStrtch.h"
 
 IMPLEMENT_CLASSINFO(TppCustomComponent, (TClassInfo::Define<TppCustomComponent, TppComponent>("TppCustomComponent")))
 
@@ -66,9 +68,36 @@ TppContainerLayoutFunc& ContainerLayoutFunc() {
   return func;
 }
 
-TppContainerLayout DefaultLayout() {
+// A component is placed in the band whose pass is generating it, or in its
+// region, which lays its children out the way a band does.
+TppContainerLayout BandLayout(const TppComponent& aComponent) {
   TppContainerLayout layout;
-  layout.PageBottom = INT32_MAX / 2;
+  auto* band = dynamic_cast<TppCustomBand*>(aComponent.Band());
+  if (!band) {
+    layout.PageBottom = INT32_MAX / 2;
+    return layout;
+  }
+  const bool dynamicBand = band->PrintHeight() == TppPrintHeightType::phDynamic;
+  layout.Left = band->GetPrintRect().Left;
+  if (auto* region = dynamic_cast<const TppStretchable*>(aComponent.Region())) {
+    layout.Top = region->PrintRect.Top - region->mmTop();
+    layout.CurrentPosition = region->CurrentPosition();
+    layout.PageBottom = region->PageBottom();
+    layout.PartialGeneration = region->PartialGeneration();
+    layout.PartialAdjustment = region->PartialAdjustment();
+    if (region->SpaceUsed() > 0) layout.MaxStretchable = region->LowestStretchable();
+    layout.CanGrow = dynamicBand && region->GetStretch();
+    layout.OverFlow = region->OverFlow;
+    return layout;
+  }
+  layout.Top = band->GetPrintRect().Top;
+  layout.CurrentPosition = band->GetCurrentPosition();
+  layout.PageBottom = band->GetPageBottom();
+  layout.PartialGeneration = band->GetPartialGeneration();
+  layout.PartialAdjustment = band->GetPartialAdjustment();
+  if (band->GetSpaceUsed() > 0) layout.MaxStretchable = band->GetMaxStretchable();
+  layout.CanGrow = dynamicBand;
+  layout.OverFlow = band->GetOverFlow();
   return layout;
 }
 
@@ -140,7 +169,7 @@ bool TppCustomComponent::FirstPass() const {
 
 void TppCustomComponent::Generate() {
   const TppContainerLayoutFunc& func = ContainerLayoutFunc();
-  if (GetReprintOnOverFlow() && (func ? func(*this) : DefaultLayout()).OverFlow) ResetDrawComponent();
+  if (GetReprintOnOverFlow() && (func ? func(*this) : BandLayout(*this)).OverFlow) ResetDrawComponent();
   if (GetVisible() || DrawComponent) {
     DoOnPrint();
   } else {
@@ -156,7 +185,7 @@ void TppCustomComponent::Generate() {
 
 void TppCustomComponent::PositionInBand() {
   const TppContainerLayoutFunc& func = ContainerLayoutFunc();
-  const TppContainerLayout layout = func ? func(*this) : DefaultLayout();
+  const TppContainerLayout layout = func ? func(*this) : BandLayout(*this);
   const int32_t left = layout.Left + mmLeft();
   int32_t height = mmHeight();
   int32_t top = layout.Top + mmTop();

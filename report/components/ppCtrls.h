@@ -27,8 +27,9 @@ struct TppContainerLayout {
   bool OverFlow = false;  // the container continues an overflow from the last page
 };
 
-// The band pass installs the answer for its bands and regions; without one a
-// component is placed from the top of an endless static container.
+// By default the band generating a component (or its region) answers, and a
+// component outside a band is placed from the top of an endless static
+// container; a test installs its own answer here.
 using TppContainerLayoutFunc = std::function<TppContainerLayout(const TppComponent& aComponent)>;
 TppContainerLayoutFunc ppSetContainerLayoutFunc(TppContainerLayoutFunc aFunc);
 

@@ -1,7 +1,6 @@
 #include "report/components/ppStrtch.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/core/Filer.h"
 #include "report/page/ppPage.h"
@@ -25,17 +24,11 @@ struct TParentPlace {
   int32_t Adjustment = 0;
   int32_t Top = 0;
   int32_t MinimumTop = 0;
-  TppStretchable* Lowest = nullptr;
+  TppComponent* Lowest = nullptr;
   int32_t Growth = 0;
 };
 
 }  // namespace
-
-std::string ppZOrderKey(int32_t aZOrder) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%8d", aZOrder);
-  return key;
-}
 
 TppStretchable::TppStretchable(TComponent* aOwner) : TppComponent(aOwner) {
   SetCacheRecordSize(CacheRecordBytes);
@@ -315,7 +308,7 @@ int32_t TppStretchable::CalcTop() {
   } else if (OverFlow && FmmStopPosition == 0) {
     top = place.Anchor + (FShiftRelativeTo ? 0 : FmmOverFlowOffset);
   } else if (GetShiftWithParent() && !FShiftRelativeTo) {
-    if (TppStretchable* m = place.Lowest)
+    if (TppComponent* m = place.Lowest)
       top = m->PrintRect.Top + m->SpaceUsed() + (mmTop() - (m->mmTop() + m->mmHeight()));
     else
       top += place.Growth;

@@ -8,9 +8,6 @@
 
 class TppCustomBand;
 
-// The draw-order key of a component: "%8d" of its ZOrder.
-std::string ppZOrderKey(int32_t aZOrder);
-
 // A printable whose height is decided while the report generates: it finds
 // its top below its band's (or region's) print position or below the
 // component it shifts relative to, measures its content down to its layout

@@ -30,6 +30,7 @@ public:
   bool IsSection() const override { return FPrintBehavior == TppPrintBehaviorType::pbSection; }
   bool ResetsPageNo() const override { return FResetPageNo; }
   bool IsSubReport() const override { return true; }
+  bool IsCollapsedDrillDown() const override { return DrillDownActive() && !GetExpandAll(); }
 
   static constexpr int CacheRecordBytes = 48;
 

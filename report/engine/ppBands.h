@@ -229,7 +229,7 @@ public:
   PP_ENGINE_PROPERTY(int32_t, CumulativeCurrentPosition, 0)
   PP_ENGINE_PROPERTY(bool, Generating, false)
   PP_ENGINE_PROPERTY(bool, GenerationComplete, true)
-  PP_ENGINE_PROPERTY(TppStretchable*, MaxStretchable, nullptr)
+  PP_ENGINE_PROPERTY(TppComponent*, MaxStretchable, nullptr)
   PP_ENGINE_PROPERTY(int32_t, CurrentGroupIndex, -1)
   PP_ENGINE_PROPERTY(int32_t, CurrentObjectIndex, -1)
   PP_ENGINE_PROPERTY(bool, OutOfSpace, false)

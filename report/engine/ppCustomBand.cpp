@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "report/components/ppCtrls.h"
 #include "report/page/ppPage.h"
 #include "report/model/ppClasUt.h"
 #include "report/engine/ppEngine.h"
-#include "report/components/ppStrtch.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppGroup.h"
@@ -307,7 +305,7 @@ void TppBandPass::NoteUnfinished(TppComponent* aComponent, int aIndex) {
 
 void TppBandPass::TrackStretch(TppComponent* aComponent) {
   if (IsStatic() || GetPrintingSection()) return;
-  auto* stretchable = dynamic_cast<TppStretchable*>(aComponent);
+  TppComponent* stretchable = aComponent->IsStretchable() ? aComponent : nullptr;
   if (stretchable && !GetMaxStretchable()) SetMaxStretchable(stretchable);
   if (aComponent->SpaceUsed() <= 0) return;
   const int32_t bottom = aComponent->PrintRect.Top + aComponent->SpaceUsed();
@@ -377,35 +375,4 @@ void TppBandPass::ReadBandRecord(TppCacheRecordReader& aRecord) {
   SetPartialAdjustment(aRecord.Int32());
   SetPrintPositionBreak(aRecord.Flag());
   SetPrintingSection(aRecord.Flag());
-}
-
-TppContainerLayout ppBandLayout(const TppComponent& aComponent) {
-  TppContainerLayout layout;
-  auto* band = dynamic_cast<TppCustomBand*>(aComponent.Band());
-  if (!band) {
-    layout.PageBottom = INT32_MAX / 2;
-    return layout;
-  }
-  const bool dynamicBand = band->PrintHeight() == TppPrintHeightType::phDynamic;
-  layout.Left = band->GetPrintRect().Left;
-  if (auto* region = dynamic_cast<const TppStretchable*>(aComponent.Region())) {
-    layout.Top = region->PrintRect.Top - region->mmTop();
-    layout.CurrentPosition = region->CurrentPosition();
-    layout.PageBottom = region->PageBottom();
-    layout.PartialGeneration = region->PartialGeneration();
-    layout.PartialAdjustment = region->PartialAdjustment();
-    if (region->SpaceUsed() > 0) layout.MaxStretchable = region->LowestStretchable();
-    layout.CanGrow = dynamicBand && region->GetStretch();
-    layout.OverFlow = region->OverFlow;
-    return layout;
-  }
-  layout.Top = band->GetPrintRect().Top;
-  layout.CurrentPosition = band->GetCurrentPosition();
-  layout.PageBottom = band->GetPageBottom();
-  layout.PartialGeneration = band->GetPartialGeneration();
-  layout.PartialAdjustment = band->GetPartialAdjustment();
-  if (band->GetSpaceUsed() > 0) layout.MaxStretchable = band->GetMaxStretchable();
-  layout.CanGrow = dynamicBand;
-  layout.OverFlow = band->GetOverFlow();
-  return layout;
 }

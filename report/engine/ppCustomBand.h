@@ -15,7 +15,6 @@ class IppEngineGroup;
 class TppComponent;
 class TppEngine;
 class TppPage;
-class TppStretchable;
 
 PUBLISHED_ENUM(TppColumnTraversalType, ctTopToBottom, ctLeftToRight);
 
@@ -53,7 +52,7 @@ public:
   virtual int32_t GetCumulativeCurrentPosition() const { return FCumulativeCurrentPosition; }
   virtual bool GetGenerating() const { return FGenerating; }
   virtual bool GetGenerationComplete() const { return FGenerationComplete; }
-  virtual TppStretchable* GetMaxStretchable() const { return FMaxStretchable; }
+  virtual TppComponent* GetMaxStretchable() const { return FMaxStretchable; }
   virtual int32_t GetCurrentGroupIndex() const { return FCurrentGroupIndex; }
   virtual int32_t GetCurrentObjectIndex() const { return FCurrentObjectIndex; }
   virtual bool GetOutOfSpace() const { return FOutOfSpace; }
@@ -72,7 +71,7 @@ public:
   virtual void SetCumulativeCurrentPosition(int32_t aValue) { FCumulativeCurrentPosition = aValue; }
   virtual void SetGenerating(bool aValue) { FGenerating = aValue; }
   virtual void SetGenerationComplete(bool aValue) { FGenerationComplete = aValue; }
-  virtual void SetMaxStretchable(TppStretchable* aValue) { FMaxStretchable = aValue; }
+  virtual void SetMaxStretchable(TppComponent* aValue) { FMaxStretchable = aValue; }
   virtual void SetCurrentGroupIndex(int32_t aValue) { FCurrentGroupIndex = aValue; }
   virtual void SetCurrentObjectIndex(int32_t aValue) { FCurrentObjectIndex = aValue; }
   virtual void SetOutOfSpace(bool aValue) { FOutOfSpace = aValue; }
@@ -131,7 +130,7 @@ private:
   int32_t FCumulativeCurrentPosition = 0;
   bool FGenerating = false;
   bool FGenerationComplete = false;
-  TppStretchable* FMaxStretchable = nullptr;
+  TppComponent* FMaxStretchable = nullptr;
   int32_t FCurrentGroupIndex = 0;
   int32_t FCurrentObjectIndex = 0;
   bool FOutOfSpace = false;
@@ -195,6 +194,3 @@ protected:
   void FirePassAfterGenerate() override { FireAfterGenerate(); }
 };
 
-// Components place themselves in the band whose pass is generating them, or
-// in their region, which lays its children out the way a band does.
-TppContainerLayout ppBandLayout(const TppComponent& aComponent);

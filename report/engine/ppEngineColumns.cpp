@@ -1,6 +1,7 @@
 // The engine's columns: starting, positioning and ending them.
 
 #include "report/engine/ppEngine.h"
+#include "report/page/ppPage.h"
 
 #include "report/model/ppPrinter.h"
 #include "report/engine/ppBands.h"

@@ -1,6 +1,5 @@
 #include "report/engine/ppEngineReg.h"
 
-#include "report/components/ppCtrls.h"
 #include "report/engine/ppBands.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
@@ -15,5 +14,4 @@ void ppRegisterEngine() {
   ppSetEngineFactory([](TppCustomReport* aReport) -> std::unique_ptr<TppCustomEngine> {
     return std::make_unique<TppEngine>(aReport);
   });
-  ppSetContainerLayoutFunc(ppBandLayout);
 }

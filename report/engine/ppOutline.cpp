@@ -8,7 +8,6 @@
 #include "report/engine/ppOutlineGroupNodeCreator.h"
 #include "report/page/ppOutlineNode.h"
 #include "report/engine/ppOutlineNodeCreator.h"
-#include "report/components/ppSubRpt.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
@@ -19,17 +18,12 @@ namespace {
 
 // A drill-down that is not expanded throughout makes the outline of a run
 // depend on clicks in the preview, so such reports get none.
-bool IsCollapsedDrillDown(const TppComponent* aSubReport) {
-  auto* sub = dynamic_cast<const TppSubReport*>(aSubReport);
-  return sub && sub->DrillDownActive() && !sub->GetExpandAll();
-}
-
 bool HasCollapsedDrillDown(const TppCustomReport& aReport) {
   for (int i = 0; i < aReport.BandCount(); ++i) {
     std::vector<TppComponent*> subReports;
     aReport.Bands(i)->GetSubReports(subReports);
     for (const TppComponent* sub : subReports) {
-      if (IsCollapsedDrillDown(sub)) return true;
+      if (sub->IsCollapsedDrillDown()) return true;
       if (const TppCustomReport* child = sub->GetChildReport(); child && HasCollapsedDrillDown(*child)) return true;
     }
   }

@@ -77,7 +77,7 @@ void TppOutlineNodeCreator::AcceptNode(TppOutlineNode* aNode) {
 
 void TppOutlineNodeCreator::ListForPageNode(TppOutlineNode* aNode) {
   if (!CreatesPageNodes() || aNode->GetPageNodeCreator() == this) return;
-  if (TppOutlineNodeCreator* other = aNode->GetPageNodeCreator()) other->RemoveNode(aNode);
+  if (IppPageNodeCreator* other = aNode->GetPageNodeCreator()) other->RemoveNode(aNode);
   aNode->SetPageNodeCreator(this);
   FPageNodes.push_back(aNode);
 }

@@ -2,17 +2,17 @@
 #include <vector>
 
 #include "report/model/ppRelative.h"
+#include "report/page/ppOutlineNode.h"
 
 class IppOutlineParticipant;
 class TppCustomReport;
 class TppOutline;
-class TppOutlineNode;
 
 // Makes the outline nodes of one participant (the report, a sub-report or a
 // group) from the events of the objects it watches. Creators form a tree
 // parallel to the participants; a creator's nodes hang under the current node
 // of its nearest ancestor creator that has one.
-class TppOutlineNodeCreator : public TppRelative {
+class TppOutlineNodeCreator : public TppRelative, public IppPageNodeCreator {
   DECLARE_CLASSINFO()
 public:
   explicit TppOutlineNodeCreator(TComponent* aOwner = nullptr);
@@ -23,7 +23,7 @@ public:
   // Adds the page's page nodes and prepares for the next page.
   virtual void EndPage() = 0;
   // The node is going away: it leaves the page-node list.
-  virtual void RemoveNode(TppOutlineNode* aNode);
+  void RemoveNode(TppOutlineNode* aNode) override;
   void Notify(TppCommunicator* aSender, TppOperationType aOperation) override;
 
   TppOutlineNode* CurrentNode() const { return FCurrentNode; }

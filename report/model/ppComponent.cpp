@@ -1,6 +1,7 @@
 #include "report/model/ppComponent.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/Filer.h"
 #include "report/page/ppPage.h"
@@ -355,6 +356,12 @@ void TppComponent::DefineProperties(TFiler& aFiler) {
         SetAnchors(anchors);
       },
       nullptr, false);
+}
+
+std::string ppZOrderKey(int32_t aZOrder) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%8d", aZOrder);
+  return key;
 }
 
 bool ppIsRegion(const TObject* aObject) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "platform/core/Set.h"
@@ -31,6 +32,8 @@ public:
   // Regions hold components; sub-reports run child reports.
   virtual bool IsRegion() const { return false; }
   virtual bool IsSubReport() const { return false; }
+  // A sub-report's drill-down that is not expanded throughout.
+  virtual bool IsCollapsedDrillDown() const { return false; }
   virtual TppComponent* GetNextSibling() const;
   // The region when set, else the band.
   virtual TppCommunicator* GetParent() const;
@@ -119,6 +122,9 @@ private:
   TppGroup* FResetGroup = nullptr;
   TppComponent* FRegion = nullptr;
 };
+
+// The draw-order key of a component: "%8d" of its ZOrder.
+std::string ppZOrderKey(int32_t aZOrder);
 
 // The typed questions for objects that may not be components.
 bool ppIsRegion(const TObject* aObject);

@@ -7,12 +7,12 @@
 #include "platform/core/Set.h"
 #include "platform/core/StringList.h"
 #include "platform/core/DateTime.h"
-#include "report/page/ppPage.h"
 #include "report/model/ppCustomEngine.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppProducer.h"
 #include "report/model/ppSettings.h"
+#include "report/model/ppTypes.h"
 #include "report/model/ppUserNameIndex.h"
 
 class Exception;

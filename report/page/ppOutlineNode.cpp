@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "report/page/ppDrawCommands.h"
-#include "report/engine/ppOutlineNodeCreator.h"
 
 IMPLEMENT_CLASSINFO(TppOutlineNode,
                     (TClassInfo::Define<TppOutlineNode, TppTreeNode>("TppOutlineNode")

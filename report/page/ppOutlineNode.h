@@ -4,7 +4,17 @@
 
 #include "report/page/ppTreeNode.h"
 
-class TppOutlineNodeCreator;
+class TppOutlineNode;
+
+// What a node knows of the creator that adds a page node under it: that it
+// must hear when the node goes away.
+class IppPageNodeCreator {
+public:
+  virtual void RemoveNode(TppOutlineNode* aNode) = 0;
+
+protected:
+  ~IppPageNodeCreator() = default;
+};
 
 PUBLISHED_ENUM(TppOutlineNodeType, ntRoot, ntReport, ntSubReport, ntGroup, ntPage, ntNoOutline, ntOther);
 
@@ -33,8 +43,8 @@ public:
   bool Open = false;
   bool Active = true;
   // The creator that adds a page node under this node at the page end.
-  TppOutlineNodeCreator* GetPageNodeCreator() const { return FPageNodeCreator; }
-  void SetPageNodeCreator(TppOutlineNodeCreator* aCreator) { FPageNodeCreator = aCreator; }
+  IppPageNodeCreator* GetPageNodeCreator() const { return FPageNodeCreator; }
+  void SetPageNodeCreator(IppPageNodeCreator* aCreator) { FPageNodeCreator = aCreator; }
 
   TppOutlineNode* OutlineChild(int aIndex) const { return dynamic_cast<TppOutlineNode*>(ChildNodes(aIndex)); }
 
@@ -42,7 +52,7 @@ private:
   std::string FCaption;
   TppOutlineNodeType FNodeType = TppOutlineNodeType::ntOther;
   int32_t FPageReference = 0;
-  TppOutlineNodeCreator* FPageNodeCreator = nullptr;
+  IppPageNodeCreator* FPageNodeCreator = nullptr;
 };
 
 // The copy of the tree a page receives: only an ntRoot source is copied

@@ -12,13 +12,12 @@
 #include "report/model/ppPrinterSetup.h"
 #include "report/model/ppBorder.h"
 #include "report/model/ppRelative.h"
+#include "report/model/ppTypes.h"
 
 class TppDevice;
 class TppDrawCommand;
 class TppOutlineDrawCommand;
 class TppPage;
-
-PUBLISHED_ENUM(TppPassSettingType, psOnePass, psTwoPass);
 
 using TppDrawCommandClickEvent = TEvent<void(TppDrawCommand* aDrawCommand)>;
 
