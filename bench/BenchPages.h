@@ -8,15 +8,22 @@
 
 namespace bench {
 
-// A bill page: 40 item lines, a header box and rules.
-inline std::unique_ptr<TppPage> BillPage(int aNo, int aPages) {
+// An empty, finished A4 page, number aNo of aPages.
+inline std::unique_ptr<TppPage> A4Page(int aNo, int aPages) {
   auto page = std::make_unique<TppPage>();
   page->GetPageDef()->mmWidth = 210000;
   page->GetPageDef()->mmHeight = 297000;
   page->SetAbsolutePageNo(aNo);
   page->SetAbsolutePageCount(aPages);
   page->SetFinal(true);
+  page->SetFirstPage(aNo == 1);
   page->SetLastPage(aNo == aPages);
+  return page;
+}
+
+// A bill page: 40 item lines, a header box and rules.
+inline std::unique_ptr<TppPage> BillPage(int aNo, int aPages) {
+  auto page = A4Page(aNo, aPages);
   auto* box = new TppDrawShape();
   box->SetLeft(10000), box->SetTop(10000), box->SetWidth(190000), box->SetHeight(30000);
   page->AddDrawCommand(box);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchPages.h"
 #include "report/devices/pdf/ppPDFDevice.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPublisher.h"
@@ -34,14 +35,7 @@ void AddText(TppPage& aPage, const std::string& aText, int32_t aLeft, int32_t aT
 }
 
 std::unique_ptr<TppPage> BillPage(int aNo, int aPages, int aLines) {
-  auto page = std::make_unique<TppPage>();
-  page->GetPageDef()->mmWidth = 210000;
-  page->GetPageDef()->mmHeight = 297000;
-  page->SetAbsolutePageNo(aNo);
-  page->SetAbsolutePageCount(aPages);
-  page->SetFinal(true);
-  page->SetFirstPage(aNo == 1);
-  page->SetLastPage(aNo == aPages);
+  auto page = bench::A4Page(aNo, aPages);
   AddText(*page, "Purchase order PO0002   Supplier: Example Trading Co.", 20 * kMM, 14 * kMM, 170 * kMM, 0);
   char amount[32], price[32];
   for (int row = 0; row < kLinesPerPage; ++row) {

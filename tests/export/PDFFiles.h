@@ -1,30 +1,13 @@
 #pragma once
+#include "tests/support/PdfInfo.h"
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <fstream>
 #include <regex>
 #include <string>
 
 // Reading back the PDF files the writer makes.
-
-inline std::string Inflate(const std::string& aData) {
-  std::string out(aData.size() * 8 + 1024, '\0');
-  for (;;) {
-    uLongf size = out.size();
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                              reinterpret_cast<const Bytef*>(aData.data()), aData.size());
-    if (rc == Z_BUF_ERROR) {
-      out.resize(out.size() * 4);
-      continue;
-    }
-    if (rc != Z_OK) return "<not zlib data>";
-    out.resize(size);
-    return out;
-  }
-}
 
 // The text of object N, from its "N 0 obj" line to "endobj".
 inline std::string ObjectText(const std::string& aPdf, int aNumber) {

@@ -1,5 +1,7 @@
 #include "tests/support/PdfInfo.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -55,4 +57,20 @@ std::vector<std::string> ReadPdfPageTexts(const std::filesystem::path& file) {
   // The form feed ends every page, so nothing follows the last one.
   if (!pages.empty() && pages.back().empty()) pages.pop_back();
   return pages;
+}
+
+std::string Inflate(const std::string& aData) {
+  std::string out(aData.size() * 8 + 1024, '\0');
+  for (;;) {
+    uLongf size = out.size();
+    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                              reinterpret_cast<const Bytef*>(aData.data()), aData.size());
+    if (rc == Z_BUF_ERROR) {
+      out.resize(out.size() * 4);
+      continue;
+    }
+    if (rc != Z_OK) return std::string();
+    out.resize(size);
+    return out;
+  }
 }

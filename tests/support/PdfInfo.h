@@ -16,3 +16,6 @@ std::optional<TPdfInfo> ReadPdfInfo(const std::filesystem::path& file);
 
 // The text of each page as pdftotext -layout lays it out, trimmed; empty when pdftotext fails.
 std::vector<std::string> ReadPdfPageTexts(const std::filesystem::path& file);
+
+// A zlib stream's data uncompressed; empty when it is not zlib data.
+std::string Inflate(const std::string& aData);

@@ -1,5 +1,5 @@
 #pragma once
-#include <zlib.h>
+#include "tests/support/PdfInfo.h"
 
 #include <string>
 #include <vector>
@@ -50,22 +50,6 @@ inline std::vector<std::string> PDFLines(const std::string& aText) {
     lines.push_back(aText.substr(start, end - start));
   if (start < aText.size()) lines.push_back(aText.substr(start));
   return lines;
-}
-
-inline std::string Inflate(const std::string& aData) {
-  std::string out(aData.size() * 8 + 1024, '\0');
-  for (;;) {
-    uLongf size = out.size();
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                              reinterpret_cast<const Bytef*>(aData.data()), aData.size());
-    if (rc == Z_BUF_ERROR) {
-      out.resize(out.size() * 4);
-      continue;
-    }
-    if (rc != Z_OK) return std::string();
-    out.resize(size);
-    return out;
-  }
 }
 
 // The data of every stream of a file whose dictionary is compressed, uncompressed, in file order.
