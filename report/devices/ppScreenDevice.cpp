@@ -327,7 +327,7 @@ bool TppScreenDevice::Draw2DBarCode(const TppDraw2DBarCode& aCommand) {
 
 // The text is laid out as on paper and drawn at the zoomed screen resolution, inside the border.
 bool TppScreenDevice::DrawRichText(const TppDrawRichText& aCommand) {
-  const TRect r = aCommand.GetDeviceRect();
+  const TRect r = CalcDeviceRect(aCommand);
   const TPoint inside = InsideBorder(aCommand);
   aCommand.DrawTo(GetCanvas(), TRect{inside.X, inside.Y, r.Right, r.Bottom},
                   TPoint{RoundInt(ScreenPpi() * FScaleX), RoundInt(ScreenPpi() * FScaleY)});

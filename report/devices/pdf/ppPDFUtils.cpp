@@ -212,7 +212,7 @@ std::unique_ptr<TBitmap> TppPDFUtils::RasterizeDrawCommand(const TppDrawCommand&
   TppScreenDevice device;
   device.SetPageSetting(TppPageSettingType::psAll);
   device.ReceivePage(&page);
-  const TRect rect = device.CurrentPage()->DrawCommands(1)->GetDeviceRect();
+  const TRect rect = device.CalcDeviceRect(*device.CurrentPage()->DrawCommands(1));
   auto bitmap = std::make_unique<TBitmap>(std::max(1, rect.Width()), std::max(1, rect.Height()));
   bitmap->Canvas().CopyRect(TRect{0, 0, rect.Width(), rect.Height()}, device.GetCanvas(), rect);
   return bitmap;

@@ -321,3 +321,12 @@ TEST_F(PDFRenderers, OtherCommandsAreDrawnAsNumberedPictures) {
 }
 
 }  // namespace
+
+TEST(PDFUtils, ARasterisedCommandIsAPictureOfItsOwnSize) {
+  TppDrawShape shape;
+  shape.SetLeft(25400), shape.SetTop(12700), shape.SetWidth(50800), shape.SetHeight(25400);  // 2 x 1 inch
+  shape.GetBrush()->SetColor(clBlack);
+  const std::unique_ptr<TBitmap> picture = TppPDFUtils::RasterizeDrawCommand(shape, clWhite);
+  EXPECT_NEAR(picture->GetWidth(), 192, 2);
+  EXPECT_NEAR(picture->GetHeight(), 96, 2);
+}
