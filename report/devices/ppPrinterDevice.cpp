@@ -13,6 +13,7 @@
 #include "report/model/ppUnits.h"
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
+#include "report/page/ppDrawRichText.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPublisher.h"
 #include "report/text/ppPlainText.h"
@@ -345,6 +346,15 @@ bool TppPrinterDevice::DrawBarCode(const TppDrawBarCode& aCommand) {
 bool TppPrinterDevice::Draw2DBarCode(const TppDraw2DBarCode& aCommand) {
   const TRect r = CalcDeviceRect(aCommand);
   aCommand.PaintTo(Canvas(), InsideBorder(aCommand, r, Thickness(BorderWeight(aCommand))), Resolution());
+  DrawBorder(aCommand, r);
+  return true;
+}
+
+// Rich text is laid out as on paper and drawn at the printer's resolution, inside the border.
+bool TppPrinterDevice::DrawRichText(const TppDrawRichText& aCommand) {
+  const TRect r = CalcDeviceRect(aCommand);
+  const TPoint inside = InsideBorder(aCommand, r, Thickness(BorderWeight(aCommand)));
+  aCommand.DrawTo(Canvas(), TRect{inside.X, inside.Y, r.Right, r.Bottom}, Resolution());
   DrawBorder(aCommand, r);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "report/page/ppDevice.h"
 
 class TppBorder;
+class TppDrawRichText;
 
 using TppPrintPageEvent = TEvent<void(TObject* Sender, TObject* aPage)>;
 
@@ -35,6 +36,7 @@ public:
   bool DrawImage(const TppDrawImage& aCommand) override;
   bool DrawBarCode(const TppDrawBarCode& aCommand) override;
   bool Draw2DBarCode(const TppDraw2DBarCode& aCommand) override;
+  bool DrawRichText(const TppDrawRichText& aCommand) override;
 
   // True when no further collated pass is needed; otherwise starts the next pass.
   virtual bool CopiesComplete();

@@ -117,9 +117,9 @@ TEST_F(TppCtrlsTest, TextInADynamicBandBeyondThePageBottomWaits) {
   auto* label = Add<TppLabel>(Detail);
   label->SetAutoSize(false);
   label->SetmmBounds(0, 1000, 10000, 4000);
-  TppContainerLayoutFunc previous;
+  const TppContainerLayoutFunc previous = ppSetContainerLayoutFunc(nullptr);
   for (auto [bottom, outOfSpace] : {std::pair{4999, false}, {4998, true}}) {
-    TppContainerLayoutFunc replaced = ppSetContainerLayoutFunc([bottom](const TppComponent&) {
+    ppSetContainerLayoutFunc([bottom](const TppComponent&) {
       TppContainerLayout layout;
       layout.PageBottom = bottom;
       layout.CanGrow = true;
@@ -131,9 +131,8 @@ TEST_F(TppCtrlsTest, TextInADynamicBandBeyondThePageBottomWaits) {
     label->Generate();
     EXPECT_EQ(label->OutOfSpace, outOfSpace) << bottom;
     EXPECT_EQ(label->GenerationComplete, !outOfSpace) << bottom;
-    if (!previous) previous = std::move(replaced);
   }
-  ppSetContainerLayoutFunc(std::move(previous));
+  ppSetContainerLayoutFunc(previous);
 }
 
 TEST_F(TppCtrlsTest, StretchWithParentReachesTheCurrentPositionNotThePageBottom) {

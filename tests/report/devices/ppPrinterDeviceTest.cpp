@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Application.h"
+#include "report/page/ppDrawRichText.h"
 #include "report/devices/ppDeviceDrawing.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppForms.h"
@@ -304,4 +305,22 @@ TEST_F(PrinterDeviceFixture, AMemoPrintsItsWrappedLinesOneBelowTheOther) {
   ASSERT_NE(second, std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find('\n', first), std::string::npos);
   EXPECT_LT(pages[0].find('\n', first), second);  // on a line of its own below
+}
+
+TEST_F(PrinterDeviceFixture, RichTextPrintsItsRange) {
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  TppPage& page = AddPage("Rich");
+  auto* rich = new TppDrawRichText();
+  rich->SetLeft(20000), rich->SetTop(40000), rich->SetWidth(150000), rich->SetHeight(30000);
+  rich->SetRichText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Deliver {\\b before} Friday\\par}");
+  rich->SetStartCharPos(0);
+  rich->SetEndCharPos(21);
+  page.AddDrawCommand(rich);
+  TppPrinterSetup setup(nullptr);
+  Print(setup);
+
+  ASSERT_EQ(Jobs().size(), 1u);
+  const std::vector<std::string> pages = ReadPdfPageTexts(Jobs()[0]);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("Deliver before Friday"), std::string::npos) << pages[0];
 }
