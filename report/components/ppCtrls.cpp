@@ -464,8 +464,9 @@ void TppCustomText::ChangeSaveOrder(int aValue) {
   Band()->InsertSave(std::min(aValue, Band()->SaveCount()), this);
 }
 
-void TppCustomText::AddBreakGroup(TppGroup* aGroup) {
+bool TppCustomText::AddBreakGroup(TppGroup* aGroup) {
   if (std::find(FBreakGroups.begin(), FBreakGroups.end(), aGroup) == FBreakGroups.end()) FBreakGroups.push_back(aGroup);
+  return true;
 }
 
 void TppCustomText::RemoveBreakGroup(TppGroup* aGroup) { std::erase(FBreakGroups, aGroup); }

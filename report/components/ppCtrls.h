@@ -130,8 +130,8 @@ public:
   const std::vector<std::string>& WrappedLines() const { return FWrappedLines; }
 
   // The groups whose break component this text is.
-  void AddBreakGroup(TppGroup* aGroup);
-  void RemoveBreakGroup(TppGroup* aGroup);
+  bool AddBreakGroup(TppGroup* aGroup) override;
+  void RemoveBreakGroup(TppGroup* aGroup) override;
   const std::vector<TppGroup*>& BreakGroups() const { return FBreakGroups; }
   // The groups that break on this text follow its new name.
   void SetName(const std::string& aName) override;

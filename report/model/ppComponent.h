@@ -25,6 +25,10 @@ public:
   // What the band pass asks of a component; the printables that stretch, shift or print as a
   // section answer for themselves.
   virtual bool IsStretchable() const { return false; }
+  // Groups break on texts only: a text keeps the groups that break on it and
+  // says so; any other component takes none.
+  virtual bool AddBreakGroup(TppGroup*) { return false; }
+  virtual void RemoveBreakGroup(TppGroup*) {}
   virtual bool IsStretching() const { return false; }
   virtual TppComponent* ShiftTarget() const { return nullptr; }
   virtual bool IsSection() const { return false; }

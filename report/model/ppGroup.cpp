@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/core/Filer.h"
-#include "report/components/ppCtrls.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/page/ppPage.h"
@@ -100,7 +99,7 @@ TppGroup::~TppGroup() {
   FKeepTogetherCache.reset();
   FKeepTogetherPage.reset();
   if (FBreakType == TppBreakType::btCustomField)
-    if (auto* text = dynamic_cast<TppCustomText*>(GetBreakComponent())) text->RemoveBreakGroup(this);
+    if (TppComponent* text = GetBreakComponent()) text->RemoveBreakGroup(this);
   if (FDataPipeline) RemoveReference(FDataPipeline);
   FDataPipeline = nullptr;
   // The bands leave the group first, so that they do not call back into it.
@@ -419,14 +418,12 @@ void TppGroup::SetBreakName(const std::string& aValue) {
   if (IsReadingOrLoading() || FBreakType != TppBreakType::btCustomField) {
     FBreakName = aValue;
   } else {
-    if (auto* text = dynamic_cast<TppCustomText*>(GetBreakComponent())) text->RemoveBreakGroup(this);
+    if (TppComponent* text = GetBreakComponent()) text->RemoveBreakGroup(this);
     FBreakName = aValue;
     FBreakComponentStale = true;
     // Only a text component of the report can be broken on.
-    if (auto* text = dynamic_cast<TppCustomText*>(GetBreakComponent()))
-      text->AddBreakGroup(this);
-    else
-      FBreakName.clear();
+    TppComponent* text = GetBreakComponent();
+    if (!text || !text->AddBreakGroup(this)) FBreakName.clear();
   }
   FBreakComponentStale = true;
   ResetReport();
@@ -600,7 +597,7 @@ void TppGroup::ReadState(TReader& aReader) {
 }
 
 void TppGroup::Loaded() {
-  if (auto* text = dynamic_cast<TppCustomText*>(GetBreakComponent())) text->AddBreakGroup(this);
+  if (TppComponent* text = GetBreakComponent()) text->AddBreakGroup(this);
   TppCacheable::Loaded();
 }
 
