@@ -13,7 +13,6 @@
 #include "report/model/ppClasUt.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
-#include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/model/ppCustomReportBinding.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppGroup.h"
@@ -327,7 +326,9 @@ const std::vector<TObject*>& TppSubReport::GetOutlineChildren() {
 
 IppOutlineParticipant* TppSubReport::GetOutlineParent() { return ppFindContainerOf(GetMainReport(), this); }
 
-const TClassInfo& TppSubReport::GetNodeCreatorClass() const { return TppOutlineReportNodeCreator::ClassInfo(); }
+const TClassInfo* TppSubReport::GetNodeCreatorClass() const {
+  return ppNodeCreatorClass(TppNodeCreatorKind::nckReport);
+}
 
 void TppSubReport::OutlineSettingsChanged() {
   if (FReport) FReport->Reset();

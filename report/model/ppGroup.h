@@ -164,7 +164,7 @@ public:
   // report, or the group or sub-report whose children hold this group.
   const std::vector<TObject*>& GetOutlineChildren() override;
   IppOutlineParticipant* GetOutlineParent() override;
-  const TClassInfo& GetNodeCreatorClass() const override;
+  const TClassInfo* GetNodeCreatorClass() const override;
   void OutlineSettingsChanged() override { ResetReport(); }
 
   // The report's Reset, when the group has one.
