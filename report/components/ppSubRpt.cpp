@@ -7,7 +7,7 @@
 #include "report/data/ppDataPipeline.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPage.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppPrinterSetup.h"
 #include "report/model/ppProducer.h"
 #include "report/model/ppClasUt.h"

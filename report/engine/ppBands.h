@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/StringList.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppDetailBandEngine.h"
 #include "report/engine/ppEngine.h"

@@ -6,7 +6,7 @@
 
 #include "platform/core/Exception.h"
 #include "report/page/ppPage.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppCustomEngine.h"
 #include "report/model/ppCustomReport.h"
 
