@@ -7,7 +7,6 @@
 #include "platform/core/Filer.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/data/ppCustomDataPipeline.h"
-#include "report/page/ppPage.h"
 #include "report/model/ppPrinter.h"
 #include "report/model/ppCustomEngine.h"
 #include "report/model/ppBand.h"
@@ -354,7 +353,7 @@ void TppGroup::PrepareKeepTogether() {
     FKeepTogetherCache = std::make_unique<TppCacheManager>(FReport);
     AddReference(FKeepTogetherCache.get());
   }
-  if (!FKeepTogetherPage) FKeepTogetherPage = std::make_unique<TppPage>();
+  if (!FKeepTogetherPage && FReport->Engine()) FKeepTogetherPage = FReport->Engine()->NewPage();
   FreeKeepTogetherCache();
 }
 
@@ -380,7 +379,7 @@ void TppGroup::BeginKeepTogether() {
   FreeKeepTogetherCache();
   FKeepTogetherCache->SavePage(0);
   FKeepTogetherCache->SetDumpNotification(true);
-  if (engine->GetPage()) FKeepTogetherPage->Assign(engine->GetPage());
+  if (FKeepTogetherPage) engine->CopyPageTo(*FKeepTogetherPage);
 }
 
 void TppGroup::RestoreKeepTogether() {
@@ -391,7 +390,7 @@ void TppGroup::RestoreKeepTogether() {
   FKeepTogetherCache->SetDumpNotification(false);
   engine->RestorePipelinePositions();
   FKeptTogether = true;
-  if (engine->GetPage()) engine->GetPage()->Assign(FKeepTogetherPage.get());
+  if (FKeepTogetherPage) engine->CopyPageFrom(*FKeepTogetherPage);
 }
 
 // --- properties --------------------------------------------------------------

@@ -15,7 +15,6 @@ class TppComponent;
 class TppCustomReport;
 class TppDataPipeline;
 class TppDataPipelineList;
-class TppPage;
 
 PUBLISHED_ENUM(TppBreakType, btDataField, btCustomField);
 
@@ -218,7 +217,7 @@ private:
   std::string FBreakValue;
   std::string FPriorValue;
   std::unique_ptr<TppCacheManager> FKeepTogetherCache;
-  std::unique_ptr<TppPage> FKeepTogetherPage;
+  std::unique_ptr<TPersistent> FKeepTogetherPage;
   bool FResettingCache = false;
   TppDataPipeline* FDataPipeline = nullptr;
   std::string FDataPipelineName;
