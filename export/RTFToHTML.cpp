@@ -75,7 +75,7 @@ private:
     } else if (w == "fonttbl") {
       FState->FontName = FParser.FontNameAt(FDefaultFont);
     } else if (w == "tab") {
-      FOut += "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+      for (int i = 0; i < 8; ++i) FOut += FXHTML ? "&#160;" : "&nbsp;";  // XML knows no &nbsp;
     } else if (w == "par") {
       if (FState->ListItemOpen) {
         FOut += "</li>\r\n";
@@ -151,7 +151,7 @@ private:
 }  // namespace
 
 std::string FontTag(const std::string& aFontName, TColor aColor, int32_t aSize) {
-  return std::string("<font") + " style=" + "\"" + " font-family: " + aFontName + ";" + " color: " +
+  return std::string("<font") + " style=" + "\"" + " font-family: " + CSSFontName(aFontName) + ";" + " color: " +
          ColorToHTML(aColor) + ";" + " font-size: " + IntToStr(aSize) + "pt;" + "\"" + ">";
 }
 

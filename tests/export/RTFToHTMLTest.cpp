@@ -100,3 +100,10 @@ TEST(RTFToHTMLTest, ItemOfAPageRendersInABrowser) {
   ASSERT_TRUE(std::filesystem::exists(shot));
   EXPECT_GT(std::filesystem::file_size(shot), 10000u);  // text, not a blank page
 }
+
+TEST(RTFToHTMLTest, XHTMLFragmentsAreWellFormedWhateverTheFontNames) {
+  const std::string html = RTFToHTML("{\\rtf1{\\fonttbl{\\f0 A\"<b>&c;}}\\f0 x\\tab y\\par}", true);
+  EXPECT_EQ(html.find("&nbsp;"), std::string::npos) << html;
+  EXPECT_NE(html.find("font-family: Abc;"), std::string::npos) << html;
+  EXPECT_EQ(html.find("<b>"), std::string::npos) << html;
+}

@@ -10,6 +10,7 @@
 #include "report/components/ppRichText.h"
 #include "report/devices/ppReportTextFileDevice.h"
 #include "tests/report/devices/FileDeviceFixture.h"
+#include "tests/export/MarkupReaders.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/TestData.h"
@@ -32,6 +33,12 @@ protected:
     rich->SetmmBounds(10000, 5000, 150000, 10000);
     rich->LoadFromFile(TestDataPath("richtext/letter-lo.rtf").string());
     rich->SetStretch(true);
+  }
+  void TearDown() override {
+    // RICHTEXT_PAGES names a folder that keeps the files written, to look at.
+    if (const char* keep = std::getenv("RICHTEXT_PAGES"))
+      std::filesystem::copy(Folder, keep, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    TTempFolderTest::TearDown();
   }
   void Print(TppFileDevice& aDevice, const std::string& aName) {
     aDevice.SetFileName(PathOf(aName));
@@ -105,4 +112,52 @@ TEST_F(RichTextExport, ReportTextFilePlacesTheLinesOnItsGrid) {
   EXPECT_EQ(text.find(FromUTF8("第1段"), text.find(FromUTF8("第1段")) + 1), std::string::npos);
   EXPECT_NE(text.find(FromUTF8("採購單明細")), std::string::npos);
   EXPECT_NE(text.find("Purchase order details"), std::string::npos);
+}
+
+namespace {
+
+// The paragraphs 第1段 to 第36段 of the letter each appear once, in order.
+void ExpectEveryParagraphOnceInOrder(const std::string& aText, bool aUTF8) {
+  const auto text = [aUTF8](const std::string& aUTF8Text) { return aUTF8 ? aUTF8Text : FromUTF8(aUTF8Text); };
+  size_t at = 0;
+  for (int i = 1; i <= 36; ++i) {
+    const size_t found = aText.find(text("第" + std::to_string(i) + "段"), at);
+    ASSERT_NE(found, std::string::npos) << i;
+    at = found;
+  }
+  EXPECT_EQ(aText.find(text("第1段"), aText.find(text("第1段")) + 1), std::string::npos);
+  EXPECT_NE(aText.find(text("採購單明細")), std::string::npos);
+  EXPECT_NE(aText.find("Purchase order details"), std::string::npos);
+}
+
+}  // namespace
+
+TEST_F(RichTextExport, HTMLPagesHoldTheTextAndOpenInChromium) {
+  TExtraOptions options;
+  THTMLDevice device;
+  Print(device, "letter.htm");
+  const auto pages = Files(".HTM");
+  ASSERT_GE(pages.size(), 3u);
+  std::string all;
+  for (const std::string& page : pages) all += ReadFileBytes(page);
+  ExpectEveryParagraphOnceInOrder(all, false);
+  EXPECT_NE(all.find("<b>"), std::string::npos);
+
+  const std::string dom = ChromiumDom(pages.front());
+  if (dom.empty()) GTEST_SKIP() << "chromium-headless-shell not found";
+  EXPECT_NE(dom.find("第1段"), std::string::npos);
+  EXPECT_NE(dom.find("Purchase order details"), std::string::npos);
+}
+
+TEST_F(RichTextExport, XHTMLStaysWellFormed) {
+  TExtraOptions options;
+  options.GetXHTML()->SingleFileOutput = true;
+  TXHTMLDevice device;
+  Print(device, "letter.htm");
+  const std::string page = ReadFileBytes(PathOf("letter.htm"));
+  ExpectEveryParagraphOnceInOrder(page, false);
+  EXPECT_NE(page.find("<br />"), std::string::npos);
+  const XmlCheck check = CheckXml(PathOf("letter.htm"));
+  if (check.Skipped) GTEST_SKIP() << "xmllint (libxml2-utils) not found";
+  EXPECT_TRUE(check.WellFormed) << check.Errors;
 }
