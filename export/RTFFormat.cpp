@@ -169,11 +169,7 @@ void TRTFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     tallest = std::max(tallest, Twips(text->Height));
     if (text->IsMemo || text->WordWrap) lines = std::max(lines, text->WrappedText.Count());
   }
-  if (first >= FPosition) {
-    if (first > FPosition)
-      WriteBuffered("\\pard" + ParagraphStart() + "\\sl-" + Num(first - FPosition) + "\\par " + kCRLF);
-    FPosition = first + tallest;
-  }
+  WriteBuffered(Advance(first, tallest));
   size_t firstTabbed = texts.size();
   const std::string tabs = TabStops(texts, firstTabbed);
   if (tallest > 0) WriteBuffered(ParagraphStart() + "\\sl-" + Num(tallest / lines));
@@ -188,6 +184,13 @@ void TRTFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     WriteBuffered(line);
   }
   if (tallest > 0) WriteBuffered("\\pard " + kCRLF);
+}
+
+std::string TRTFFormat::Advance(int32_t aTop, int32_t aHeight) {
+  if (aTop < FPosition) return std::string();
+  const int32_t gap = aTop - FPosition;
+  FPosition = aTop + aHeight;
+  return gap > 0 ? "\\pard" + ParagraphStart() + "\\sl-" + Num(gap) + "\\par " + kCRLF : std::string();
 }
 
 std::string TRTFFormat::ParagraphStart() {
@@ -262,7 +265,12 @@ std::string TRTFFormat::RichTextObject(TReportRichTextItem& aItem) {
     DrawRichText(&bitmap, bitmap.Canvas(), ppi, false, box, aItem);
     return PictureBox(bitmap, aItem);
   }
-  if (!FOptions.UseTextBox) return MergeRichText(aItem);
+  if (!FOptions.UseTextBox) {
+    // In the flow the text takes its place down the page, as a row of texts does, and a range
+    // that ends inside a paragraph ends it, so the next row does not run on in it.
+    const std::string merged = Advance(Twips(aItem.Top), Twips(aItem.Height)) + MergeRichText(aItem);
+    return merged.ends_with("\\par }") ? merged : merged + "\\par " + kCRLF;
+  }
   // The frame's words follow the text group, as a picture's do: inside it a reader
   // would take them for text properties and lose the box's place.
   return "{\\*\\do\\dobxpage\\dobypage\\dodhgt8192\\dptxbx{\\dptxbxtext\\pard\\plain " + MergeRichText(aItem) + "}" +

@@ -38,6 +38,9 @@ private:
     int32_t Charset;
   };
 
+  // The spacing paragraph down to aTop, when it lies below what is written; what is written
+  // then reaches down to aTop + aHeight.
+  std::string Advance(int32_t aTop, int32_t aHeight);
   // "\pagebb" for the first paragraph of a page after the first, else nothing.
   std::string ParagraphStart();
   std::string TabStops(const std::vector<TReportTextItem*>& aTexts, size_t& aFirstTabbed) const;

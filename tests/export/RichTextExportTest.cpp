@@ -116,18 +116,28 @@ TEST_F(RichTextExport, ReportTextFilePlacesTheLinesOnItsGrid) {
 
 namespace {
 
-// The paragraphs 第1段 to 第36段 of the letter each appear once, in order.
+// The text without blanks and line ends, which readers put between words and scripts as they see fit.
+std::string Squeezed(const std::string& aText) {
+  std::string out;
+  for (char c : aText)
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\f') out += c;
+  return out;
+}
+
+// The paragraphs 第1段 to 第36段 of the letter each appear once, in order, with its Chinese and
+// Latin texts (Big5 or, with aUTF8, UTF-8).
 void ExpectEveryParagraphOnceInOrder(const std::string& aText, bool aUTF8) {
-  const auto text = [aUTF8](const std::string& aUTF8Text) { return aUTF8 ? aUTF8Text : FromUTF8(aUTF8Text); };
+  const std::string text = Squeezed(aText);
+  const auto part = [aUTF8](const std::string& aUTF8Text) { return Squeezed(aUTF8 ? aUTF8Text : FromUTF8(aUTF8Text)); };
   size_t at = 0;
   for (int i = 1; i <= 36; ++i) {
-    const size_t found = aText.find(text("第" + std::to_string(i) + "段"), at);
+    const size_t found = text.find(part("第" + std::to_string(i) + "段"), at);
     ASSERT_NE(found, std::string::npos) << i;
     at = found;
   }
-  EXPECT_EQ(aText.find(text("第1段"), aText.find(text("第1段")) + 1), std::string::npos);
-  EXPECT_NE(aText.find(text("採購單明細")), std::string::npos);
-  EXPECT_NE(aText.find("Purchase order details"), std::string::npos);
+  EXPECT_EQ(text.find(part("第1段"), text.find(part("第1段")) + 1), std::string::npos);
+  EXPECT_NE(text.find(part("採購單明細")), std::string::npos);
+  EXPECT_NE(text.find(part("Purchase order details")), std::string::npos);
 }
 
 }  // namespace
@@ -160,4 +170,25 @@ TEST_F(RichTextExport, XHTMLStaysWellFormed) {
   const XmlCheck check = CheckXml(PathOf("letter.htm"));
   if (check.Skipped) GTEST_SKIP() << "xmllint (libxml2-utils) not found";
   EXPECT_TRUE(check.WellFormed) << check.Errors;
+}
+
+TEST_F(RichTextExport, LibreOfficeReadsTheRTFTexts) {
+  TExtraOptions options;
+  options.GetRTF()->UseTextBox = false;
+  TRTFDevice device;
+  Print(device, "letter.rtf");
+  const std::string text = SofficeConvert(Folder / "letter.rtf", "txt");
+  if (text.empty()) GTEST_SKIP() << "soffice (libreoffice-writer-nogui) not found or failed";
+  ExpectEveryParagraphOnceInOrder(ReadFileBytes(text), true);
+
+  // Its text export leaves text boxes out: their text is read from the document it makes.
+  options.GetRTF()->UseTextBox = true;
+  Print(device, "letter.rtf");
+  const std::string document = SofficeConvert(Folder / "letter.rtf", "odt");
+  ASSERT_FALSE(document.empty());
+  ExpectEveryParagraphOnceInOrder(
+      RunTool("python3 -c 'import re, sys, zipfile; "
+              "print(re.sub(\"<[^>]*>\", \"\", zipfile.ZipFile(sys.argv[1]).read(\"content.xml\").decode()))' " +
+              Quoted(document)),
+      true);
 }
