@@ -7,6 +7,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
+#include "platform/richedit/RTFReader.h"
 #include "report/components/ppRichText.h"
 #include "report/devices/ppReportTextFileDevice.h"
 #include "tests/report/devices/FileDeviceFixture.h"
@@ -191,4 +192,19 @@ TEST_F(RichTextExport, LibreOfficeReadsTheRTFTexts) {
               "print(re.sub(\"<[^>]*>\", \"\", zipfile.ZipFile(sys.argv[1]).read(\"content.xml\").decode()))' " +
               Quoted(document)),
       true);
+}
+
+TEST_F(RichTextExport, TheRTFReadsBackThroughTheRichTextReader) {
+  TExtraOptions options;
+  for (bool textBoxes : {false, true}) {
+    SCOPED_TRACE(textBoxes ? "text boxes" : "sections");
+    options.GetRTF()->UseTextBox = textBoxes;
+    TRTFDevice device;
+    Print(device, "letter.rtf");
+    TRichDocument document;
+    TRTFReader::Read(ReadFileBytes(PathOf("letter.rtf")), document);
+    const std::string text = document.PlainText();
+    ExpectEveryParagraphOnceInOrder(text, false);
+    for (const char* label : {"Title", "Header", "Footer"}) EXPECT_NE(text.find(label), std::string::npos) << label;
+  }
 }
