@@ -11,6 +11,7 @@
 #include "report/components/ppRichText.h"
 #include "report/devices/ppReportTextFileDevice.h"
 #include "tests/report/devices/FileDeviceFixture.h"
+#include "tests/export/ExportFixtures.h"
 #include "tests/export/MarkupReaders.h"
 #include "tests/report/engine/EngineFixture.h"
 #include "tests/support/ExternalTools.h"
@@ -207,4 +208,23 @@ TEST_F(RichTextExport, TheRTFReadsBackThroughTheRichTextReader) {
     ExpectEveryParagraphOnceInOrder(text, false);
     for (const char* label : {"Title", "Header", "Footer"}) EXPECT_NE(text.find(label), std::string::npos) << label;
   }
+}
+
+TEST_F(RichTextExport, PDFShowsTheTextOrItsPictures) {
+  if (!HaveTool("qpdf") || !HaveTool("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext (poppler-utils) not found";
+  TExtraOptions options;
+  TPDFDevice device;
+  Print(device, "letter.pdf");
+  const std::string pdf = PathOf("letter.pdf");
+  EXPECT_EQ(RunTool("qpdf --check " + Quoted(pdf) + " >/dev/null 2>&1; echo $?"), "0\n");
+  ExpectEveryParagraphOnceInOrder(RunTool("pdftotext " + Quoted(pdf) + " -"), true);
+
+  // As pictures: one 1-bit image a page and no text of the letter.
+  options.GetPDF()->RichTextAsImage = true;
+  Print(device, "pictures.pdf");
+  const std::string pictures = PathOf("pictures.pdf");
+  EXPECT_EQ(RunTool("qpdf --check " + Quoted(pictures) + " >/dev/null 2>&1; echo $?"), "0\n");
+  EXPECT_EQ(RunTool("pdftotext " + Quoted(pictures) + " -").find("Purchase"), std::string::npos);
+  const std::string images = RunTool("pdfimages -list " + Quoted(pictures));
+  EXPECT_EQ(CountOf(images, " gray    1   1 "), 3u) << images;
 }
