@@ -75,6 +75,30 @@ int InkRows(TBitmap& aBitmap, int32_t aLeft, int32_t aRight) {
   return rows;
 }
 
+// The text without blanks and line ends, which readers put between words and scripts as they see fit.
+std::string Squeezed(const std::string& aText) {
+  std::string out;
+  for (char c : aText)
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\f') out += c;
+  return out;
+}
+
+// The paragraphs 第1段 to 第36段 of the letter each appear once, in order, with its Chinese and
+// Latin texts (Big5 or, with aUTF8, UTF-8).
+void ExpectEveryParagraphOnceInOrder(const std::string& aText, bool aUTF8) {
+  const std::string text = Squeezed(aText);
+  const auto part = [aUTF8](const std::string& aUTF8Text) { return Squeezed(aUTF8 ? aUTF8Text : FromUTF8(aUTF8Text)); };
+  size_t at = 0;
+  for (int i = 1; i <= 36; ++i) {
+    const size_t found = text.find(part("第" + std::to_string(i) + "段"), at);
+    ASSERT_NE(found, std::string::npos) << i;
+    at = found;
+  }
+  EXPECT_EQ(text.find(part("第1段"), text.find(part("第1段")) + 1), std::string::npos);
+  EXPECT_NE(text.find(part("採購單明細")), std::string::npos);
+  EXPECT_NE(text.find(part("Purchase order details")), std::string::npos);
+}
+
 }  // namespace
 
 TEST_F(RichTextExport, FaxBitmapsShowTheTextOnEveryPage) {
@@ -104,45 +128,8 @@ TEST_F(RichTextExport, ReportTextFilePlacesTheLinesOnItsGrid) {
   TppReportTextFileDevice device;
   Print(device, "letter.txt");
   const std::string text = ReadFileBytes(PathOf("letter.txt"));
-  // Every paragraph once, in order, across the pages.
-  size_t at = 0;
-  for (int i = 1; i <= 36; ++i) {
-    const size_t found = text.find(FromUTF8("第" + std::to_string(i) + "段"), at);
-    ASSERT_NE(found, std::string::npos) << i;
-    at = found;
-  }
-  EXPECT_EQ(text.find(FromUTF8("第1段"), text.find(FromUTF8("第1段")) + 1), std::string::npos);
-  EXPECT_NE(text.find(FromUTF8("採購單明細")), std::string::npos);
-  EXPECT_NE(text.find("Purchase order details"), std::string::npos);
+  ExpectEveryParagraphOnceInOrder(text, false);
 }
-
-namespace {
-
-// The text without blanks and line ends, which readers put between words and scripts as they see fit.
-std::string Squeezed(const std::string& aText) {
-  std::string out;
-  for (char c : aText)
-    if (c != ' ' && c != '\n' && c != '\r' && c != '\f') out += c;
-  return out;
-}
-
-// The paragraphs 第1段 to 第36段 of the letter each appear once, in order, with its Chinese and
-// Latin texts (Big5 or, with aUTF8, UTF-8).
-void ExpectEveryParagraphOnceInOrder(const std::string& aText, bool aUTF8) {
-  const std::string text = Squeezed(aText);
-  const auto part = [aUTF8](const std::string& aUTF8Text) { return Squeezed(aUTF8 ? aUTF8Text : FromUTF8(aUTF8Text)); };
-  size_t at = 0;
-  for (int i = 1; i <= 36; ++i) {
-    const size_t found = text.find(part("第" + std::to_string(i) + "段"), at);
-    ASSERT_NE(found, std::string::npos) << i;
-    at = found;
-  }
-  EXPECT_EQ(text.find(part("第1段"), text.find(part("第1段")) + 1), std::string::npos);
-  EXPECT_NE(text.find(part("採購單明細")), std::string::npos);
-  EXPECT_NE(text.find(part("Purchase order details")), std::string::npos);
-}
-
-}  // namespace
 
 TEST_F(RichTextExport, HTMLPagesHoldTheTextAndOpenInChromium) {
   TExtraOptions options;
