@@ -331,8 +331,11 @@ void TPDFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
       case ikShape: DrawShape(static_cast<const TReportShapeItem&>(item)); break;
       case ikLine: DrawLine(static_cast<const TReportLineItem&>(item)); break;
       case ikRichText:
-        if (!imageOf[i]) DrawRichTextAsText(item, fontOf[i], richTextFont, richTextOf[i]);
-        [[fallthrough]];
+        if (imageOf[i])
+          DrawImage(item, imageOf[i]);
+        else
+          DrawRichTextAsText(item, fontOf[i], richTextFont, richTextOf[i]);
+        break;
       default:
         if (imageOf[i]) DrawImage(item, imageOf[i]);
         break;
