@@ -1,0 +1,76 @@
+#include "script/raRichTextRTTI.h"
+
+#include <map>
+
+#include "platform/richedit/RichEditStrings.h"
+
+IMPLEMENT_ADAPTER(TraTppCustomRichTextRTTI, TraTppStretchableRTTI)
+IMPLEMENT_ADAPTER(TraTppDBRichTextRTTI, TraTppCustomRichTextRTTI)
+IMPLEMENT_ADAPTER(TraTppDrawRichTextRTTI, TraTppDrawCommandRTTI)
+
+namespace {
+
+using E = TppEventID;
+using S = const std::string&;
+
+// The control's lines as a list that edits the control. One list per
+// component and thread, bound to the component's control at each read.
+TStrings* ControlLines(TppCustomRichText* aRichText) {
+  thread_local std::map<const TppCustomRichText*, TRichEditStrings> lines;
+  TRichEditStrings& list = lines[aRichText];
+  list.SetControl(&aRichText->Control());
+  return &list;
+}
+
+// Streams and the control's attribute records are no script objects here: such
+// a member reads as none, and a method taking a stream is described only.
+TObject* NoScriptObject(TppCustomRichText*) { return nullptr; }
+
+TraAdapterMember StreamMethod(std::string name) {
+  return raMethod<TppCustomRichText>(std::move(name), {"aStream"}, [](TppCustomRichText*, TObject*) {})
+      .WithoutInvoke();
+}
+
+}  // namespace
+
+const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
+  using C = TppCustomRichText;
+  static const TraAdapterTable table(
+      {
+          raProp<C>("EndCharPos", &C::GetEndCharPos),
+          raProp<C>("RichText", &C::GetRichText, [](C* r, S text) { r->SetRichText(text); }),
+          raProp<C>("RichTextStream", &NoScriptObject),
+          raClassProp<C>("RichTextStrings", TStrings::ClassInfo(), &ControlLines),
+          raProp<C>("StartCharPos", &C::GetStartCharPos),
+          raProp<C>("Paragraph", &NoScriptObject),
+          raProp<C>("PlainText", &C::PlainText),
+          raProp<C>("SelAttributes", &NoScriptObject),
+          raProp<C>("SelLength", &C::GetSelLength, &C::SetSelLength),
+          raProp<C>("SelStart", &C::GetSelStart, &C::SetSelStart),
+          raProp<C>("SelText", &C::GetSelText, [](C* r, S text) { r->SetSelText(text); }),
+          raMethod<C>("FindText", {"const SearchStr", "StartPos", "Length", "WholeWord", "MatchCase"},
+                      [](C* r, S text, int32_t start, int32_t length, bool wholeWord, bool matchCase) {
+                        return r->FindText(text, start, length, wholeWord, matchCase);
+                      }),
+          raMethod<C>("LoadFromFile", {"aFileName"}, [](C* r, S name) { r->LoadFromFile(name); }),
+          StreamMethod("LoadFromRTFStream"),
+          raMethod<C>("SaveToFile", {"aFileName"}, [](C* r, S name) { r->SaveToFile(name); }),
+          StreamMethod("SaveToRTFStream"),
+          raEvent("OnGetRichText", E::evOnGetText),
+          raEvent("OnMailMerge", E::evOnMailMerge),
+      },
+      {"PlainText", "FindText", "LoadFromFile", "LoadFromRTFStream", "SaveToFile", "SaveToRTFStream"});
+  return table;
+}
+
+const TraAdapterTable& TraTppDBRichTextRTTI::Table() {
+  using C = TppDBRichText;
+  static const TraAdapterTable table({raProp<C>("AutoDisplay", &C::GetAutoDisplay, &C::SetAutoDisplay)});
+  return table;
+}
+
+const TraAdapterTable& TraTppDrawRichTextRTTI::Table() {
+  using C = TppDrawRichText;
+  static const TraAdapterTable table({raColor<C>("Color", &C::GetColor, &C::SetColor)});
+  return table;
+}
