@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/richedit/RichEditAttributes.h"
 #include "platform/richedit/RichEditStrings.h"
 
 IMPLEMENT_ADAPTER(TraTppCustomRichTextRTTI, TraTppStretchableRTTI)
@@ -13,17 +14,19 @@ namespace {
 using E = TppEventID;
 using S = const std::string&;
 
-// The control's lines as a list that edits the control. One list per
-// component and thread, bound to the component's control at each read.
-TStrings* ControlLines(TppCustomRichText* aRichText) {
-  thread_local std::map<const TppCustomRichText*, TRichEditStrings> lines;
-  TRichEditStrings& list = lines[aRichText];
-  list.SetControl(&aRichText->Control());
-  return &list;
+// An object of the control's (its lines, its selection's attributes) that
+// reads and edits the control: one per component and thread, bound to the
+// component's control at each read.
+template <class View>
+View* ControlView(TppCustomRichText* aRichText) {
+  thread_local std::map<const TppCustomRichText*, View> views;
+  View& view = views[aRichText];
+  view.SetControl(&aRichText->Control());
+  return &view;
 }
 
-// Streams and the control's attribute records are no script objects here: such
-// a member reads as none, and a method taking a stream is described only.
+// Streams are no script objects here: such a member reads as none, and a
+// method taking a stream is described only.
 TObject* NoScriptObject(TppCustomRichText*) { return nullptr; }
 
 TraAdapterMember StreamMethod(std::string name) {
@@ -40,11 +43,11 @@ const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
           raProp<C>("EndCharPos", &C::GetEndCharPos),
           raProp<C>("RichText", &C::GetRichText, [](C* r, S text) { r->SetRichText(text); }),
           raProp<C>("RichTextStream", &NoScriptObject),
-          raClassProp<C>("RichTextStrings", TStrings::ClassInfo(), &ControlLines),
+          raClassProp<C>("RichTextStrings", TStrings::ClassInfo(), &ControlView<TRichEditStrings>),
           raProp<C>("StartCharPos", &C::GetStartCharPos),
-          raProp<C>("Paragraph", &NoScriptObject),
+          raProp<C>("Paragraph", &ControlView<TParaAttributes>),
           raProp<C>("PlainText", &C::PlainText),
-          raProp<C>("SelAttributes", &NoScriptObject),
+          raProp<C>("SelAttributes", &ControlView<TTextAttributes>),
           raProp<C>("SelLength", &C::GetSelLength, &C::SetSelLength),
           raProp<C>("SelStart", &C::GetSelStart, &C::SetSelStart),
           raProp<C>("SelText", &C::GetSelText, [](C* r, S text) { r->SetSelText(text); }),

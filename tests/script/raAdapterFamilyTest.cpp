@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,12 @@ void CheckProperty(const TraRTTI& adapter, TObject* object, const TraAdapterMemb
 
 // Calls with a value of each parameter's type; what the adapted class raises
 // for a bad argument is its answer, as long as it is raised and not a crash.
+// Texts name a file in the temporary folder, for the methods that save.
+const std::filesystem::path& ScratchFile() {
+  static const auto path = std::filesystem::temp_directory_path() / "raAdapterFamilyTest.out";
+  return path;
+}
+
 void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& m) {
   std::unique_ptr<TraParamList> params = adapter.CreateParamList(m.Name);
   TraParamList none;
@@ -201,7 +208,7 @@ void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& 
   std::vector<TraValueBuffer> values(static_cast<size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) {
     TraValueBuffer& v = values[static_cast<size_t>(i)];
-    if (list.Params(i).DataType == D::daString) v.String = "0";
+    if (list.Params(i).DataType == D::daString) v.String = ScratchFile().string();
     if (list.Params(i).DataType == D::daObject) list.SetValuePointer(i, nullptr);
     else list.SetValuePointer(i, v.Slot(list.Params(i).DataType));
   }
@@ -243,6 +250,7 @@ TEST_F(raAdapterFamilyTest, EveryAdapterAnswersForItsMembersOnALiveObject) {
       }
     }
   }
+  std::filesystem::remove(ScratchFile());
 }
 
 struct TScriptCase {
@@ -309,6 +317,14 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
       {"", "Letter.RichText := 'one';\r\nLetter.RichTextStrings.Add('two');\r\nLetter.RichTextStrings[0] := 'first';\r\n"
            "Result := Letter.RichTextStrings.CommaText + IntToStr(Letter.RichTextStrings.Count) + Letter.PlainText;",
        "first,two2first\r\ntwo"},
+      {"", "Letter.RichText := 'Dear customer';\r\nLetter.SelStart := 5;\r\nLetter.SelLength := 8;\r\n"
+           "Letter.SelAttributes.Color := clRed;\r\nLetter.SelAttributes.Size := 14;\r\n"
+           "Letter.Paragraph.Alignment := taCenter;\r\nLetter.Paragraph.FirstIndent := 12;\r\nLetter.SelStart := 6;\r\n"
+           "Result := IntToStr(Letter.SelAttributes.Color) + IntToStr(Letter.SelAttributes.Size) + "
+           "IntToStr(Letter.Paragraph.FirstIndent);\r\n"
+           "if Letter.Paragraph.Alignment = taCenter then Result := Result + 'c';\r\n"
+           "Letter.SelStart := 0;\r\nResult := Result + IntToStr(Letter.SelAttributes.Size);",
+       "2551412c10"},
       {"var d: TppDrawRichText;\r\n",
        "d := TppDrawRichText.Create(nil);\r\nd.Color := clBlue;\r\nd.RedrawPage := True;\r\n"
        "Letter.MailMerge := True;\r\nRemark.AutoDisplay := False;\r\n"
