@@ -46,7 +46,12 @@ const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
           raClassProp<C>("RichTextStrings", TStrings::ClassInfo(), &ControlView<TRichEditStrings>),
           raProp<C>("StartCharPos", &C::GetStartCharPos),
           raProp<C>("Paragraph", &ControlView<TParaAttributes>),
-          raProp<C>("PlainText", &C::PlainText),
+          // Selects all, as the control's plain text is its whole selection.
+          raProp<C>("PlainText",
+                    [](C* r) {
+                      r->Control().SelectAll();
+                      return r->GetSelText();
+                    }),
           raProp<C>("SelAttributes", &ControlView<TTextAttributes>),
           raProp<C>("SelLength", &C::GetSelLength, &C::SetSelLength),
           raProp<C>("SelStart", &C::GetSelStart, &C::SetSelStart),

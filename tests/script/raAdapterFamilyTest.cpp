@@ -186,8 +186,11 @@ void CheckProperty(const TraRTTI& adapter, TObject* object, const TraAdapterMemb
   ASSERT_TRUE(adapter.ReadMember(object, m.Name, value));
   if (info.ReadOnly || !m.Write) return;
   ASSERT_TRUE(adapter.WriteMember(object, m.Name, value));
-  // Object members copy what they are given; anchor flags set their own value.
-  if (info.DataType == D::daClass || info.DataType == D::daObject || m.Name.starts_with("Anchor")) return;
+  // Object members copy what they are given; anchor flags set their own value;
+  // a selection's text replaces the selection, which then is empty.
+  if (info.DataType == D::daClass || info.DataType == D::daObject || m.Name.starts_with("Anchor") ||
+      m.Name == "SelText")
+    return;
   TraValueBuffer again;
   ASSERT_TRUE(adapter.ReadMember(object, m.Name, again));
   EXPECT_TRUE(SameValue(info.DataType, value, again));
@@ -311,9 +314,10 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
        "n := TppTreeNode.Create(nil);\r\nn.Add;\r\nn.Add;\r\nn.ChildNodes[1].Add;\r\n"
        "Result := IntToStr(n.AbsoluteChildNodeCount) + IntToStr(n.ChildNodes[1].GetFirstChild.Level);\r\nn.Free;",
        "32"},
-      {"", "Letter.SelStart := 5;\r\nLetter.SelLength := 8;\r\nLetter.SelText := 'buyer';\r\n"
-           "Result := Letter.PlainText + IntToStr(Letter.FindText('BUYER', 0, -1, False, False));",
-       "Dear buyer5"},
+      {"var s: String;\r\n",
+       "Letter.SelStart := 5;\r\nLetter.SelLength := 8;\r\nLetter.SelText := 'buyer';\r\ns := Letter.PlainText;\r\n"
+       "Result := s + IntToStr(Letter.FindText('BUYER', 0, -1, False, False)) + IntToStr(Letter.SelLength);",
+       "Dear buyer510"},
       {"", "Letter.RichText := 'one';\r\nLetter.RichTextStrings.Add('two');\r\nLetter.RichTextStrings[0] := 'first';\r\n"
            "Result := Letter.RichTextStrings.CommaText + IntToStr(Letter.RichTextStrings.Count) + Letter.PlainText;",
        "first,two2first\r\ntwo"},
