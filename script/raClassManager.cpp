@@ -9,9 +9,9 @@
 #include "platform/core/Component.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppUtils.h"
+#include "script/raEnumTypes.h"
 #include "script/raLanguageLibrary.h"
 #include "script/raValues.h"
-#include "script/raEnumTypes.h"
 
 IMPLEMENT_CLASSINFO(TraMethodCall, (TClassInfo::Define<TraMethodCall, TraProgramCallValue>("TraMethodCall")))
 IMPLEMENT_CLASSINFO(TraMethodFunctionCall,
