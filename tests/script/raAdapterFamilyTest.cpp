@@ -219,6 +219,8 @@ void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& 
     EXPECT_EQ(adapter.InvokeMethod(object, m.Name, true, list), m.Invoke != nullptr);
   } catch (const std::exception&) {
   }
+  // A node cloned under no parent is the caller's.
+  if (m.Name == "CloneNode") delete values.back().Object;
 }
 
 TEST_F(raAdapterFamilyTest, EveryAdapterAnswersForItsMembersOnALiveObject) {
