@@ -22,6 +22,29 @@ void TppPDFRenderer::ShareSetup(TppPDFRenderer& aOther) const {
   aOther.SetPrinter(FPrinter);
 }
 
+void TppPDFRenderer::WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator) {
+  FLine.clear();
+  for (double number : aNumbers) {
+    U::AppendNumber(FLine, number);
+    FLine += ' ';
+  }
+  FLine += aOperator;
+  WriteBuiltLine();
+}
+
+void TppPDFRenderer::WriteString(std::string_view aText, std::string_view aOperator) {
+  FLine.assign(1, '(');
+  U::AppendEscaped(FLine, aText);
+  FLine += ") ";
+  FLine += aOperator;
+  WriteBuiltLine();
+}
+
+void TppPDFRenderer::WriteBuiltLine() {
+  FLine += "\r\n";
+  FStream->Write(FLine.data(), static_cast<int64_t>(FLine.size()));
+}
+
 TppPDFRenderer::TBox TppPDFRenderer::BoxOf(const TppDrawCommand& aCommand) const {
   TBox box;
   box.xL = U::MicronsToPoints(aCommand.GetLeft());
