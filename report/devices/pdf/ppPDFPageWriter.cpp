@@ -28,7 +28,12 @@ TppPDFPageWriter::~TppPDFPageWriter() { Discard(); }
 
 TMemoryStream& TppPDFPageWriter::BeginPage(TppPDFXref& aXref, TppPDFContent* aContent) {
   FFile = aXref.GetStream();
-  FCurrent = std::make_unique<TPendingPage>();
+  if (FSpare.empty()) {
+    FCurrent = std::make_unique<TPendingPage>();
+  } else {
+    FCurrent = std::move(FSpare.back());
+    FSpare.pop_back();
+  }
   FCurrent->Content = aContent;
   aContent->SetData(&FCurrent->Data);
   aXref.AddObject(aContent, &FCurrent->ContentObject);
@@ -67,6 +72,11 @@ void TppPDFPageWriter::WriteFirst() {
   TppPDFUtils::CopyBuffer(page->ContentObject, *FFile);
   page->Page->Relocate(FFile, FFile->Position());
   TppPDFUtils::CopyBuffer(page->PageObject, *FFile);
+  // The buffers serve a later page: their memory is already there.
+  page->Data.SetSize(0);
+  page->ContentObject.SetSize(0);
+  page->PageObject.SetSize(0);
+  FSpare.push_back(std::move(FPending.front()));
   FPending.pop_front();
 }
 

@@ -2,6 +2,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Streams.h"
 #include "platform/core/Threads.h"
@@ -40,5 +41,6 @@ private:
   TStream* FFile = nullptr;
   std::unique_ptr<TPendingPage> FCurrent;
   std::deque<std::unique_ptr<TPendingPage>> FPending;
+  std::vector<std::unique_ptr<TPendingPage>> FSpare;
   std::unique_ptr<TWorkerThreads> FWorkers;
 };

@@ -97,7 +97,7 @@ void TppPDFUtils::Compress(TMemoryStream& aBuffer, TppCompressionLevel aLevel) {
   std::vector<Bytef> compressed(compressedSize);
   if (compress2(compressed.data(), &compressedSize, aBuffer.Memory(), size, ZlibLevel(aLevel)) != Z_OK)
     throw EWriteError(SWriteError);
-  aBuffer.Clear();
+  aBuffer.SetSize(0);  // keeps the memory for the next page
   aBuffer.Write(compressed.data(), static_cast<int64_t>(compressedSize));
 }
 
