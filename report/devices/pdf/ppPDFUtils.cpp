@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -91,14 +92,50 @@ int ZlibLevel(TppCompressionLevel aLevel) {
 
 }  // namespace
 
+namespace {
+
+// One deflate state per thread, reset for each buffer: the same bytes as a fresh one, without
+// making and clearing its quarter megabyte of tables every page.
+class TDeflater {
+public:
+  ~TDeflater() {
+    if (FLevel) deflateEnd(&FStream);
+  }
+  z_stream& For(int aLevel) {
+    if (FLevel && *FLevel == aLevel) {
+      deflateReset(&FStream);
+      return FStream;
+    }
+    if (FLevel) deflateEnd(&FStream);
+    FLevel.reset();
+    FStream = z_stream{};
+    if (deflateInit(&FStream, aLevel) != Z_OK) throw EWriteError(SWriteError);
+    FLevel = aLevel;
+    return FStream;
+  }
+  std::vector<Bytef>& Output() { return FOutput; }
+
+private:
+  z_stream FStream{};
+  std::optional<int> FLevel;
+  std::vector<Bytef> FOutput;
+};
+
+}  // namespace
+
 void TppPDFUtils::Compress(TMemoryStream& aBuffer, TppCompressionLevel aLevel) {
+  thread_local TDeflater deflater;
+  z_stream& stream = deflater.For(ZlibLevel(aLevel));
+  std::vector<Bytef>& compressed = deflater.Output();
   const auto size = static_cast<uLong>(aBuffer.Size());
-  uLongf compressedSize = compressBound(size);
-  std::vector<Bytef> compressed(compressedSize);
-  if (compress2(compressed.data(), &compressedSize, aBuffer.Memory(), size, ZlibLevel(aLevel)) != Z_OK)
-    throw EWriteError(SWriteError);
+  compressed.resize(deflateBound(&stream, size));
+  stream.next_in = aBuffer.Memory();
+  stream.avail_in = static_cast<uInt>(size);
+  stream.next_out = compressed.data();
+  stream.avail_out = static_cast<uInt>(compressed.size());
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw EWriteError(SWriteError);
   aBuffer.SetSize(0);  // keeps the memory for the next page
-  aBuffer.Write(compressed.data(), static_cast<int64_t>(compressedSize));
+  aBuffer.Write(compressed.data(), static_cast<int64_t>(stream.total_out));
 }
 
 void TppPDFUtils::CopyBuffer(TMemoryStream& aBuffer, TStream& aStream) {
