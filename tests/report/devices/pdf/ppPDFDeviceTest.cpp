@@ -125,15 +125,21 @@ TEST_F(PDFDevice, MediaBoxIsThePaperInPoints) {
 }
 
 TEST_F(PDFDevice, CancelledJobLeavesNoFileAndAnIdleDevice) {
-  feeder.AddPage();
+  for (int no = 1; no <= 12; ++no) AddText(feeder.AddPage(), "Page " + std::to_string(no), 1000, 1000, 40000, 0, "Arial");
   device.SetFileName(PathOf("out.pdf"));
   device.StartJob();
+  // Pages still being compressed when the job is cancelled are dropped with it.
+  for (int i = 0; i < 11; ++i) device.ReceivePage(feeder.Pages[i].get());
   device.CancelJob();
   EXPECT_FALSE(device.GetBusy());
   EXPECT_FALSE(std::filesystem::exists(PathOf("out.pdf")));
   device.EndJob();
   EXPECT_FALSE(std::filesystem::exists(PathOf("out.pdf")));
   EXPECT_TRUE(std::filesystem::is_empty(Folder));
+  // The next job starts afresh.
+  const std::string file = Print();
+  EXPECT_EQ(InflatedStreams(file).size(), 12u);
+  ExpectValid();
 }
 
 TEST_F(PDFDevice, DocumentInformationComesFromTheSettings) {
