@@ -97,8 +97,13 @@ const TppPDFRendererClass* TppPDFRendererManager::FindRendererClass(const TClass
 }
 
 TppPDFRenderer* TppPDFRendererManager::GetRenderer(const TppDrawCommand& aCommand) {
-  const TppPDFRendererClass* rendererClass = FindRendererClass(aCommand.ClassType());
-  return rendererClass ? GetRendererInstance(*rendererClass) : nullptr;
+  // A page is mostly texts: the class met last is asked for again and again.
+  const TClassInfo* drawClass = &aCommand.ClassType();
+  if (drawClass == FLastDrawClass) return FLastRenderer;
+  const TppPDFRendererClass* rendererClass = FindRendererClass(*drawClass);
+  FLastDrawClass = drawClass;
+  FLastRenderer = rendererClass ? GetRendererInstance(*rendererClass) : nullptr;
+  return FLastRenderer;
 }
 
 TppPDFRenderer* TppPDFRendererManager::GetRendererInstance(const TppPDFRendererClass& aClass) {

@@ -89,6 +89,8 @@ public:
 
 private:
   std::vector<std::pair<const TppPDFRendererClass*, std::unique_ptr<TppPDFRenderer>>> FRenderers;
+  const TClassInfo* FLastDrawClass = nullptr;
+  TppPDFRenderer* FLastRenderer = nullptr;
 };
 
 class TppPDFRendererLine : public TppPDFRenderer {
