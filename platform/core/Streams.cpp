@@ -131,7 +131,11 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   const int64_t end = FPosition + count;
-  if (end > FSize) SetSize(end);
+  // Appending within the capacity: the bytes the content gains are the ones written now.
+  if (end > FSize && FPosition <= FSize && static_cast<size_t>(end) <= FData.size())
+    FSize = end;
+  else if (end > FSize)
+    SetSize(end);
   std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
   FPosition = end;
   return count;

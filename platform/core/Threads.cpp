@@ -115,3 +115,43 @@ void TThreadList::Clear() {
   std::lock_guard guard(FLock);
   FList.Clear();
 }
+
+// TWorkerThreads
+
+TWorkerThreads::TWorkerThreads(unsigned aCount) {
+  for (unsigned i = 0; i < aCount; ++i) FThreads.emplace_back([this] { Work(); });
+}
+
+TWorkerThreads::~TWorkerThreads() {
+  {
+    std::lock_guard guard(FLock);
+    FStopping = true;
+  }
+  FWake.notify_all();
+  for (std::thread& thread : FThreads) thread.join();
+}
+
+std::future<void> TWorkerThreads::Run(std::function<void()> aCall) {
+  std::packaged_task<void()> task(std::move(aCall));
+  std::future<void> result = task.get_future();
+  {
+    std::lock_guard guard(FLock);
+    FCalls.push_back(std::move(task));
+  }
+  FWake.notify_one();
+  return result;
+}
+
+void TWorkerThreads::Work() {
+  for (;;) {
+    std::packaged_task<void()> task;
+    {
+      std::unique_lock guard(FLock);
+      FWake.wait(guard, [this] { return FStopping || !FCalls.empty(); });
+      if (FCalls.empty()) return;
+      task = std::move(FCalls.front());
+      FCalls.pop_front();
+    }
+    task();
+  }
+}

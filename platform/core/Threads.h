@@ -2,9 +2,12 @@
 #include "platform/core/List.h"
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // The class library's critical section: a lock the owning thread may take again.
 class TCriticalSection {
@@ -91,4 +94,27 @@ public:
 private:
   TCriticalSection FLock;
   TList FList;
+};
+
+// A few threads that take calls in the order given, for work whose result the caller collects
+// later (a page compressed while the next one is drawn). Freeing it waits for the calls given.
+class TWorkerThreads {
+public:
+  explicit TWorkerThreads(unsigned aCount);
+  ~TWorkerThreads();
+  TWorkerThreads(const TWorkerThreads&) = delete;
+  TWorkerThreads& operator=(const TWorkerThreads&) = delete;
+
+  // The future holds the call's exception, if it raised one.
+  std::future<void> Run(std::function<void()> aCall);
+  unsigned Count() const { return static_cast<unsigned>(FThreads.size()); }
+
+private:
+  void Work();
+
+  std::mutex FLock;
+  std::condition_variable FWake;
+  std::deque<std::packaged_task<void()>> FCalls;
+  bool FStopping = false;
+  std::vector<std::thread> FThreads;
 };

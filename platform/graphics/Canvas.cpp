@@ -9,7 +9,10 @@
 #include "platform/graphics/Graphic.h"
 
 TCanvas::TCanvas() {
-  FFont.OnChange = [this](TGraphicsObject*) { FFace = nullptr; };
+  FFont.OnChange = [this](TGraphicsObject*) {
+    // Texts measured one after another mostly set the same font again.
+    if (FSelected || !FFaceKey.Matches(FFont)) FFace = nullptr;
+  };
 }
 
 TCanvas::~TCanvas() { ReleaseSurface(); }

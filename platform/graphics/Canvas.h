@@ -173,6 +173,14 @@ private:
   _cairo* FCairo = nullptr;
   bool FOwnsSurface = false;
   TFontFace* FFace = nullptr;
+  // What FFace was found by, when it came from the font: a change that keeps them keeps the face.
+  struct TFaceKey {
+    std::string Name;
+    int32_t Height = 0;
+    bool Bold = false, Italic = false;
+    bool Matches(const TFont& aFont) const;
+  };
+  TFaceKey FFaceKey;
   std::optional<TLogFont> FSelected;
   int32_t FJustifyExtra = 0, FJustifyBreaks = 0;
   std::vector<TRect> FClips;

@@ -12,10 +12,20 @@ TFontFace& TCanvas::Face() {
     if (FSelected)
       FFace = &FontEngine::Face(FSelected->lfFaceName, FSelected->lfHeight, FSelected->lfWeight >= 600,
                                 FSelected->lfItalic);
-    else
-      FFace = &FontEngine::Face(FFont);
+    else {
+      const TFontStyles style = FFont.GetStyle();
+      FFaceKey = TFaceKey{FFont.GetName(), FFont.GetHeight(), style.Contains(TFontStyle::fsBold),
+                          style.Contains(TFontStyle::fsItalic)};
+      FFace = &FontEngine::Face(FFaceKey.Name, FFaceKey.Height, FFaceKey.Bold, FFaceKey.Italic);
+    }
   }
   return *FFace;
+}
+
+bool TCanvas::TFaceKey::Matches(const TFont& aFont) const {
+  const TFontStyles style = aFont.GetStyle();
+  return Height == aFont.GetHeight() && Bold == style.Contains(TFontStyle::fsBold) &&
+         Italic == style.Contains(TFontStyle::fsItalic) && Name == aFont.GetName();
 }
 
 void TCanvas::SelectLogFont(const TLogFont* font) {

@@ -27,7 +27,14 @@ TppStreamDevice::~TppStreamDevice() {
 
 void TppStreamDevice::StartJob() {
   TppDevice::StartJob();
-  if (!FStream) FStream = CreateStream();
+  if (FStream) return;
+  try {
+    FStream = CreateStream();
+  } catch (...) {
+    // A job that could not start leaves the device free for the next one.
+    TppDevice::EndJob();
+    throw;
+  }
 }
 
 void TppStreamDevice::EndJob() {

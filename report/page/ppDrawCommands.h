@@ -57,7 +57,7 @@ public:
   void SetLeading(int32_t aValue) { FLeading = aValue; }
   TStringList* GetTabStopPositions() const { return FTabStopPositions.get(); }
   void SetTabStopPositions(TStringList* aValue);
-  std::string GetText() const { return FText; }
+  const std::string& GetText() const { return FText; }
   void SetText(const std::string& aValue);
   TppTextAlignment GetTextAlignment() const { return FTextAlignment; }
   // Keeps the legacy alignment in step: right 1, centred 2, else 0.

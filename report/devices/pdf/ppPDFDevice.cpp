@@ -7,6 +7,7 @@
 #include "report/devices/pdf/ppPDFFonts.h"
 #include "report/devices/pdf/ppPDFImages.h"
 #include "report/devices/pdf/ppPDFObjects.h"
+#include "report/devices/pdf/ppPDFPageWriter.h"
 #include "report/devices/pdf/ppPDFRenderers.h"
 #include "report/devices/pdf/ppPDFUtils.h"
 #include "report/model/ppPrinter.h"
@@ -25,7 +26,8 @@ TppPDFDevice::TppPDFDevice(TComponent* aOwner)
       FPrinter(std::make_unique<TppPrinter>()),
       FPDFSettings(std::make_unique<TppPDFSettings>(this)),
       FXref(std::make_unique<TppPDFXref>()),
-      FRendererManager(std::make_unique<TppPDFRendererManager>()) {
+      FRendererManager(std::make_unique<TppPDFRendererManager>()),
+      FPageWriter(std::make_unique<TppPDFPageWriter>()) {
   FXref->SetPrinter(FPrinter.get());
 }
 
@@ -38,6 +40,7 @@ void TppPDFDevice::StartJob() {
   if (!stream) return;
   stream->SetPosition(0);
   // Each job numbers its objects afresh.
+  FPageWriter->Discard();
   FXref = std::make_unique<TppPDFXref>();
   FXref->SetPrinter(FPrinter.get());
   FXref->SetStream(stream);
@@ -65,20 +68,16 @@ void TppPDFDevice::WritePage(TppPage* aPage) {
   FPageHeight = U::MicronsToPoints(pageDef.mmHeight);
   const auto pageWidth = static_cast<int32_t>(Round(U::MicronsToPoints(pageDef.mmWidth)));
   auto* content = new TppPDFContent();
-  FPageBuffer = std::make_unique<TMemoryStream>();
-  content->SetData(FPageBuffer.get());
   content->SetCompressionLevel(FPDFSettings->CompressionLevel);
-  FXref->AddObject(content);
+  FPageBuffer = &FPageWriter->BeginPage(*FXref, content);
   try {
     for (int i = 0; i < aPage->DrawCommandCount(); ++i) Draw(aPage->DrawCommands(i));
-    content->EndStream();
   } catch (...) {
-    content->SetData(nullptr);
-    FPageBuffer.reset();
+    FPageBuffer = nullptr;
+    FPageWriter->AbandonPage();
     throw;
   }
-  content->SetData(nullptr);
-  FPageBuffer.reset();
+  FPageBuffer = nullptr;
   auto* page = new TppPDFPage();
   page->SetParent(FPageTree->GetObjectNumber());
   page->SetProcSet(1);
@@ -86,8 +85,7 @@ void TppPDFDevice::WritePage(TppPage* aPage) {
   page->SetContents(content->GetObjectNumber());
   page->SetMediaHeight(FPageHeight);
   page->SetMediaWidth(pageWidth);
-  FXref->AddObject(page);
-  page->WritePage(*FXref);
+  FPageWriter->EndPage(*FXref, page);
   FPageTree->AddKid(page->GetObjectNumber());
 }
 
@@ -108,7 +106,7 @@ bool TppPDFDevice::RenderDrawCommand(const TppDrawCommand& aCommand) {
   TppPDFRenderer* renderer = FRendererManager->GetRenderer(aCommand);
   if (!renderer) return false;
   renderer->SetDrawCommand(aCommand);
-  renderer->SetStream(FPageBuffer.get());
+  renderer->SetStream(FPageBuffer);
   renderer->SetSettings(FPDFSettings.get());
   renderer->SetXref(FXref.get());
   renderer->SetPageHeight(FPageHeight);
@@ -133,6 +131,7 @@ void TppPDFDevice::WriteTrailer() {
 
 void TppPDFDevice::EndJob() {
   if (!GetStream() || !FPageTree) return;
+  FPageWriter->Flush();
   FPageTree->FinishTree();
   for (int i = 0; i < FXref->XObjectCount(); ++i) FXref->XObjects(i)->WriteToFile();
   FXref->GetFontManager().WriteFonts();
@@ -146,6 +145,7 @@ void TppPDFDevice::EndJob() {
 }
 
 void TppPDFDevice::CancelJob() {
+  FPageWriter->Discard();
   FPageTree = nullptr;
   // The file device drops what was written: an earlier file of the name stays as it was.
   TppFileDevice::CancelJob();

@@ -9,6 +9,7 @@
 class TppPDFCatalog;
 class TppPDFContent;
 class TppPDFInfo;
+class TppPDFPageWriter;
 class TppPDFPageTree;
 class TppPDFRendererManager;
 class TppPDFXref;
@@ -57,15 +58,16 @@ protected:
 private:
   void WriteTrailer();
 
-  // Freed in the reverse order: renderers, object table, settings, printer.
+  // Freed in the reverse order: pages on their way, renderers, object table, settings, printer.
   std::unique_ptr<TppPrinter> FPrinter;
   std::unique_ptr<TppPDFSettings> FPDFSettings;
   std::unique_ptr<TppPDFXref> FXref;
   std::unique_ptr<TppPDFRendererManager> FRendererManager;
+  std::unique_ptr<TppPDFPageWriter> FPageWriter;
   TppPDFInfo* FInfo = nullptr;
   TppPDFCatalog* FCatalog = nullptr;
   TppPDFPageTree* FPageTree = nullptr;
-  std::unique_ptr<TMemoryStream> FPageBuffer;
+  TMemoryStream* FPageBuffer = nullptr;  // the current page's, while it is drawn
   double FPageHeight = 0;
 };
 

@@ -141,10 +141,16 @@ void TppPDFContent::BeginStream() {
   FDataStart = file->Position();
 }
 
+void TppPDFContent::CompressData() {
+  if (!FData || FCompressed) return;
+  U::Compress(*FData, FCompressionLevel);
+  FCompressed = true;
+}
+
 void TppPDFContent::EndStream() {
   TStream* file = GetStream();
   if (!file || !FData) return;
-  U::Compress(*FData, FCompressionLevel);
+  CompressData();
   U::CopyBuffer(*FData, *file);
   FDataEnd = file->Position();
   WriteLine("");
@@ -192,11 +198,11 @@ TppPDFXref::TppPDFXref()
 
 TppPDFXref::~TppPDFXref() = default;
 
-void TppPDFXref::AddObject(TppPDFObject* aObject) {
+void TppPDFXref::AddObject(TppPDFObject* aObject, TStream* aStream) {
   FObjects.emplace_back(aObject);
   aObject->SetPrinter(FPrinter);
   if (auto* image = dynamic_cast<TppPDFXObject*>(aObject)) FXObjects.push_back(image);
-  aObject->WriteObject(FStream, ObjectCount());
+  aObject->WriteObject(aStream, ObjectCount());
 }
 
 std::string TppPDFXref::FormatOffset(int64_t aOffset) {

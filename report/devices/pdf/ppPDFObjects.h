@@ -27,6 +27,11 @@ public:
 
   static std::string FormatNumber(double aValue);
   void SetOffset(int64_t aPosition) { FOffset = aPosition; }
+  // The object's text, written elsewhere first, now stands in the stream at the position.
+  void Relocate(TStream* aStream, int64_t aPosition) {
+    FStream = aStream;
+    FOffset = aPosition;
+  }
   void SetPrinter(TppPrinter* aPrinter) { FPrinter = aPrinter; }
   void WriteLine(std::string_view aText);
   void WriteText(std::string_view aText);
@@ -122,11 +127,14 @@ public:
   void SetData(TMemoryStream* aBuffer) { FData = aBuffer; }
   void SetCompressionLevel(TppCompressionLevel aLevel) { FCompressionLevel = aLevel; }
   void BeginStream();
+  // Compresses the page buffer, once; it touches nothing but the buffer.
+  void CompressData();
   void EndStream();
 
 private:
   TppCompressionLevel FCompressionLevel = TppCompressionLevel::clDefault;
   TMemoryStream* FData = nullptr;
+  bool FCompressed = false;
   int64_t FDataStart = 0, FDataEnd = 0;
   TppPDFLengthPlaceholder FLength;
 };
@@ -160,7 +168,9 @@ public:
   void SetStream(TStream* aStream) { FStream = aStream; }
   void SetPrinter(TppPrinter* aPrinter) { FPrinter = aPrinter; }
   // Takes the object and numbers it.
-  void AddObject(TppPDFObject* aObject);
+  void AddObject(TppPDFObject* aObject) { AddObject(aObject, FStream); }
+  // The same, with the object writing its text into the stream instead of the file.
+  void AddObject(TppPDFObject* aObject, TStream* aStream);
   void NextPage() { ++FPageCounter; }
   int32_t ObjectCount() const { return static_cast<int32_t>(FObjects.size()); }
   int32_t XObjectCount() const { return static_cast<int32_t>(FXObjects.size()); }

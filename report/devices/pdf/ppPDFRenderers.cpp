@@ -22,6 +22,29 @@ void TppPDFRenderer::ShareSetup(TppPDFRenderer& aOther) const {
   aOther.SetPrinter(FPrinter);
 }
 
+void TppPDFRenderer::WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator) {
+  FLine.clear();
+  for (double number : aNumbers) {
+    U::AppendNumber(FLine, number);
+    FLine += ' ';
+  }
+  FLine += aOperator;
+  WriteBuiltLine();
+}
+
+void TppPDFRenderer::WriteString(std::string_view aText, std::string_view aOperator) {
+  FLine.assign(1, '(');
+  U::AppendEscaped(FLine, aText);
+  FLine += ") ";
+  FLine += aOperator;
+  WriteBuiltLine();
+}
+
+void TppPDFRenderer::WriteBuiltLine() {
+  FLine += "\r\n";
+  FStream->Write(FLine.data(), static_cast<int64_t>(FLine.size()));
+}
+
 TppPDFRenderer::TBox TppPDFRenderer::BoxOf(const TppDrawCommand& aCommand) const {
   TBox box;
   box.xL = U::MicronsToPoints(aCommand.GetLeft());
@@ -74,8 +97,13 @@ const TppPDFRendererClass* TppPDFRendererManager::FindRendererClass(const TClass
 }
 
 TppPDFRenderer* TppPDFRendererManager::GetRenderer(const TppDrawCommand& aCommand) {
-  const TppPDFRendererClass* rendererClass = FindRendererClass(aCommand.ClassType());
-  return rendererClass ? GetRendererInstance(*rendererClass) : nullptr;
+  // A page is mostly texts: the class met last is asked for again and again.
+  const TClassInfo* drawClass = &aCommand.ClassType();
+  if (drawClass == FLastDrawClass) return FLastRenderer;
+  const TppPDFRendererClass* rendererClass = FindRendererClass(*drawClass);
+  FLastDrawClass = drawClass;
+  FLastRenderer = rendererClass ? GetRendererInstance(*rendererClass) : nullptr;
+  return FLastRenderer;
 }
 
 TppPDFRenderer* TppPDFRendererManager::GetRendererInstance(const TppPDFRendererClass& aClass) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ public:
   void SetPrinter(TppPrinter* aPrinter) { FPrinter = aPrinter; }
   void WriteLine(std::string_view aText) { TppPDFUtils::WriteLine(*FStream, aText); }
   static std::string FormatNumber(double aValue) { return TppPDFUtils::FormatNumber(aValue); }
+  // The number texts separated by blanks, then the operator: "x y m".
+  void WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator);
+  // The text as an escaped string operand, then the operator: "(text) Tj".
+  void WriteString(std::string_view aText, std::string_view aOperator);
 
 protected:
   // Hands this renderer's references to another that renders on its behalf.
@@ -53,14 +58,20 @@ protected:
     double xL = 0, xR = 0, yB = 0, yT = 0;
   };
   TBox BoxOf(const TppDrawCommand& aCommand) const;
-  void MoveTo(double x, double y) { WriteLine(FormatNumber(x) + " " + FormatNumber(y) + " m"); }
-  void LineTo(double x, double y) { WriteLine(FormatNumber(x) + " " + FormatNumber(y) + " l"); }
+  void MoveTo(double x, double y) { WriteNumbers({x, y}, "m"); }
+  void LineTo(double x, double y) { WriteNumbers({x, y}, "l"); }
 
   TppPDFXref* FXref = nullptr;
   TMemoryStream* FStream = nullptr;
   double FPageHeight = 0;
   const TppPDFSettings* FSettings = nullptr;
   TppPrinter* FPrinter = nullptr;
+
+private:
+  void WriteBuiltLine();
+
+  // The line being built, kept so that its memory serves every line.
+  std::string FLine;
 };
 
 // The renderers of one device, one per renderer class, and the process-wide registry of the
@@ -78,6 +89,8 @@ public:
 
 private:
   std::vector<std::pair<const TppPDFRendererClass*, std::unique_ptr<TppPDFRenderer>>> FRenderers;
+  const TClassInfo* FLastDrawClass = nullptr;
+  TppPDFRenderer* FLastRenderer = nullptr;
 };
 
 class TppPDFRendererLine : public TppPDFRenderer {

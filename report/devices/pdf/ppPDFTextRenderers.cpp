@@ -210,10 +210,9 @@ void TppPDFRendererStandardText::WriteMatrix() {
 }
 
 void TppPDFRendererStandardText::WriteText() {
-  const std::string escaped = Escaped(FText->GetText());
   if (FText->GetAngle() == 0) CalcPosition();
-  WriteLine(Pair(FX, FY) + " Td");
-  WriteLine("(" + escaped + ") Tj");
+  WriteNumbers({FX, FY}, "Td");
+  WriteString(FText->GetText(), "Tj");
   WriteLine("ET");
 }
 
@@ -317,13 +316,13 @@ void TppPDFRendererWrappedText::WriteLineDecorations(const std::vector<std::stri
 void TppPDFRendererWrappedText::WriteLeftLines(const std::vector<std::string>& aLines, bool aLeftAligned) {
   if (FText->GetBorder()->GetVisible()) AdjustForBorder(aLeftAligned);
   WriteLine(FormatNumber(FLineHeight) + " TL");
-  WriteLine(Pair(FX, FY) + " Td");
+  WriteNumbers({FX, FY}, "Td");
   const bool tabbed = HasTabs(aLines);
   for (const std::string& line : aLines) {
     if (tabbed)
       WriteTabbedLine(line);
     else
-      WriteLine("(" + Escaped(line) + ") Tj T*");
+      WriteString(line, "Tj T*");
   }
   WriteLine("ET");
   WriteLineDecorations(aLines, false);

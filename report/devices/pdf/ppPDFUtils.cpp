@@ -3,8 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -23,16 +25,33 @@ double TppPDFUtils::RoundTo(double aValue, int aDecimals) {
 }
 
 std::string TppPDFUtils::FormatNumber(double aValue) {
-  double value = RoundTo(aValue, 5);
-  if (value == 0) value = 0;  // no "-0.0"
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
-  std::string text(buffer, result.ptr);
-  const size_t point = text.find('.');
-  size_t end = text.size();
-  while (end > point + 2 && text[end - 1] == '0') --end;
-  text.resize(end);
+  std::string text;
+  AppendNumber(text, aValue);
   return text;
+}
+
+void TppPDFUtils::AppendNumber(std::string& aText, double aValue) {
+  char buffer[400];
+  char* end = buffer;
+  if (std::abs(aValue) < 1e9) {
+    // In hundred-thousandths as an integer: the same digits as the double, without its printing.
+    const int64_t units = Round(aValue * 100000);
+    const uint64_t magnitude = units < 0 ? -static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+    if (units < 0) *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 100000).ptr;
+    *end++ = '.';
+    uint64_t fraction = magnitude % 100000;
+    int digits = 5;
+    while (digits > 1 && fraction % 10 == 0) fraction /= 10, --digits;
+    for (int i = digits - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+    end += digits;
+  } else {
+    double value = RoundTo(aValue, 5);
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5).ptr;
+    const char* point = std::find(buffer, end, '.');
+    while (end > point + 2 && end[-1] == '0') --end;
+  }
+  aText.append(buffer, end);
 }
 
 void TppPDFUtils::WriteLine(TStream& aStream, std::string_view aText) {
@@ -46,13 +65,17 @@ void TppPDFUtils::WriteText(TStream& aStream, std::string_view aText) {
 
 std::string TppPDFUtils::EscapeText(std::string_view aText) {
   std::string escaped;
-  escaped.reserve(aText.size() + 8);
-  for (char c : aText) {
-    // Byte by byte: a double-byte character's trail byte may be a backslash.
-    if (c == '(' || c == ')' || c == '\\') escaped += '\\';
-    escaped += c;
-  }
+  AppendEscaped(escaped, aText);
   return escaped;
+}
+
+void TppPDFUtils::AppendEscaped(std::string& aText, std::string_view aSource) {
+  aText.reserve(aText.size() + aSource.size() + 8);
+  for (char c : aSource) {
+    // Byte by byte: a double-byte character's trail byte may be a backslash.
+    if (c == '(' || c == ')' || c == '\\') aText += '\\';
+    aText += c;
+  }
 }
 
 namespace {
@@ -69,14 +92,50 @@ int ZlibLevel(TppCompressionLevel aLevel) {
 
 }  // namespace
 
+namespace {
+
+// One deflate state per thread, reset for each buffer: the same bytes as a fresh one, without
+// making and clearing its quarter megabyte of tables every page.
+class TDeflater {
+public:
+  ~TDeflater() {
+    if (FLevel) deflateEnd(&FStream);
+  }
+  z_stream& For(int aLevel) {
+    if (FLevel && *FLevel == aLevel) {
+      deflateReset(&FStream);
+      return FStream;
+    }
+    if (FLevel) deflateEnd(&FStream);
+    FLevel.reset();
+    FStream = z_stream{};
+    if (deflateInit(&FStream, aLevel) != Z_OK) throw EWriteError(SWriteError);
+    FLevel = aLevel;
+    return FStream;
+  }
+  std::vector<Bytef>& Output() { return FOutput; }
+
+private:
+  z_stream FStream{};
+  std::optional<int> FLevel;
+  std::vector<Bytef> FOutput;
+};
+
+}  // namespace
+
 void TppPDFUtils::Compress(TMemoryStream& aBuffer, TppCompressionLevel aLevel) {
+  thread_local TDeflater deflater;
+  z_stream& stream = deflater.For(ZlibLevel(aLevel));
+  std::vector<Bytef>& compressed = deflater.Output();
   const auto size = static_cast<uLong>(aBuffer.Size());
-  uLongf compressedSize = compressBound(size);
-  std::vector<Bytef> compressed(compressedSize);
-  if (compress2(compressed.data(), &compressedSize, aBuffer.Memory(), size, ZlibLevel(aLevel)) != Z_OK)
-    throw EWriteError(SWriteError);
-  aBuffer.Clear();
-  aBuffer.Write(compressed.data(), static_cast<int64_t>(compressedSize));
+  compressed.resize(deflateBound(&stream, size));
+  stream.next_in = aBuffer.Memory();
+  stream.avail_in = static_cast<uInt>(size);
+  stream.next_out = compressed.data();
+  stream.avail_out = static_cast<uInt>(compressed.size());
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw EWriteError(SWriteError);
+  aBuffer.SetSize(0);  // keeps the memory for the next page
+  aBuffer.Write(compressed.data(), static_cast<int64_t>(stream.total_out));
 }
 
 void TppPDFUtils::CopyBuffer(TMemoryStream& aBuffer, TStream& aStream) {
@@ -84,9 +143,14 @@ void TppPDFUtils::CopyBuffer(TMemoryStream& aBuffer, TStream& aStream) {
 }
 
 std::string TppPDFUtils::ColorToPDF(TColor aColor) {
+  // Texts and lines ask for their colours one by one: the 256 component texts are made once.
+  static const std::array<std::string, 256> components = [] {
+    std::array<std::string, 256> texts;
+    for (int c = 0; c < 256; ++c) texts[c] = FormatNumber(RoundTo(c / 255.0, 3));
+    return texts;
+  }();
   const TColor rgb = ColorToRGB(aColor);
-  auto component = [](uint8_t c) { return FormatNumber(RoundTo(c / 255.0, 3)); };
-  return component(GetRValue(rgb)) + " " + component(GetGValue(rgb)) + " " + component(GetBValue(rgb));
+  return components[GetRValue(rgb)] + " " + components[GetGValue(rgb)] + " " + components[GetBValue(rgb)];
 }
 
 std::string TppPDFUtils::PenStyleToDash(TPenStyle aStyle) {

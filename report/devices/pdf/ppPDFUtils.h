@@ -28,10 +28,12 @@ public:
   static double RoundTo(double aValue, int aDecimals);
   // One to five decimals, "." whatever the locale: 0 gives 0.0, -250 gives -250.0.
   static std::string FormatNumber(double aValue);
+  static void AppendNumber(std::string& aText, double aValue);
   static void WriteLine(TStream& aStream, std::string_view aText);
   static void WriteText(TStream& aStream, std::string_view aText);
   // A backslash before every "(", ")" and "\": the text of a PDF string, bytes otherwise unchanged.
   static std::string EscapeText(std::string_view aText);
+  static void AppendEscaped(std::string& aText, std::string_view aSource);
   // Replaces the buffer's content by its zlib stream at the level.
   static void Compress(TMemoryStream& aBuffer, TppCompressionLevel aLevel);
   // Copies the whole buffer to the stream; EWriteError when the stream takes less.

@@ -7,6 +7,7 @@
 #include "report/devices/ppArchiveDevice.h"
 #include "report/devices/ppReportTextFileDevice.h"
 #include "report/devices/ppTextFileDevice.h"
+#include "report/model/ppExceptions.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppProducer.h"
 #include "tests/report/devices/FileDeviceFixture.h"
@@ -127,6 +128,18 @@ TEST_F(ppFileDevice, FileNameStaysWhileBusyAndTheFileAppearsOnlyWhenTheJobEnds) 
   device.EndJob();
   EXPECT_EQ(ReadFileBytes(PathOf("a.txt")), "kept");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(ppFileDevice, AFileThatCannotBeCreatedFailsTheStartAndLeavesTheDeviceIdle) {
+  TppReportTextFileDevice device;
+  device.SetFileName(PathOf("missing/bill.txt"));
+  EXPECT_THROW(device.StartJob(), EPrintError);
+  EXPECT_FALSE(device.GetBusy());
+  device.SetFileName(PathOf("bill.txt"));
+  device.StartJob();
+  device.WriteText("next job");
+  device.EndJob();
+  EXPECT_EQ(ReadFileBytes(PathOf("bill.txt")), "next job");
 }
 
 // A job that does not end well (cancelled, or its device freed while busy as a

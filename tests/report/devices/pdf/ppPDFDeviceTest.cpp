@@ -88,6 +88,31 @@ TEST_F(PDFDevice, ObjectsAreNumberedAsPagesMeetTheirFonts) {
   }
 }
 
+// Pages are compressed on worker threads while the next are drawn; they still reach the file
+// in their order, with every cross-reference entry at its object.
+TEST_F(PDFDevice, ManyPagesKeepTheirOrderAndOffsets) {
+  constexpr int kPages = 40;
+  for (int no = 1; no <= kPages; ++no) {
+    TppPage& page = feeder.AddPage(210000, 297000);
+    for (int line = 0; line < 50; ++line)
+      AddText(page, "Page " + std::to_string(no) + " line " + std::to_string(line), 10000, 10000 + line * 5000, 80000, 0,
+              "Arial");
+  }
+  const std::string file = Print();
+  const std::vector<std::string> streams = InflatedStreams(file);
+  ASSERT_EQ(streams.size(), static_cast<size_t>(kPages));
+  for (int no = 1; no <= kPages; ++no)
+    EXPECT_TRUE(Contains(streams[no - 1], "(Page " + std::to_string(no) + " line 49) Tj")) << no;
+  const size_t xref = std::stoul(file.substr(file.rfind("startxref\r\n") + 11));
+  const std::vector<std::string> entries = PDFLines(file.substr(xref));
+  const int objects = std::stoi(entries[1].substr(2)) - 1;
+  for (int number = 1; number <= objects; ++number) {
+    const size_t offset = std::stoul(entries[2 + number].substr(0, 10));
+    EXPECT_EQ(file.substr(offset, file.find("\r\n", offset) - offset), std::to_string(number) + " 0 obj");
+  }
+  ExpectValid();
+}
+
 TEST_F(PDFDevice, MediaBoxIsThePaperInPoints) {
   feeder.AddPage(215900, 279401);
   feeder.AddPage(63510, 31752).AddDrawCommand(new TppOutlineDrawCommand());
@@ -100,15 +125,21 @@ TEST_F(PDFDevice, MediaBoxIsThePaperInPoints) {
 }
 
 TEST_F(PDFDevice, CancelledJobLeavesNoFileAndAnIdleDevice) {
-  feeder.AddPage();
+  for (int no = 1; no <= 12; ++no) AddText(feeder.AddPage(), "Page " + std::to_string(no), 1000, 1000, 40000, 0, "Arial");
   device.SetFileName(PathOf("out.pdf"));
   device.StartJob();
+  // Pages still being compressed when the job is cancelled are dropped with it.
+  for (int i = 0; i < 11; ++i) device.ReceivePage(feeder.Pages[i].get());
   device.CancelJob();
   EXPECT_FALSE(device.GetBusy());
   EXPECT_FALSE(std::filesystem::exists(PathOf("out.pdf")));
   device.EndJob();
   EXPECT_FALSE(std::filesystem::exists(PathOf("out.pdf")));
   EXPECT_TRUE(std::filesystem::is_empty(Folder));
+  // The next job starts afresh.
+  const std::string file = Print();
+  EXPECT_EQ(InflatedStreams(file).size(), 12u);
+  ExpectValid();
 }
 
 TEST_F(PDFDevice, DocumentInformationComesFromTheSettings) {
