@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/FaxSettings.h"
@@ -10,6 +11,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
+#include "platform/graphics/FontEngine.h"
+#include "report/model/ppPrinterList.h"
 #include "report/ppRegisterAll.h"
 
 // faxbill [KIND [NUMBER [MODE]]]: exports one purchasing bill into the fax pool.
@@ -85,6 +88,27 @@ void HandleStopSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+// The fonts' configuration and the printers take tens of milliseconds to read:
+// a thread reads them while the bill is fetched, and whoever needs them first
+// waits for them. A failure is left for that caller to meet and report.
+class TReadAhead {
+public:
+  TReadAhead()
+      : FThread([] {
+          try {
+            FontEngine::Prepare();
+            ppGetPrinterList();
+          } catch (...) {
+          }
+        }) {}
+  ~TReadAhead() { FThread.join(); }
+  TReadAhead(const TReadAhead&) = delete;
+  TReadAhead& operator=(const TReadAhead&) = delete;
+
+private:
+  std::thread FThread;
+};
+
 int ExportNow(TFormQuillet& form) {
   bool notFound = false;
   const bool done = Run([&] {
@@ -113,6 +137,7 @@ int main(int argc, char** argv) {
   const bool exportRequested = args.size() > 2 && !args[2].empty();
   HandleStopSignals();
   ppRegisterAll();
+  TReadAhead readAhead;
   TFaxSettings settings;
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
   TFormQuillet form(nullptr, settings);

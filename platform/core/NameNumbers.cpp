@@ -5,6 +5,38 @@
 
 #include "platform/core/SysUtils.h"
 
+void TNumberHolders::Add(int64_t number, const TComponent* holder) { FHolders[number].push_back(holder); }
+
+bool TNumberHolders::Remove(int64_t number, const TComponent* holder) {
+  auto holders = FHolders.find(number);
+  if (holders == FHolders.end()) return false;
+  auto& list = holders->second;
+  auto found = std::find(list.rbegin(), list.rend(), holder);
+  if (found == list.rend()) return false;
+  list.erase(std::next(found).base());
+  if (list.empty()) FHolders.erase(holders);
+  for (auto& [kind, free] : FFree) free = std::min(free, number);
+  return true;
+}
+
+bool TNumberHolders::Taken(int64_t number, const TComponent* except, const TCounts& counts) const {
+  auto it = FHolders.find(number);
+  if (it == FHolders.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [&](const TComponent* holder) { return holder != except && counts(holder); });
+}
+
+int64_t TNumberHolders::FirstFree(const void* kind, const TComponent* except, int64_t exceptNumber,
+                                  const TCounts& counts) {
+  auto slot = std::find_if(FFree.begin(), FFree.end(), [&](const auto& f) { return f.first == kind; });
+  if (slot == FFree.end()) slot = FFree.insert(FFree.end(), {kind, 1});
+  int64_t& free = slot->second;
+  // Below the remembered number only the one `except` carries can be free.
+  if (except && exceptNumber > 0 && exceptNumber < free && !Taken(exceptNumber, except, counts)) return exceptNumber;
+  while (Taken(free, except, counts)) ++free;
+  return free;
+}
+
 bool TNameNumbers::Split(const std::string& name, std::string& stem, int64_t& number) {
   size_t digits = name.size();
   while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
@@ -18,7 +50,7 @@ bool TNameNumbers::Split(const std::string& name, std::string& stem, int64_t& nu
 void TNameNumbers::Add(const std::string& name, const TComponent* holder) {
   std::string stem;
   int64_t number = 0;
-  if (Split(name, stem, number)) FStems[stem].Holders[number].push_back(holder);
+  if (Split(name, stem, number)) FStems[stem].Add(number, holder);
 }
 
 void TNameNumbers::Remove(const std::string& name, const TComponent* holder) {
@@ -26,26 +58,7 @@ void TNameNumbers::Remove(const std::string& name, const TComponent* holder) {
   int64_t number = 0;
   if (!Split(name, stem, number)) return;
   auto it = FStems.find(stem);
-  if (it == FStems.end()) return;
-  auto holders = it->second.Holders.find(number);
-  if (holders == it->second.Holders.end()) return;
-  auto& list = holders->second;
-  auto found = std::find(list.rbegin(), list.rend(), holder);
-  if (found == list.rend()) return;
-  list.erase(std::next(found).base());
-  if (list.empty()) it->second.Holders.erase(holders);
-  if (it->second.Holders.empty()) {
-    FStems.erase(it);
-    return;
-  }
-  for (auto& [kind, free] : it->second.Free) free = std::min(free, number);
-}
-
-bool TNameNumbers::Taken(const TStem& stem, int64_t number, const TComponent* except, const TCounts& counts) {
-  auto it = stem.Holders.find(number);
-  if (it == stem.Holders.end()) return false;
-  return std::any_of(it->second.begin(), it->second.end(),
-                     [&](const TComponent* holder) { return holder != except && counts(holder); });
+  if (it != FStems.end() && it->second.Remove(number, holder) && it->second.Empty()) FStems.erase(it);
 }
 
 int64_t TNameNumbers::FirstFree(const std::string& stem, const void* kind, const TComponent* except,
@@ -53,16 +66,8 @@ int64_t TNameNumbers::FirstFree(const std::string& stem, const void* kind, const
   const std::string folded = LowerCase(stem);
   auto it = FStems.find(folded);
   if (it == FStems.end()) return 1;
-  TStem& entry = it->second;
-  auto slot = std::find_if(entry.Free.begin(), entry.Free.end(), [&](const auto& f) { return f.first == kind; });
-  if (slot == entry.Free.end()) slot = entry.Free.insert(entry.Free.end(), {kind, 1});
-  int64_t& free = slot->second;
-  // Below the remembered number only the one `except` carries can be free.
   std::string exceptStem;
   int64_t own = 0;
-  if (except && Split(exceptName, exceptStem, own) && exceptStem == folded && own < free &&
-      !Taken(entry, own, except, counts))
-    return own;
-  while (Taken(entry, free, except, counts)) ++free;
-  return free;
+  if (!except || !Split(exceptName, exceptStem, own) || exceptStem != folded) own = 0;
+  return it->second.FirstFree(kind, except, own, counts);
 }

@@ -393,6 +393,11 @@ void LoadAliases(const std::filesystem::path& fontsConf) {
   Library().LoadAliases(fontsConf);
 }
 
+void Prepare() {
+  std::lock_guard guard(FontLock());
+  Library();
+}
+
 TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic) {
   std::lock_guard guard(FontLock());
   return Library().Face(name, height, bold, italic);

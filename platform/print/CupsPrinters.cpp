@@ -1,10 +1,9 @@
 #include "platform/print/CupsPrinters.h"
 
-#include <cups/cups.h>
-
 #include <cstring>
 #include <memory>
 
+#include "platform/print/CupsLibrary.h"
 #include "platform/print/PaperCodes.h"
 
 namespace {
@@ -27,45 +26,49 @@ int BinNumberOfSource(const std::string& source, int index) {
 }
 
 struct TDests {
+  const TCupsLibrary& cups = TCupsLibrary::Get();
   cups_dest_t* Items = nullptr;
   int Count = 0;
   TDests() {
     // The server may have changed since the last call (CUPS_SERVER, tests).
-    cupsSetServer(nullptr);
-    Count = cupsGetDests2(CUPS_HTTP_DEFAULT, &Items);
+    cups.cupsSetServer(nullptr);
+    Count = cups.cupsGetDests2(CUPS_HTTP_DEFAULT, &Items);
   }
-  ~TDests() { cupsFreeDests(Count, Items); }
+  ~TDests() { cups.cupsFreeDests(Count, Items); }
   TDests(const TDests&) = delete;
   TDests& operator=(const TDests&) = delete;
 };
 
 struct TDestInfo {
+  const TCupsLibrary& cups = TCupsLibrary::Get();
   cups_dinfo_t* Info;
-  explicit TDestInfo(cups_dest_t* dest) : Info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {}
-  ~TDestInfo() { cupsFreeDestInfo(Info); }
+  explicit TDestInfo(cups_dest_t* dest) : Info(cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {}
+  ~TDestInfo() { cups.cupsFreeDestInfo(Info); }
   TDestInfo(const TDestInfo&) = delete;
   TDestInfo& operator=(const TDestInfo&) = delete;
 };
 
 bool Supports(cups_dest_t* dest, cups_dinfo_t* info, const char* option, const char* value) {
-  return cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, option, value) != 0;
+  const TCupsLibrary& cups = TCupsLibrary::Get();
+  return cups.cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, option, value) != 0;
 }
 
 int TenthMM(int hundredthsMM) { return (hundredthsMM + 5) / 10; }
 
 void ReadPapers(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription& p) {
+  const TCupsLibrary& cups = TCupsLibrary::Get();
   const unsigned flags = CUPS_MEDIA_FLAGS_DEFAULT;
-  int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, flags);
+  int count = cups.cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, flags);
   int ownCode = DMPAPER_USER;
   for (int i = 0; i < count; ++i) {
     cups_size_t size;
-    if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, flags, &size)) continue;
+    if (!cups.cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, flags, &size)) continue;
     TPrinterPaper paper;
     paper.Media = size.media;
     paper.Width = TenthMM(size.width);
     paper.Height = TenthMM(size.length);
     if (paper.Width > paper.Height) std::swap(paper.Width, paper.Height);
-    const char* label = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, flags, &size);
+    const char* label = cups.cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, flags, &size);
     paper.Name = label && *label ? label : size.media;
     paper.Code = PaperCodeForSize(paper.Width, paper.Height);
     // Point-sized media (A4 as 595 x 842 pt) take the paper code's exact size.
@@ -79,7 +82,7 @@ void ReadPapers(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription& p) {
     p.Papers.push_back(std::move(paper));
   }
   cups_size_t def;
-  if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, flags, &def)) {
+  if (cups.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, flags, &def)) {
     for (const TPrinterPaper& paper : p.Papers)
       if (paper.Media == def.media) {
         p.Defaults.PaperCode = paper.Code;
@@ -92,16 +95,17 @@ void ReadPapers(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription& p) {
 }
 
 void ReadBins(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription& p) {
-  ipp_attribute_t* sources = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source");
-  for (int i = 0; sources && i < ippGetCount(sources); ++i) {
-    const char* source = ippGetString(sources, i, nullptr);
+  const TCupsLibrary& cups = TCupsLibrary::Get();
+  ipp_attribute_t* sources = cups.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source");
+  for (int i = 0; sources && i < cups.ippGetCount(sources); ++i) {
+    const char* source = cups.ippGetString(sources, i, nullptr);
     if (!source) continue;
     const char* label =
-        cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", source);
+        cups.cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", source);
     p.Bins.push_back({label && *label ? label : source, BinNumberOfSource(source, i), source});
   }
-  ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-source");
-  const char* source = def ? ippGetString(def, 0, nullptr) : nullptr;
+  ipp_attribute_t* def = cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-source");
+  const char* source = def ? cups.ippGetString(def, 0, nullptr) : nullptr;
   for (const TPrinterBin& bin : p.Bins)
     if (source && bin.Source == source) {
       p.Defaults.Bin = bin.Number;
@@ -110,13 +114,14 @@ void ReadBins(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription& p) {
 }
 
 void ReadResolution(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription& p) {
+  const TCupsLibrary& cups = TCupsLibrary::Get();
   p.XResolution = p.YResolution = 300;
-  ipp_attribute_t* res = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-  if (!res) res = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-  if (!res || ippGetValueTag(res) != IPP_TAG_RESOLUTION) return;
+  ipp_attribute_t* res = cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+  if (!res) res = cups.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+  if (!res || cups.ippGetValueTag(res) != IPP_TAG_RESOLUTION) return;
   ipp_res_t units;
   int y = 0;
-  int x = ippGetResolution(res, 0, &y, &units);
+  int x = cups.ippGetResolution(res, 0, &y, &units);
   if (units == IPP_RES_PER_CM) {
     x = x * 254 / 100;
     y = y * 254 / 100;
@@ -128,10 +133,11 @@ void ReadResolution(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription& 
 }
 
 void ReadJobFeatures(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription& p) {
-  ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "copies");
-  if (copies && ippGetValueTag(copies) == IPP_TAG_RANGE) {
+  const TCupsLibrary& cups = TCupsLibrary::Get();
+  ipp_attribute_t* copies = cups.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "copies");
+  if (copies && cups.ippGetValueTag(copies) == IPP_TAG_RANGE) {
     int upper = 1;
-    ippGetRange(copies, 0, &upper);
+    cups.ippGetRange(copies, 0, &upper);
     p.MaxCopies = std::max(1, upper);
   }
   p.CanCollate = Supports(dest, info, "multiple-document-handling",
@@ -149,7 +155,7 @@ void ReadJobFeatures(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription&
   }
   if (p.CanDuplex) {
     d.Fields |= TPrintJobSettings::jfDuplex;
-    const char* sides = cupsGetOption("sides", dest->num_options, dest->options);
+    const char* sides = cups.cupsGetOption("sides", dest->num_options, dest->options);
     if (sides && std::strcmp(sides, "two-sided-long-edge") == 0) d.Duplex = TPrintDuplex::pdVertical;
     if (sides && std::strcmp(sides, "two-sided-short-edge") == 0)
       d.Duplex = TPrintDuplex::pdHorizontal;
@@ -159,13 +165,14 @@ void ReadJobFeatures(cups_dest_t* dest, cups_dinfo_t* info, TPrinterDescription&
 }  // namespace
 
 std::vector<TPrinterListing> CupsPrinters::List(std::string& defaultName) {
+  const TCupsLibrary& cups = TCupsLibrary::Get();
   TDests dests;
   std::vector<TPrinterListing> list;
   defaultName.clear();
   for (int i = 0; i < dests.Count; ++i) {
     const cups_dest_t& d = dests.Items[i];
     if (d.instance) continue;
-    const char* type = cupsGetOption("printer-type", d.num_options, d.options);
+    const char* type = cups.cupsGetOption("printer-type", d.num_options, d.options);
     bool remote = type && (std::strtoul(type, nullptr, 10) & CUPS_PRINTER_REMOTE);
     list.push_back({d.name, !remote});
     if (d.is_default) defaultName = d.name;
@@ -174,13 +181,14 @@ std::vector<TPrinterListing> CupsPrinters::List(std::string& defaultName) {
 }
 
 std::optional<TPrinterDescription> CupsPrinters::Describe(const std::string& name) {
+  const TCupsLibrary& cups = TCupsLibrary::Get();
   TDests dests;
-  cups_dest_t* dest = cupsGetDest(name.c_str(), nullptr, dests.Count, dests.Items);
+  cups_dest_t* dest = cups.cupsGetDest(name.c_str(), nullptr, dests.Count, dests.Items);
   if (!dest) return std::nullopt;
   TPrinterDescription p;
   p.Name = dest->name;
   p.Source = TPrinterSource::psCups;
-  if (const char* loc = cupsGetOption("printer-location", dest->num_options, dest->options))
+  if (const char* loc = cups.cupsGetOption("printer-location", dest->num_options, dest->options))
     p.Location = loc;
   TDestInfo info(dest);
   if (info.Info) {
@@ -196,39 +204,40 @@ std::optional<TPrinterDescription> CupsPrinters::Describe(const std::string& nam
 
 int CupsPrinters::Submit(const TPrinterDescription& printer, const TPrintJobSettings& s,
                          const std::filesystem::path& pdf, const std::string& title) {
+  const TCupsLibrary& cups = TCupsLibrary::Get();
   cups_option_t* options = nullptr;
   int n = 0;
-  n = cupsAddIntegerOption("copies", std::max(1, s.Copies), n, &options);
+  n = cups.cupsAddIntegerOption("copies", std::max(1, s.Copies), n, &options);
   if (printer.CanCollate)
-    n = cupsAddOption("multiple-document-handling",
+    n = cups.cupsAddOption("multiple-document-handling",
                       s.Collate ? "separate-documents-collated-copies"
                                 : "separate-documents-uncollated-copies",
                       n, &options);
   if (printer.CanDuplex)
-    n = cupsAddOption("sides",
+    n = cups.cupsAddOption("sides",
                       s.Duplex == TPrintDuplex::pdVertical     ? "two-sided-long-edge"
                       : s.Duplex == TPrintDuplex::pdHorizontal ? "two-sided-short-edge"
                                                                : "one-sided",
                       n, &options);
   const TPrinterPaper* paper = printer.PaperOfCode(s.PaperCode);
   if (paper && !paper->Media.empty()) {
-    n = cupsAddOption("media", paper->Media.c_str(), n, &options);
+    n = cups.cupsAddOption("media", paper->Media.c_str(), n, &options);
   } else if (s.PaperWidth > 0 && s.PaperLength > 0) {
     // A size of its own, portrait: "Custom.100x150.5mm".
     auto mm = [](int tenths) {
       return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
     };
     std::string media = "Custom." + mm(s.PaperWidth) + "x" + mm(s.PaperLength) + "mm";
-    n = cupsAddOption("media", media.c_str(), n, &options);
+    n = cups.cupsAddOption("media", media.c_str(), n, &options);
   }
   const TPrinterBin* bin = printer.BinOfNumber(s.Bin);
-  if (bin && !bin->Source.empty()) n = cupsAddOption("media-source", bin->Source.c_str(), n, &options);
-  cupsSetServer(nullptr);
-  int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.Name.c_str(), pdf.c_str(), title.c_str(), n,
+  if (bin && !bin->Source.empty()) n = cups.cupsAddOption("media-source", bin->Source.c_str(), n, &options);
+  cups.cupsSetServer(nullptr);
+  int job = cups.cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.Name.c_str(), pdf.c_str(), title.c_str(), n,
                            options);
-  cupsFreeOptions(n, options);
+  cups.cupsFreeOptions(n, options);
   if (job <= 0)
     throw EPrinterError("Printer " + printer.Name + " did not take the job: " +
-                        cupsLastErrorString());
+                        cups.cupsLastErrorString());
   return job;
 }

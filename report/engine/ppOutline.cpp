@@ -124,7 +124,7 @@ void TppOutline::AddDrawCommandToPage() {
   if (!FReport || !FReport->Engine() || !FRootNode) return;
   UpdateComplete();
   auto command = std::make_unique<TppOutlineDrawCommand>();
-  command->SetOutlineNode(ppCopyOutlineTree(FRootNode.get()));
+  command->SetOutlineSnapshot(TppOutlineSnapshot::Of(FRootNode.get()));
   command->SetCompleted(FComplete);
   FReport->Engine()->GetPage()->AddDrawCommand(command.release());
 }

@@ -15,10 +15,13 @@ bool ppIsClass(const TObject* aObject, std::string_view aClassName) {
 
 bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommunicator, int& aNumber) {
   aNumber = 0;
-  if (!aCommunicator) return false;
-  const std::string name = aCommunicator->GetUserName();
-  if (name.compare(0, aPrefix.size(), aPrefix) != 0) return false;
-  aNumber = StrToIntDef(std::string_view(name).substr(aPrefix.size()), 0);
+  return aCommunicator && ppUserNameNumber(aPrefix, aCommunicator->GetUserName(), aNumber);
+}
+
+bool ppUserNameNumber(const std::string& aPrefix, const std::string& aUserName, int& aNumber) {
+  aNumber = 0;
+  if (aUserName.compare(0, aPrefix.size(), aPrefix) != 0) return false;
+  aNumber = StrToIntDef(std::string_view(aUserName).substr(aPrefix.size()), 0);
   return aNumber > 0;
 }
 

@@ -20,9 +20,11 @@ bool ppIs(const TObject* aObject) {
   return dynamic_cast<const T*>(aObject) != nullptr;
 }
 
-// When the communicator's UserName begins with the prefix: the rest read as a
-// decimal number (0 when it is none) in aNumber; True when that is above 0.
+// When the communicator's UserName begins with the prefix (case-sensitive): the
+// rest read as StrToIntDef reads it ("12", "x1F", "$1F", 0 when it is none) in
+// aNumber; True when that is above 0.
 bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommunicator, int& aNumber);
+bool ppUserNameNumber(const std::string& aPrefix, const std::string& aUserName, int& aNumber);
 
 // What the band pass asks of the components that stretch and shift, answered
 // by the components' own virtuals; False or none for other classes.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Filer.h"
@@ -630,21 +631,16 @@ void TppCustomReport::ObjectJoined(TppComponent* aComponent) {
 
 void TppCustomReport::ObjectLeft(TppComponent* aComponent) { FObjectNames.Remove(aComponent); }
 
-void TppCustomReport::CollectUserNameNumbers(const TppCommunicator* aObject, const std::string& aBase,
-                                             std::vector<int>& aNumbers) const {
+int TppCustomReport::FirstFreeSubReportNumber(const TppCommunicator* aObject, const std::string& aBase) const {
   std::vector<TppComponent*> candidates;
-  if (ppIsSubReport(aObject)) {
-    const TppCustomReport* main = GetMainReport() ? GetMainReport() : this;
-    CollectSubReports(*main, candidates);
-  } else {
-    for (TppBand* band : FBands)
-      for (int i = 0; i < band->ObjectCount(); ++i)
-        if (band->Objects(i)->InheritsFrom(aObject->ClassType())) candidates.push_back(band->Objects(i));
-  }
-  for (TppComponent* c : candidates) {
-    if (c == aObject) continue;
-    if (int n = 0; ppUserNameNumber(aBase, c, n)) aNumbers.push_back(n);
-  }
+  const TppCustomReport* main = GetMainReport() ? GetMainReport() : this;
+  CollectSubReports(*main, candidates);
+  std::set<int> taken;
+  for (TppComponent* c : candidates)
+    if (int n = 0; c != aObject && ppUserNameNumber(aBase, c, n)) taken.insert(n);
+  int next = 1;
+  while (taken.count(next)) ++next;
+  return next;
 }
 
 void TppCustomReport::GenerateUserName(const TppCommunicator* aObject, std::string& aName) const {
@@ -653,14 +649,9 @@ void TppCustomReport::GenerateUserName(const TppCommunicator* aObject, std::stri
     return;
   }
   const std::string base = ppClassNameWithoutTpp(aObject);
-  std::vector<int> numbers;
-  CollectUserNameNumbers(aObject, base, numbers);
-  std::sort(numbers.begin(), numbers.end());
-  int next = 1;
-  for (int n : numbers) {
-    if (n == next) ++next;
-    else if (n > next) break;
-  }
+  // Sub-reports number across the whole tree of reports, others among this report's band components.
+  const int64_t next = ppIsSubReport(aObject) ? FirstFreeSubReportNumber(aObject, base)
+                                              : FObjectNames.FirstFreeNumber(base, aObject->ClassType(), aObject);
   aName = base + std::to_string(next);
 }
 

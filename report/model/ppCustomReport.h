@@ -302,7 +302,8 @@ private:
   // A band of the code's class, named, owned like the report's other
   // components and joined to the report; none when no class is registered.
   TppBand* CreateBand(int aBandType);
-  void CollectUserNameNumbers(const TppCommunicator* aObject, const std::string& aBase, std::vector<int>& aNumbers) const;
+  // The first number after aBase that no sub-report of the main report's tree but aObject carries.
+  int FirstFreeSubReportNumber(const TppCommunicator* aObject, const std::string& aBase) const;
   // The first of the bands' components, in bands order, that carries aName,
   // and the index of its band (the band count for none).
   std::pair<TppComponent*, size_t> FirstObjectNamed(const std::string& aName) const;

@@ -229,7 +229,8 @@ TppPrinterCapabilities* TppScreenPrinterInfo::GetCapabilities() {
 }
 
 TppPrinterList::TppPrinterList() {
-  Refresh();
+  // A shared printer made before the first list holds none of its entries.
+  Enumerate();
   GetDefaultPrinterName();
 }
 
@@ -238,6 +239,11 @@ TppPrinterList::~TppPrinterList() = default;
 void TppPrinterList::Refresh() {
   std::lock_guard guard(FLock);
   ppFreeSharedPrinter();
+  Enumerate();
+}
+
+void TppPrinterList::Enumerate() {
+  std::lock_guard guard(FLock);
   for (auto& entry : FEntries) FRetired.push_back(std::move(entry));
   FEntries.clear();
   FNames.clear();

@@ -117,6 +117,8 @@ public:
   int Count();
 
 private:
+  // Refresh without freeing the shared printer.
+  void Enumerate();
   int IndexOf(const std::string& aName) const;
 
   std::recursive_mutex FLock;

@@ -94,9 +94,7 @@ TppPrinterSetup::TppPrinterSetup(TppRelative* aOwner)
     FPageDef->mmWidth = 210000;
     FPageDef->mmHeight = 297000;
   }
-  TppPrinterList* list = ppGetPrinterList();
-  FPrinterInfo = list->FindPrinter(kDefault);
-  FPrinterInfoGeneration = list->Generation();
+  // The printer is looked up when first asked for: enumerating the printers is slow.
 }
 
 TppPrinterSetup::~TppPrinterSetup() = default;

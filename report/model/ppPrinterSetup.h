@@ -165,7 +165,7 @@ private:
   mutable std::string FPaperName = "Custom";
   std::string FPrinterName = "Default";
   mutable TppPrinterInfo* FPrinterInfo = nullptr;
-  mutable int FPrinterInfoGeneration = 0;
+  mutable int FPrinterInfoGeneration = 0;  // 0: not looked up yet (the list counts from 1)
   TppRelative* FOwner;
   TppUnitType FUnits = TppUnitType::utInches;
   bool FDelegateCopies = false;

@@ -461,32 +461,51 @@ TppOutlineDrawCommand::TppOutlineDrawCommand(TComponent* aOwner) : TppDrawComman
 
 TppOutlineDrawCommand::~TppOutlineDrawCommand() = default;
 
+TppOutlineNode* TppOutlineDrawCommand::GetOutlineNode() const {
+  std::lock_guard guard(FLock);
+  if (!FSnapshot.Empty()) {
+    FOutlineNode.reset(FSnapshot.Build());
+    FSnapshot = TppOutlineSnapshot();
+  }
+  return FOutlineNode.get();
+}
+
 void TppOutlineDrawCommand::SetOutlineNode(TppOutlineNode* aRoot) {
+  std::lock_guard guard(FLock);
+  FSnapshot = TppOutlineSnapshot();
   if (aRoot == FOutlineNode.get()) return;
   // The tree is held here, not filed with a parent.
   if (aRoot) aRoot->SetParent(nullptr);
   FOutlineNode.reset(aRoot);
 }
 
+void TppOutlineDrawCommand::SetOutlineSnapshot(TppOutlineSnapshot aSnapshot) {
+  std::lock_guard guard(FLock);
+  FOutlineNode.reset();
+  FSnapshot = std::move(aSnapshot);
+}
+
 void TppOutlineDrawCommand::Assign(const TPersistent* aSource) {
   const auto* source = dynamic_cast<const TppOutlineDrawCommand*>(aSource);
   if (!source) return TPersistent::Assign(aSource);
   FCompleted = source->FCompleted;
-  FOutlineNode.reset();
-  if (const TppOutlineNode* root = source->FOutlineNode.get())
-    FOutlineNode.reset(static_cast<TppOutlineNode*>(root->CloneNode(nullptr, true)));
+  const TppOutlineNode* root = source->GetOutlineNode();
+  SetOutlineNode(root ? static_cast<TppOutlineNode*>(root->CloneNode(nullptr, true)) : nullptr);
 }
 
 bool TppOutlineDrawCommand::Draw(TppDevice& aDevice) const { return aDevice.DrawOutline(*this); }
 
 bool TppOutlineDrawCommand::IsEqual(const TppDrawCommand& aOther) const {
   const auto* other = dynamic_cast<const TppOutlineDrawCommand*>(&aOther);
-  if (!other || FCompleted != other->FCompleted || !FOutlineNode != !other->FOutlineNode) return false;
-  return !FOutlineNode || FOutlineNode->IsSameAs(*other->FOutlineNode);
+  if (!other || FCompleted != other->FCompleted) return false;
+  const TppOutlineNode* mine = GetOutlineNode();
+  const TppOutlineNode* theirs = other->GetOutlineNode();
+  if (!mine != !theirs) return false;
+  return !mine || mine->IsSameAs(*theirs);
 }
 
 void TppOutlineDrawCommand::GetChildren(const TGetChildProc& aProc, TComponent*) {
-  if (FOutlineNode) aProc(FOutlineNode.get());
+  if (TppOutlineNode* root = GetOutlineNode()) aProc(root);
 }
 
 // Routines

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Picture.h"
+#include "report/page/ppOutlineNode.h"
 #include "report/text/ppPlainText.h"
 #include "report/page/ppPage.h"
 #include "report/model/ppFonts.h"
@@ -334,13 +336,18 @@ public:
   // The outline is final: the report is complete.
   bool GetCompleted() const { return FCompleted; }
   void SetCompleted(bool aValue) { FCompleted = aValue; }
-  TppOutlineNode* GetOutlineNode() const { return FOutlineNode.get(); }
+  // The tree, built from the snapshot when first asked for.
+  TppOutlineNode* GetOutlineNode() const;
   // Takes ownership of the tree's root.
   void SetOutlineNode(TppOutlineNode* aRoot);
+  // The tree as the snapshot has it, in place of the present one.
+  void SetOutlineSnapshot(TppOutlineSnapshot aSnapshot);
 
 private:
   bool FCompleted = false;
-  std::unique_ptr<TppOutlineNode> FOutlineNode;
+  mutable std::mutex FLock;  // devices on other threads may ask for the tree
+  mutable TppOutlineSnapshot FSnapshot;
+  mutable std::unique_ptr<TppOutlineNode> FOutlineNode;
 };
 
 // Text written at (x, y) turned by aAngle degrees, with a clear brush; the

@@ -1,6 +1,7 @@
 #include "report/page/ppOutlineNode.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "report/page/ppDrawCommands.h"
@@ -52,20 +53,18 @@ void TppOutlineNode::SetParentComponent(TComponent* aParent) {
   TppTreeNode::SetParentComponent(aParent);
 }
 
-namespace {
-
 // A page node that an inactive node hands up to the copy of its parent
 // appears there once. The pages already under each copy are kept sorted on
-// one stack, from aFirst on for aTarget, since looking through the copy's
-// children for every page node grows with the square of the pages, on every
-// page.
-void CopyChildren(const TppOutlineNode& aSource, TppOutlineNode* aTarget, std::vector<int32_t>& aPages,
-                  size_t aFirst) {
+// one stack, from aFirst on for the children at aDepth, since looking through
+// the copy's children for every page node grows with the square of the pages,
+// on every page.
+void TppOutlineSnapshot::Collect(const TppOutlineNode& aSource, size_t aDepth, std::vector<TEntry>& aEntries,
+                                 std::vector<int32_t>& aPages, size_t aFirst) {
   for (int i = 0; i < aSource.ChildNodeCount(); ++i) {
     const TppOutlineNode* child = aSource.OutlineChild(i);
     if (!child) continue;
     if (!child->Active) {
-      CopyChildren(*child, aTarget, aPages, aFirst);
+      Collect(*child, aDepth, aEntries, aPages, aFirst);
       continue;
     }
     if (child->GetNodeType() == TppOutlineNodeType::ntPage) {
@@ -74,22 +73,37 @@ void CopyChildren(const TppOutlineNode& aSource, TppOutlineNode* aTarget, std::v
       if (at != aPages.end() && *at == page) continue;
       aPages.insert(at, page);
     }
-    auto* copy = new TppOutlineNode();
-    copy->SetParent(aTarget);
-    copy->Assign(child);
+    aEntries.push_back({child->GetCaption(), child->GetNodeType(), child->GetPageReference(), aDepth});
     const size_t mark = aPages.size();
-    CopyChildren(*child, copy, aPages, mark);
+    Collect(*child, aDepth + 1, aEntries, aPages, mark);
     aPages.resize(mark);
   }
 }
 
-}  // namespace
-
-TppOutlineNode* ppCopyOutlineTree(const TppOutlineNode* aSource) {
-  if (!aSource || aSource->GetNodeType() != TppOutlineNodeType::ntRoot) return nullptr;
-  auto* root = new TppOutlineNode();
-  root->Assign(aSource);
+TppOutlineSnapshot TppOutlineSnapshot::Of(const TppOutlineNode* aSource) {
+  TppOutlineSnapshot snapshot;
+  if (!aSource || aSource->GetNodeType() != TppOutlineNodeType::ntRoot) return snapshot;
+  snapshot.FEntries.push_back({aSource->GetCaption(), aSource->GetNodeType(), aSource->GetPageReference(), 0});
   std::vector<int32_t> pages;
-  CopyChildren(*aSource, root, pages, 0);
-  return root;
+  Collect(*aSource, 1, snapshot.FEntries, pages, 0);
+  return snapshot;
 }
+
+TppOutlineNode* TppOutlineSnapshot::Build() const {
+  if (FEntries.empty()) return nullptr;
+  std::unique_ptr<TppOutlineNode> root;
+  std::vector<TppOutlineNode*> parents;  // the path from the root to the last node made
+  for (const TEntry& entry : FEntries) {
+    auto* node = new TppOutlineNode();
+    parents.resize(entry.Depth);
+    if (parents.empty()) root.reset(node);
+    else node->SetParent(parents.back());
+    node->SetCaption(entry.Caption);
+    node->SetNodeType(entry.NodeType);
+    node->SetPageReference(entry.PageReference);
+    parents.push_back(node);
+  }
+  return root.release();
+}
+
+TppOutlineNode* ppCopyOutlineTree(const TppOutlineNode* aSource) { return TppOutlineSnapshot::Of(aSource).Build(); }

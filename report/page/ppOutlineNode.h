@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "report/page/ppTreeNode.h"
 
@@ -55,7 +56,31 @@ private:
   IppPageNodeCreator* FPageNodeCreator = nullptr;
 };
 
-// The copy of the tree a page receives: only an ntRoot source is copied
-// (else none); inactive nodes are left out with their children moved up,
-// and a page node whose parent already has one for the same page is skipped.
+// The copy of the tree a page receives, kept as a list of bookmarks until
+// someone asks for its nodes: most pages are passed on and freed unread, and
+// nodes cost far more than their bookmarks.
+class TppOutlineSnapshot {
+public:
+  // Only an ntRoot source is copied (else the snapshot is empty); inactive
+  // nodes are left out with their children moved up, and a page node whose
+  // parent already has one for the same page is skipped.
+  static TppOutlineSnapshot Of(const TppOutlineNode* aSource);
+  bool Empty() const { return FEntries.empty(); }
+  // The tree, which the caller owns; none for an empty snapshot.
+  TppOutlineNode* Build() const;
+
+private:
+  struct TEntry {
+    std::string Caption;
+    TppOutlineNodeType NodeType;
+    int32_t PageReference;
+    size_t Depth;  // 0 for the root
+  };
+  static void Collect(const TppOutlineNode& aSource, size_t aDepth, std::vector<TEntry>& aEntries,
+                      std::vector<int32_t>& aPages, size_t aFirst);
+
+  std::vector<TEntry> FEntries;  // in tree order, each parent before its children
+};
+
+// TppOutlineSnapshot::Of(aSource).Build().
 TppOutlineNode* ppCopyOutlineTree(const TppOutlineNode* aSource);

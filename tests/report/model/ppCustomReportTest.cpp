@@ -277,6 +277,79 @@ TEST_F(CustomReport, GeneratedUserNamesFillTheFirstGap) {
   EXPECT_EQ(Report->GetUserName(), "Report");
 }
 
+// The names already in the band and the user name a new label is given: the
+// number is what StrToIntDef reads after the case-sensitive class base.
+struct TGeneratedNameCase {
+  std::vector<std::string> Taken;
+  const char* Expected;
+};
+
+TEST_F(CustomReport, GeneratedUserNamesReadNumbersAsStrToIntDefDoes) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  const TGeneratedNameCase cases[] = {
+      {{"TestLabel1", "TestLabelx2", "TestLabel0x3", "TestLabelX4", "TestLabel0X5"}, "TestLabel6"},
+      {{"TestLabel1", "TESTLABEL0x2", "testlabel03"}, "TestLabel2"},
+      {{"TestLabel1", "TestLabel02", "TestLabel3x", "TestLabel_3", "TestLabel0"}, "TestLabel3"},
+      {{"TestLabelx1", "TestLabelx0002", "TestLabel0x3", "TestLabelxa", "TestLabelxFFFFFFFF"}, "TestLabel4"},
+      // Beyond 32 bits a number reads as none rather than wrapping.
+      {{"TestLabel1", "TestLabelx100000002", "TestLabel4294967298", "TestLabel2147483648"}, "TestLabel2"},
+      {{"TestLabel", "TestLabelTestLabel1", "XTestLabel1"}, "TestLabel1"},
+  };
+  for (const TGeneratedNameCase& c : cases) {
+    std::vector<TTestLabel*> taken;
+    for (const std::string& name : c.Taken) {
+      taken.push_back(AddComponent(detail));
+      taken.back()->SetUserName(name);
+    }
+    TTestLabel* added = AddComponent(detail);
+    EXPECT_EQ(added->GetUserName(), c.Expected) << c.Taken[1];
+    delete added;
+    for (TTestLabel* label : taken) delete label;
+  }
+}
+
+TEST_F(CustomReport, GeneratedUserNamesCountTheClassAndItsDescendants) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  AddComponent<TTestText>(detail)->SetUserName("TestLabel1");  // a text is a label
+  AddComponent<TTestLabel>(detail)->SetUserName("TestText1");   // a label is no text
+  EXPECT_EQ(AddComponent<TTestLabel>(detail)->GetUserName(), "TestLabel2");
+  TTestText text;
+  std::string name;
+  Report->GenerateUserName(&text, name);
+  EXPECT_EQ(name, "TestText1");
+}
+
+TEST_F(CustomReport, GeneratedUserNamesFollowRenamesMovesAndOtherReports) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  std::vector<TTestLabel*> labels;
+  for (int i = 0; i < 3; ++i) labels.push_back(AddComponent(detail));
+  labels[1]->SetUserName("Total");
+  EXPECT_EQ(AddComponent(detail)->GetUserName(), "TestLabel2");
+  labels[0]->SetUserName("TestLabel5");
+  EXPECT_EQ(AddComponent(detail)->GetUserName(), "TestLabel1");
+  labels[1]->SetUserName("TestLabel4");
+  EXPECT_EQ(AddComponent(detail)->GetUserName(), "TestLabel6");
+  // Renaming a label to its own number keeps it.
+  std::string same = labels[2]->GetUserName();
+  Report->GenerateUserName(labels[2], same);
+  EXPECT_EQ(same, "TestLabel3");
+
+  TTestReport other(&Form);
+  auto* otherBand = new TDetailBand(&Form);
+  otherBand->SetReport(&other);
+  labels[2]->SetBand(otherBand);  // other reports' components do not count
+  EXPECT_EQ(AddComponent(detail)->GetUserName(), "TestLabel3");
+  other.FreeBandsAndGroups();
+}
+
+TEST_F(CustomReport, GeneratingUserNamesReadsEachNameAFewTimes) {
+  TDetailBand* detail = AddBand<TDetailBand>();
+  TCountingLabel::Reads = 0;
+  for (int i = 0; i < 300; ++i) AddComponent<TCountingLabel>(detail);
+  EXPECT_EQ(detail->Objects(299)->GetUserName(), "CountingLabel300");
+  EXPECT_LT(TCountingLabel::Reads, 300 * 10);  // every name for every label would be 45,000
+}
+
 TEST_F(CustomReport, SubReportsNumberAcrossTheWholeTree) {
   TDetailBand* detail = AddBand<TDetailBand>();
   auto* outer = AddComponent<TSubReport>(detail);

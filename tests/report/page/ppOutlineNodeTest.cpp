@@ -65,6 +65,25 @@ TEST(ppOutlineNode, PageCopyKeepsTheSamePageUnderDifferentParents) {
   EXPECT_EQ(mainCopy->OutlineChild(2)->ChildNodeCount(), 1);
 }
 
+// A page's command keeps the tree as it stood when the page ended, however
+// the outline grows afterwards, and its copies and equality see that tree.
+TEST(ppOutlineNode, ACommandKeepsTheTreeOfItsSnapshot) {
+  TOutline o;
+  TppOutlineDrawCommand command;
+  command.SetOutlineSnapshot(TppOutlineSnapshot::Of(o.Root.get()));
+  std::unique_ptr<TppOutlineNode> expected(ppCopyOutlineTree(o.Root.get()));
+  AddNode(o.Root->OutlineChild(0), "Page 3", TppOutlineNodeType::ntPage, 3);
+  TppOutlineDrawCommand copy;
+  copy.Assign(&command);
+  ASSERT_TRUE(command.GetOutlineNode());
+  EXPECT_TRUE(command.GetOutlineNode()->IsSameAs(*expected));
+  EXPECT_TRUE(copy.IsEqual(command));
+  command.SetOutlineSnapshot(TppOutlineSnapshot::Of(o.Root.get()));
+  EXPECT_FALSE(copy.IsEqual(command));
+  command.SetOutlineSnapshot(TppOutlineSnapshot::Of(o.Root->OutlineChild(0)));  // not a root
+  EXPECT_EQ(command.GetOutlineNode(), nullptr);
+}
+
 TEST(ppOutlineNode, ClonesCompareSameAndDifferencesShow) {
   TOutline o;
   std::unique_ptr<TppTreeNode> clone(o.Root->CloneNode(nullptr, true));
