@@ -85,21 +85,24 @@ void TppPDFRendererCustomText::Render() {
   FPDFFontName = doubleByte ? TppPDFCIDFont::NameFor(name) : name;
   FFontColor = U::ColorToPDF(font.GetColor());
   BeginText();
-  TppPDFFontManager& fonts = FXref->GetFontManager();
-  TppPDFFont* pdfFont = fonts.FindFont(FPDFFontName);
+  TppPDFFont* pdfFont = FXref->GetFontManager().FindFont(FPDFFontName);
   if (!pdfFont)
     pdfFont = doubleByte ? TppPDFFontManager::RegisterCIDFont(*FXref, font, name, FMetrics, texts,
                                                               FSettings->CompressionLevel)
                          : TppPDFFontManager::RegisterFont(*FXref, font, name, trueType, FMetrics);
   for (const std::string& text : texts) pdfFont->AddText(text);
-  // A Western face draws the single bytes of its Big5 text, the embedded Chinese face the rest.
-  const TFontFileRef* embedded = pdfFont->EmbeddedFile();
-  const TFontFileRef own = FontEngine::EmFace(font).File(0);
+  ChoosePlainFont(*pdfFont, name, trueType);
+}
+
+void TppPDFRendererCustomText::ChoosePlainFont(const TppPDFFont& aFont, const std::string& aName, bool aTrueType) {
   FPlainFontName.clear();
-  if (embedded && (embedded->Path != own.Path || embedded->Index != own.Index)) {
-    FPlainFontName = name;
-    if (!fonts.HasFont(name)) TppPDFFontManager::RegisterFont(*FXref, font, name, trueType, FMetrics);
-  }
+  const TFontFileRef* embedded = aFont.EmbeddedFile();
+  if (!embedded) return;
+  const TFont& font = *FText->GetFont();
+  const TFontFileRef own = FontEngine::EmFace(font).File(0);
+  if (embedded->Path == own.Path && embedded->Index == own.Index) return;
+  FPlainFontName = aName;
+  if (!FXref->GetFontManager().HasFont(aName)) TppPDFFontManager::RegisterFont(*FXref, font, aName, aTrueType, FMetrics);
 }
 
 std::string TppPDFRendererCustomText::FontLine(const std::string& aName) const {

@@ -57,6 +57,9 @@ protected:
   TCanvas& Canvas() const { return *FCanvas; }
   std::string Escaped(const std::string& aText) const { return TppPDFUtils::EscapeText(aText); }
   std::string FontLine(const std::string& aName) const;
+  // When the embedded face of a Big5 text's font is not the report font's own, the own face draws
+  // the single bytes through the WinAnsi font of that name.
+  void ChoosePlainFont(const TppPDFFont& aFont, const std::string& aName, bool aTrueType);
   // The operators that show the text: "(text) Tj", or, for Big5 text whose font's own face draws
   // its single bytes, one string per run of either face, the font switched between them and the
   // text's font current again at the end.

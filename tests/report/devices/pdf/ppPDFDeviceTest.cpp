@@ -10,6 +10,7 @@
 #include "report/devices/pdf/ppPDFUtils.h"
 #include "report/devices/ppScreenDevice.h"
 #include "report/page/ppDrawBarCode.h"
+#include "report/page/ppDrawRichText.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 #include "tests/report/devices/pdf/PDFTestSupport.h"
 #include "tests/support/ExternalTools.h"
@@ -267,6 +268,20 @@ TEST_F(RenderedPDFPage, Big5TextLooksLikeTheScreenPage) {
   AddText(page, kArticle + ": " + kWork + " (A) " + kArticle, 5000, 5000, 90000, 0, "MingLiU", 16);
   AddText(page, "No. " + kArticle + kWork + kWork, 5000, 20000, 90000, 0, "Arial", 16);
   const auto [pdf, screen] = Pictures(page);
+  EXPECT_LT(InkMismatch(pdf, screen), 0.15);
+}
+
+// Rich text has no renderer of its own: the screen device's picture of it stands in its place.
+TEST_F(RenderedPDFPage, RichTextIsItsScreenPicture) {
+  TppPage& page = feeder.AddPage(100000, 40000);
+  auto* rich = new TppDrawRichText();
+  rich->SetLeft(5000), rich->SetTop(5000), rich->SetWidth(90000), rich->SetHeight(20000);
+  rich->SetRichText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs32 Deliver {\\b before} Friday\\par}");
+  rich->SetStartCharPos(0);
+  rich->SetEndCharPos(21);
+  page.AddDrawCommand(rich);
+  const auto [pdf, screen] = Pictures(page);
+  EXPECT_TRUE(Contains(InflatedStreams(ReadFileBytes(PathOf("out.pdf")))[0], "/ppGeneric0 Do"));
   EXPECT_LT(InkMismatch(pdf, screen), 0.15);
 }
 
