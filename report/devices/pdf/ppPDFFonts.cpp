@@ -211,13 +211,25 @@ void TppPDFCIDFontDescendant::WriteObject(TStream* aStream, int32_t aNumber) {
   BufferLine("endobj");
 }
 
+namespace {
+
+// "/W" entries of the glyphs, each glyph once, eight to a line.
+std::vector<std::string> WidthLines(const std::vector<TppPDFCIDGlyph>& aGlyphs) {
+  std::set<uint32_t> listed;
+  std::vector<std::string> lines;
+  size_t onLine = 0;
+  for (const TppPDFCIDGlyph& glyph : aGlyphs) {
+    if (glyph.Glyph == 0 || !listed.insert(glyph.Glyph).second) continue;
+    if (onLine++ % 8 == 0) lines.emplace_back();
+    lines.back() += std::to_string(glyph.Glyph) + " [" + std::to_string(glyph.Width) + "] ";
+  }
+  return lines;
+}
+
+}  // namespace
+
 void TppPDFCIDFontDescendant::WriteToFile() {
   if (FGlyphs) {
-    std::set<uint32_t> listed;
-    std::vector<std::string> widths;
-    for (const TppPDFCIDGlyph& glyph : *FGlyphs)
-      if (glyph.Glyph != 0 && listed.insert(glyph.Glyph).second)
-        widths.push_back(std::to_string(glyph.Glyph) + " [" + std::to_string(glyph.Width) + "]");
     BufferLine(ObjectLine());
     BufferLine("<< /Type /Font");
     BufferLine("/Subtype /CIDFontType2");
@@ -227,11 +239,7 @@ void TppPDFCIDFontDescendant::WriteToFile() {
     BufferLine("/CIDToGIDMap /Identity");
     BufferLine("/DW 1000");
     BufferLine("/W [");
-    for (size_t i = 0; i < widths.size(); i += 8) {
-      std::string line;
-      for (size_t j = i; j < std::min(widths.size(), i + 8); ++j) line += widths[j] + " ";
-      BufferLine(line);
-    }
+    for (const std::string& line : WidthLines(*FGlyphs)) BufferLine(line);
     BufferLine("]");
     BufferLine(">>");
     BufferLine("endobj");
@@ -390,6 +398,31 @@ TppPDFFont* TppPDFFontManager::RegisterFont(TppPDFXref& aXref, const TFont& aFon
   return font;
 }
 
+namespace {
+
+// Gives the font and its parts the subset of the file and its character map; the font is to be
+// object F. The subset's name.
+std::string AddEmbedding(TppPDFCIDFont& aFont, const TFont& aReportFont, TppPDFCIDFont::TParts& aParts,
+                         const TFontFileRef& aFile, int32_t F, TppCompressionLevel aLevel) {
+  TFont face;
+  face.Assign(aReportFont);
+  face.SetName(aFile.Family);
+  const std::string name = TppPDFCIDFont::SubsetTag(F) + "+" + U::GetPDFFontName(face, true);
+  aFont.SetEmbeddedFile(aFile, name);
+  aParts.CMap = new TppPDFCMap();
+  aParts.CMap->SetName(TppPDFCIDFont::SubsetTag(F) + "-Big5");
+  aParts.CMap->SetGlyphs(&aFont.Glyphs());
+  aParts.FontFile = new TppPDFFontFile();
+  aParts.FontFile->SetFile(aFile);
+  aParts.FontFile->SetGlyphs(&aFont.Glyphs());
+  aParts.FontFile->SetCompressionLevel(aLevel);
+  aParts.Descendant->SetGlyphs(&aFont.Glyphs());
+  aParts.Descriptor->SetFontFile(F + 5);
+  return name;
+}
+
+}  // namespace
+
 TppPDFFont* TppPDFFontManager::RegisterCIDFont(TppPDFXref& aXref, const TFont& aFont, const std::string& aName,
                                                const TTextMetric& aMetrics, const std::vector<std::string>& aTexts,
                                                TppCompressionLevel aLevel) {
@@ -407,24 +440,8 @@ TppPDFFont* TppPDFFontManager::RegisterCIDFont(TppPDFXref& aXref, const TFont& a
   parts.ToUnicode->SetCodes(&font->Codes());
   std::string descendantName = aName;
   const TFontFileRef file = TppPDFCIDFont::FaceFile(aFont, aTexts);
-  if (file.TrueType && file.Embeddable && !file.Path.empty()) {
-    // Numbered next, so the font will be F.
-    const int32_t number = aXref.ObjectCount() + 1;
-    TFont face;
-    face.Assign(aFont);
-    face.SetName(file.Family);
-    descendantName = TppPDFCIDFont::SubsetTag(number) + "+" + U::GetPDFFontName(face, true);
-    font->SetEmbeddedFile(file, descendantName);
-    parts.CMap = new TppPDFCMap();
-    parts.CMap->SetName(TppPDFCIDFont::SubsetTag(number) + "-Big5");
-    parts.CMap->SetGlyphs(&font->Glyphs());
-    parts.FontFile = new TppPDFFontFile();
-    parts.FontFile->SetFile(file);
-    parts.FontFile->SetGlyphs(&font->Glyphs());
-    parts.FontFile->SetCompressionLevel(aLevel);
-    parts.Descendant->SetGlyphs(&font->Glyphs());
-    parts.Descriptor->SetFontFile(number + 5);
-  }
+  if (file.TrueType && file.Embeddable && !file.Path.empty())
+    descendantName = AddEmbedding(*font, aFont, parts, file, aXref.ObjectCount() + 1, aLevel);
   parts.Descendant->SetName(descendantName);
   parts.Descriptor->SetName(descendantName);
   font->SetParts(parts);

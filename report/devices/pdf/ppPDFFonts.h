@@ -10,7 +10,8 @@
 #include "report/devices/pdf/ppPDFObjects.h"
 #include "report/model/ppSettings.h"
 
-// A font of the file, named by its PDF name and never embedded. Its text waits in its buffer.
+// A font of the file, named by its PDF name; the reader supplies its glyphs (only the Big5 font
+// embeds a face). Its text waits in its buffer.
 class TppPDFFont : public TppPDFBufferedObject {
 public:
   void SetFont(const TFont& aFont) { FFont.Assign(aFont); }
