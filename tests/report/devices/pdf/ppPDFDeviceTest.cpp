@@ -142,6 +142,12 @@ TEST_F(PDFDevice, Big5TextEmbedsTheFaceThatDrawsIt) {
   AddText(page, kArticle + ": " + kWork + " (A)", 10000, 10000, 150000, 0, "Arial");
   AddText(page, "Plain", 10000, 30000, 150000, 0, "Arial");
   AddText(page, kWork + kArticle + " 12", 10000, 50000, 150000, 0, "MingLiU");
+  TppDrawText* memo = AddText(page, "", 10000, 70000, 150000, 0, "Arial");
+  memo->SetIsMemo(true);
+  memo->SetHeight(20000);
+  TStringList lines;
+  for (const std::string& line : {kArticle + " 1", "2 " + kWork}) lines.Add(line);
+  memo->SetWrappedText(&lines);
   const std::string file = Print();
   ExpectValid();
   // The bytes stay the code page's, the trail backslash escaped; Arial's own face draws the single bytes.
@@ -157,6 +163,7 @@ TEST_F(PDFDevice, Big5TextEmbedsTheFaceThatDrawsIt) {
     const std::string text = RunTool("pdftotext -layout " + Quoted(PathOf("out.pdf")) + " -");
     EXPECT_TRUE(Contains(text, "品名: 功 (A)")) << text;
     EXPECT_TRUE(Contains(text, "功品名 12")) << text;
+    EXPECT_LT(text.find("品名 1"), text.find("2 功")) << text;
     EXPECT_LT(text.find("品名"), text.find("Plain"));
   }
   if (HaveTool("pdffonts")) {
