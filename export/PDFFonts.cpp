@@ -21,10 +21,6 @@ std::string Hex4(uint32_t aValue) {
 bool IsBold(TFontStyles aStyle) { return aStyle.Contains(TFontStyle::fsBold); }
 bool IsItalic(TFontStyles aStyle) { return aStyle.Contains(TFontStyle::fsItalic); }
 
-TFontFace& EmFace(const TFont& aFont) {
-  return FontEngine::Face(aFont.GetName(), -1000, IsBold(aFont.GetStyle()), IsItalic(aFont.GetStyle()));
-}
-
 // Character sets and code pages whose text a simple font's 256 codes cannot hold.
 bool IsDoubleByteCharSet(uint8_t aCharSet) {
   return aCharSet == 128 || aCharSet == 129 || aCharSet == 134 || aCharSet == 136;
@@ -176,7 +172,7 @@ std::string PDFEscape(const std::string& aText) {
 }
 
 long double TPDFFontTable::TextWidth(const TFont& aFont, const std::string& aText) {
-  TFontFace& face = EmFace(aFont);
+  TFontFace& face = FontEngine::EmFace(aFont);
   long double advance = 0;
   for (size_t i = 0; i < aText.size();) {
     const size_t n = CharLength(aText, i);
@@ -206,7 +202,7 @@ std::string TPDFFontTable::Key(const TFontInfo& aFont) {
 }
 
 int TPDFFontTable::Register(const TFont& aFont) {
-  TFontFace& face = EmFace(aFont);
+  TFontFace& face = FontEngine::EmFace(aFont);
   const uint8_t pitch = face.Metrics().tmPitchAndFamily;
   TFontInfo info;
   info.FaceName = aFont.GetName();
@@ -230,7 +226,7 @@ int TPDFFontTable::FallbackOf(int aPosition, const TFont& aFont) {
   if (const auto found = FKeys.find(key); found != FKeys.end()) return found->second;
   TFontInfo info = own;
   info.Face = 1;
-  info.File = EmFace(aFont).File(1);
+  info.File = FontEngine::EmFace(aFont).File(1);
   info.Glyphs.clear();
   info.BaseFontName = NoBlanks(info.File.Family) + StyleSuffix(info.Style);
   info.DescriptorFontName = info.BaseFontName;
@@ -239,7 +235,7 @@ int TPDFFontTable::FallbackOf(int aPosition, const TFont& aFont) {
 
 std::vector<TFontRun> TPDFFontTable::Runs(int aPosition, const TFont& aFont, const std::string& aText) {
   if (!FFonts[static_cast<size_t>(aPosition)].Composite) return {{aPosition, "(" + PDFEscape(aText) + ")"}};
-  TFontFace& face = EmFace(aFont);
+  TFontFace& face = FontEngine::EmFace(aFont);
   std::vector<TFontRun> runs;
   for (size_t i = 0; i < aText.size();) {
     const size_t n = CharLength(aText, i);
@@ -286,7 +282,7 @@ void TPDFFontTable::WriteSimpleFont(int aPosition, bool aEmbed) {
     TFont em;
     em.SetName(font.FaceName);
     em.SetStyle(font.Style);
-    TFontFace& face = EmFace(em);
+    TFontFace& face = FontEngine::EmFace(em);
     FWriter.WriteText("/FirstChar 32");
     FWriter.WriteText("/LastChar 255");
     FWriter.WriteText("/Widths [");

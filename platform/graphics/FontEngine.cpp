@@ -408,6 +408,11 @@ TFontFace& Face(const TFont& font) {
   return Face(font.GetName(), font.GetHeight(), s.Contains(TFontStyle::fsBold), s.Contains(TFontStyle::fsItalic));
 }
 
+TFontFace& EmFace(const TFont& font) {
+  TFontStyles s = font.GetStyle();
+  return Face(font.GetName(), -1000, s.Contains(TFontStyle::fsBold), s.Contains(TFontStyle::fsItalic));
+}
+
 std::string ResolvedFamily(const std::string& name) {
   std::lock_guard guard(FontLock());
   TFontFile* file = Library().Match(name, false, false);

@@ -109,6 +109,8 @@ void Prepare();
 // The face for a logical font: height < 0 is the em height, > 0 the cell height.
 TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic);
 TFontFace& Face(const TFont& font);
+// The font's face at an em of 1000 pixels: its advances are widths in thousandths of the em.
+TFontFace& EmFace(const TFont& font);
 
 // The family a font name resolves to (after aliases), e.g. "Arial" -> "Liberation Sans".
 std::string ResolvedFamily(const std::string& name);

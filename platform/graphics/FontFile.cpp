@@ -20,8 +20,17 @@ struct TFaceDeleter {
 struct TInputDeleter {
   void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); }
 };
+struct TFontDeleter {
+  void operator()(hb_font_t* f) const { hb_font_destroy(f); }
+};
 using TBlob = std::unique_ptr<hb_blob_t, TBlobDeleter>;
 using TFace = std::unique_ptr<hb_face_t, TFaceDeleter>;
+
+TFace OpenFace(const TFontFileRef& aFile, TBlob& aBlob) {
+  aBlob.reset(hb_blob_create_from_file_or_fail(aFile.Path.c_str()));
+  if (!aBlob) throw Exception("Cannot read the font file " + aFile.Path);
+  return TFace(hb_face_create(aBlob.get(), static_cast<unsigned>(aFile.Index)));
+}
 
 std::string BlobBytes(hb_blob_t* aBlob) {
   unsigned int length = 0;
@@ -31,9 +40,8 @@ std::string BlobBytes(hb_blob_t* aBlob) {
 
 // Subsets the face to the glyphs; none given keeps every glyph.
 std::string Subset(const TFontFileRef& aFile, const std::vector<uint32_t>* aGlyphs) {
-  TBlob blob(hb_blob_create_from_file_or_fail(aFile.Path.c_str()));
-  if (!blob) throw Exception("Cannot read the font file " + aFile.Path);
-  TFace face(hb_face_create(blob.get(), static_cast<unsigned>(aFile.Index)));
+  TBlob blob;
+  TFace face = OpenFace(aFile, blob);
   std::unique_ptr<hb_subset_input_t, TInputDeleter> input(hb_subset_input_create_or_fail());
   if (!input) throw Exception("Cannot subset the font file " + aFile.Path);
   hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
@@ -65,4 +73,17 @@ std::string FontFileBytes(const TFontFileRef& aFile) {
 
 std::string SubsetFontFile(const TFontFileRef& aFile, const std::vector<uint32_t>& aGlyphs) {
   return Subset(aFile, &aGlyphs);
+}
+
+std::vector<uint32_t> FontFileGlyphs(const TFontFileRef& aFile, const std::vector<char32_t>& aCharacters) {
+  TBlob blob;
+  TFace face = OpenFace(aFile, blob);
+  std::unique_ptr<hb_font_t, TFontDeleter> font(hb_font_create(face.get()));
+  std::vector<uint32_t> glyphs;
+  glyphs.reserve(aCharacters.size());
+  for (char32_t c : aCharacters) {
+    hb_codepoint_t index = 0;
+    glyphs.push_back(hb_font_get_nominal_glyph(font.get(), c, &index) ? index : 0);
+  }
+  return glyphs;
 }

@@ -635,6 +635,13 @@ TEST_F(FaxBillExport, ModeMinusOneExportsThroughThePDFDevice) {
       EXPECT_NE(words.find(bills[kind]), std::string::npos) << words;
       EXPECT_LT(words.find("\xE5\x96\xAE"), words.find(bills[kind])) << words;  // 單 of the caption
     }
+    if (HaveTool("pdffonts")) {
+      // The Big5 texts' Chinese face is embedded as a subset, with its map back to Unicode.
+      const std::string fonts = RunTool("pdffonts " + Quoted(output.string()));
+      EXPECT_NE(fonts.find("+ARPLUMingTW"), std::string::npos) << fonts;
+      for (size_t at = 0; (at = fonts.find("CID TrueType", at)) != std::string::npos; ++at)
+        EXPECT_EQ(fonts.substr(fonts.find("yes", at), 11), "yes yes yes") << fonts;
+    }
     if (HaveTool("mutool")) {
       // A second reader draws it; its notes about its own colour management do not count.
       EXPECT_EQ(RunTool("mutool draw -q -o /dev/null " + Quoted(output.string()) + " >/dev/null 2>&1 && echo drawn"),

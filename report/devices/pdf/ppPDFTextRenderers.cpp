@@ -7,6 +7,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
+#include "platform/graphics/FontEngine.h"
 #include "report/devices/pdf/ppPDFFonts.h"
 #include "report/model/ppPrinter.h"
 #include "report/model/ppUnits.h"
@@ -86,9 +87,57 @@ void TppPDFRendererCustomText::Render() {
   BeginText();
   TppPDFFont* pdfFont = FXref->GetFontManager().FindFont(FPDFFontName);
   if (!pdfFont)
-    pdfFont = doubleByte ? TppPDFFontManager::RegisterCIDFont(*FXref, font, name, FMetrics)
+    pdfFont = doubleByte ? TppPDFFontManager::RegisterCIDFont(*FXref, font, name, FMetrics, texts,
+                                                              FSettings->CompressionLevel)
                          : TppPDFFontManager::RegisterFont(*FXref, font, name, trueType, FMetrics);
   for (const std::string& text : texts) pdfFont->AddText(text);
+  ChoosePlainFont(*pdfFont, name, trueType);
+}
+
+void TppPDFRendererCustomText::ChoosePlainFont(const TppPDFFont& aFont, const std::string& aName, bool aTrueType) {
+  FPlainFontName.clear();
+  const TFontFileRef* embedded = aFont.EmbeddedFile();
+  if (!embedded) return;
+  const TFont& font = *FText->GetFont();
+  const TFontFileRef own = FontEngine::EmFace(font).File(0);
+  if (embedded->Path == own.Path && embedded->Index == own.Index) return;
+  FPlainFontName = aName;
+  if (!FXref->GetFontManager().HasFont(aName)) TppPDFFontManager::RegisterFont(*FXref, font, aName, aTrueType, FMetrics);
+}
+
+std::string TppPDFRendererCustomText::FontLine(const std::string& aName) const {
+  return "/" + aName + " " + std::to_string(std::abs(FText->GetFont()->GetSize())) + " Tf";
+}
+
+std::string TppPDFRendererCustomText::ShowText(const std::string& aText) const {
+  if (FPlainFontName.empty()) return "(" + Escaped(aText) + ") Tj";
+  TFontFace& face = FontEngine::EmFace(*FText->GetFont());
+  std::string shown;
+  bool plain = false;
+  size_t start = 0;
+  auto flush = [&](size_t aEnd) {
+    if (aEnd == start) return;
+    if (!shown.empty()) shown += "\r\n";
+    shown += "(" + Escaped(aText.substr(start, aEnd - start)) + ") Tj";
+    start = aEnd;
+  };
+  for (size_t i = 0; i < aText.size(); i = NextCharIndex(aText, i)) {
+    const size_t n = CharLength(aText, i);
+    const bool single = n == 1 && face.GlyphFor(aText, i, n).Face == 0;
+    if (single == plain) continue;
+    flush(i);
+    shown += (shown.empty() ? "" : "\r\n") + FontLine(single ? FPlainFontName : FPDFFontName);
+    plain = single;
+  }
+  flush(aText.size());
+  if (plain) shown += "\r\n" + FontLine(FPDFFontName);
+  return shown.empty() ? "() Tj" : shown;
+}
+
+void TppPDFRendererCustomText::WriteShown(const std::string& aText, std::string_view aOperators) {
+  // One font needs no switching: the common case, written without temporaries.
+  if (FPlainFontName.empty()) return WriteString(aText, aOperators);
+  WriteLine(ShowText(aText) + std::string(aOperators.substr(2)));
 }
 
 TppPDFBox TppPDFRendererCustomText::Box() const {
@@ -118,7 +167,7 @@ void TppPDFRendererCustomText::BeginText() {
   WriteMatrix();
   WriteLine(FFontColor + " rg");
   WriteLine("BT");
-  WriteLine("/" + FPDFFontName + " " + std::to_string(std::abs(FText->GetFont()->GetSize())) + " Tf");
+  WriteLine(FontLine(FPDFFontName));
 }
 
 void TppPDFRendererCustomText::WriteBackground() {
@@ -212,7 +261,7 @@ void TppPDFRendererStandardText::WriteMatrix() {
 void TppPDFRendererStandardText::WriteText() {
   if (FText->GetAngle() == 0) CalcPosition();
   WriteNumbers({FX, FY}, "Td");
-  WriteString(FText->GetText(), "Tj");
+  WriteShown(FText->GetText(), "Tj");
   WriteLine("ET");
 }
 
@@ -322,7 +371,7 @@ void TppPDFRendererWrappedText::WriteLeftLines(const std::vector<std::string>& a
     if (tabbed)
       WriteTabbedLine(line);
     else
-      WriteString(line, "Tj T*");
+      WriteShown(line, "Tj T*");
   }
   WriteLine("ET");
   WriteLineDecorations(aLines, false);
@@ -350,15 +399,14 @@ void TppPDFRendererWrappedText::WriteTabbedLine(const std::string& aLine) {
   double p = 0;
   std::string escaped = Escaped(segments[0]);
   double e = escaped.empty() ? 0 : TextWidth(escaped);
-  WriteLine("(" + escaped + ") Tj");
+  WriteLine(ShowText(segments[0]));
   for (size_t i = 1; i < segments.size(); ++i) {
     const double t = NextTabStop(e);
     WriteLine(Pair(U::RoundTo(t - p, 5), 0) + " Td");
     p = t;
     FTabOffset = t;
-    escaped = Escaped(segments[i]);
-    e = t + TextWidth(escaped);
-    WriteLine("(" + escaped + ") Tj");
+    e = t + TextWidth(Escaped(segments[i]));
+    WriteLine(ShowText(segments[i]));
   }
 }
 
@@ -388,11 +436,11 @@ void TppPDFRendererWrappedText::WriteAlignedLines() {
   double offset = CalcLineOffset(FLines.empty() ? 0 : TextWidth(first), 0);
   FX += offset;
   WriteLine(Pair(FX, FY) + " Td");
-  WriteLine("(" + Escaped(first) + ") Tj");
+  WriteLine(ShowText(first));
   for (size_t i = 1; i < FLines.size(); ++i) {
     offset = CalcLineOffset(TextWidth(FLines[i]), offset);
     WriteLine(Pair(offset, -FLineHeight) + " Td");
-    WriteLine("(" + Escaped(FLines[i]) + ") Tj");
+    WriteLine(ShowText(FLines[i]));
   }
   WriteLine("ET");
 }
@@ -442,12 +490,12 @@ void TppPDFRendererWrappedText::WriteJustifiedLine(const std::string& aLine) {
     FLastElementWidth = 0;
     return;
   }
-  WriteLine("(" + Escaped(elements[0]) + ") Tj");
+  WriteLine(ShowText(elements[0]));
   for (int32_t i = 1; i < count; ++i) {
     double move = TextWidth(elements[i - 1]) + gap;
     if (i >= count - rest) move += 1;
     WriteLine(Pair(move, 0) + " Td");
-    WriteLine("(" + Escaped(elements[i]) + ") Tj");
+    WriteLine(ShowText(elements[i]));
   }
   FLastElementWidth = TextWidth(elements.back());
 }
@@ -455,5 +503,5 @@ void TppPDFRendererWrappedText::WriteJustifiedLine(const std::string& aLine) {
 void TppPDFRendererWrappedText::WriteLastLine(const std::string& aLine) {
   const std::string clean = WithoutLineBreak(aLine);
   WriteLine(Pair(FLastElementWidth - Points(FText->GetWidth()), -FLineHeight) + " Td");
-  WriteLine("(" + Escaped(clean) + ") Tj");
+  WriteLine(ShowText(clean));
 }

@@ -56,9 +56,21 @@ protected:
   bool BorderHas(int aSide) const;
   TCanvas& Canvas() const { return *FCanvas; }
   std::string Escaped(const std::string& aText) const { return TppPDFUtils::EscapeText(aText); }
+  std::string FontLine(const std::string& aName) const;
+  // When the embedded face of a Big5 text's font is not the report font's own, the own face draws
+  // the single bytes through the WinAnsi font of that name.
+  void ChoosePlainFont(const TppPDFFont& aFont, const std::string& aName, bool aTrueType);
+  // The operators that show the text: "(text) Tj", or, for Big5 text whose font's own face draws
+  // its single bytes, one string per run of either face, the font switched between them and the
+  // text's font current again at the end.
+  std::string ShowText(const std::string& aText) const;
+  // ShowText followed by the rest of aOperators, which starts with "Tj".
+  void WriteShown(const std::string& aText, std::string_view aOperators);
 
   const TppDrawText* FText = nullptr;
   std::string FPDFFontName;
+  // The single bytes' WinAnsi font, when another face than the font's own draws the rest.
+  std::string FPlainFontName;
   std::string FFontColor;
   TTextMetric FMetrics;
 

@@ -3,15 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "report/devices/pdf/ppPDFDevice.h"
 #include "report/devices/pdf/ppPDFUtils.h"
 #include "report/devices/ppScreenDevice.h"
 #include "report/page/ppDrawBarCode.h"
+#include "report/page/ppDrawRichText.h"
 #include "tests/report/devices/FileDeviceFixture.h"
 #include "tests/report/devices/pdf/PDFTestSupport.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/support/GreyMap.h"
 
 namespace {
 
@@ -155,24 +158,52 @@ TEST_F(PDFDevice, DocumentInformationComesFromTheSettings) {
   }
 }
 
-TEST_F(PDFDevice, Big5TextComesOutAsItsUnicode) {
+// The rows of pdffonts' table that name the text.
+std::vector<std::string> FontRows(const std::string& aTable, const std::string& aName) {
+  std::vector<std::string> rows;
+  std::istringstream lines(aTable);
+  for (std::string row; std::getline(lines, row);)
+    if (Contains(row, aName)) rows.push_back(row);
+  return rows;
+}
+
+TEST_F(PDFDevice, Big5TextEmbedsTheFaceThatDrawsIt) {
   TppPage& page = feeder.AddPage(210000, 100000);
+  // Arial draws its Chinese characters from the Chinese face; MingLiU is a Chinese face itself.
   AddText(page, kArticle + ": " + kWork + " (A)", 10000, 10000, 150000, 0, "Arial");
   AddText(page, "Plain", 10000, 30000, 150000, 0, "Arial");
+  AddText(page, kWork + kArticle + " 12", 10000, 50000, 150000, 0, "MingLiU");
+  TppDrawText* memo = AddText(page, "", 10000, 70000, 150000, 0, "Arial");
+  memo->SetIsMemo(true);
+  memo->SetHeight(20000);
+  TStringList lines;
+  for (const std::string& line : {kArticle + " 1", "2 " + kWork}) lines.Add(line);
+  memo->SetWrappedText(&lines);
   const std::string file = Print();
   ExpectValid();
-  EXPECT_TRUE(Contains(file, "/Encoding /ETen-B5-H"));
-  // The bytes stay the code page's, the trail backslash escaped.
-  EXPECT_TRUE(Contains(InflatedStreams(file)[0], "(" + kArticle + ": \xA5\x5C\x5C \\(A\\)) Tj"));
+  // The bytes stay the code page's, the trail backslash escaped; Arial's own face draws the single bytes.
+  const std::string content = InflatedStreams(file)[0];
+  EXPECT_TRUE(Contains(content, "(\xA5\x5C\x5C" + kArticle + " 12) Tj\r\n")) << content;
+  EXPECT_TRUE(Contains(content, " Td\r\n(" + kArticle +
+                                    ") Tj\r\n/Arial 10 Tf\r\n(: ) Tj\r\n/Arial-ETen-B5-H 10 Tf\r\n(\xA5\x5C\x5C) Tj\r\n"
+                                    "/Arial 10 Tf\r\n( \\(A\\)) Tj\r\n/Arial-ETen-B5-H 10 Tf\r\nET"))
+      << content;
+  EXPECT_TRUE(Contains(file, "/Type /CMap\r\n"));
+  EXPECT_TRUE(Contains(file, "/CIDToGIDMap /Identity\r\n"));
   if (HaveTool("pdftotext")) {
     const std::string text = RunTool("pdftotext -layout " + Quoted(PathOf("out.pdf")) + " -");
     EXPECT_TRUE(Contains(text, "品名: 功 (A)")) << text;
+    EXPECT_TRUE(Contains(text, "功品名 12")) << text;
+    EXPECT_LT(text.find("品名 1"), text.find("2 功")) << text;
     EXPECT_LT(text.find("品名"), text.find("Plain"));
   }
   if (HaveTool("pdffonts")) {
+    // name, type (two words), encoding, emb, sub, uni, object, generation
     const std::string fonts = Tool("pdffonts");
-    EXPECT_TRUE(Contains(fonts, "Arial-ETen-B5-H")) << fonts;
-    EXPECT_TRUE(Contains(fonts, "CID TrueType")) << fonts;
+    const std::vector<std::string> rows = FontRows(fonts, "+ARPLUMing");
+    ASSERT_EQ(rows.size(), 2u) << fonts;
+    for (const std::string& row : rows) EXPECT_TRUE(Contains(row, "CID TrueType      Custom           yes yes yes")) << row;
+    EXPECT_EQ(FontRows(fonts, "Arial ").size(), 1u) << fonts;  // the plain text's WinAnsi font, referenced
   }
   if (HaveTool("mutool")) {
     EXPECT_EQ(std::system(("mutool draw -q -o /dev/null " + Quoted(PathOf("out.pdf")) + " 2>/dev/null").c_str()), 0);
@@ -198,35 +229,53 @@ TEST_F(PDFDevice, ImageRepeatedOnEveryPageIsOneObject) {
   ExpectValid();
 }
 
-// Grey levels of a page rendered by the screen device at 100 %.
-std::vector<uint8_t> ScreenPage(TppPage& aPage, int32_t& aWidth, int32_t& aHeight) {
+// A page rendered by the screen device at 100 %, without the frame it draws around the page.
+TGreyMap ScreenPage(TppPage& aPage) {
   TppScreenDevice screen;
   screen.ReceivePage(&aPage);
-  aWidth = screen.GetPageWidth();
-  aHeight = screen.GetPageHeight();
-  const int32_t left = (screen.GetBitmap().GetWidth() - aWidth) / 2, top = (screen.GetBitmap().GetHeight() - aHeight) / 2;
-  std::vector<uint8_t> grey;
-  for (int32_t y = 0; y < aHeight; ++y)
-    for (int32_t x = 0; x < aWidth; ++x) {
-      const TColor c = screen.GetCanvas().GetPixel(left + x, top + y);
-      grey.push_back(static_cast<uint8_t>((GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000));
+  TGreyMap map;
+  map.Width = screen.GetPageWidth();
+  map.Height = screen.GetPageHeight();
+  const int32_t left = (screen.GetBitmap().GetWidth() - map.Width) / 2, top = (screen.GetBitmap().GetHeight() - map.Height) / 2;
+  constexpr int32_t frame = 2;
+  for (int32_t y = 0; y < map.Height; ++y)
+    for (int32_t x = 0; x < map.Width; ++x) {
+      const bool inside = x >= frame && y >= frame && x < map.Width - frame && y < map.Height - frame;
+      const TColor c = inside ? screen.GetCanvas().GetPixel(left + x, top + y) : clWhite;
+      map.Pixels += static_cast<char>((GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000);
     }
-  return grey;
+  return map;
 }
 
-std::vector<uint8_t> ReadPGM(const std::string& aPath, int32_t& aWidth, int32_t& aHeight) {
-  std::ifstream in(aPath, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> aWidth >> aHeight >> maxValue;
-  in.get();
-  std::vector<uint8_t> grey(static_cast<size_t>(aWidth) * aHeight);
-  in.read(reinterpret_cast<char*>(grey.data()), static_cast<std::streamsize>(grey.size()));
-  return grey;
-}
+class RenderedPDFPage : public PDFDevice {
+protected:
+  void SetUp() override {
+    PDFDevice::SetUp();
+    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  }
+  // Prints the page: pdftoppm's rendering of it at the screen's resolution, and the screen's.
+  std::pair<TGreyMap, TGreyMap> Pictures(TppPage& aPage) {
+    Print();
+    RunTool("pdftoppm -r 96 -gray -singlefile " + Quoted(PathOf("out.pdf")) + " " + Quoted(PathOf("page")));
+    std::pair<TGreyMap, TGreyMap> pictures{ReadGreyMap(PathOf("page.pgm")), ScreenPage(aPage)};
+    EXPECT_NEAR(pictures.first.Width, pictures.second.Width, 1);
+    EXPECT_NEAR(pictures.first.Height, pictures.second.Height, 1);
+    return pictures;
+  }
+  // Pixels whose grey differs by more than half the scale.
+  static size_t Differing(const TGreyMap& a, const TGreyMap& b) {
+    size_t differing = 0;
+    for (int y = 0; y < std::min(a.Height, b.Height); ++y)
+      for (int x = 0; x < std::min(a.Width, b.Width); ++x)
+        if (std::abs(static_cast<uint8_t>(a.Pixels[y * a.Width + x]) - static_cast<uint8_t>(b.Pixels[y * b.Width + x])) > 128)
+          ++differing;
+    return differing;
+  }
+};
 
-TEST_F(PDFDevice, RenderedPageLooksLikeTheScreenPage) {
-  if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+// Glyph edges shift by a pixel, and the screen's whole-pixel advances set right-aligned text up
+// to half a pixel a character apart: under 5 % of the pixels differ.
+TEST_F(RenderedPDFPage, LooksLikeTheScreenPage) {
   TppPage& page = feeder.AddPage(100000, 60000);
   AddText(page, "Invoice 2000-10-10", 5000, 5000, 80000, 0, "Arial", 14);
   AddText(page, "Total 1,234.50", 5000, 40000, 90000, 1, "Courier New", 12);
@@ -244,20 +293,34 @@ TEST_F(PDFDevice, RenderedPageLooksLikeTheScreenPage) {
   box->SetHeight(10000);
   box->GetBrush()->SetColor(clGray);
   page.AddDrawCommand(box);
-  Print();
-  int32_t width = 0, height = 0, pdfWidth = 0, pdfHeight = 0;
-  const std::vector<uint8_t> screen = ScreenPage(page, width, height);
-  RunTool("pdftoppm -r 96 -gray -singlefile " + Quoted(PathOf("out.pdf")) + " " + Quoted(PathOf("page")));
-  const std::vector<uint8_t> pdf = ReadPGM(PathOf("page.pgm"), pdfWidth, pdfHeight);
-  ASSERT_NEAR(pdfWidth, width, 1);
-  ASSERT_NEAR(pdfHeight, height, 1);
-  // Pixels whose grey differs by more than half the scale. Glyph edges shift by a pixel, and the
-  // screen's whole-pixel advances set right-aligned text up to half a pixel a character apart.
-  size_t differing = 0;
-  for (int32_t y = 0; y < std::min(height, pdfHeight); ++y)
-    for (int32_t x = 0; x < std::min(width, pdfWidth); ++x)
-      if (std::abs(screen[y * width + x] - pdf[y * pdfWidth + x]) > 128) ++differing;
-  EXPECT_LT(differing, static_cast<size_t>(width * height) / 20) << differing << " of " << width * height;
+  const auto [pdf, screen] = Pictures(page);
+  const size_t pixels = static_cast<size_t>(screen.Width) * screen.Height;
+  EXPECT_LT(Differing(pdf, screen), pixels / 20) << Differing(pdf, screen) << " of " << pixels;
+}
+
+// The embedded Chinese face draws the characters where the screen does: under 15 % of the ink
+// pixels of either picture lie more than a pixel from the other's ink (glyph edges, and the
+// line ends drifting apart as the screen's whole-pixel advances add up).
+TEST_F(RenderedPDFPage, Big5TextLooksLikeTheScreenPage) {
+  TppPage& page = feeder.AddPage(100000, 40000);
+  AddText(page, kArticle + ": " + kWork + " (A) " + kArticle, 5000, 5000, 90000, 0, "MingLiU", 16);
+  AddText(page, "No. " + kArticle + kWork + kWork, 5000, 20000, 90000, 0, "Arial", 16);
+  const auto [pdf, screen] = Pictures(page);
+  EXPECT_LT(InkMismatch(pdf, screen), 0.15);
+}
+
+// Rich text has no renderer of its own: the screen device's picture of it stands in its place.
+TEST_F(RenderedPDFPage, RichTextIsItsScreenPicture) {
+  TppPage& page = feeder.AddPage(100000, 40000);
+  auto* rich = new TppDrawRichText();
+  rich->SetLeft(5000), rich->SetTop(5000), rich->SetWidth(90000), rich->SetHeight(20000);
+  rich->SetRichText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs32 Deliver {\\b before} Friday\\par}");
+  rich->SetStartCharPos(0);
+  rich->SetEndCharPos(21);
+  page.AddDrawCommand(rich);
+  const auto [pdf, screen] = Pictures(page);
+  EXPECT_TRUE(Contains(InflatedStreams(ReadFileBytes(PathOf("out.pdf")))[0], "/ppGeneric0 Do"));
+  EXPECT_LT(InkMismatch(pdf, screen), 0.15);
 }
 
 }  // namespace
