@@ -133,6 +133,9 @@ TRichLine TRichLayout::LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, co
   if (aPara.Alignment == TRichAlignment::raRight) shift = room;
   if (aPara.Alignment == TRichAlignment::raCenter) shift = room / 2;
   for (TRichPiece& piece : line.Pieces) piece.X += std::max(shift, 0);
+  // The last line of a paragraph (and a line ended by a line break) keeps to the left.
+  const bool lastLine = lineEnd >= FDoc.Length() || text[lineEnd - 1] == rcParagraph || text[lineEnd - 1] == rcLineBreak;
+  if (aPara.Alignment == TRichAlignment::raJustify && !lastLine && room > 0) Justify(line, room);
   int32_t height = ascent + descent;
   if (aPara.LineSpacing < 0) height = -aPara.LineSpacing;
   else if (aPara.LineSpacing > 0 && aPara.LineSpacingMultiple) height = height * aPara.LineSpacing / 240;
@@ -140,6 +143,27 @@ TRichLine TRichLayout::LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, co
   line.Ascent = ascent + std::max(height - ascent - descent, 0);
   line.Height = height;
   return line;
+}
+
+void TRichLayout::Justify(TRichLine& aLine, int32_t aRoom) const {
+  const std::u32string& text = FDoc.Text();
+  // Room goes into the gaps after blanks and beside ideographs, after the line's last tab and
+  // before its trailing blanks.
+  int32_t from = aLine.Start, ink = aLine.Start;
+  for (int32_t k = aLine.Start; k < aLine.End; ++k) {
+    if (text[k] == rcTab) from = k + 1;
+    if (!IsBlank(text[k]) && text[k] >= 0x20) ink = k + 1;
+  }
+  auto isGap = [&](const TRichPiece& aPiece) {
+    const int32_t k = aPiece.Start;
+    return k > from && k < ink && (IsBlank(text[k - 1]) || IsIdeograph(text[k]) || IsIdeograph(text[k - 1]));
+  };
+  const auto gaps = static_cast<int32_t>(std::count_if(aLine.Pieces.begin(), aLine.Pieces.end(), isGap));
+  int32_t passed = 0;
+  for (TRichPiece& piece : aLine.Pieces) {
+    if (isGap(piece)) ++passed;
+    if (gaps > 0) piece.X += static_cast<int32_t>(int64_t{aRoom} * passed / gaps);
+  }
 }
 
 std::vector<TRichLine> TRichLayout::Layout(int32_t aStart, int32_t aEnd, int32_t aWidth, int32_t aHeight,

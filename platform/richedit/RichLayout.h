@@ -53,6 +53,8 @@ private:
   int32_t NextTab(const TRichParaFormat& aPara, int32_t aX) const;
   TRichLine LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, const TRichParaFormat& aPara, bool aFirst,
                        bool& aEndsParagraph);
+  // Spreads the room left of a justified line over its gaps between words and ideographs.
+  void Justify(TRichLine& aLine, int32_t aRoom) const;
 
   const TRichDocument& FDoc;
   uint64_t FVersion = ~uint64_t{0};

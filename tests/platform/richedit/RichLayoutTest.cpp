@@ -80,6 +80,51 @@ TEST_F(RichLayoutTest, ParagraphFormatsPlaceTheLines) {
   EXPECT_EQ(lines[3].Height, 600);
 }
 
+// The right edge of a line's last visible character, in twips.
+int32_t InkRight(TRichEdit& aEdit, const TRichLine& aLine) {
+  const std::u32string& text = aEdit.Document().Text();
+  int32_t right = 0;
+  for (const TRichPiece& piece : aLine.Pieces) {
+    int32_t x = piece.X;
+    for (int32_t k = piece.Start; k < piece.End; ++k) {
+      x += aEdit.Layout().CharWidth(piece.Format, text[k]);
+      if (text[k] != U' ') right = x;
+    }
+  }
+  return right;
+}
+
+TEST_F(RichLayoutTest, JustifiedLinesReachTheRightMarginButTheLastOfEachParagraph) {
+  Edit.LoadFromString("{\\rtf1\\ansicpg950\\fs20\\pard\\qj\\ri360 alpha beta gamma delta epsilon zeta eta theta iota kappa "
+                      "lambda mu\\line nu xi\\par " + FromUTF8("採購單明細本公司向供應商訂購下列商品請於交貨日前送達") +
+                      "\\par\\pard\\qj short words here}");
+  int32_t next = 0;
+  const auto lines = Edit.Layout().Layout(0, Edit.TextLength(), 4000, -1, next);
+  const std::u32string& text = Edit.Document().Text();
+  int32_t justified = 0;
+  for (const TRichLine& line : lines) {
+    const char32_t last = text[line.End - 1];
+    const bool endsParagraph = line.End == Edit.TextLength() || last == rcParagraph || last == rcLineBreak;
+    if (endsParagraph) {
+      EXPECT_LT(InkRight(Edit, line), 4000 - 360 - 100) << "last line stays left";
+      EXPECT_EQ(line.Pieces.front().X, 0);
+    } else {
+      EXPECT_EQ(InkRight(Edit, line), 4000 - 360);
+      ++justified;
+    }
+  }
+  EXPECT_EQ(justified, 2);  // a Latin line and a Chinese one
+  // Drawn, the ink of a justified line ends at the margin at any resolution.
+  for (const int32_t ppi : {96, 600}) {
+    TBitmap bitmap(ppi * 3, ppi / 4);
+    bitmap.SetPixelsPerInch(ppi, ppi);
+    bitmap.Canvas().Brush().SetColor(clWhite);
+    bitmap.Canvas().FillRect(TRect{0, 0, bitmap.GetWidth(), bitmap.GetHeight()});
+    Edit.Layout().Draw(bitmap.Canvas(), {lines[0]}, {0, 0}, {ppi, ppi});
+    EXPECT_NEAR(InkBounds(bitmap).Right * 1440 / ppi, 4000 - 360, 45) << ppi;
+  }
+}
+
 TEST_F(RichLayoutTest, FormatRangePagesAtWholeLines) {
   Edit.LoadFromString(ReadFileBytes(TestDataPath("richtext/letter-lo.rtf")));
   const TRect page{0, 0, 9000, 4000};  // twips
