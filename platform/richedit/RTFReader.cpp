@@ -151,6 +151,8 @@ private:
       c.StrikeOut = on;
     } else if (w == "cf") {
       c.Color = p > 0 && p < FParser.ColorCount() ? FParser.ColorAt(p) : clBlack;
+    } else if (w == "highlight" || w == "cb" || w == "chcbpat") {
+      c.BackColor = p > 0 && p < FParser.ColorCount() ? FParser.ColorAt(p) : clNone;
     } else if (w == "super") {
       c.Script = true;
       c.Offset = std::max(c.SizeHalfPoints / 3, 1);

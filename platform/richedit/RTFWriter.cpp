@@ -61,9 +61,17 @@ private:
     for (int32_t i = FStart; i < FEnd; ++i) {
       const TRichCharFormat& f = FDoc.CharFormatAt(i);
       addFont(f);
-      if (f.Color != clBlack && std::find(FColors.begin(), FColors.end(), f.Color) == FColors.end())
-        FColors.push_back(f.Color);
+      if (f.Color != clBlack) AddColor(f.Color);
+      if (f.BackColor != clNone) AddColor(f.BackColor);
     }
+  }
+
+  void AddColor(TColor aColor) {
+    if (std::find(FColors.begin(), FColors.end(), aColor) == FColors.end()) FColors.push_back(aColor);
+  }
+
+  std::string ColorNumber(TColor aColor) const {
+    return IntToStr(static_cast<int64_t>(std::find(FColors.begin(), FColors.end(), aColor) - FColors.begin() + 1));
   }
 
   static std::string FromActive(const TFontEntry& aFont) {
@@ -112,8 +120,8 @@ private:
     if (f.Italic) s += "\\i";
     if (f.Underline) s += "\\ul";
     if (f.StrikeOut) s += "\\strike";
-    const auto color = std::find(FColors.begin(), FColors.end(), f.Color);
-    if (color != FColors.end()) s += "\\cf" + IntToStr(static_cast<int64_t>(color - FColors.begin() + 1));
+    if (f.Color != clBlack) s += "\\cf" + ColorNumber(f.Color);
+    if (f.BackColor != clNone) s += "\\highlight" + ColorNumber(f.BackColor);
     if (f.Offset > 0) s += f.Script ? "\\super" : "\\up" + IntToStr(f.Offset);
     if (f.Offset < 0) s += f.Script ? "\\sub" : "\\dn" + IntToStr(-f.Offset);
     return s + " ";

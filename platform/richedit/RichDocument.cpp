@@ -101,6 +101,17 @@ void TRichDocument::SetCharFormat(int32_t aStart, int32_t aCount, const TRichCha
   Changed();
 }
 
+void TRichDocument::SetBackColor(int32_t aStart, int32_t aCount, TColor aColor) {
+  aStart = std::clamp<int32_t>(aStart, 0, Length());
+  aCount = std::clamp<int32_t>(aCount, 0, Length() - aStart);
+  for (int32_t i = aStart; i < aStart + aCount; ++i) {
+    TRichCharFormat format = FFormats[FCharFormats[i]];
+    format.BackColor = aColor;
+    FCharFormats[i] = FormatIndex(format);
+  }
+  Changed();
+}
+
 void TRichDocument::SetParaFormat(int32_t aStart, int32_t aCount, const TRichParaFormat& aFormat) {
   const int32_t first = ParagraphIndexAt(aStart);
   const int32_t last = ParagraphIndexAt(aStart + std::max(aCount, 0));

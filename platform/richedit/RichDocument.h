@@ -15,6 +15,7 @@ struct TRichCharFormat {
   int32_t SizeHalfPoints = 20;
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
   TColor Color = clBlack;
+  TColor BackColor = clNone;  // clNone: no background of its own
   // Half points above (positive) or below the baseline; super- and subscripts are also smaller.
   int32_t Offset = 0;
   bool Script = false;  // super- or subscript
@@ -72,6 +73,8 @@ public:
   // Sets the format of the last paragraph (the one Append adds to).
   void SetLastParaFormat(const TRichParaFormat& aFormat) { FParas.back() = aFormat; }
   void SetCharFormat(int32_t aStart, int32_t aCount, const TRichCharFormat& aFormat);
+  // Sets the background of the characters, keeping their other attributes.
+  void SetBackColor(int32_t aStart, int32_t aCount, TColor aColor);
   void SetParaFormat(int32_t aStart, int32_t aCount, const TRichParaFormat& aFormat);
 
   // Replaces aCount characters from aStart; the new ones take the format of the first replaced

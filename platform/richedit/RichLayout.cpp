@@ -42,6 +42,10 @@ int32_t RichFontHeight(const TRichCharFormat& aFormat, int32_t aPixelsPerInch) {
   return -std::max<int32_t>(1, static_cast<int32_t>(std::lround(ScaledHalfPoints(aFormat) * aPixelsPerInch / 144.0)));
 }
 
+int32_t RichTwipsToPixels(int32_t aTwips, int32_t aPixelsPerInch) {
+  return static_cast<int32_t>(std::lround(aTwips * static_cast<double>(aPixelsPerInch) / 1440));
+}
+
 void TRichLayout::CheckCache() {
   if (FVersion == FDoc.Version()) return;
   FVersion = FDoc.Version();
@@ -206,15 +210,33 @@ void TRichLayout::SelectFont(TCanvas& aCanvas, const TRichCharFormat& aFormat, i
   font.SetColor(aFormat.Color);
 }
 
+void TRichLayout::DrawBackgrounds(TCanvas& aCanvas, const TRichLine& aLine, TPoint aOrigin, TPoint aResolution) {
+  const std::u32string& text = FDoc.Text();
+  for (size_t i = 0; i < aLine.Pieces.size(); ++i) {
+    const TRichPiece& piece = aLine.Pieces[i];
+    const TColor back = FDoc.CharFormat(piece.Format).BackColor;
+    if (back == clNone) continue;
+    int32_t right = piece.X;
+    for (int32_t k = piece.Start; k < piece.End; ++k) right += CharWidth(piece.Format, text[k]);
+    // A tab's background reaches to where the next piece begins.
+    if (text[piece.Start] == rcTab && i + 1 < aLine.Pieces.size()) right = aLine.Pieces[i + 1].X;
+    aCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    aCanvas.Brush().SetColor(back);
+    aCanvas.FillRect(TRect{aOrigin.X + RichTwipsToPixels(piece.X, aResolution.X), aOrigin.Y + RichTwipsToPixels(aLine.Top, aResolution.Y),
+                           aOrigin.X + RichTwipsToPixels(right, aResolution.X), aOrigin.Y + RichTwipsToPixels(aLine.Top + aLine.Height, aResolution.Y)});
+  }
+  aCanvas.Brush().SetStyle(TBrushStyle::bsClear);
+}
+
 void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, TPoint aOrigin, TPoint aResolution) {
   const int32_t ppiX = aResolution.X, ppiY = aResolution.Y;
-  auto px = [](int32_t twips, int32_t ppi) { return static_cast<int32_t>(std::lround(twips * static_cast<double>(ppi) / 1440)); };
   const std::u32string& text = FDoc.Text();
   aCanvas.Brush().SetStyle(TBrushStyle::bsClear);
   uint32_t selected = UINT32_MAX;  // the format the canvas font holds
   int32_t ascent = 0;
   for (const TRichLine& line : aLines) {
-    const int32_t baseline = aOrigin.Y + px(line.Top + line.Ascent, ppiY);
+    DrawBackgrounds(aCanvas, line, aOrigin, aResolution);
+    const int32_t baseline = aOrigin.Y + RichTwipsToPixels(line.Top + line.Ascent, ppiY);
     for (const TRichPiece& piece : line.Pieces) {
       std::u32string glyphs;
       for (int32_t k = piece.Start; k < piece.End; ++k)
@@ -226,8 +248,8 @@ void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, T
         selected = piece.Format;
         ascent = aCanvas.GetTextMetrics().tmAscent;
       }
-      const int32_t top = baseline - px(f.Offset * 10, ppiY) - ascent;
-      aCanvas.TextOut(aOrigin.X + px(piece.X, ppiX), top, FromUTF32(glyphs, ActiveCodePage()));
+      const int32_t top = baseline - RichTwipsToPixels(f.Offset * 10, ppiY) - ascent;
+      aCanvas.TextOut(aOrigin.X + RichTwipsToPixels(piece.X, ppiX), top, FromUTF32(glyphs, ActiveCodePage()));
     }
   }
 }

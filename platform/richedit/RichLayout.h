@@ -48,6 +48,7 @@ private:
     int32_t Ascent = 0, Descent = 0;
   };
   const TMetrics& Metrics(uint32_t aFormat);
+  void DrawBackgrounds(TCanvas& aCanvas, const TRichLine& aLine, TPoint aOrigin, TPoint aResolution);
   static void SelectFont(TCanvas& aCanvas, const TRichCharFormat& aFormat, int32_t aPpi);
   void CheckCache();
   int32_t NextTab(const TRichParaFormat& aPara, int32_t aX) const;
@@ -61,6 +62,9 @@ private:
   std::unordered_map<uint64_t, int32_t> FWidths;
   std::unordered_map<uint32_t, TMetrics> FMetrics;
 };
+
+// Twips as pixels at a resolution, rounded.
+int32_t RichTwipsToPixels(int32_t aTwips, int32_t aPixelsPerInch);
 
 // The pixel height of a format's font at a resolution (negative: the em height, as GDI takes it).
 int32_t RichFontHeight(const TRichCharFormat& aFormat, int32_t aPixelsPerInch);

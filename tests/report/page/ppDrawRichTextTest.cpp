@@ -126,3 +126,39 @@ TEST(TppDrawRichTextTest, EngineMeasuresInDevicePixels) {
   tiny.LoadFromString("{\\rtf1\\fs1 a b c d e f g h\\par i j k l}");
   EXPECT_GE(TppRTFEngine::CalcRangeHeight(tiny, TPoint{72, 72}, TRect{0, 0, 50, 400}, 0, tiny.TextLength() - 1), 0);
 }
+
+TEST(TppDrawRichTextTest, SelectionBackColorHighlightsAndAnswersThePreviousBackground) {
+  TRichEdit edit;
+  edit.LoadFromString("{\\rtf1{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue255;\\red0\\green255\\blue0;}"
+                      "\\fs24 black {\\cf1 white} {\\cf2 blue} {\\highlight3 lit}}");
+  struct TCase {
+    int32_t Start;
+    TColor Previous;
+    bool Flag;
+  };
+  for (const TCase& c : {TCase{0, clWhite, true}, TCase{6, clBlack, true}, TCase{12, clWhite, false},
+                         TCase{17, TColor{0x00FF00}, true}}) {
+    edit.SetSelStart(c.Start);
+    edit.SetSelLength(3);
+    const auto answer = TppRTFEngine::SetSelectionBackColor(edit, clYellow);
+    EXPECT_EQ(answer.Previous, c.Previous) << c.Start;
+    EXPECT_EQ(answer.Flag, c.Flag) << c.Start;
+    EXPECT_EQ(edit.Document().CharFormatAt(c.Start + 2).BackColor, clYellow);
+    EXPECT_EQ(edit.Document().CharFormatAt(c.Start + 3).BackColor, c.Start == 17 ? clYellow : clNone);
+  }
+  // The other attributes stay, and the highlight is drawn behind the text and survives RTF.
+  EXPECT_EQ(edit.Document().CharFormatAt(12).Color, TColor{0xFF0000});
+  TRichEdit copy;
+  copy.LoadFromString(edit.SaveToString());
+  EXPECT_EQ(copy.Document().CharFormatAt(0).BackColor, clYellow);
+  TBitmap bitmap(200, 40);
+  bitmap.Canvas().Brush().SetColor(clWhite);
+  bitmap.Canvas().FillRect(TRect{0, 0, 200, 40});
+  TppRTFEngine::DrawRichText(copy, bitmap.Canvas(), TPoint{96, 96}, 0, copy.TextLength() - 1, TRect{0, 0, 200, 40});
+  EXPECT_EQ(bitmap.Canvas().GetPixel(5, 1), clYellow);
+  // A colour without an RGB value puts the previous background back.
+  edit.SetSelStart(0);
+  edit.SetSelLength(1);
+  TppRTFEngine::SetSelectionBackColor(edit, clNone);
+  EXPECT_EQ(edit.Document().CharFormatAt(0).BackColor, clYellow);
+}
