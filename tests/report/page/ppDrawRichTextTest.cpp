@@ -8,6 +8,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Streams.h"
 #include "platform/graphics/Bitmap.h"
+#include "report/model/ppBorder.h"
 #include "report/page/ppDrawRichText.h"
 #include "report/page/ppPage.h"
 #include "report/page/ppRTFEngine.h"
@@ -161,4 +162,37 @@ TEST(TppDrawRichTextTest, SelectionBackColorHighlightsAndAnswersThePreviousBackg
   edit.SetSelLength(1);
   TppRTFEngine::SetSelectionBackColor(edit, clNone);
   EXPECT_EQ(edit.Document().CharFormatAt(0).BackColor, clYellow);
+}
+
+TEST(TppDrawRichTextTest, AsMetafileRecordsTheRangeAtTheCommandsSize) {
+  for (bool transparent : {false, true}) {
+    TppDrawRichText command;
+    command.SetRichText("{\\rtf1\\fs24 Metafile text\\par second}");
+    command.SetStartCharPos(0);
+    command.SetEndCharPos(19);
+    command.SetWidth(50800);  // 2 x 1 inch
+    command.SetHeight(25400);
+    command.SetColor(clRed);
+    command.SetTransparent(transparent);
+    command.GetBorder()->SetVisible(true);
+    command.GetBorder()->SetWeight(6);
+    command.GetBorder()->SetBorderPositions(TppBorderPositions{TppBorderPositionType::bpLeft});
+    const std::unique_ptr<TMetafile> metafile = command.AsMetafile();
+    EXPECT_NEAR(metafile->GetMMWidth(), 5080, 2);
+    EXPECT_NEAR(metafile->GetMMHeight(), 2540, 2);
+    TBitmap bitmap(192, 96);
+    bitmap.Canvas().Brush().SetColor(clWhite);
+    bitmap.Canvas().FillRect(TRect{0, 0, 192, 96});
+    bitmap.Canvas().StretchDraw(TRect{0, 0, 192, 96}, *metafile);
+    EXPECT_EQ(bitmap.Canvas().GetPixel(1, 90), transparent ? clWhite : clRed);
+    // The text starts right of the 6-point line (8 pixels) and the engine's 45-twip margin.
+    int32_t inkLeft = 192;
+    for (int32_t y = 0; y < 96; ++y)
+      for (int32_t x = 0; x < 192; ++x) {
+        const TColor c = bitmap.Canvas().GetPixel(x, y);
+        if (c != clWhite && c != clRed) inkLeft = std::min(inkLeft, x);
+      }
+    EXPECT_GE(inkLeft, 8 + 3);
+    EXPECT_LT(inkLeft, 20);
+  }
 }
