@@ -21,6 +21,26 @@ TFontFace& FaceFor(const TRichCharFormat& f, int32_t aPpi) {
 
 bool IsBlank(char32_t c) { return c == U' ' || c == 0x3000; }
 
+// Text is drawn in the active code page: list symbols it lacks are drawn as a look-alike it has.
+char32_t Drawable(char32_t c) {
+  struct TLookAlike {
+    char32_t Char, Instead;
+  };
+  static constexpr TLookAlike kLookAlikes[] = {{0x2022, 0x2027}, {0x25AA, 0x25A0}, {0x2713, 0x221A}, {0x27A2, 0x2192},
+                                               {0x2751, 0x25A1}, {0x2756, 0x25C6}, {0x25FB, 0x25A1}, {0x21D2, 0x2192},
+                                               {0x22C5, 0x00B7}, {0x2663, 0x25CF}, {0x2666, 0x25C6}, {0x2665, 0x25CF},
+                                               {0x2660, 0x25CF}};
+  if (c < 0x2000) return c;
+  for (const TLookAlike& l : kLookAlikes)
+    if (l.Char == c) return FromUTF32(std::u32string(1, c), ActiveCodePage()) == "?" ? l.Instead : c;
+  return c;
+}
+
+std::string DrawableBytes(std::u32string aText) {
+  for (char32_t& c : aText) c = Drawable(c);
+  return FromUTF32(aText, ActiveCodePage());
+}
+
 // Closing punctuation of East Asian text stays with the character before it.
 bool IsClosingPunctuation(char32_t c) {
   static constexpr char32_t kClosing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF01, 0xFF1F,
@@ -70,7 +90,7 @@ int32_t TRichLayout::CharWidth(uint32_t aFormat, char32_t c) {
   const uint64_t key = uint64_t{aFormat} << 32 | c;
   auto found = FWidths.find(key);
   if (found != FWidths.end()) return found->second;
-  std::string bytes = FromUTF32(std::u32string(1, c), ActiveCodePage());
+  const std::string bytes = DrawableBytes(std::u32string(1, c));
   const int32_t width = FaceFor(FDoc.CharFormat(aFormat), kReferencePpi).TextWidth(bytes) * kTwipsPerPixel;
   return FWidths[key] = width;
 }
@@ -249,7 +269,7 @@ void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, T
         ascent = aCanvas.GetTextMetrics().tmAscent;
       }
       const int32_t top = baseline - RichTwipsToPixels(f.Offset * 10, ppiY) - ascent;
-      aCanvas.TextOut(aOrigin.X + RichTwipsToPixels(piece.X, ppiX), top, FromUTF32(glyphs, ActiveCodePage()));
+      aCanvas.TextOut(aOrigin.X + RichTwipsToPixels(piece.X, ppiX), top, DrawableBytes(std::move(glyphs)));
     }
   }
 }

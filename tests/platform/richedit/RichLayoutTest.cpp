@@ -169,3 +169,23 @@ TEST_F(RichLayoutTest, DrawingPlacesTheTextAlikeAtAnyResolution) {
   EXPECT_NEAR(inks[0].Bottom, inks[1].Bottom, 60);
   EXPECT_NEAR(inks[0].Right, inks[1].Right, 60);
 }
+
+TEST_F(RichLayoutTest, BulletsTheCodePageLacksAreDrawnAsALookAlike) {
+  // Big5 has no U+2022: the bullet is drawn as the dot Big5 has, not as a question mark.
+  Edit.LoadFromString(ReadFileBytes(TestDataPath("richtext/lists-pn.rtf")));
+  int32_t next = 0;
+  const auto lines = Edit.Layout().Layout(0, Edit.TextLength(), 7200, -1, next);
+  TBitmap bitmap(200, 40);
+  bitmap.Canvas().Brush().SetColor(clWhite);
+  bitmap.Canvas().FillRect(TRect{0, 0, 200, 40});
+  Edit.Layout().Draw(bitmap.Canvas(), {lines[0]}, {0, 0}, {96, 96});
+  TRect ink{200, 40, -1, -1};
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 40; ++x)  // left of the text at the first tab stop
+      if (bitmap.Canvas().GetPixel(x, y) != clWhite) {
+        ink.Top = std::min(ink.Top, y);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  ASSERT_GE(ink.Bottom, 0);
+  EXPECT_LE(ink.Bottom - ink.Top, 4);  // a dot, not a glyph of the text's height
+}
