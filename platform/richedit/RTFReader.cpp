@@ -9,6 +9,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 #include "platform/richedit/RTFParser.h"
+#include "platform/richedit/RTFPicture.h"
 
 namespace {
 
@@ -128,6 +129,24 @@ private:
       FState.Numbering = ReadNumbering(aText.substr(2));
       FNumber = FState.Numbering.Start;
     }
+    // A picture: skipped by the tokenizer, or inside the starred group that word processors
+    // write it in (with a copy for older readers in a \nonshppict group, which is skipped).
+    const std::string& skipped = FParser.SkippedDestination();
+    if (skipped.starts_with("pict")) {
+      Picture(std::string_view(skipped).substr(4));
+    } else if (aText.starts_with("\\*\\shppict")) {
+      if (const size_t at = aText.find("{\\pict"); at != std::string::npos) Picture(std::string_view(aText).substr(at + 6));
+    }
+  }
+
+  void Picture(std::string_view aGroup) {
+    std::optional<TRichPicture> picture = TRTFPicture::Read(aGroup);
+    if (!picture) return;
+    BeginContent();
+    TRichCharFormat format = FState.Char;
+    format.Picture = FDoc.AddPicture(std::move(*picture));
+    FDoc.Append(std::u32string_view(&rcObject, 1), format);
+    FLastPara = FState.Para;
   }
 
   // The \pn group: its level's style, start and the texts before and after the number.

@@ -6,6 +6,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
+#include "platform/richedit/RTFPicture.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ private:
       aOut += "\\tab ";
     } else if (c == rcLineBreak) {
       aOut += "\\line ";
+    } else if (const TRichPicture* picture = FDoc.PictureOf(aFormat); picture && c == rcObject) {
+      aOut += TRTFPicture::Write(*picture);
     } else if (c < 0x80) {
       if (c == U'\\' || c == U'{' || c == U'}') aOut += '\\';
       if (c >= 0x20) aOut += static_cast<char>(c);

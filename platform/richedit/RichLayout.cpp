@@ -77,6 +77,9 @@ const TRichLayout::TMetrics& TRichLayout::Metrics(uint32_t aFormat) {
   CheckCache();
   auto found = FMetrics.find(aFormat);
   if (found != FMetrics.end()) return found->second;
+  // A picture stands on the baseline.
+  if (const TRichPicture* picture = FDoc.PictureOf(FDoc.CharFormat(aFormat)))
+    return FMetrics[aFormat] = {picture->Height, 0};
   const TTextMetric& tm = FaceFor(FDoc.CharFormat(aFormat), kReferencePpi).Metrics();
   return FMetrics[aFormat] = {tm.tmAscent * kTwipsPerPixel, tm.tmDescent * kTwipsPerPixel};
 }
@@ -90,6 +93,8 @@ int32_t TRichLayout::CharWidth(uint32_t aFormat, char32_t c) {
   const uint64_t key = uint64_t{aFormat} << 32 | c;
   auto found = FWidths.find(key);
   if (found != FWidths.end()) return found->second;
+  if (const TRichPicture* picture = FDoc.PictureOf(FDoc.CharFormat(aFormat)); picture && c == rcObject)
+    return FWidths[key] = picture->Width;
   const std::string bytes = DrawableBytes(std::u32string(1, c));
   const int32_t width = FaceFor(FDoc.CharFormat(aFormat), kReferencePpi).TextWidth(bytes) * kTwipsPerPixel;
   return FWidths[key] = width;
@@ -248,6 +253,15 @@ void TRichLayout::DrawBackgrounds(TCanvas& aCanvas, const TRichLine& aLine, TPoi
   aCanvas.Brush().SetStyle(TBrushStyle::bsClear);
 }
 
+void TRichLayout::DrawPicture(TCanvas& aCanvas, const TRichPicture& aPicture, int32_t aLeft, int32_t aBaseline,
+                              TPoint aResolution) {
+  if (!aPicture.Graphic) return;
+  const TRect r{aLeft, aBaseline - RichTwipsToPixels(aPicture.Height, aResolution.Y),
+                aLeft + RichTwipsToPixels(aPicture.Width, aResolution.X), aBaseline};
+  aCanvas.StretchDraw(r, *aPicture.Graphic);
+  aCanvas.Brush().SetStyle(TBrushStyle::bsClear);
+}
+
 void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, TPoint aOrigin, TPoint aResolution) {
   const int32_t ppiX = aResolution.X, ppiY = aResolution.Y;
   const std::u32string& text = FDoc.Text();
@@ -258,6 +272,10 @@ void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, T
     DrawBackgrounds(aCanvas, line, aOrigin, aResolution);
     const int32_t baseline = aOrigin.Y + RichTwipsToPixels(line.Top + line.Ascent, ppiY);
     for (const TRichPiece& piece : line.Pieces) {
+      if (const TRichPicture* picture = FDoc.PictureOf(FDoc.CharFormat(piece.Format))) {
+        DrawPicture(aCanvas, *picture, aOrigin.X + RichTwipsToPixels(piece.X, ppiX), baseline, aResolution);
+        continue;
+      }
       std::u32string glyphs;
       for (int32_t k = piece.Start; k < piece.End; ++k)
         if (text[k] >= 0x20) glyphs.push_back(text[k]);

@@ -48,6 +48,8 @@ private:
     int32_t Ascent = 0, Descent = 0;
   };
   const TMetrics& Metrics(uint32_t aFormat);
+  static void DrawPicture(TCanvas& aCanvas, const TRichPicture& aPicture, int32_t aLeft, int32_t aBaseline,
+                          TPoint aResolution);
   void DrawBackgrounds(TCanvas& aCanvas, const TRichLine& aLine, TPoint aOrigin, TPoint aResolution);
   static void SelectFont(TCanvas& aCanvas, const TRichCharFormat& aFormat, int32_t aPpi);
   void CheckCache();

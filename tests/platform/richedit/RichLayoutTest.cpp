@@ -189,3 +189,82 @@ TEST_F(RichLayoutTest, BulletsTheCodePageLacksAreDrawnAsALookAlike) {
   ASSERT_GE(ink.Bottom, 0);
   EXPECT_LE(ink.Bottom - ink.Top, 4);  // a dot, not a glyph of the text's height
 }
+
+// The pictures of a document in text order.
+std::vector<const TRichPicture*> Pictures(const TRichDocument& aDoc) {
+  std::vector<const TRichPicture*> pictures;
+  for (int32_t i = 0; i < aDoc.Length(); ++i)
+    if (aDoc.Text()[i] == rcObject) pictures.push_back(aDoc.PictureOf(aDoc.CharFormatAt(i)));
+  return pictures;
+}
+
+TEST_F(RichLayoutTest, PicturesReadAtTheirShownSize) {
+  // The office suite writes each picture twice: as PNG or JPEG, and as a metafile for older
+  // readers; the first is taken. Sizes are the goal size scaled.
+  Edit.LoadFromString(ReadFileBytes(TestDataPath("richtext/lists-lo.rtf")));
+  auto pictures = Pictures(Edit.Document());
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0]->Kind, "pngblip");
+  EXPECT_EQ(pictures[0]->Width, 1440);
+  EXPECT_EQ(pictures[0]->Height, 720);
+  ASSERT_TRUE(pictures[0]->Graphic);
+  EXPECT_EQ(pictures[0]->Graphic->GetWidth(), 48);
+  EXPECT_EQ(pictures[1]->Kind, "jpegblip");
+  EXPECT_EQ(pictures[1]->Width, 960);
+  ASSERT_TRUE(pictures[1]->Graphic);
+  EXPECT_EQ(pictures[1]->Graphic->GetHeight(), 16);
+  // As the rich-edit control writes them: a metafile stretching a bitmap, a bitmap, and a kind
+  // no picture class here reads, which keeps its place.
+  TRichEdit other;
+  other.LoadFromString(ReadFileBytes(TestDataPath("richtext/pictures-re.rtf")));
+  pictures = Pictures(other.Document());
+  ASSERT_EQ(pictures.size(), 3u);
+  ASSERT_TRUE(pictures[0]->Graphic);
+  EXPECT_EQ(pictures[0]->Graphic->GetWidth(), 48);
+  ASSERT_TRUE(pictures[1]->Graphic);
+  EXPECT_EQ(pictures[1]->Graphic->GetWidth(), 4);
+  EXPECT_FALSE(pictures[2]->Graphic);
+  EXPECT_EQ(other.Layout().CharWidth(other.Document().CharFormatIndexAt(other.Document().Text().find(rcObject)),
+                                     rcObject),
+            720);
+  // Written and read back, a picture keeps its bytes and size.
+  TRichEdit copy;
+  copy.LoadFromString(other.SaveToString());
+  const auto copies = Pictures(copy.Document());
+  ASSERT_EQ(copies.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(copies[i]->Data, pictures[i]->Data);
+    EXPECT_EQ(copies[i]->Width, pictures[i]->Width);
+    EXPECT_EQ(copies[i]->Height, pictures[i]->Height);
+  }
+  EXPECT_EQ(copy.PlainText(), "metafile  bitmap  enhanced  end");
+}
+
+TEST_F(RichLayoutTest, PicturesStandOnTheBaselineOfATallerLine) {
+  Edit.LoadFromString(ReadFileBytes(TestDataPath("richtext/pictures-re.rtf")));
+  int32_t next = 0;
+  const auto lines = Edit.Layout().Layout(0, Edit.TextLength(), 20000, -1, next);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_GE(lines[0].Ascent, 360);
+  for (const int32_t ppi : {96, 300}) {
+    TBitmap bitmap(ppi * 14, ppi / 2);
+    bitmap.SetPixelsPerInch(ppi, ppi);
+    bitmap.Canvas().Brush().SetColor(clWhite);
+    bitmap.Canvas().FillRect(TRect{0, 0, bitmap.GetWidth(), bitmap.GetHeight()});
+    Edit.Layout().Draw(bitmap.Canvas(), lines, {0, 0}, {ppi, ppi});
+    // The metafile's red frame fills its half by quarter inch box; the bitmap's rows are green
+    // above blue.
+    std::vector<int32_t> objects;  // their left edges in pixels
+    for (const TRichPiece& piece : lines[0].Pieces)
+      if (Edit.Document().Text()[piece.Start] == rcObject) objects.push_back(piece.X * ppi / 1440);
+    ASSERT_EQ(objects.size(), 3u);
+    const int32_t baseline = (lines[0].Top + lines[0].Ascent) * ppi / 1440;
+    EXPECT_EQ(bitmap.Canvas().GetPixel(objects[0] + ppi / 16, baseline - ppi / 6), clRed) << ppi;
+    const int32_t dx = objects[1] + ppi / 8;
+    // (two rows stretched smoothly: mostly green above, mostly blue below)
+    const TColor above = bitmap.Canvas().GetPixel(dx, baseline - ppi * 300 / 1440 + 2);
+    const TColor below = bitmap.Canvas().GetPixel(dx, baseline - 2);
+    EXPECT_TRUE(GetGValue(above) > 200 && GetBValue(above) < 128) << ppi;
+    EXPECT_TRUE(GetBValue(below) > 200 && GetGValue(below) < 128) << ppi;
+  }
+}
