@@ -74,9 +74,9 @@ private:
       FDefaultFont = p;
     } else if (w == "fonttbl") {
       FState->FontName = FParser.FontNameAt(FDefaultFont);
-    } else if (w == "tab") {
+    } else if (w == "tab" || w == "cell") {
       FOut += "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
-    } else if (w == "par") {
+    } else if (w == "par" || w == "row") {
       if (FState->ListItemOpen) {
         FOut += "</li>\r\n";
         FState->ListItemOpen = false;

@@ -90,6 +90,7 @@ struct TGroupState {
   int32_t UnicodeSkip = 1;
   bool DoubleByte = false;  // \dbch: the associated properties (\ab, \ai) are the text's
   TNumbering Numbering;     // \pn of the paragraphs, until \pard
+  bool InTable = false;     // \intbl: paragraph ends inside a cell break its lines
 };
 
 class TReader {
@@ -326,6 +327,7 @@ private:
     } else if (w == "pard") {
       para = TRichParaFormat{};
       FState.Numbering = TNumbering{};
+      FState.InTable = false;
     } else if (w == "pntext" || w == "listtext") {
       FNumberWritten = true;
     } else if (w == "ql") {
@@ -352,11 +354,28 @@ private:
       para.LineSpacingMultiple = p != 0;
     } else if (w == "tx" || w == "tb") {
       if (p > 0 && para.Tabs.size() < 64) para.Tabs.insert(std::upper_bound(para.Tabs.begin(), para.Tabs.end(), Twips(p)), Twips(p));
-    } else if (w == "par" || w == "row") {
+    } else if (w == "par") {
+      if (FState.InTable) AppendChar(rcLineBreak);
+      else EndParagraph();
+    } else if (w == "trowd") {
+      FRowCells.clear();
+      FRowGap = 0;
+    } else if (w == "cellx") {
+      if (FRowCells.size() < 64) FRowCells.push_back(std::clamp(Twips(p), FRowCells.empty() ? -31680 : FRowCells.back(), 31680));
+    } else if (w == "trgaph") {
+      FRowGap = std::clamp(Twips(p), 0, 1440);
+    } else if (w == "intbl") {
+      FState.InTable = true;
+    } else if (w == "cell") {
+      AppendChar(rcCell);
+    } else if (w == "row") {
+      para.Cells = FRowCells;
+      para.CellGap = FRowGap;
       EndParagraph();
+      para.Cells.clear();
     } else if (w == "line") {
       AppendChar(rcLineBreak);
-    } else if (w == "tab" || w == "cell") {
+    } else if (w == "tab") {
       AppendChar(rcTab);
     } else if (w == "u") {
       // A signed 16-bit unit; other values are no character.
@@ -401,6 +420,8 @@ private:
   bool FParagraphHasContent = false;
   bool FNumberWritten = false;  // the paragraph's number came as \pntext or \listtext, or was made
   int32_t FNumber = 1;          // the next number of the \pn list
+  std::vector<int32_t> FRowCells;  // the row being defined (\trowd, \cellx)
+  int32_t FRowGap = 0;
 };
 
 }  // namespace

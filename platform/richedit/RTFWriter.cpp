@@ -24,7 +24,7 @@ public:
       if (i == FStart || format != FDoc.CharFormatIndexAt(i - 1) || i == paraStart) body += CharFormat(format);
       const char32_t c = FDoc.Text()[i];
       if (c == rcParagraph) {
-        body += "\\par\r\n";
+        body += FDoc.ParaFormatAt(i).Cells.empty() ? "\\par\r\n" : "\\row\r\n";
         paraStart = i + 1;
       } else {
         Char(body, c, FDoc.CharFormat(format));
@@ -99,7 +99,12 @@ private:
 
   std::string ParagraphFormat(const TRichParaFormat& p) const {
     static constexpr const char* kAlign[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
-    std::string s = "\\pard";
+    std::string s;
+    if (!p.Cells.empty()) {
+      s = "\\trowd\\trgaph" + IntToStr(p.CellGap);
+      for (int32_t right : p.Cells) s += "\\cellx" + IntToStr(right);
+    }
+    s += p.Cells.empty() ? "\\pard" : "\\pard\\intbl";
     s += kAlign[static_cast<int>(p.Alignment)];
     if (p.LeftIndent) s += "\\li" + IntToStr(p.LeftIndent);
     if (p.RightIndent) s += "\\ri" + IntToStr(p.RightIndent);
@@ -133,6 +138,8 @@ private:
       aOut += "\\tab ";
     } else if (c == rcLineBreak) {
       aOut += "\\line ";
+    } else if (c == rcCell) {
+      aOut += "\\cell ";
     } else if (const TRichPicture* picture = FDoc.PictureOf(aFormat); picture && c == rcObject) {
       aOut += TRTFPicture::Write(*picture);
     } else if (c < 0x80) {

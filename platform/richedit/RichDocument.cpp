@@ -161,6 +161,7 @@ std::string TRichDocument::GetText(int32_t aStart, int32_t aCount) const {
   text.reserve(aCount);
   for (char32_t c : std::u32string_view(FText).substr(aStart, aCount)) {
     if (c == rcParagraph || c == rcLineBreak) text += U"\r\n";
+    else if (c == rcCell) text.push_back(U'\t');
     else if (c != rcObject) text.push_back(c);
   }
   return FromUTF32(text, ActiveCodePage());

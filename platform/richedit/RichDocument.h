@@ -38,12 +38,17 @@ struct TRichParaFormat {
   int32_t LineSpacing = 0;
   bool LineSpacingMultiple = false;
   std::vector<int32_t> Tabs;
+  // A table row: the right edges of its cells (\cellx) and the space each cell keeps from its
+  // edges (\trgaph). Its cells end at rcCell, the row at the paragraph end.
+  std::vector<int32_t> Cells;
+  int32_t CellGap = 0;
 
   bool operator==(const TRichParaFormat&) const = default;
 };
 
-// Characters of the document's text that are not printed as glyphs; rcObject holds a picture.
-constexpr char32_t rcParagraph = U'\r', rcLineBreak = U'\v', rcTab = U'\t', rcObject = 0xFFFC;
+// Characters of the document's text that are not printed as glyphs; rcObject holds a picture
+// and rcCell ends a cell of a table row (in plain text a tab).
+constexpr char32_t rcParagraph = U'\r', rcLineBreak = U'\v', rcTab = U'\t', rcCell = U'\a', rcObject = 0xFFFC;
 
 // A picture in the text: its file's bytes as RTF names their kind, and its size as shown.
 struct TRichPicture {

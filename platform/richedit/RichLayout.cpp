@@ -163,7 +163,8 @@ TRichLine TRichLayout::LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, co
   if (aPara.Alignment == TRichAlignment::raCenter) shift = room / 2;
   for (TRichPiece& piece : line.Pieces) piece.X += std::max(shift, 0);
   // The last line of a paragraph (and a line ended by a line break) keeps to the left.
-  const bool lastLine = lineEnd >= FDoc.Length() || text[lineEnd - 1] == rcParagraph || text[lineEnd - 1] == rcLineBreak;
+  const bool lastLine = lineEnd >= FDoc.Length() || text[lineEnd - 1] == rcParagraph ||
+                        text[lineEnd - 1] == rcLineBreak || text[lineEnd] == rcCell;
   if (aPara.Alignment == TRichAlignment::raJustify && !lastLine && room > 0) Justify(line, room);
   int32_t height = ascent + descent;
   if (aPara.LineSpacing < 0) height = -aPara.LineSpacing;
@@ -195,6 +196,56 @@ void TRichLayout::Justify(TRichLine& aLine, int32_t aRoom) const {
   }
 }
 
+TRichLine TRichLayout::LayoutRow(int32_t aPos, int32_t aEnd, const TRichParaFormat& aPara, bool& aEndsParagraph) {
+  constexpr int32_t kDefaultGap = 60;
+  const std::u32string& text = FDoc.Text();
+  int32_t rowEnd = aPos;
+  while (rowEnd < aEnd && text[rowEnd] != rcParagraph) ++rowEnd;
+  aEndsParagraph = rowEnd < aEnd;
+  TRichLine row;
+  row.Start = aPos;
+  row.End = aEndsParagraph ? rowEnd + 1 : rowEnd;
+  // A range may begin inside the row: at the cell that holds its start.
+  const int32_t rowStart = FDoc.ParagraphStart(aPos);
+  auto cell = static_cast<size_t>(std::count(text.begin() + rowStart, text.begin() + aPos, rcCell));
+  const int32_t gap = aPara.CellGap > 0 ? aPara.CellGap : kDefaultGap;
+  TRichParaFormat cellPara = aPara;
+  cellPara.Cells.clear();
+  cellPara.LeftIndent = cellPara.RightIndent = cellPara.FirstIndent = 0;
+  int32_t height = 0;
+  for (int32_t pos = aPos; pos < rowEnd; ++cell) {
+    int32_t cellEnd = pos;
+    while (cellEnd < rowEnd && text[cellEnd] != rcCell) ++cellEnd;
+    // Cells past the row's definition take the width of its last cell.
+    const size_t n = aPara.Cells.size();
+    const int32_t last = aPara.Cells[n - 1] - (n > 1 ? aPara.Cells[n - 2] : 0);
+    const int32_t right = cell < n ? aPara.Cells[cell] : aPara.Cells[n - 1] + last * static_cast<int32_t>(cell - n + 1);
+    const int32_t left = cell == 0 ? 0 : cell - 1 < n ? aPara.Cells[cell - 1] : right - last;
+    const int32_t width = std::max(right - left - 2 * gap, 1);
+    int32_t y = 0;
+    for (int32_t p = pos; p < cellEnd;) {
+      bool ends = false;
+      TRichLine line = LayoutLine(p, cellEnd, width, cellPara, p == pos || text[p - 1] == rcLineBreak, ends);
+      for (TRichPiece& piece : line.Pieces) {
+        piece.X += left + gap;
+        piece.Y = y + line.Ascent;
+        row.Pieces.push_back(piece);
+      }
+      y += line.Height;
+      p = line.End;
+    }
+    height = std::max(height, y);
+    pos = cellEnd + 1;
+  }
+  if (height == 0) {
+    // A row of empty cells is as high as the font of its end.
+    const uint32_t format = FDoc.CharFormatIndexAt(std::min(aPos, FDoc.Length() - 1));
+    height = Ascent(format) + Descent(format);
+  }
+  row.Height = height;
+  return row;
+}
+
 std::vector<TRichLine> TRichLayout::Layout(int32_t aStart, int32_t aEnd, int32_t aWidth, int32_t aHeight,
                                            int32_t& aNext) {
   std::vector<TRichLine> lines;
@@ -207,7 +258,8 @@ std::vector<TRichLine> TRichLayout::Layout(int32_t aStart, int32_t aEnd, int32_t
     const TRichParaFormat& para = FDoc.ParaFormatOf(paragraph);
     const bool first = pos == 0 || text[pos - 1] == rcParagraph;
     bool endsParagraph = false;
-    TRichLine line = LayoutLine(pos, aEnd, aWidth, para, first, endsParagraph);
+    TRichLine line = para.Cells.empty() ? LayoutLine(pos, aEnd, aWidth, para, first, endsParagraph)
+                                        : LayoutRow(pos, aEnd, para, endsParagraph);
     line.Top = y + (first ? para.SpaceBefore : 0);
     if (aHeight >= 0 && line.Top + line.Height > aHeight) break;
     line.Next = line.Top + line.Height + (endsParagraph ? para.SpaceAfter : 0);
@@ -270,8 +322,8 @@ void TRichLayout::Draw(TCanvas& aCanvas, const std::vector<TRichLine>& aLines, T
   int32_t ascent = 0;
   for (const TRichLine& line : aLines) {
     DrawBackgrounds(aCanvas, line, aOrigin, aResolution);
-    const int32_t baseline = aOrigin.Y + RichTwipsToPixels(line.Top + line.Ascent, ppiY);
     for (const TRichPiece& piece : line.Pieces) {
+      const int32_t baseline = aOrigin.Y + RichTwipsToPixels(line.Top + line.Ascent + piece.Y, ppiY);
       if (const TRichPicture* picture = FDoc.PictureOf(FDoc.CharFormat(piece.Format))) {
         DrawPicture(aCanvas, *picture, aOrigin.X + RichTwipsToPixels(piece.X, ppiX), baseline, aResolution);
         continue;

@@ -11,6 +11,7 @@ struct TRichPiece {
   int32_t Start = 0, End = 0;
   int32_t X = 0;  // twips from the box's left edge
   uint32_t Format = 0;
+  int32_t Y = 0;  // twips its baseline lies below the line's (the lines of a table row's cells)
 };
 
 // One laid-out line: characters [Start, End), its end mark included; lengths in twips from the
@@ -54,6 +55,8 @@ private:
   static void SelectFont(TCanvas& aCanvas, const TRichCharFormat& aFormat, int32_t aPpi);
   void CheckCache();
   int32_t NextTab(const TRichParaFormat& aPara, int32_t aX) const;
+  // A table row as one line: its cells side by side between their edges, each with its own lines.
+  TRichLine LayoutRow(int32_t aPos, int32_t aEnd, const TRichParaFormat& aPara, bool& aEndsParagraph);
   TRichLine LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, const TRichParaFormat& aPara, bool aFirst,
                        bool& aEndsParagraph);
   // Spreads the room left of a justified line over its gaps between words and ideographs.

@@ -268,3 +268,51 @@ TEST_F(RichLayoutTest, PicturesStandOnTheBaselineOfATallerLine) {
     EXPECT_TRUE(GetBValue(below) > 200 && GetGValue(below) < 128) << ppi;
   }
 }
+
+TEST_F(RichLayoutTest, TableRowsPrintTheirCellsSideBySide) {
+  Edit.LoadFromString(ReadFileBytes(TestDataPath("richtext/lists-lo.rtf")));
+  const TRichDocument& doc = Edit.Document();
+  const int32_t name = doc.FindText("Name", 0, -1, true, true);
+  ASSERT_GE(name, 0);
+  EXPECT_EQ(doc.ParaFormatAt(name).Cells, (std::vector<int32_t>{4231, 5237, 6228}));
+  EXPECT_EQ(doc.GetText(name, 17), "Name\tCity\tAmount\t");
+  int32_t next = 0;
+  const auto lines = Edit.Layout().Layout(0, Edit.TextLength(), 9000, -1, next);
+  auto lineOf = [&](int32_t aPos) {
+    return *std::find_if(lines.begin(), lines.end(), [&](const TRichLine& l) { return l.Start <= aPos && aPos < l.End; });
+  };
+  auto pieceAt = [&](const TRichLine& aLine, int32_t aPos) {
+    return *std::find_if(aLine.Pieces.begin(), aLine.Pieces.end(),
+                         [&](const TRichPiece& p) { return p.Start <= aPos && aPos < p.End; });
+  };
+  // Each row is one line of the layout, so pages break between rows; its cells start at their
+  // left edges.
+  const TRichLine header = lineOf(name);
+  EXPECT_EQ(header.Start, name);
+  EXPECT_EQ(doc.Text()[header.End - 1], rcParagraph);
+  EXPECT_EQ(pieceAt(header, name).X, 60);
+  EXPECT_EQ(pieceAt(header, doc.FindText("City", 0, -1, true, true)).X, 4231 + 60);
+  EXPECT_EQ(pieceAt(header, doc.FindText("Amount", 0, -1, true, true)).X, 5237 + 60);
+  const int32_t bob = doc.FindText("Bob", 0, -1, true, true);
+  EXPECT_EQ(pieceAt(lineOf(bob), doc.FindText("Taichung", 0, -1, true, true)).Y, pieceAt(lineOf(bob), bob).Y);
+  // A cell too long for its width wraps inside it, and the row is as high as its highest cell.
+  TRichEdit narrow;
+  narrow.LoadFromString("{\\rtf1\\fs20\\trowd\\trgaph50\\cellx1000\\cellx3000\\intbl long words wrap\\cell short\\cell\\row after}");
+  const auto rows = narrow.Layout().Layout(0, narrow.TextLength(), 9000, -1, next);
+  ASSERT_EQ(rows.size(), 2u);
+  const TRichLine& row = rows[0];
+  std::vector<std::pair<int32_t, int32_t>> places;  // X and Y of each piece
+  for (const TRichPiece& piece : row.Pieces) places.emplace_back(piece.X, piece.Y);
+  EXPECT_EQ(places.front().first, 50);
+  EXPECT_GT(places[places.size() - 2].second, places.front().second);  // "wrap" below "long"
+  EXPECT_EQ(places.back(), std::make_pair(1000 + 50, places.front().second));  // "short" beside "long"
+  EXPECT_GE(row.Height, 2 * rows[1].Height);
+  // The paragraph after the table is no row.
+  EXPECT_TRUE(doc.ParaFormatAt(doc.FindText("After the table", 0, -1, false, true)).Cells.empty());
+  // Written and read back, the rows keep their cells.
+  TRichEdit copy;
+  copy.LoadFromString(Edit.SaveToString());
+  EXPECT_EQ(copy.Document().ParaFormatAt(copy.Document().FindText("Bob", 0, -1, true, true)).Cells,
+            (std::vector<int32_t>{4231, 5237, 6228}));
+  EXPECT_EQ(copy.PlainText(), Edit.PlainText());
+}
