@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "export/ExtraUtils.h"
+#include "export/RTFToHTML.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Exception.h"
 
@@ -32,19 +33,6 @@ size_t CharBytes(const std::string& aText, size_t aIndex) {
   for (size_t k = 1; k < length; ++k)
     if (static_cast<unsigned char>(aText[aIndex + k]) < 0x40) return 1;
   return length;
-}
-
-// A font name as CSS takes it inside quotes and markup: without the characters
-// that would end the name, the rule or the element.
-std::string CSSFontName(const std::string& aName) {
-  std::string out;
-  for (size_t i = 0; i < aName.size();) {
-    const size_t length = CharBytes(aName, i);
-    if (length > 1 || std::string_view("\"&<>\\{};").find(aName[i]) == std::string_view::npos)
-      out.append(aName, i, length);
-    i += length;
-  }
-  return out;
 }
 
 std::string FontKey(const TFont& aFont) {
@@ -107,6 +95,17 @@ std::string CompleteReferences(const std::string& aMarkup) {
 }
 
 }  // namespace
+
+std::string CSSFontName(const std::string& aName) {
+  std::string out;
+  for (size_t i = 0; i < aName.size();) {
+    const size_t length = CharBytes(aName, i);
+    if (length > 1 || std::string_view("\"&<>\\{};").find(aName[i]) == std::string_view::npos)
+      out.append(aName, i, length);
+    i += length;
+  }
+  return out;
+}
 
 std::string EscapeHTML(const std::string& aText, bool aNumericSpaces) {
   std::string out;
@@ -303,8 +302,8 @@ std::string THTMLFormat::Block(TReportItem& aItem, int32_t aIndex) {
     case ikBarCode: body = PictureBlock(static_cast<TReportImageItem&>(aItem), width, height); break;
     case ikLine:
     case ikShape: body = DrawingBlock(aItem, width, height); break;
-    // Rich-text items get their block here, as the item's RTF converted to HTML,
-    // once the export device makes them; check boxes and dropped items have none.
+    case ikRichText: body = "\">" + RTFToHTML(static_cast<TReportRichTextItem&>(aItem), IsXHTML()); break;
+    // Check boxes and dropped items have no block.
     default: return std::string();
   }
   return open + body + "</div>" + kCRLF;

@@ -12,6 +12,10 @@
 // non-breaking spaces (written "&#160;" when aNumericSpaces), others become blanks.
 std::string EscapeHTML(const std::string& aText, bool aNumericSpaces = false);
 
+// A font name as CSS takes it inside quotes and markup: without the characters
+// that would end the name, the rule or the element.
+std::string CSSFontName(const std::string& aName);
+
 // Writes each page as an HTML page of absolutely placed blocks: texts styled,
 // pictures, lines and shapes as JPEG side files. One file per page with links
 // between them, or every page in the device's file one below the other.

@@ -31,8 +31,17 @@ std::string Compress(const std::string& aData, int aLevel) {
   return out;
 }
 
-bool IsImageKind(const TReportItem& aItem) {
-  return aItem.Kind == ikImage || aItem.Kind == ikBarCode || aItem.Kind == ikCheckBox;
+bool IsImageKind(const TReportItem& aItem, bool aRichTextAsImage) {
+  return aItem.Kind == ikImage || aItem.Kind == ikBarCode || aItem.Kind == ikCheckBox ||
+         (aItem.Kind == ikRichText && aRichTextAsImage);
+}
+
+// Rich text is shown as text in Arial 9 unless it is drawn as a picture.
+TFont RichTextFont() {
+  TFont font;
+  font.SetName("Arial");
+  font.SetSize(9);
+  return font;
 }
 
 bool HasLink(const TReportItem& aItem) {
@@ -248,14 +257,21 @@ void TPDFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
   FAnnotations = NextObjectNumber();
 
   std::vector<int> fontOf(aItems.size(), 0);
+  std::vector<std::string> richTextOf(aItems.size());
+  const TFont richTextFont = RichTextFont();
   for (size_t i = 0; i < aItems.size(); ++i) {
+    if (aItems[i]->Kind == ikRichText && !Options.RichTextAsImage) {
+      auto& richText = static_cast<TReportRichTextItem&>(*aItems[i]);
+      if (richText.RichEdit) richText.RichEdit->PlainText(richTextOf[i]);
+      fontOf[i] = FFonts->Register(richTextFont);
+      FFonts->Runs(fontOf[i], richTextFont, richTextOf[i]);
+    }
     if (aItems[i]->Kind != ikText) continue;
     auto& text = static_cast<TReportTextItem&>(*aItems[i]);
     fontOf[i] = FFonts->Register(text.Font);
     // Characters drawn by a fallback face need its font among this page's resources.
     FFonts->Runs(fontOf[i], text.Font, text.IsMemo || text.WordWrap ? text.WrappedText.Text() : text.Text);
   }
-  // Rich-text items join here (font "Arial", image or plain text) once the item model carries them.
 
   WriteText("/MediaBox [0 0 " + std::to_string(FPageWidth) + " " + std::to_string(FPageHeight) + "] ");
   WriteText("/Resources " + PDFRef(FResources));
@@ -266,7 +282,7 @@ void TPDFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
   FHasImages = false;
   std::vector<int32_t> imageOf(aItems.size(), 0);
   for (size_t i = 0; i < aItems.size(); ++i)
-    if (IsImageKind(*aItems[i])) {
+    if (IsImageKind(*aItems[i], Options.RichTextAsImage)) {
       FHasImages = true;
       imageOf[i] = ImageObject(*aItems[i]);
     }
@@ -314,6 +330,12 @@ void TPDFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
       case ikText: DrawTextItem(static_cast<TReportTextItem&>(item), fontOf[i]); break;
       case ikShape: DrawShape(static_cast<const TReportShapeItem&>(item)); break;
       case ikLine: DrawLine(static_cast<const TReportLineItem&>(item)); break;
+      case ikRichText:
+        if (imageOf[i])
+          DrawImage(item, imageOf[i]);
+        else
+          DrawRichTextAsText(item, fontOf[i], richTextFont, richTextOf[i]);
+        break;
       default:
         if (imageOf[i]) DrawImage(item, imageOf[i]);
         break;
@@ -333,13 +355,19 @@ void TPDFFormat::EndPage() {
 // Images
 
 int32_t TPDFFormat::ImageObject(TReportItem& aItem) {
-  const bool mask = aItem.Kind == ikCheckBox;
-  const TPixelFormat format = Options.PixelFormat == TPixelFormat::pf1bit ? TPixelFormat::pf1bit : TPixelFormat::pf24bit;
+  const bool mask = aItem.Kind == ikCheckBox, richText = aItem.Kind == ikRichText;
+  const bool oneBit = Options.PixelFormat == TPixelFormat::pf1bit ||
+                      (richText && Options.RichEditPixelFormat == TPixelFormat::pf1bit);
+  const TPixelFormat format = oneBit ? TPixelFormat::pf1bit : TPixelFormat::pf24bit;
   const int32_t ppi = Options.PixelsPerInch;
-  const TRect box{0, 0, MicronsToPixels(aItem.Width, ppi), MicronsToPixels(aItem.Height, ppi)};
+  TRect box{0, 0, MicronsToPixels(aItem.Width, ppi), MicronsToPixels(aItem.Height, ppi)};
   TBitmap bitmap(1, 1, format);
   if (mask) {
     RenderTextBitmap(bitmap, static_cast<const TReportTextItem&>(aItem), ppi, box);
+  } else if (richText) {
+    bitmap.SetSize(std::max(1, box.Width()), std::max(1, box.Height()));
+    FillWhite(bitmap);
+    DrawRichText(&bitmap, bitmap.Canvas(), ppi, false, box, static_cast<TReportRichTextItem&>(aItem));
   } else {
     auto& image = static_cast<TReportImageItem&>(aItem);
     const bool natural = aItem.Kind == ikBarCode || !Options.ScaleImages;

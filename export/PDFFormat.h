@@ -84,6 +84,8 @@ private:
   void DrawOneLine(const TReportTextItem& aItem, int aFont, const std::string& aText, long double X0, long double Xt,
                    long double W, long double t);
   void Underline(const TReportTextItem& aItem);
+  // A rich-text item's plain text, its lines one below the other in aFont.
+  void DrawRichTextAsText(const TReportItem& aItem, int aFont, const TFont& aTextFont, const std::string& aText);
 
   long double Points(int32_t aMicrons) const;
   long double PageTop(int32_t aMicrons) const;

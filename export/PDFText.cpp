@@ -282,3 +282,18 @@ void TPDFFormat::Underline(const TReportTextItem& aItem) {
   if (coloured) WriteText(Black() + " RG");
   WriteText("S");
 }
+
+void TPDFFormat::DrawRichTextAsText(const TReportItem& aItem, int aFont, const TFont& aTextFont,
+                                    const std::string& aText) {
+  const int32_t x = MicronsToPointsRounded(aItem.Left);
+  const int32_t y = FPageHeight - MicronsToPointsRounded(aItem.Top) - 12;
+  std::string shown;
+  for (const std::string& line : Lines(aText)) shown += Show(aFont, aTextFont, line, "Tj") + " T* ";
+  WriteText("BT");
+  // Black whatever colour the text before it left behind.
+  WriteText(Black() + " rg");
+  WriteText("/F" + std::to_string(aFont) + " " + std::to_string(aTextFont.GetSize()) + " Tf");
+  WriteText(std::to_string(TPDFFontTable::LineHeight(aTextFont)) + " TL");
+  WriteText(std::to_string(x) + " " + std::to_string(y + 2) + " Td " + shown);
+  WriteText("ET");
+}

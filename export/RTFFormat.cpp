@@ -5,6 +5,7 @@
 
 #include "export/ExtraUtils.h"
 #include "export/WindowsMetafileFile.h"
+#include "platform/richedit/RTFParser.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 #include "report/text/ppPlainText.h"
@@ -168,11 +169,7 @@ void TRTFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     tallest = std::max(tallest, Twips(text->Height));
     if (text->IsMemo || text->WordWrap) lines = std::max(lines, text->WrappedText.Count());
   }
-  if (first >= FPosition) {
-    if (first > FPosition)
-      WriteBuffered("\\pard" + ParagraphStart() + "\\sl-" + Num(first - FPosition) + "\\par " + kCRLF);
-    FPosition = first + tallest;
-  }
+  WriteBuffered(Advance(first, tallest));
   size_t firstTabbed = texts.size();
   const std::string tabs = TabStops(texts, firstTabbed);
   if (tallest > 0) WriteBuffered(ParagraphStart() + "\\sl-" + Num(tallest / lines));
@@ -187,6 +184,13 @@ void TRTFFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
     WriteBuffered(line);
   }
   if (tallest > 0) WriteBuffered("\\pard " + kCRLF);
+}
+
+std::string TRTFFormat::Advance(int32_t aTop, int32_t aHeight) {
+  if (aTop < FPosition) return std::string();
+  const int32_t gap = aTop - FPosition;
+  FPosition = aTop + aHeight;
+  return gap > 0 ? "\\pard" + ParagraphStart() + "\\sl-" + Num(gap) + "\\par " + kCRLF : std::string();
 }
 
 std::string TRTFFormat::ParagraphStart() {
@@ -239,8 +243,7 @@ std::string TRTFFormat::DrawingObject(TReportItem& aItem, size_t aIndex) {
     case ikBarCode: return PictureObject(static_cast<TReportImageItem&>(aItem));
     case ikShape: return ShapeObject(static_cast<const TReportShapeItem&>(aItem), aIndex);
     case ikLine: return LineObject(static_cast<const TReportLineItem&>(aItem));
-    // Rich-text items become a picture here (RichTextAsImage) or their RTF merged
-    // into the document, once the export device makes them.
+    case ikRichText: return RichTextObject(static_cast<TReportRichTextItem&>(aItem));
     default: return std::string();
   }
 }
@@ -250,17 +253,84 @@ std::string TRTFFormat::PictureObject(TReportImageItem& aItem) {
   const TRect box{0, 0, std::max(1, MicronsToPixels(aItem.Width, ppi)), std::max(1, MicronsToPixels(aItem.Height, ppi))};
   TBitmap bitmap(box.Right, box.Bottom, FOptions.PixelFormat);
   RenderImage(&bitmap, bitmap.Canvas(), ppi, FOptions.PixelFormat, false, false, false, box, aItem);
-  const std::string metafile = PlaceableBitmapMetafile(bitmap, ppi);
+  return PictureBox(bitmap, aItem);
+}
+
+std::string TRTFFormat::RichTextObject(TReportRichTextItem& aItem) {
+  if (FOptions.RichTextAsImage) {
+    const int32_t ppi = FOptions.PixelsPerInch;
+    TRect box{0, 0, std::max(1, MicronsToPixels(aItem.Width, ppi)), std::max(1, MicronsToPixels(aItem.Height, ppi))};
+    TBitmap bitmap(box.Right, box.Bottom, FOptions.PixelFormat);
+    FillWhite(bitmap);
+    DrawRichText(&bitmap, bitmap.Canvas(), ppi, false, box, aItem);
+    return PictureBox(bitmap, aItem);
+  }
+  if (!FOptions.UseTextBox) {
+    // In the flow the text takes its place down the page, as a row of texts does, and a range
+    // that ends inside a paragraph ends it, so the next row does not run on in it.
+    const std::string merged = Advance(Twips(aItem.Top), Twips(aItem.Height)) + MergeRichText(aItem);
+    return merged.ends_with("\\par }") ? merged : merged + "\\par " + kCRLF;
+  }
+  // The frame's words follow the text group, as a picture's do: inside it a reader
+  // would take them for text properties and lose the box's place.
+  return "{\\*\\do\\dobxpage\\dobypage\\dodhgt8192\\dptxbx{\\dptxbxtext\\pard\\plain " + MergeRichText(aItem) + "}" +
+         Frame(Twips(aItem.Left), Twips(aItem.Top), Twips(aItem.Width) + 72, Twips(aItem.Height)) + kInvisibleFrame +
+         "}" + kCRLF;
+}
+
+std::string TRTFFormat::PictureBox(const TBitmap& aBitmap, const TReportItem& aItem) const {
+  const int32_t ppi = FOptions.PixelsPerInch;
+  const std::string metafile = PlaceableBitmapMetafile(aBitmap, ppi);
   // The goal size is the picture's box: pixels at the resolution they were drawn at.
   const auto goal = [&](int32_t aPixels) { return Num(static_cast<int64_t>(aPixels) * 1440 / ppi); };
   std::string out = "{\\*\\do\\dobxpage\\dobypage\\dodhgt8192\\dptxbx{\\dptxbxtext\\pard\\plain ";
   out += "{\\pict\\wmetafile8\\picw" + Num(aItem.Width / 10) + "\\pich" + Num(aItem.Height / 10) + "\\picwgoal" +
-         goal(box.Right) + "\\pichgoal" + goal(box.Bottom) + kCRLF + "\\bin" +
+         goal(aBitmap.GetWidth()) + "\\pichgoal" + goal(aBitmap.GetHeight()) + kCRLF + "\\bin" +
          Num(static_cast<int64_t>(metafile.size() - kPlaceableHeaderSize)) + " ";
   out.append(metafile, kPlaceableHeaderSize, std::string::npos);
   return out + "}" + kCRLF + " \\par }" + kCRLF +
          Frame(Twips(aItem.Left), Twips(aItem.Top), Twips(aItem.Width), Twips(aItem.Height)) + kInvisibleFrame + "}" +
          kCRLF;
+}
+
+std::string TRTFFormat::MergeRichText(TReportRichTextItem& aItem) {
+  std::string rtf;
+  if (aItem.RichEdit) aItem.RichEdit->RTFText(rtf);
+  TRTFParser parser(rtf);
+  std::string out, text;
+  bool skipping = true;  // the header words before the tables
+  for (int kind = parser.TokenKind(); kind != rtEndOfInput; kind = parser.NextToken()) {
+    if (kind == rtText) {
+      // Pieces in a row go out as one, so the bytes of a double-byte character stay together.
+      text += parser.TokenText();
+      continue;
+    }
+    out += EscapeRTF(text);
+    text.clear();
+    const std::string& word = parser.TokenText();
+    if (parser.SkippedDestination().starts_with("pict")) {
+      out += "\\" + parser.SkippedDestination();  // a picture of the text goes along whole
+    } else if (kind != rtControlWord) {
+      out += word;
+    } else if (word == "fonttbl" || word == "colortbl") {
+      skipping = false;
+      out += "}";  // the table's group, read whole by the tokenizer
+    } else if (!skipping) {
+      out += "\\" + word + MergedParameter(parser, word) + " ";
+    }
+  }
+  return out + EscapeRTF(text);
+}
+
+std::string TRTFFormat::MergedParameter(const TRTFParser& aParser, const std::string& aWord) {
+  const int32_t p = aParser.Parameter();
+  if (aWord == "f") {
+    // The font keeps its character set, so the bytes of its runs keep their code page.
+    const TRTFFont* font = aParser.FontByNumber(p);
+    return font ? RegisterRTFFont(font->Name, font->Charset) : RegisterRTFFont(aParser.FontNameAt(p), DEFAULT_CHARSET);
+  }
+  if (aWord == "cf" || aWord == "cb" || aWord == "highlight") return RegisterColor(aParser.ColorAt(p));
+  return aParser.HasParameter() ? Num(p) : std::string();
 }
 
 std::string TRTFFormat::ShapeObject(const TReportShapeItem& aItem, size_t aIndex) {

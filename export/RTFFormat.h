@@ -4,6 +4,8 @@
 
 #include "export/ExtraFormat.h"
 
+class TRTFParser;
+
 // The text as RTF body text: "\", "{" and "}" escaped, every byte of a
 // character of more bytes, and every byte above 127, as a hexadecimal escape.
 std::string EscapeRTF(const std::string& aText);
@@ -26,6 +28,9 @@ public:
   std::string RegisterRTFFont(const std::string& aName, int32_t aCharset);
   // The colour's number in the colour table, entered when new.
   std::string RegisterColor(TColor aColor);
+  // The item's RTF as a fragment of this document: its header words dropped, its
+  // fonts and colours renumbered into the document's tables.
+  std::string MergeRichText(TReportRichTextItem& aItem);
 
 private:
   struct TFontEntry {
@@ -33,12 +38,20 @@ private:
     int32_t Charset;
   };
 
+  // The spacing paragraph down to aTop, when it lies below what is written; what is written
+  // then reaches down to aTop + aHeight.
+  std::string Advance(int32_t aTop, int32_t aHeight);
   // "\pagebb" for the first paragraph of a page after the first, else nothing.
   std::string ParagraphStart();
   std::string TabStops(const std::vector<TReportTextItem*>& aTexts, size_t& aFirstTabbed) const;
   std::string TextPiece(const TReportTextItem& aItem, int32_t aLine);
   std::string DrawingObject(TReportItem& aItem, size_t aIndex);
   std::string PictureObject(TReportImageItem& aItem);
+  std::string RichTextObject(TReportRichTextItem& aItem);
+  // A merged control word's parameter: fonts and colours by their numbers in this document.
+  std::string MergedParameter(const TRTFParser& aParser, const std::string& aWord);
+  // The bitmap as a metafile picture in a text box over the item's box.
+  std::string PictureBox(const TBitmap& aBitmap, const TReportItem& aItem) const;
   std::string ShapeObject(const TReportShapeItem& aItem, size_t aIndex);
   std::string LineObject(const TReportLineItem& aItem);
   std::string FontTable() const;

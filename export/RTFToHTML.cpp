@@ -1,9 +1,11 @@
 #include "export/RTFToHTML.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "export/ExtraUtils.h"
 #include "export/HTMLFormat.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 #include "platform/richedit/RTFParser.h"
 
@@ -20,10 +22,14 @@ public:
     for (int kind = FParser.TokenKind(); kind != rtEndOfInput; kind = FParser.NextToken()) {
       if (kind == rtText) {
         // Consecutive pieces (two \'hh of one double-byte character among them) go out as one.
-        FText += FParser.TokenText();
+        const std::string& text = FParser.TokenText();
+        const size_t skipped = std::min<size_t>(FSkip, text.size());
+        FSkip -= static_cast<int32_t>(skipped);
+        FText.append(text, skipped);
         continue;
       }
       FlushText();
+      if (kind == rtControlWord && FSkip > 0) --FSkip;
       if (kind == rtControlWord) ControlWord(FParser.TokenText(), FParser.Parameter(), FParser.HasParameter());
       else if (FParser.TokenText() == "{") Open();
       else if (FParser.TokenText() == "}") Close();
@@ -75,7 +81,7 @@ private:
     } else if (w == "fonttbl") {
       FState->FontName = FParser.FontNameAt(FDefaultFont);
     } else if (w == "tab" || w == "cell") {
-      FOut += "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+      for (int i = 0; i < 8; ++i) FOut += FXHTML ? "&#160;" : "&nbsp;";  // XML knows no &nbsp;
     } else if (w == "par" || w == "row") {
       if (FState->ListItemOpen) {
         FOut += "</li>\r\n";
@@ -115,6 +121,10 @@ private:
       FState->Italic = on;
     } else if (w == "ulnone") {
       FState->Underline = false;
+    } else if (w == "uc") {
+      FUnicodeSkip = std::clamp(p, 0, 8);
+    } else if (w == "u") {
+      Unicode(p);
     } else if (w == "plain") {
       // \plain resets the colour too: a run after a coloured one is written without \cf.
       FState->Bold = FState->Underline = FState->Italic = false;
@@ -124,8 +134,34 @@ private:
     }
   }
 
+  // \uN is the character; the fallback after it is in its font's code page, which need not be
+  // the page's: a character the page's code page lacks goes out as a character reference.
+  void Unicode(int32_t aUnit) {
+    FSkip = FUnicodeSkip;
+    char32_t c = static_cast<char32_t>(aUnit < 0 ? aUnit + 65536 : aUnit);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      FHighSurrogate = c;
+      return;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF && FHighSurrogate) c = 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (c - 0xDC00);
+    FHighSurrogate = 0;
+    if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF)) return;
+    const std::string bytes = FromUTF32(std::u32string(1, c), ActiveCodePage());
+    if (bytes != "?" || c == U'?') {
+      FText += bytes;
+      return;
+    }
+    FlushText();
+    Emit("&#" + IntToStr(static_cast<int64_t>(c)) + ";");
+  }
+
   void FlushText() {
     if (FText.empty()) return;
+    Emit(EscapeHTML(FText, FXHTML));
+    FText.clear();
+  }
+
+  void Emit(const std::string& aMarkup) {
     if (FState->ListOpen && !FState->ListItemOpen) {
       FOut += "<li style=\"margin-left: " + IntToStr(FState->ListIndent) + "px; list-style-type: disc\">";
       FState->ListItemOpen = true;
@@ -133,11 +169,10 @@ private:
     if (FState->Bold) FOut += "<b>";
     if (FState->Underline) FOut += "<u>";
     if (FState->Italic) FOut += "<i>";
-    FOut += EscapeHTML(FText, FXHTML);
+    FOut += aMarkup;
     if (FState->Italic) FOut += "</i>";
     if (FState->Underline) FOut += "</u>";
     if (FState->Bold) FOut += "</b>";
-    FText.clear();
   }
 
   TRTFParser FParser;
@@ -146,12 +181,14 @@ private:
   int32_t FDefaultFont = 0;
   std::string FOut;
   std::string FText;
+  int32_t FUnicodeSkip = 1, FSkip = 0;  // fallback characters after \uN, and those still to skip
+  char32_t FHighSurrogate = 0;
 };
 
 }  // namespace
 
 std::string FontTag(const std::string& aFontName, TColor aColor, int32_t aSize) {
-  return std::string("<font") + " style=" + "\"" + " font-family: " + aFontName + ";" + " color: " +
+  return std::string("<font") + " style=" + "\"" + " font-family: " + CSSFontName(aFontName) + ";" + " color: " +
          ColorToHTML(aColor) + ";" + " font-size: " + IntToStr(aSize) + "pt;" + "\"" + ">";
 }
 

@@ -1,5 +1,8 @@
 #include "script/raAdapterTable.h"
 
+#include <atomic>
+#include <map>
+
 #include "report/model/ppUtils.h"
 
 TraAdapterTable::TraAdapterTable(std::vector<TraAdapterMember> members, std::vector<std::string> listed)
@@ -81,6 +84,19 @@ TraAdapterMember raDescribed(std::string name, TraDataType dataType, bool readOn
 TraAdapterMember raDescribedClass(std::string name, const TClassInfo& cls, bool readOnly) {
   TraAdapterMember m = raDescribed(std::move(name), TraDataType::daClass, readOnly);
   m.ClassType = &cls;
+  return m;
+}
+
+TraAdapterMember raLinesMember(std::string name, std::function<std::vector<std::string>(TObject*)> lines) {
+  static std::atomic<int> members{0};
+  TraAdapterMember m = raDescribedClass(std::move(name), TStrings::ClassInfo(), true);
+  m.Read = [lines = std::move(lines), id = members++](TObject* o, TraValueBuffer& b) {
+    thread_local std::map<int, TStringList> copies;
+    TStringList& list = copies[id];
+    list.Clear();
+    for (const std::string& line : lines(o)) list.Add(line);
+    b.Object = &list;
+  };
   return m;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/StringList.h"
 #include "report/model/ppEvents.h"
 #include "script/ppRTTI.h"
 
@@ -327,6 +328,17 @@ TraAdapterMember raProp(std::string name, Get get, Set set = nullptr) {
 TraAdapterMember raDescribed(std::string name, TraDataType dataType, bool readOnly);
 TraAdapterMember raDescribedClass(std::string name, const TClassInfo& cls, bool readOnly);
 TraAdapterMember raDescribedEnum(std::string name, std::string enumTypeName, bool readOnly);
+
+// A read-only TStrings member over lines the adapted object keeps as plain
+// strings. Each read refills a list of this member's own on the running
+// thread, which the script sees until it reads the member again.
+TraAdapterMember raLinesMember(std::string name, std::function<std::vector<std::string>(TObject*)> lines);
+
+template <class C, class Get>
+TraAdapterMember raLines(std::string name, Get get) {
+  return raLinesMember(std::move(name),
+                       [get](TObject* o) { return std::vector<std::string>(std::invoke(get, static_cast<C*>(o))); });
+}
 
 // A class-typed property whose class is given: for classes that the adapted
 // object hands out as a base pointer.

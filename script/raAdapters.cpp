@@ -8,6 +8,7 @@
 #include "script/raPageRTTI.h"
 #include "script/raPlatformRTTI.h"
 #include "script/raReportRTTI.h"
+#include "script/raRichTextRTTI.h"
 #include "script/raTemplateRTTI.h"
 
 namespace {
@@ -28,8 +29,9 @@ const std::vector<const TraRTTI*>& ReportAdapters() {
              TraTppCustomRegionRTTI, TraTppCustomMemoRTTI, TraTppDBMemoRTTI, TraTppSubReportRTTI,
              TraTppTreeNodeRTTI, TraTppCustomTextRTTI, TraTppCustomImageRTTI, TraTppDBImageRTTI,
              TraTppCustomGraphicRTTI, TraTppLineRTTI, TraTppShapeRTTI, TraTppDBTextRTTI, TraTppDBCalcRTTI,
-             TraTppVariableRTTI, TraTppSystemVariableRTTI, TraTppBarCodeRTTI, TraTppDrawCommandRTTI,
-             TraTppPageRTTI, TraTppDrawTextRTTI, TraTppPrinterSetupRTTI>();
+             TraTppVariableRTTI, TraTppSystemVariableRTTI, TraTppCustomRichTextRTTI, TraTppDBRichTextRTTI,
+             TraTppDrawRichTextRTTI, TraTppBarCodeRTTI, TraTppDrawCommandRTTI, TraTppPageRTTI, TraTppDrawTextRTTI,
+             TraTppPrinterSetupRTTI>();
   return adapters;
 }
 
@@ -42,7 +44,7 @@ const std::vector<const TraRTTI*>& BandAdapters() {
 
 const std::vector<const TraRTTI*>& PlatformAdapters() {
   static const auto adapters = ListOf<TraTBitmapRTTI, TraTFontRTTI, TraTGraphicRTTI, TraTListRTTI, TraTPictureRTTI,
-                                      TraTStringsRTTI, TraTStringListRTTI>();
+                                      TraTStringsRTTI, TraTStringListRTTI, TraTCustomFormRTTI>();
   return adapters;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppUtils.h"
+#include "script/raEnumTypes.h"
 #include "script/raLanguageLibrary.h"
 #include "script/raValues.h"
 
@@ -50,6 +51,12 @@ bool StoreNumber(long double number, D member, TraValueBuffer& buffer) {
   }
 }
 
+// Colours (clRed, $00FF00) and types whose value names scripts cannot write
+// (TppBandType) are integers to scripts.
+bool TakesOrdinalNumbers(std::string_view enumTypeName) {
+  return ppEqualText(enumTypeName, "TColor") || raEnumTypeList().IndexOf(enumTypeName) < 0;
+}
+
 long double NumberOf(const TraValue& value) {
   auto* numeric = dynamic_cast<const TraNumericValue*>(&value);
   return numeric ? numeric->AsExtended() : 0;
@@ -60,8 +67,7 @@ long double NumberOf(const TraValue& value) {
 bool FillBuffer(TraValue& value, D kind, const TraMemberInfo& info, TraValueBuffer& buffer) {
   const D member = info.DataType;
   const TClassInfo* memberClass = info.ClassType;
-  // A colour is an integer to scripts (clRed, $00FF00).
-  if (kind == D::daInteger && member == D::daEnum && ppEqualText(info.EnumTypeName, "TColor")) {
+  if (kind == D::daInteger && member == D::daEnum && TakesOrdinalNumbers(info.EnumTypeName)) {
     buffer.Enum = *static_cast<const int32_t*>(value.GetValuePtr());
     return true;
   }
@@ -225,8 +231,9 @@ TraValue* raCreateValueFor(TraDataType dataType, const TClassInfo* cls, std::str
     case D::daObject:
     case D::daClass: return new TraClassValue(cls);
     case D::daEnum:
-      // A colour is an integer to scripts: clRed and $0000FF compare and combine with it.
-      if (ppEqualText(enumTypeName, "TColor")) return new TraIntegerValue(0);
+      // A colour is an integer to scripts: clRed and $0000FF compare and combine
+      // with it; so is a type whose value names scripts cannot write.
+      if (TakesOrdinalNumbers(enumTypeName)) return new TraIntegerValue(0);
       return new TraEnumValue(std::string(enumTypeName), 0);
     default: return raCreateValue(dataType);
   }

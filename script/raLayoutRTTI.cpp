@@ -60,8 +60,7 @@ const TraAdapterTable& TraTppCustomMemoRTTI::Table() {
           // Streams are no script objects here: the member reads as none.
           raProp<C>("MemoStream", [](C*) -> TObject* { return nullptr; }),
           raProp<C>("mmLeading", &C::mmLeading),
-          // The wrapped lines as a list the script owns nothing of: a copy per read would leak.
-          raDescribedClass("PrintLines", TStrings::ClassInfo(), true),
+          raLines<C>("PrintLines", &C::GetPrintLines),
           raProp<C>("spLeading",
                     [](C* m) {
                       return static_cast<int32_t>(

@@ -45,11 +45,10 @@ const TraAdapterTable& TraTppPrinterSetupRTTI::Table() {
       {
           raProp<C>("Active", &C::GetActive),
           raProp<C>("Bin", &C::GetBin),
-          // The setup keeps its name lists as plain strings, not as script objects.
-          raDescribedClass("BinNames", TStrings::ClassInfo(), true),
-          raDescribedClass("PaperNames", TStrings::ClassInfo(), true),
+          raLines<C>("BinNames", &C::GetBinNames),
+          raLines<C>("PaperNames", &C::GetPaperNames),
           raProp<C>("PrinterDescription", &C::GetPrinterDescription),
-          raDescribedClass("PrinterNames", TStrings::ClassInfo(), true),
+          raLines<C>("PrinterNames", &C::GetPrinterNames),
           raProp<C>("PrinterInfo", &C::GetPrinterInfo),
           raProp<C>("PageDef", &C::PageDef),
           raProp<C>("PrintableHeight", &C::GetPrintableHeight),

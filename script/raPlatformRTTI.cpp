@@ -7,6 +7,7 @@ IMPLEMENT_ADAPTER(TraTFontRTTI, TraTPersistentRTTI)
 IMPLEMENT_ADAPTER(TraTPictureRTTI, TraTPersistentRTTI)
 IMPLEMENT_ADAPTER(TraTGraphicRTTI, TraTPersistentRTTI)
 IMPLEMENT_ADAPTER(TraTBitmapRTTI, TraTGraphicRTTI)
+IMPLEMENT_ADAPTER(TraTCustomFormRTTI, TraTComponentRTTI)
 
 namespace {
 
@@ -175,7 +176,18 @@ const TraAdapterTable& TraTGraphicRTTI::Table() {
 
 const TraAdapterTable& TraTBitmapRTTI::Table() {
   using C = TBitmap;
-  static const TraAdapterTable table({raColor<C>("TransparentColor", &C::TransparentColor, &C::SetTransparentColor)},
-                                     {"TransparentColor"});
+  static const TraAdapterTable table(
+      {
+          raColor<C>("TransparentColor", &C::TransparentColor, &C::SetTransparentColor),
+          raProp<C>("TransparentMode", &C::GetTransparentMode, &C::SetTransparentMode),
+      },
+      {"TransparentColor", "TransparentMode"});
+  return table;
+}
+
+const TraAdapterTable& TraTCustomFormRTTI::Table() {
+  using C = TCustomForm;
+  static const TraAdapterTable table(
+      {raProp<C>("ModalResult", &C::ModalResult, &C::SetModalResult).Described(true)}, {"ModalResult"});
   return table;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Forms.h"
 #include "platform/core/List.h"
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
@@ -8,7 +9,7 @@
 #include "script/raAdapterTable.h"
 
 // The adapters of the platform classes that report objects hand to scripts:
-// object lists, string lists, fonts, pictures, graphics and bitmaps.
+// object lists, string lists, fonts, pictures, graphics, bitmaps and forms.
 DECLARE_ADAPTER(TraTListRTTI, TraTObjectRTTI, TList)
 DECLARE_ADAPTER(TraTStringsRTTI, TraTPersistentRTTI, TStrings)
 DECLARE_ADAPTER(TraTStringListRTTI, TraTStringsRTTI, TStringList)
@@ -16,3 +17,4 @@ DECLARE_ADAPTER(TraTFontRTTI, TraTPersistentRTTI, TFont)
 DECLARE_ADAPTER(TraTPictureRTTI, TraTPersistentRTTI, TPicture)
 DECLARE_ADAPTER(TraTGraphicRTTI, TraTPersistentRTTI, TGraphic)
 DECLARE_ADAPTER(TraTBitmapRTTI, TraTGraphicRTTI, TBitmap)
+DECLARE_ADAPTER(TraTCustomFormRTTI, TraTComponentRTTI, TCustomForm)

@@ -16,6 +16,9 @@ struct TPaletteEntry {
 };
 using TPalette = std::vector<TPaletteEntry>;
 
+// Where a transparent bitmap's left-out colour comes from: its bottom-left pixel, or a fixed colour.
+PUBLISHED_ENUM(TTransparentMode, tmAuto, tmFixed);
+
 class TBitmap;
 
 // The canvas of a bitmap: draws on the bitmap's pixels at the bitmap's resolution.
@@ -69,6 +72,13 @@ public:
   // a colour was fixed (clDefault returns to the bottom-left pixel).
   TColor TransparentColor();
   void SetTransparentColor(TColor color) { FTransparentColor = color; }
+  TTransparentMode GetTransparentMode() const {
+    return FTransparentColor == clDefault ? TTransparentMode::tmAuto : TTransparentMode::tmFixed;
+  }
+  // Fixing keeps the colour the bitmap uses now.
+  void SetTransparentMode(TTransparentMode mode) {
+    SetTransparentColor(mode == TTransparentMode::tmAuto ? clDefault : TransparentColor());
+  }
 
   // Resolution of the canvas (and of the file's pixels per metre).
   int32_t PixelsPerInchX() const { return FPpiX; }

@@ -160,6 +160,8 @@ void TRTFParser::ReadControlWord() {
   } else if (FText == "bin") {
     FPos = std::min(FData.size(), FPos + static_cast<size_t>(std::max(FParameter, 0)));
   } else if (FText == "*") {
+    // A drawing object stays open to its caller: a text box's text is body text.
+    if (FData.compare(FPos, 3, "\\do") == 0 && !IsLetter(FPos + 3 < FData.size() ? FData[FPos + 3] : 0)) return;
     FText = "\\*" + ReadGroup();
     FKind = rtGroup;
   } else if (std::find(std::begin(kSkipped), std::end(kSkipped), FText) != std::end(kSkipped)) {
@@ -176,7 +178,12 @@ std::string TRTFParser::ReadGroup() {
     const unsigned char c = ReadByte();
     if (c == 0) break;
     if (c == '\\') {
-      ReadByte();
+      // The bytes of \binN are data, braces among them.
+      std::string keyword;
+      int32_t count = 0;
+      bool hasCount = false;
+      ReadKeyword(keyword, count, hasCount);
+      if (keyword == "bin") FPos = std::min(FData.size(), FPos + static_cast<size_t>(std::max(count, 0)));
     } else if (c == '{') {
       ++nested;
     } else if (c == '}') {

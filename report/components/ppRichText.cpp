@@ -468,8 +468,7 @@ TMemoryStream* TppDBRichText::GetRichTextStream() {
     OnGetRichText(this, text);
     SetRichText(text);
   } else {
-    if (TppCustomReport* report = GetReport(); report && report->HasEventNotify(TppEventID::evOnGetText))
-      SendEventNotifyWith(TppEventID::evOnGetText, text);
+    SendEventNotifyWith(TppEventID::evOnGetText, text);
     if (!text.empty()) SetRichText(text);
     else UpdateRichText();
   }

@@ -167,11 +167,12 @@ TppParameter* TppParameterList::Find(const std::string& name) const {
 
 TppParameter* TppParameterList::AddName(const std::string& name) {
   if (InList(name)) throw EParameterError("TppParameterList.Add: a Parameter named, " + name + ", already exists.");
-  auto* p = new TppParameter(nullptr);
+  // Owned here until the list takes it: a name the parameter refuses frees it.
+  auto p = std::make_unique<TppParameter>(nullptr);
   p->SetName(name);
   p->SetUserName(name);
   p->SetParent(this);
-  return p;
+  return p.release();
 }
 
 TppParameter* TppParameterList::Add(const std::string& name, TppDataType dataType, const Variant& value) {

@@ -8,7 +8,7 @@
 
 // Form.
 
-TppForm::TppForm(TComponent* aOwner) : TComponent(aOwner) {}
+TppForm::TppForm(TComponent* aOwner) : TCustomForm(aOwner) {}
 
 TppForm::~TppForm() {
   if (OnDestroy) OnDestroy(this);
@@ -36,7 +36,7 @@ void TppForm::Show() {
 }
 
 TModalResult TppForm::ShowModal() {
-  FModalResult = mrNone;
+  SetModalResult(mrNone);
   FInModalRun = true;
   FVisible = true;
   try {
@@ -46,12 +46,12 @@ TModalResult TppForm::ShowModal() {
     FVisible = false;
     throw;
   }
-  if (FModalResult == mrNone) FModalResult = DefaultModalResult();
+  if (ModalResult() == mrNone) SetModalResult(DefaultModalResult());
   FInModalRun = false;
   // The end of a modal run asks the close query, as closing the window does.
   CloseQuery();
   FVisible = false;
-  return FModalResult;
+  return ModalResult();
 }
 
 bool TppForm::CloseQuery() {
@@ -61,7 +61,7 @@ bool TppForm::CloseQuery() {
 
 void TppForm::Close() {
   if (FInModalRun) {
-    if (FModalResult == mrNone) FModalResult = mrCancel;
+    if (ModalResult() == mrNone) SetModalResult(mrCancel);
     return;
   }
   if (CloseQuery()) FVisible = false;
@@ -146,7 +146,7 @@ const TClassInfo* ppGetFormClass(const TClassInfo& aAbstractClass) {
   return it == FormList().end() ? nullptr : it->second;
 }
 
-IMPLEMENT_CLASSINFO(TppForm, (TClassInfo::Define<TppForm, TComponent>("TppForm")))
+IMPLEMENT_CLASSINFO(TppForm, (TClassInfo::Define<TppForm, TCustomForm>("TppForm")))
 IMPLEMENT_CLASSINFO(TppCustomPreviewer, (TClassInfo::Define<TppCustomPreviewer, TppForm>("TppCustomPreviewer")))
 IMPLEMENT_CLASSINFO(TppCustomPrintDialog, (TClassInfo::Define<TppCustomPrintDialog, TppForm>("TppCustomPrintDialog")))
 IMPLEMENT_CLASSINFO(TppCustomCancelDialog,

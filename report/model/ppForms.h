@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Forms.h"
 #include "platform/core/Method.h"
 #include "report/page/ppPageRequest.h"
 #include "report/model/ppSettings.h"
@@ -19,22 +20,11 @@ class TppProducer;
 // shows nothing, never waits, and answers as the run would go with the dialog
 // switched off. A user interface registers its windows over them.
 
-using TModalResult = int;
-inline constexpr TModalResult mrNone = 0;
-inline constexpr TModalResult mrOk = 1;
-inline constexpr TModalResult mrCancel = 2;
-inline constexpr TModalResult mrAbort = 3;
-inline constexpr TModalResult mrRetry = 4;
-inline constexpr TModalResult mrIgnore = 5;
-inline constexpr TModalResult mrYes = 6;
-inline constexpr TModalResult mrNo = 7;
-inline constexpr TModalResult mrAll = 8;
-
 // The base of every role. Without a window: Show only marks the form visible
 // and activated; ShowModal activates it, ends the run with the modal result
 // set meanwhile or the form's default answer, asks the close query and hides
 // the form again.
-class TppForm : public TComponent {
+class TppForm : public TCustomForm {
   DECLARE_CLASSINFO()
 public:
   explicit TppForm(TComponent* aOwner = nullptr);
@@ -64,9 +54,6 @@ public:
   virtual void Close();
   // Frees the form; the runtime calls it when it is done with the form.
   virtual void Release();
-  TModalResult ModalResult() const { return FModalResult; }
-  // Setting a result ends a modal run.
-  void SetModalResult(TModalResult aValue) { FModalResult = aValue; }
   bool InModalRun() const { return FInModalRun; }
 
   // Calls the close-query hook, then answers whether the form may close.
@@ -98,7 +85,6 @@ private:
   bool FVisible = false;
   bool FActivated = false;
   bool FInModalRun = false;
-  TModalResult FModalResult = mrNone;
 };
 
 // Preview window: the producer starts the job from its after-activation hook

@@ -22,6 +22,22 @@ inline void SetRedStamp(TPicture& aPicture) {
   aPicture.SetGraphic(&stamp);
 }
 
+// Rich text of a given RTF and plain text, drawn as a black bar along the top of its box.
+class TFixedRichText : public TExtraCustomRichEdit {
+public:
+  TFixedRichText(std::string aRTF, std::string aPlainText)
+      : TExtraCustomRichEdit(nullptr), FRTF(std::move(aRTF)), FPlainText(std::move(aPlainText)) {}
+  void PlainText(std::string& S) override { S = FPlainText; }
+  void RTFText(std::string& S) override { S = FRTF; }
+  void DrawTo(TBitmap*, TCanvas& C, int32_t, bool, TRect& R) override {
+    C.Brush().SetColor(clBlack);
+    C.FillRect(TRect{R.Left, R.Top, R.Right, R.Top + 3});
+  }
+
+private:
+  std::string FRTF, FPlainText;
+};
+
 // A temporary folder, with the export devices in the registry while the test runs.
 class TExportDevicesTest : public TTempFolderTest {
 protected:
@@ -61,6 +77,12 @@ protected:
     item->Font.SetName("Arial");
     item->Font.SetSize(10);
     item->Font.SetColor(clBlack);
+    return item;
+  }
+  // A rich-text item of 50 x 20 mm.
+  TReportRichTextItem* RichText(const std::string& aRTF, const std::string& aPlainText, int32_t aLeft, int32_t aTop) {
+    TReportRichTextItem* item = writer.AddRichTextItem(aTop, aLeft, 50000, 20000);
+    item->RichEdit = std::make_unique<TFixedRichText>(aRTF, aPlainText);
     return item;
   }
   void Page() {

@@ -247,3 +247,21 @@ TEST(HTMLFormat, APageFileThatCannotBeMadeIsAFileError) {
     EXPECT_STREQ(e.what(), "File Error: /nonexistent-folder/RPT0001.HTM");
   }
 }
+
+namespace {
+
+class XHTMLWriter : public TWriterTest<TXHTMLFormat> {};
+
+}  // namespace
+
+TEST_F(XHTMLWriter, RichTextIsABlockOfItsHTMLWithTheDataEscaped) {
+  writer.GlobalOptions.XHTML->SingleFileOutput = true;
+  Start();
+  RichText("{\\rtf1 <script>x</script>\\par}", "", 20000, 30000);
+  Page();
+  const std::string page = Finish();
+  EXPECT_NE(page.find("z-index: 0;line-height: 1.1;\"><div>&lt;script&gt;x&lt;/script&gt;<br />\r\n</div></div>\r\n"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+}

@@ -403,3 +403,33 @@ TEST_F(PDFWriter, TurnsRotatedTextAboutItsCorner) {
             std::string::npos)
       << content;
 }
+
+TEST_F(PDFWriter, ShowsRichTextAsItsLinesInArialNine) {
+  Options().RichTextAsImage = false;
+  Start();
+  Text("red", 10000, 10000)->Font.SetColor(clRed);
+  RichText("", "one (1)\r\ntwo\r\n", 20000, 30000);
+  Page();
+  const std::string pdf = FinishTo("rich.pdf");
+  const std::string content = PageContent(pdf, 5);
+  const std::string x = std::to_string(MicronsToPointsRounded(20000));
+  const std::string y = std::to_string(MicronsToPointsRounded(279400) - MicronsToPointsRounded(30000) - 12 + 2);
+  // In black though the text before it is red; the one Arial font serves both sizes.
+  EXPECT_TRUE(std::regex_search(content, std::regex("ET\r\nBT\r\n0.000 0.000 0.000 rg\r\n/F0 9 Tf\r\n\\d+ TL\r\n" + x +
+                                                    " " + y + " Td \\(one \\\\\\(1\\\\\\)\\) Tj T\\* \\(two\\) Tj T\\* "
+                                                    "\r\nET\r\n")))
+      << content;
+}
+
+TEST_F(PDFWriter, ShowsBig5RichTextThatReadersGiveBack) {
+  SetActiveCodePage(CP_BIG5);
+  Options().RichTextAsImage = false;
+  Start();
+  RichText("", "\xB1\xC4\xC1\xCA\xB3\xE6 \xA5\x5C\r\nPurchase\r\n", 20000, 30000);  // 採購單 功
+  Page();
+  FinishTo("big5-rich.pdf");
+  EXPECT_NE(RunTool("qpdf --check " + File("big5-rich.pdf")).find("No syntax or stream encoding errors"),
+            std::string::npos);
+  const std::string text = RunTool("pdftotext " + File("big5-rich.pdf") + " -");
+  EXPECT_NE(text.find("\xE6\x8E\xA1\xE8\xB3\xBC\xE5\x96\xAE \xE5\x8A\x9F\nPurchase"), std::string::npos) << text;
+}

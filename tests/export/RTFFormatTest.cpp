@@ -5,6 +5,7 @@
 
 #include "export/ExtraUtils.h"
 #include "export/RTFFormat.h"
+#include "platform/core/Exceptions.h"
 #include "tests/export/ExportFixtures.h"
 #include "tests/export/MarkupReaders.h"
 
@@ -166,4 +167,82 @@ TEST_F(RTFWriter, PicturesArePlaceableMetafilesInTextBoxes) {
   EXPECT_NE(body.find("\\dpx" + N(20000) + "\\dpy" + N(30000) + "\\dpxsize" + N(20000) + "\\dpysize" + N(10000) +
                       "\\dplinehollow"),
             std::string::npos);
+}
+
+namespace {
+
+// A rich text as the rich-text access gives it: its own header words and tables, a Big5
+// character whose trail byte is a backslash, braces in the text, no final paragraph mark.
+const char* const kRichRTF =
+    "{\\rtf1\\ansi\\ansicpg950\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset136 PMingLiU;}}"
+    "\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n\\pard\\ql\\plain\\f1\\fs20\\cf1 a\\\\b\\{\\'b3\\'5c}";
+
+}  // namespace
+
+TEST_F(RTFWriter, RichTextMergesIntoATextBoxWithTheDocumentsNumbers) {
+  writer.GlobalOptions.RTF->RichTextAsImage = false;
+  Start();
+  Text("x", 10000, 10000);
+  RichText(kRichRTF, "", 30000, 40000);
+  Page();
+  const std::string document = Finish();
+  EXPECT_NE(document.find("{\\f2\\fnil\\fcharset136 PMingLiU;}"), std::string::npos) << document;
+  const std::string body = Body(document);
+  // The header words are dropped, the tables' groups stay as empty ones, the frame follows the text group.
+  EXPECT_NE(body.find("{\\*\\do\\dobxpage\\dobypage\\dodhgt8192\\dptxbx{\\dptxbxtext\\pard\\plain {{}{}"
+                      "\\pard \\ql \\plain \\f2 \\fs20 \\cf2 a\\\\b\\{\\'b3\\'5c}}\\dpx" +
+                      N(30000) + "\\dpy" + N(40000) + "\\dpxsize" + std::to_string(MicronsToTwips(50000) + 72) +
+                      "\\dpysize" + N(20000) + "\\dplinehollow"),
+            std::string::npos)
+      << body;
+  EXPECT_EQ(CountOf(document, "\\deff0"), 1u);
+  EXPECT_NE(document.find("\\red255\\green000\\blue000;"), std::string::npos);
+
+  // A font number beyond the rich text's own table.
+  stream.Clear();
+  Start();
+  RichText("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f7 x}", "", 30000, 40000);
+  EXPECT_THROW(Page(), EStringListError);
+}
+
+TEST_F(RTFWriter, RichTextInTheFlowTakesItsPlaceAndEndsItsParagraph) {
+  writer.GlobalOptions.RTF->UseTextBox = false;
+  writer.GlobalOptions.RTF->RichTextAsImage = false;
+  Start();
+  RichText(kRichRTF, "", 30000, 40000);
+  Text("below", 10000, 70000);
+  Page();
+  const std::string body = Body(Finish());
+  const std::string gap = "\\pard\\sl-" + std::to_string(MicronsToTwips(40000) - MicronsToTwips(6350)) + "\\par \r\n";
+  const std::string below = "\\pard\\sl-" + std::to_string(MicronsToTwips(70000) - MicronsToTwips(40000) - MicronsToTwips(20000)) + "\\par ";
+  EXPECT_NE(body.find(gap + "{{}{}\\pard \\ql"), std::string::npos) << body;
+  EXPECT_NE(body.find("\\'b3\\'5c}\\par \r\n" + below), std::string::npos) << body;
+}
+
+TEST_F(RTFWriter, RichTextAsImageIsAPictureInATextBox) {
+  writer.GlobalOptions.RTF->RichTextAsImage = true;
+  Start();
+  RichText(kRichRTF, "", 30000, 40000);
+  Page();
+  const std::string body = Body(Finish());
+  EXPECT_NE(body.find("{\\*\\do\\dobxpage\\dobypage\\dodhgt8192\\dptxbx{\\dptxbxtext\\pard\\plain {\\pict\\wmetafile8"
+                      "\\picw5000\\pich2000"),
+            std::string::npos);
+  EXPECT_EQ(body.find("PMingLiU"), std::string::npos);
+}
+
+TEST_F(RTFWriter, RichTextKeepsItsHighlightsAndPictures) {
+  writer.GlobalOptions.RTF->RichTextAsImage = false;
+  Start();
+  RichText("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}\\highlight1 lit {\\pict\\emfblip\\picwgoal300\\pichgoal150 0a0b}}",
+           "", 30000, 40000);
+  Page();
+  const std::string document = Finish();
+  const size_t table = document.find("{\\colortbl");
+  const size_t yellow = document.find("\\red255\\green255\\blue000;", table);
+  ASSERT_NE(yellow, std::string::npos) << document;
+  const auto number = std::count(document.begin() + table, document.begin() + yellow, ';');
+  EXPECT_NE(Body(document).find("\\highlight" + std::to_string(number) + " "), std::string::npos) << document;
+  EXPECT_NE(Body(document).find("{\\pict\\picw0\\pich0\\picwgoal300\\pichgoal150\\emfblip\r\n0a0b}"), std::string::npos)
+      << document;
 }

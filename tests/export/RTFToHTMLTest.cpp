@@ -100,3 +100,28 @@ TEST(RTFToHTMLTest, ItemOfAPageRendersInABrowser) {
   ASSERT_TRUE(std::filesystem::exists(shot));
   EXPECT_GT(std::filesystem::file_size(shot), 10000u);  // text, not a blank page
 }
+
+TEST(RTFToHTMLTest, XHTMLFragmentsAreWellFormedWhateverTheFontNames) {
+  const std::string html = RTFToHTML("{\\rtf1{\\fonttbl{\\f0 A\"<b>&c;}}\\f0 x\\tab y\\par}", true);
+  EXPECT_EQ(html.find("&nbsp;"), std::string::npos) << html;
+  EXPECT_NE(html.find("font-family: Abc;"), std::string::npos) << html;
+  EXPECT_EQ(html.find("<b>"), std::string::npos) << html;
+}
+
+TEST(RTFToHTMLTest, UnicodeCharactersReplaceTheirFallback) {
+  SetActiveCodePage(CP_BIG5);
+  // 中 in Big5 from \u; é, which Big5 lacks, as a reference though its fallback byte is that of CP1252.
+  const struct {
+    const char* RTF;
+    const char* Part;
+  } cases[] = {
+      {"{\\rtf1\\uc2\\u20013\\'3f\\'3fx}", "\xA4\xA4x"},
+      {"{\\rtf1\\u233\\'e9a}", "&#233;a"},
+      {"{\\rtf1\\uc0\\u-10179\\u-8704 z}", "&#128512;z"},  // a surrogate pair
+  };
+  for (const auto& c : cases) {
+    const std::string html = RTFToHTML(c.RTF, true);
+    EXPECT_NE(html.find(c.Part), std::string::npos) << c.RTF << "\n" << html;
+    EXPECT_EQ(html.find('?'), std::string::npos) << html;
+  }
+}

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Forms.h"
 #include "platform/core/List.h"
 #include "platform/db/DBClient.h"
 #include "platform/graphics/Bitmap.h"
@@ -17,6 +19,7 @@
 #include "report/components/ppImage.h"
 #include "report/components/ppMemo.h"
 #include "report/components/ppRegion.h"
+#include "report/components/ppRichText.h"
 #include "report/components/ppShape.h"
 #include "report/components/ppSubRpt.h"
 #include "report/components/ppVar.h"
@@ -26,7 +29,9 @@
 #include "report/engine/ppBands.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppReport.h"
+#include "report/model/ppForms.h"
 #include "report/page/ppDrawCommands.h"
+#include "report/page/ppDrawRichText.h"
 #include "report/page/ppPage.h"
 #include "report/page/ppTreeNode.h"
 #include "script/raAdapterTable.h"
@@ -122,6 +127,8 @@ protected:
     Add<TppSystemVariable>(detail, "PageVar");
     Add<TppBarCode>(detail, "Code")->SetData("123456");
     Add<TppRegion>(detail, "Area");
+    Add<TppRichText>(detail, "Letter")->SetRichText("{\\rtf1\\ansi Dear {\\b customer}\\par}");
+    Add<TppDBRichText>(detail, "Remark");
     Add<TppSubReport>(Report->GetBand(ppbtSummary, 0), "Sub")->CreateReport(Report);
   }
 
@@ -129,9 +136,14 @@ protected:
     auto* page = new TppPage(&Form);
     auto* text = new TppDrawText(&Form);
     text->SetPage(page);
+    auto* rich = new TppDrawRichText(&Form);
+    rich->SetPage(page);
     auto* root = new TppTreeNode(&Form);
     root->Add();
-    Pool.insert(Pool.end(), {static_cast<TObject*>(page), text, root});
+    auto* dialog = new TppCustomNoDataDialog(&Form);
+    dialog->SetName("dlgNoData");
+    dialog->SetModalResult(mrCancel);
+    Pool.insert(Pool.end(), {static_cast<TObject*>(page), text, rich, root, dialog});
     auto strings = std::make_unique<TStringList>();
     strings->Add("a=1");
     Platform.push_back(std::move(strings));
@@ -174,8 +186,11 @@ void CheckProperty(const TraRTTI& adapter, TObject* object, const TraAdapterMemb
   ASSERT_TRUE(adapter.ReadMember(object, m.Name, value));
   if (info.ReadOnly || !m.Write) return;
   ASSERT_TRUE(adapter.WriteMember(object, m.Name, value));
-  // Object members copy what they are given; anchor flags set their own value.
-  if (info.DataType == D::daClass || info.DataType == D::daObject || m.Name.starts_with("Anchor")) return;
+  // Object members copy what they are given; anchor flags set their own value;
+  // a selection's text replaces the selection, which then is empty.
+  if (info.DataType == D::daClass || info.DataType == D::daObject || m.Name.starts_with("Anchor") ||
+      m.Name == "SelText")
+    return;
   TraValueBuffer again;
   ASSERT_TRUE(adapter.ReadMember(object, m.Name, again));
   EXPECT_TRUE(SameValue(info.DataType, value, again));
@@ -183,6 +198,12 @@ void CheckProperty(const TraRTTI& adapter, TObject* object, const TraAdapterMemb
 
 // Calls with a value of each parameter's type; what the adapted class raises
 // for a bad argument is its answer, as long as it is raised and not a crash.
+// Texts name a file in the temporary folder, for the methods that save.
+const std::filesystem::path& ScratchFile() {
+  static const auto path = std::filesystem::temp_directory_path() / "raAdapterFamilyTest.out";
+  return path;
+}
+
 void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& m) {
   std::unique_ptr<TraParamList> params = adapter.CreateParamList(m.Name);
   TraParamList none;
@@ -190,7 +211,7 @@ void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& 
   std::vector<TraValueBuffer> values(static_cast<size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) {
     TraValueBuffer& v = values[static_cast<size_t>(i)];
-    if (list.Params(i).DataType == D::daString) v.String = "0";
+    if (list.Params(i).DataType == D::daString) v.String = ScratchFile().string();
     if (list.Params(i).DataType == D::daObject) list.SetValuePointer(i, nullptr);
     else list.SetValuePointer(i, v.Slot(list.Params(i).DataType));
   }
@@ -198,10 +219,12 @@ void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& 
     EXPECT_EQ(adapter.InvokeMethod(object, m.Name, true, list), m.Invoke != nullptr);
   } catch (const std::exception&) {
   }
+  // A node cloned under no parent is the caller's.
+  if (m.Name == "CloneNode") delete values.back().Object;
 }
 
 TEST_F(raAdapterFamilyTest, EveryAdapterAnswersForItsMembersOnALiveObject) {
-  ASSERT_EQ(raAdapterFamily().size(), 56u);
+  ASSERT_EQ(raAdapterFamily().size(), 60u);
   for (const TraRTTI* adapter : raAdapterFamily()) {
     const std::string adapterName = adapter->ClassName();
     SCOPED_TRACE(adapterName);
@@ -232,6 +255,7 @@ TEST_F(raAdapterFamilyTest, EveryAdapterAnswersForItsMembersOnALiveObject) {
       }
     }
   }
+  std::filesystem::remove(ScratchFile());
 }
 
 struct TScriptCase {
@@ -292,6 +316,38 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
        "n := TppTreeNode.Create(nil);\r\nn.Add;\r\nn.Add;\r\nn.ChildNodes[1].Add;\r\n"
        "Result := IntToStr(n.AbsoluteChildNodeCount) + IntToStr(n.ChildNodes[1].GetFirstChild.Level);\r\nn.Free;",
        "32"},
+      {"var s: String;\r\n",
+       "Letter.SelStart := 5;\r\nLetter.SelLength := 8;\r\nLetter.SelText := 'buyer';\r\ns := Letter.PlainText;\r\n"
+       "Result := s + IntToStr(Letter.FindText('BUYER', 0, -1, False, False)) + IntToStr(Letter.SelLength);",
+       "Dear buyer510"},
+      {"", "Letter.RichText := 'one';\r\nLetter.RichTextStrings.Add('two');\r\nLetter.RichTextStrings[0] := 'first';\r\n"
+           "Result := Letter.RichTextStrings.CommaText + IntToStr(Letter.RichTextStrings.Count) + Letter.PlainText;",
+       "first,two2first\r\ntwo"},
+      {"", "Letter.RichText := 'Dear customer';\r\nLetter.SelStart := 5;\r\nLetter.SelLength := 8;\r\n"
+           "Letter.SelAttributes.Color := clRed;\r\nLetter.SelAttributes.Size := 14;\r\n"
+           "Letter.Paragraph.Alignment := taCenter;\r\nLetter.Paragraph.FirstIndent := 12;\r\nLetter.SelStart := 6;\r\n"
+           "Result := IntToStr(Letter.SelAttributes.Color) + IntToStr(Letter.SelAttributes.Size) + "
+           "IntToStr(Letter.Paragraph.FirstIndent);\r\n"
+           "if Letter.Paragraph.Alignment = taCenter then Result := Result + 'c';\r\n"
+           "Letter.SelStart := 0;\r\nResult := Result + IntToStr(Letter.SelAttributes.Size);",
+       "2551412c10"},
+      {"var d: TppDrawRichText;\r\n",
+       "d := TppDrawRichText.Create(nil);\r\nd.Color := clBlue;\r\nd.RedrawPage := True;\r\n"
+       "Letter.MailMerge := True;\r\nRemark.AutoDisplay := False;\r\n"
+       "if (d.Color = clBlue) and d.RedrawPage and Letter.MailMerge and not Remark.AutoDisplay then Result := 'rich';\r\n"
+       "d.Free;",
+       "rich"},
+      {"var f: TObject;\r\n",
+       "f := TCustomForm.Create(nil);\r\nTCustomForm(f).ModalResult := 1;\r\nResult := IntToStr(TCustomForm(f).ModalResult);\r\n"
+       "f.Free;",
+       "0"},
+      {"var b: TBitmap;\r\n",
+       "b := TBitmap.Create;\r\nb.TransparentColor := clRed;\r\nResult := IntToStr(b.TransparentMode);\r\n"
+       "b.TransparentMode := 0;\r\nResult := Result + IntToStr(b.TransparentMode);\r\nb.Free;",
+       "10"},
+      {"", "if (Report.PrinterSetup.PrinterNames.IndexOf('Screen') >= 0) and (Report.PrinterSetup.PaperNames.Count > 0) "
+           "then Result := IntToStr(Memo.PrintLines.Count);",
+       "0"},
   };
   for (const TScriptCase& c : cases) EXPECT_EQ(Run(c.Declarations, c.Body), c.Result) << c.Body;
 }
@@ -302,6 +358,8 @@ TEST_F(raAdapterFamilyTest, AMissingMemberOrAWrongTypedValueNamesTheClassAndMemb
   EXPECT_EQ(Run("", "Report.Detail.Heigth := 1;"),
             "compile error: 11 3:14 Undeclared identifier: 'TppDetailBand.Heigth'.");
   EXPECT_EQ(Run("", "Note.Visible := 'yes';"), "compile error: 1 3:0 Incompatible types: TppLabel.Visible");
+  EXPECT_EQ(Run("", "if True then\r\n  Note.Visible := 'yes';"),
+            "compile error: 1 4:2 Incompatible types: TppLabel.Visible");
   EXPECT_EQ(Run("", "Report.PrinterSetup.Copies := 'two';"),
             "compile error: 1 3:0 Incompatible types: TppPrinterSetup.Copies");
   try {
@@ -361,6 +419,11 @@ TEST_F(raAdapterFamilyTest, WritesPassWhatTheAdaptedClassTakes) {
   // The date views of a variable share one stored value.
   counter->SetAsDateTime(45000.25);
   EXPECT_EQ(Read(counter, "AsDate").Double, Read(counter, "AsTime").Double);
+  // A form's modal result is read-only to scripts and written by its adapter.
+  auto* dialog = static_cast<TCustomForm*>(Form.FindComponent("dlgNoData"));
+  v.Integer = mrOk;
+  ASSERT_TRUE(raWriteMember(dialog, "ModalResult", v));
+  EXPECT_EQ(dialog->ModalResult(), mrOk);
   // Anchors: any write sets the flag's own set.
   v.Boolean = false;
   ASSERT_TRUE(raWriteMember(note, "AnchorRightBottom", v));

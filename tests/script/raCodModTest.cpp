@@ -23,6 +23,7 @@
 #include "platform/core/Streams.h"
 #include "platform/db/DBClient.h"
 #include "report/components/ppCtrls.h"
+#include "report/components/ppRichText.h"
 #include "report/data/ppDBPipe.h"
 #include "report/components/ppTextsReg.h"
 #include "report/devices/ppFileDevice.h"
@@ -428,6 +429,43 @@ TEST_F(raScriptedRunTest, AHandlerFollowsItsComponentsNameAndGoesWithIt) {
   EXPECT_EQ(Find("HeadingOnGetText"), nullptr);
   EXPECT_EQ(Find("HeadingOnPrint"), nullptr);
   EXPECT_NE(PrintText().find("101:"), std::string::npos);
+}
+
+// Handlers of the rich texts' events edit the merged text through the
+// selection and hand the database rich text its text.
+TEST_F(raScriptedRunTest, RichTextHandlersEditTheMergedTextAndSupplyTheDatabaseText) {
+  TppBand* detail = static_cast<TppComponent*>(Report->FindUserName("Note"))->Band();
+  const auto place = [&](TppCustomRichText* aRichText, const char* aName, int32_t aLeft) {
+    aRichText->SetUserName(aName);
+    aRichText->SetBand(detail);
+    aRichText->SetmmLeft(aLeft);
+    aRichText->SetmmTop(0);
+    aRichText->SetmmWidth(60000);
+    aRichText->SetmmHeight(4500);
+  };
+  auto* letter = new TppRichText(&Form);
+  place(letter, "Letter", 62000);
+  letter->SetRichText("{\\rtf1\\ansi Dear <NAME>}");
+  letter->SetMailMerge(true);
+  auto* remark = new TppDBRichText(&Form);
+  place(remark, "Remark", 124000);
+  remark->SetDataPipeline(Report->DataPipeline());
+  remark->SetDataField("NAME");
+  Module().AddProgram(Handler("Letter", "OnMailMerge",
+                              "procedure LetterOnMailMerge;\r\nbegin\r\n"
+                              "  Letter.SelStart := Letter.FindText('dear', 0, -1, True, False);\r\n"
+                              "  Letter.SelLength := 4;\r\n  Letter.SelText := 'To';\r\nend;\r\n"));
+  Module().AddProgram(Handler("Remark", "OnGetRichText",
+                              "procedure RemarkOnGetRichText(var Text: String);\r\nbegin\r\n"
+                              "  Text := 'Remark ' + IntToStr(Remark.RichTextStrings.Count);\r\nend;\r\n"));
+  Module().BindEventHandlers();
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  const std::string text = PrintText();
+  EXPECT_NE(text.find("To \xC2\xE6\xAA\x6F\xA4\x40"), std::string::npos) << text;
+  EXPECT_NE(text.find("To \xAF\xF9\xB8\xAD"), std::string::npos) << text;
+  EXPECT_NE(text.find("Remark"), std::string::npos) << text;
+  // Merging works on a copy: the template's text keeps its tag.
+  EXPECT_NE(letter->RichTextValue().find("Dear <NAME>"), std::string::npos);
 }
 
 }  // namespace

@@ -58,6 +58,18 @@ TEST(RTFParserTest, SkippedAndStarredDestinations) {
   EXPECT_EQ(t[6].Text, "body");
 }
 
+TEST(RTFParserTest, TextBoxesOpenAndBinaryDataHidesNoBrace) {
+  // A drawing object's text box reaches the caller; the picture in it is skipped whole, though
+  // its binary data hold braces and a backslash.
+  const std::string picture = std::string("{\\pict\\bin4 ") + "}\\{x" + "}";
+  const auto t = Tokens("{\\*\\do\\dptxbx{\\dptxbxtext " + picture + "boxed\\par}\\dpx10}after");
+  std::string texts;
+  for (const TToken& token : t)
+    if (token.Kind == rtText) texts += token.Text + "|";
+  EXPECT_EQ(texts, "boxed|after|");
+  EXPECT_EQ(Tokens("{\\*\\docvar x}y").at(1).Kind, rtGroup);  // other starred destinations stay skipped
+}
+
 TEST(RTFParserTest, FontAndColourTables) {
   TRTFParser parser("{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset136 \\'b7\\'73\\'b2\\'d3;}{\\f2 Arial{\\*\\falt Helv};}}"
                     "{\\colortbl;\\red255\\green0\\blue0; \\red0\\green0\\blue128;}x}");

@@ -31,6 +31,16 @@ struct TWorkLog {
   std::thread::id PrintedOn;
   bool InMainThread = true;
   bool HoldConstruction = false;  // an owner waits in its constructor until released
+  // When set, the first page waits (10 s at most) for a turn of the main thread,
+  // so a loaded machine cannot print all pages before the main thread runs.
+  std::atomic<bool> AwaitMainTurn{false};
+  std::atomic<long> MainTurns{0};
+  void WaitForMainTurn() {
+    const long seen = MainTurns;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Two turns: the later one checked the pages after this one was counted.
+    while (MainTurns < seen + 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  }
   void Release() {
     {
       std::lock_guard guard(Lock);
@@ -68,6 +78,7 @@ public:
       AddText(page, "Page " + std::to_string(no), 20000, 20000, 60000, 0, "Arial", 12);
       Publisher()->ReceivePage(&page);
       ++Log.Pages;
+      if (no == 1 && Log.AwaitMainTurn) Log.WaitForMainTurn();
     }
     SetPrinting(false);
     LeavePrinting();
@@ -129,6 +140,7 @@ protected:
     Log.Pages = 0;
     Log.MaxGenerating = 0;
     Log.InMainThread = true;
+    Log.AwaitMainTurn = false;
   }
   void TearDown() override {
     ppBackgroundPrintManager().FlushQueue();
@@ -172,6 +184,7 @@ protected:
 }  // namespace
 
 TEST_F(BackgroundPrint, RunsOnAWorkerWhileTheMainThreadGoesOnOneRequestAtATime) {
+  Log.AwaitMainTurn = true;
   PrintInBackground(40);
   PrintInBackground(3);
   EXPECT_EQ(ppBackgroundPrintManager().RequestCount(), 2);
@@ -180,6 +193,7 @@ TEST_F(BackgroundPrint, RunsOnAWorkerWhileTheMainThreadGoesOnOneRequestAtATime) 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (ppBackgroundPrintManager().RequestCount() > 0 && std::chrono::steady_clock::now() < deadline) {
     if (Log.Pages > 0 && Log.Pages < 40) ++turnsDuringPages;
+    ++Log.MainTurns;
     Application::ProcessMessages();
   }
 

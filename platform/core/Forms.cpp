@@ -1,0 +1,3 @@
+#include "platform/core/Forms.h"
+
+IMPLEMENT_CLASSINFO(TCustomForm, (TClassInfo::Define<TCustomForm, TComponent>("TCustomForm")))
