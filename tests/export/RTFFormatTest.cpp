@@ -243,6 +243,5 @@ TEST_F(RTFWriter, RichTextKeepsItsHighlightsAndPictures) {
   ASSERT_NE(yellow, std::string::npos) << document;
   const auto number = std::count(document.begin() + table, document.begin() + yellow, ';');
   EXPECT_NE(Body(document).find("\\highlight" + std::to_string(number) + " "), std::string::npos) << document;
-  EXPECT_NE(Body(document).find("{\\pict\\picw0\\pich0\\picwgoal300\\pichgoal150\\emfblip\r\n0a0b}"), std::string::npos)
-      << document;
+  EXPECT_NE(Body(document).find("{\\pict\\emfblip\\picwgoal300\\pichgoal150 0a0b}"), std::string::npos) << document;
 }
