@@ -90,7 +90,7 @@ const TraAdapterTable& TraTppSubReportRTTI::Table() {
   using C = TppSubReport;
   static const TraAdapterTable table(
       {
-          raProp<C>("Count", &C::Count),
+          raProp<C>("Count", &C::PrintCount),
           raProp<C>("CurrentExpansionKey", &C::CurrentExpansionKey),
           raProp<C>("CurrentReportKey", &C::CurrentReportKey),
           raProp<C>("DrillDownExpanded", &C::DrillDownExpanded),

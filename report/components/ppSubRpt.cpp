@@ -7,13 +7,12 @@
 #include "report/data/ppDataPipeline.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppPage.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppPrinterSetup.h"
 #include "report/model/ppProducer.h"
 #include "report/model/ppClasUt.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppEngine.h"
-#include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/model/ppCustomReportBinding.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppGroup.h"
@@ -327,7 +326,9 @@ const std::vector<TObject*>& TppSubReport::GetOutlineChildren() {
 
 IppOutlineParticipant* TppSubReport::GetOutlineParent() { return ppFindContainerOf(GetMainReport(), this); }
 
-const TClassInfo& TppSubReport::GetNodeCreatorClass() const { return TppOutlineReportNodeCreator::ClassInfo(); }
+const TClassInfo* TppSubReport::GetNodeCreatorClass() const {
+  return ppNodeCreatorClass(TppNodeCreatorKind::nckReport);
+}
 
 void TppSubReport::OutlineSettingsChanged() {
   if (FReport) FReport->Reset();

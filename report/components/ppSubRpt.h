@@ -41,6 +41,7 @@ public:
   // Attaches a child report (the child report calls it when it joins the
   // sub-report); the old one is let go.
   void SetReport(TppChildReport* aReport);
+  void SetChildReport(TppChildReport* aReport) override { SetReport(aReport); }
 
   TppPrintBehaviorType GetPrintBehavior() const { return FPrintBehavior; }
   void SetPrintBehavior(TppPrintBehaviorType aValue);
@@ -50,8 +51,8 @@ public:
   void SetResetPageNo(bool aValue);
   bool GetTraverseAllData() const { return FTraverseAllData; }
   void SetTraverseAllData(bool aValue);
-  bool GetParentPrinterSetup() const { return FParentPrinterSetup; }
-  void SetParentPrinterSetup(bool aValue);
+  bool GetParentPrinterSetup() const override { return FParentPrinterSetup; }
+  void SetParentPrinterSetup(bool aValue) override;
   bool GetExpandAll() const { return FExpandAll; }
   void SetExpandAll(bool aValue);
   // A component that left the band no longer counts.
@@ -69,7 +70,7 @@ public:
   bool DrillDownExpanded() const;
   int ExpansionCount() const { return FExpansions.Count(); }
   std::string Expansions(int aIndex) const { return FExpansions[aIndex]; }
-  int Count() const { return FCount; }
+  int PrintCount() const override { return FCount; }
 
   // TppStretchable
   void CalcContent() override;
@@ -111,7 +112,7 @@ public:
   // found in the main report's outline tree.
   const std::vector<TObject*>& GetOutlineChildren() override;
   IppOutlineParticipant* GetOutlineParent() override;
-  const TClassInfo& GetNodeCreatorClass() const override;
+  const TClassInfo* GetNodeCreatorClass() const override;
   TppOutlineSettings* GetOutlineSettings() const override { return FOutlineSettings.get(); }
   void OutlineSettingsChanged() override;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/StringList.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/engine/ppCustomBand.h"
 #include "report/engine/ppDetailBandEngine.h"
 #include "report/engine/ppEngine.h"
@@ -334,13 +334,11 @@ public:
   std::string Description() const;
   std::string GetDefaultCaption() const override { return Description(); }
 
-  // The group is breaking and this band must print for it.
-  bool Generation() const { return FGeneration; }
-  void SetGeneration(bool aValue) { FGeneration = aValue; }
-  bool SaveGeneration() const { return FSaveGeneration; }
-  void SetSaveGeneration(bool aValue) { FSaveGeneration = aValue; }
-  // The band continues a print begun on an earlier page.
-  bool Continuing() const { return GetOverFlow() || GetPartialGeneration(); }
+  bool Generation() const override { return FGeneration; }
+  void SetGeneration(bool aValue) override { FGeneration = aValue; }
+  bool SaveGeneration() const override { return FSaveGeneration; }
+  void SetSaveGeneration(bool aValue) override { FSaveGeneration = aValue; }
+  bool Continuing() const override { return GetOverFlow() || GetPartialGeneration(); }
   void ResetObjects() override;
   void SaveToCache(int aPageNo) override;
   void RestoreFromCache(int aPageNo) override;
@@ -373,7 +371,7 @@ public:
   int GetBandTypeCode() const override { return ppbtGroupHeader; }
 
   bool AlreadyPageBreak() const { return FAlreadyPageBreak; }
-  void SetAlreadyPageBreak(bool aValue) { FAlreadyPageBreak = aValue; }
+  void SetAlreadyPageBreak(bool aValue) override { FAlreadyPageBreak = aValue; }
   bool AlreadyColumnBreak() const { return FAlreadyColumnBreak; }
   void SetAlreadyColumnBreak(bool aValue) { FAlreadyColumnBreak = aValue; }
   // The first break of a run prints the header without forcing a page.

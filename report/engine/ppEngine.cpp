@@ -20,7 +20,9 @@ constexpr auto ppMessageInterval = std::chrono::milliseconds(5);
 }  // namespace
 
 TppEngine::TppEngine(TppCustomReport* aReport)
-    : TppCustomEngine(aReport), FPageRequest(std::make_unique<TppPageRequest>()) {
+    : TppCustomEngine(aReport),
+      FPage(std::make_unique<TppPage>(nullptr)),
+      FPageRequest(std::make_unique<TppPageRequest>()) {
   EventMask().Include(TppEventID::evBeforeClose);
   SetCacheRecordSize(TppEngineCheckpoint::RecordSize);
   AddStateBits(ppesStarted);
@@ -31,6 +33,16 @@ TppEngine::~TppEngine() {
   FNoDataText.reset();
   ReleasePipelines();
 }
+
+// The page.
+
+std::unique_ptr<TPersistent> TppEngine::NewPage() const { return std::make_unique<TppPage>(nullptr); }
+
+void TppEngine::CopyPageTo(TPersistent& aCopy) const { aCopy.Assign(FPage.get()); }
+
+void TppEngine::CopyPageFrom(const TPersistent& aCopy) { FPage->Assign(&aCopy); }
+
+void TppEngine::ResetLeftPosition() { FPrintPosition.Left = FPage->GetPageDef()->mmMarginLeft; }
 
 // Report relations.
 

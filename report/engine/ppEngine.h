@@ -55,7 +55,14 @@ public:
   explicit TppEngine(TppCustomReport* aReport);
   ~TppEngine() override;
 
+  // Left of the print position := left margin of the page's page definition.
+  void ResetLeftPosition();
+
   // TppCustomEngine
+  TppPage* GetPage() const final { return FPage.get(); }
+  std::unique_ptr<TPersistent> NewPage() const override;
+  void CopyPageTo(TPersistent& aCopy) const override;
+  void CopyPageFrom(const TPersistent& aCopy) override;
   bool IsPageOutputNeeded() override;
   bool GetColumnFooterPrinted() override;
   bool GetColumnHeaderPrinted() override;
@@ -193,6 +200,7 @@ private:
   void SendTraversalEvents();
   void InitBreakValues();
 
+  std::unique_ptr<TppPage> FPage;
   std::unique_ptr<TppPageRequest> FPageRequest;
   bool FComplete = false;
   bool FPageCountKnown = false;

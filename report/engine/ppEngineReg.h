@@ -1,4 +1,4 @@
 #pragma once
 
-// Makes the bands known to streams, gives every report this engine and lets components lay out in bands.
+// Makes the bands known to streams, gives every report this engine and its outline.
 void ppRegisterEngine();

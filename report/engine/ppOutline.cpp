@@ -89,7 +89,8 @@ void TppOutline::Initialize() {
 
 TppOutlineNodeCreator* TppOutline::CreateNodeCreator(TObject* aParticipant, TppOutlineNodeCreator* aParent) {
   auto* participant = dynamic_cast<IppOutlineParticipant*>(aParticipant);
-  std::unique_ptr<TObject> made(participant ? participant->GetNodeCreatorClass().Create(nullptr) : nullptr);
+  const TClassInfo* creatorClass = participant ? participant->GetNodeCreatorClass() : nullptr;
+  std::unique_ptr<TObject> made(creatorClass ? creatorClass->Create(nullptr) : nullptr);
   auto* creator = dynamic_cast<TppOutlineNodeCreator*>(made.get());
   if (!creator)
     throw EOutlineError(

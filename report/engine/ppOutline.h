@@ -4,34 +4,31 @@
 
 #include "platform/core/Method.h"
 #include "report/model/ppCommunicator.h"
+#include "report/model/ppReportOutline.h"
 
 class TppCustomReport;
 class TppOutlineNode;
 class TppOutlineNodeCreator;
 
-using TppOutlineCreateNodeEvent = TEvent<void(TObject* aComponent, TppOutlineNode* aNode, bool& aAccept)>;
-
 // The report's outline: a tree of bookmarks built while pages are generated,
 // by node creators that parallel the report's participants (the report, its
 // groups and sub-reports). Every page gets a copy of the tree as it stands at
 // the end of that page. Pages generated again add no nodes.
-class TppOutline : public TppCommunicator {
+class TppOutline : public TppCommunicator, public IppReportOutline {
   DECLARE_CLASSINFO()
 public:
   explicit TppOutline(TComponent* aOwner = nullptr);
   ~TppOutline() override;
 
   TppCustomReport* Report() const { return FReport; }
-  // The outline listens to the report it serves.
-  void SetReport(TppCustomReport* aReport);
+  void SetReport(TppCustomReport* aReport) override;
   // A fresh tree and creator tree for a new generation; a report with a
   // collapsed drill-down gets only a placeholder node.
-  void Initialize();
+  void Initialize() override;
   // The creator of the participant's class under aParent, with creators for
   // all its outline children below it.
   TppOutlineNodeCreator* CreateNodeCreator(TObject* aParticipant, TppOutlineNodeCreator* aParent);
-  // The page end: a copy of the tree on the report engine's page.
-  virtual void AddDrawCommandToPage();
+  void AddDrawCommandToPage() override;
   virtual void DoOnCreateNode(TObject* aComponent, TppOutlineNode* aNode, bool& aAccept);
   // Page end of the report: the creators' page nodes, once per page.
   void EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) override;
@@ -41,7 +38,7 @@ public:
   bool PageAlreadyOutlined() const;
   bool Complete() const { return FComplete; }
   int32_t HighPageNo() const { return FHighPageNo; }
-  TppOutlineNode* RootNode() const { return FRootNode.get(); }
+  TppOutlineNode* RootNode() const override { return FRootNode.get(); }
   TppOutlineNodeCreator* ReportNodeCreator() const { return FReportNodeCreator.get(); }
 
   TppOutlineCreateNodeEvent OnCreateNode;

@@ -89,6 +89,16 @@ public:
   virtual int GetBandTypeCode() const { return -1; }
   // The group of a group band; none for other bands.
   virtual TppGroup* GetGroup() const { return nullptr; }
+  // What a group asks of its header and footer; other bands keep these defaults.
+  // The group is breaking and this band must print for it.
+  virtual bool Generation() const { return false; }
+  virtual void SetGeneration(bool) {}
+  virtual bool SaveGeneration() const { return false; }
+  virtual void SetSaveGeneration(bool) {}
+  // The band continues a print begun on an earlier page.
+  virtual bool Continuing() const { return false; }
+  // The header's page break for this group was taken already.
+  virtual void SetAlreadyPageBreak(bool) {}
 
   // Membership.
   TppCustomReport* Report() const { return FReport; }

@@ -369,7 +369,13 @@ bool ppIsRegion(const TObject* aObject) {
   return component && component->IsRegion();
 }
 
-bool ppIsSubReport(const TObject* aObject) {
+bool ppIsSubReport(const TObject* aObject) { return ppAsSubReport(aObject) != nullptr; }
+
+TppComponent* ppAsSubReport(TObject* aObject) {
+  return const_cast<TppComponent*>(ppAsSubReport(static_cast<const TObject*>(aObject)));
+}
+
+const TppComponent* ppAsSubReport(const TObject* aObject) {
   const auto* component = dynamic_cast<const TppComponent*>(aObject);
-  return component && component->IsSubReport();
+  return component && component->IsSubReport() ? component : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "report/model/ppPrintable.h"
 
 class TppBand;
+class TppChildReport;
 class TppCustomReport;
 class TppGroup;
 
@@ -72,6 +73,13 @@ public:
   virtual int StoredCalcOrder() const { return -1; }
   // The child report of a sub-report; none for other components.
   virtual TppCustomReport* GetChildReport() const { return nullptr; }
+  // What a child report asks of the sub-report that holds it; the sub-report answers.
+  // Attaches a child report; the old one is let go.
+  virtual void SetChildReport(TppChildReport*) {}
+  // How often the child report has printed (a part of the drill-down keys).
+  virtual int PrintCount() const { return 0; }
+  virtual bool GetParentPrinterSetup() const { return false; }
+  virtual void SetParentPrinterSetup(bool) {}
 
   TppBand* Band() const { return FBand; }
   TppComponent* Region() const { return FRegion; }
@@ -133,3 +141,6 @@ std::string ppZOrderKey(int32_t aZOrder);
 // The typed questions for objects that may not be components.
 bool ppIsRegion(const TObject* aObject);
 bool ppIsSubReport(const TObject* aObject);
+// The object as a sub-report; none for anything else.
+TppComponent* ppAsSubReport(TObject* aObject);
+const TppComponent* ppAsSubReport(const TObject* aObject);

@@ -2,21 +2,13 @@
 
 #include <utility>
 
-#include "report/page/ppPage.h"
-
 // Reset is the generator's: its constructor calls it once the object is whole.
-TppCustomEngine::TppCustomEngine(TppCustomReport* aReport) : TppCacheable(nullptr), FReport(aReport) {
-  FPage = std::make_unique<TppPage>(nullptr);
-}
+TppCustomEngine::TppCustomEngine(TppCustomReport* aReport) : TppCacheable(nullptr), FReport(aReport) {}
 
 TppCustomEngine::~TppCustomEngine() = default;
 
 void TppCustomEngine::SetPrintPosition(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom) {
   FPrintPosition = {aLeft, aTop, aRight, aBottom};
-}
-
-void TppCustomEngine::ResetLeftPosition() {
-  FPrintPosition.Left = FPage->GetPageDef()->mmMarginLeft;
 }
 
 void TppCustomEngine::DoPageClosed() {

@@ -47,7 +47,13 @@ public:
   ~TppCustomEngine() override;
 
   TppCustomReport* Report() const { return FReport; }
-  TppPage* GetPage() const { return FPage.get(); }
+  // The page being laid out; the generator owns it. None for a generator without pages.
+  virtual TppPage* GetPage() const { return nullptr; }
+  // A group kept together keeps a copy of the page to go back to: a blank page of the
+  // generator's class, and the page copied into it and back.
+  virtual std::unique_ptr<TPersistent> NewPage() const { return nullptr; }
+  virtual void CopyPageTo(TPersistent&) const {}
+  virtual void CopyPageFrom(const TPersistent&) {}
 
   int32_t AbsolutePageNo() const { return FAbsolutePageNo; }
   int32_t AbsolutePageCount() const { return FAbsolutePageCount; }
@@ -67,8 +73,6 @@ public:
   bool SilentErrors() const { return FSilentErrors; }
 
   void SetPrintPosition(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom);
-  // Left of the print position := left margin of the page's page definition.
-  void ResetLeftPosition();
   void SetStop(bool aValue) { FStop = aValue; }
   // A sub-report keeps its child's engine busy between its page requests, so
   // that a reset from elsewhere does not lose the child run.
@@ -144,7 +148,6 @@ protected:
   bool FPageHasOutput = false;
 
 private:
-  std::unique_ptr<TppPage> FPage;
   TppCustomReport* FReport;
   bool FSilentErrors = false;
   bool FStop = false;

@@ -16,9 +16,9 @@
 #include "report/model/ppComponent.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppHReaderUtils.h"
+#include "report/model/ppReportTemplateIntf.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
-#include "report/templates/ppTemplate.h"
 
 IMPLEMENT_CLASSINFO(TppCustomReport,
                     (TClassInfo::Define<TppCustomReport, TppProducer>("TppCustomReport")
@@ -535,7 +535,7 @@ void TppCustomReport::SetReportDesigner(TppReportDesigner* aDesigner) {
   if (isMain) SendDesignEvent(kDesignDesignerDetached, kDesignEventGroup, this);
   FReportDesigner = aDesigner;
   if (loadTemplate && aDesigner) {
-    if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->Load();
+    if (auto* layout = dynamic_cast<IppReportTemplate*>(FTemplate.get())) layout->Load();
   }
   SetDesigner(aDesigner ? aDesigner->GetFormDesigner() : nullptr);
   if (isMain) SendDesignEvent(kDesignDesignerAttached, kDesignEventGroup, this);
@@ -672,7 +672,7 @@ void TppCustomReport::ChangeOwner(TComponent* aNewOwner) {
   for (TppGroup* group : FGroups) group->ChangeOwner(aNewOwner);
   for (TppBand* band : FBands) band->ChangeOwner(aNewOwner);
   for (TppCommunicator* module : FModules) module->ChangeOwner(aNewOwner);
-  if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->SetRoot(aNewOwner);
+  if (auto* layout = dynamic_cast<IppReportTemplate*>(FTemplate.get())) layout->SetRoot(aNewOwner);
 }
 
 void TppCustomReport::AddState(TppStateBits aBits) {
@@ -694,7 +694,7 @@ void TppCustomReport::RemoveState(TppStateBits aBits) {
 void TppCustomReport::LanguageChanged() {
   TppProducer::LanguageChanged();
   for (TppBand* band : FBands) band->LanguageChanged();
-  if (auto* layout = dynamic_cast<TppTemplate*>(FTemplate.get())) layout->LanguageIndex = LanguageIndex();
+  if (auto* layout = dynamic_cast<IppReportTemplate*>(FTemplate.get())) layout->SetLanguageIndex(LanguageIndex());
   SendDesignEvent(kDesignLanguageChanged, kDesignEventGroup, this);
   SendNotify(this, TppOperationType::opLanguageChanged);
 }

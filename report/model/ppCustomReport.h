@@ -234,7 +234,7 @@ public:
   // the top of its outline and has no settings of its own unless published.
   const std::vector<TObject*>& GetOutlineChildren() override;
   IppOutlineParticipant* GetOutlineParent() override { return nullptr; }
-  const TClassInfo& GetNodeCreatorClass() const override;
+  const TClassInfo* GetNodeCreatorClass() const override;
   TppOutlineSettings* GetOutlineSettings() const override { return nullptr; }
   void OutlineSettingsChanged() override { Reset(); }
   // In band-list order the sub-reports of the bands before the detail band;

@@ -8,9 +8,7 @@
 
 #include "platform/core/Exception.h"
 #include "report/page/ppPublisher.h"
-#include "report/components/ppSubRpt.h"
 #include "report/model/ppCustomEngine.h"
-#include "report/engine/ppOutlineReportNodeCreator.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppExceptions.h"
@@ -61,10 +59,10 @@ void TppCustomReport::GetSubReports(TStrings& aList) const { ListSubReports(*thi
 void TppCustomReport::GetAllSubReports(TStrings& aList) const { ListSubReports(*this, true, aList); }
 
 void TppCustomReport::GetNestingKey(std::string& aKey) const {
-  auto* sub = dynamic_cast<const TppSubReport*>(Parent());
+  const TppComponent* sub = ppAsSubReport(Parent());
   if (!sub) return;
   char number[16];
-  std::snprintf(number, sizeof number, "%8d", sub->Count());
+  std::snprintf(number, sizeof number, "%8d", sub->PrintCount());
   aKey += std::string(number) + "|";
   if (TppCustomReport* holder = sub->GetReport()) holder->GetNestingKey(aKey);
 }
@@ -92,7 +90,9 @@ const std::vector<TObject*>& TppCustomReport::GetOutlineChildren() {
   return FOutlineChildren;
 }
 
-const TClassInfo& TppCustomReport::GetNodeCreatorClass() const { return TppOutlineReportNodeCreator::ClassInfo(); }
+const TClassInfo* TppCustomReport::GetNodeCreatorClass() const {
+  return ppNodeCreatorClass(TppNodeCreatorKind::nckReport);
+}
 
 IppOutlineParticipant* ppFindContainerOf(IppOutlineParticipant* aStart, const TObject* aObject) {
   if (!aStart) return nullptr;

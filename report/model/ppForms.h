@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Forms.h"
 #include "platform/core/Method.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppSettings.h"
 
 class TIcon;

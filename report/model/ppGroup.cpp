@@ -7,11 +7,8 @@
 #include "platform/core/Filer.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/data/ppCustomDataPipeline.h"
-#include "report/page/ppPage.h"
 #include "report/model/ppPrinter.h"
-#include "report/engine/ppBands.h"
 #include "report/model/ppCustomEngine.h"
-#include "report/engine/ppOutlineGroupNodeCreator.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -185,7 +182,7 @@ void TppGroup::StartBreak() {
 
 void TppGroup::SetBandsBreaking() {
   for (TppBand* band : {FHeaderBand, FFooterBand})
-    if (auto* groupBand = dynamic_cast<TppGroupBand*>(band)) groupBand->SetGeneration(true);
+    if (band) band->SetGeneration(true);
 }
 
 void TppGroup::InitBreakValue() {
@@ -244,24 +241,23 @@ void TppGroup::RecordRunStart(int32_t aPageNo, int32_t aColumn) {
 }
 
 bool TppGroup::HeaderStartsGroup() const {
-  auto* header = dynamic_cast<TppGroupBand*>(FHeaderBand);
-  return header && header->Generation() && !header->Continuing();
+  return FHeaderBand && FHeaderBand->Generation() && !FHeaderBand->Continuing();
 }
 
 void TppGroup::SetHeaderAlreadyPageBreak(bool aValue) {
-  if (auto* header = dynamic_cast<TppGroupHeaderBand*>(FHeaderBand)) header->SetAlreadyPageBreak(aValue);
+  if (FHeaderBand) FHeaderBand->SetAlreadyPageBreak(aValue);
 }
 
 // Enclosing headers reprinted above orphaned footers are no new break.
 void TppGroup::SuspendHeaderGeneration() {
-  if (auto* header = dynamic_cast<TppGroupBand*>(FHeaderBand)) {
-    header->SetSaveGeneration(header->Generation());
-    header->SetGeneration(false);
+  if (FHeaderBand) {
+    FHeaderBand->SetSaveGeneration(FHeaderBand->Generation());
+    FHeaderBand->SetGeneration(false);
   }
 }
 
 void TppGroup::ResumeHeaderGeneration() {
-  if (auto* header = dynamic_cast<TppGroupBand*>(FHeaderBand)) header->SetGeneration(header->SaveGeneration());
+  if (FHeaderBand) FHeaderBand->SetGeneration(FHeaderBand->SaveGeneration());
 }
 
 // --- page range ----------------------------------------------------------------
@@ -357,7 +353,7 @@ void TppGroup::PrepareKeepTogether() {
     FKeepTogetherCache = std::make_unique<TppCacheManager>(FReport);
     AddReference(FKeepTogetherCache.get());
   }
-  if (!FKeepTogetherPage) FKeepTogetherPage = std::make_unique<TppPage>();
+  if (!FKeepTogetherPage && FReport->Engine()) FKeepTogetherPage = FReport->Engine()->NewPage();
   FreeKeepTogetherCache();
 }
 
@@ -383,7 +379,7 @@ void TppGroup::BeginKeepTogether() {
   FreeKeepTogetherCache();
   FKeepTogetherCache->SavePage(0);
   FKeepTogetherCache->SetDumpNotification(true);
-  if (engine->GetPage()) FKeepTogetherPage->Assign(engine->GetPage());
+  if (FKeepTogetherPage) engine->CopyPageTo(*FKeepTogetherPage);
 }
 
 void TppGroup::RestoreKeepTogether() {
@@ -394,7 +390,7 @@ void TppGroup::RestoreKeepTogether() {
   FKeepTogetherCache->SetDumpNotification(false);
   engine->RestorePipelinePositions();
   FKeptTogether = true;
-  if (engine->GetPage()) engine->GetPage()->Assign(FKeepTogetherPage.get());
+  if (FKeepTogetherPage) engine->CopyPageFrom(*FKeepTogetherPage);
 }
 
 // --- properties --------------------------------------------------------------
@@ -568,7 +564,7 @@ IppOutlineParticipant* TppGroup::GetOutlineParent() {
   return ppFindContainerOf(main ? main : FReport, this);
 }
 
-const TClassInfo& TppGroup::GetNodeCreatorClass() const { return TppOutlineGroupNodeCreator::ClassInfo(); }
+const TClassInfo* TppGroup::GetNodeCreatorClass() const { return ppNodeCreatorClass(TppNodeCreatorKind::nckGroup); }
 
 // --- streaming -----------------------------------------------------------------
 

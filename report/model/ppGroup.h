@@ -15,7 +15,6 @@ class TppComponent;
 class TppCustomReport;
 class TppDataPipeline;
 class TppDataPipelineList;
-class TppPage;
 
 PUBLISHED_ENUM(TppBreakType, btDataField, btCustomField);
 
@@ -164,7 +163,7 @@ public:
   // report, or the group or sub-report whose children hold this group.
   const std::vector<TObject*>& GetOutlineChildren() override;
   IppOutlineParticipant* GetOutlineParent() override;
-  const TClassInfo& GetNodeCreatorClass() const override;
+  const TClassInfo* GetNodeCreatorClass() const override;
   void OutlineSettingsChanged() override { ResetReport(); }
 
   // The report's Reset, when the group has one.
@@ -218,7 +217,7 @@ private:
   std::string FBreakValue;
   std::string FPriorValue;
   std::unique_ptr<TppCacheManager> FKeepTogetherCache;
-  std::unique_ptr<TppPage> FKeepTogetherPage;
+  std::unique_ptr<TPersistent> FKeepTogetherPage;
   bool FResettingCache = false;
   TppDataPipeline* FDataPipeline = nullptr;
   std::string FDataPipelineName;

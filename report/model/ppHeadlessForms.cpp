@@ -1,6 +1,6 @@
 #include "report/model/ppHeadlessForms.h"
 
-#include "report/page/ppDevice.h"
+#include "report/model/ppDeviceClasses.h"
 #include "report/model/ppProducer.h"
 
 void TppHeadlessPrintDialog::Init() {

@@ -6,7 +6,7 @@
 
 #include "platform/core/Method.h"
 #include "platform/graphics/Icon.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppPrinterSetup.h"
 #include "report/model/ppRelative.h"
 #include "report/model/ppResourceManager.h"

@@ -11,10 +11,9 @@
 #include "report/page/ppPublisher.h"
 #include "report/model/ppPrinterSetup.h"
 #include "report/model/ppCustomEngine.h"
-#include "report/components/ppSubRpt.h"
-#include "report/engine/ppOutline.h"
 #include "report/page/ppOutlineNode.h"
 #include "report/model/ppCache.h"
+#include "report/model/ppComponent.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
@@ -202,10 +201,8 @@ void TppReport::PageRequest(TObject*, TppPageRequest* aPageRequest) {
 // Outline.
 
 void TppReport::PrepareOutline() {
-  if (!FOutline) {
-    FOutline = std::make_unique<TppOutline>();
-    FOutline->OnCreateNode = TppOutlineCreateNodeEvent(this, &TppReport::OutlineNodeCreate);
-  }
+  if (!FOutline) FOutline = ppCreateOutline(TppOutlineCreateNodeEvent(this, &TppReport::OutlineNodeCreate));
+  if (!FOutline) return;
   FOutline->SetReport(this);
   FOutline->Initialize();
 }
@@ -633,18 +630,18 @@ IMPLEMENT_CLASSINFO(TppReport,
 // Child report.
 
 TppChildReport::~TppChildReport() {
-  if (auto* sub = dynamic_cast<TppSubReport*>(Parent()); sub && sub->Report() == this) sub->SetReport(nullptr);
+  if (TppComponent* sub = ppAsSubReport(Parent()); sub && sub->GetChildReport() == this) sub->SetChildReport(nullptr);
 }
 
 void TppChildReport::SetParent(TppRelative* aParent) {
-  auto* old = dynamic_cast<TppSubReport*>(Parent());
+  TppComponent* old = ppAsSubReport(Parent());
   TppBandedReport::SetParent(aParent);
-  if (old && old != aParent && old->Report() == this) old->SetReport(nullptr);
-  if (auto* sub = dynamic_cast<TppSubReport*>(aParent)) sub->SetReport(this);
+  if (old && old != aParent && old->GetChildReport() == this) old->SetChildReport(nullptr);
+  if (TppComponent* sub = ppAsSubReport(aParent)) sub->SetChildReport(this);
 }
 
 std::string TppChildReport::GetDescription() const {
-  auto* sub = dynamic_cast<TppSubReport*>(Parent());
+  TppComponent* sub = ppAsSubReport(Parent());
   return sub ? sub->GetCaption() : std::string();
 }
 
@@ -669,7 +666,7 @@ void TppChildReport::Transfer(TPersistent* aSource) {
 }
 
 void TppChildReport::CheckParentPrinterSetup() {
-  auto* sub = dynamic_cast<TppSubReport*>(Parent());
+  TppComponent* sub = ppAsSubReport(Parent());
   if (!ParentReport() || !sub || !sub->GetParentPrinterSetup()) return;
   if (!GetPrinterSetup()->IsEqual(*ParentReport()->GetPrinterSetup())) sub->SetParentPrinterSetup(false);
 }

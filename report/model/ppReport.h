@@ -5,10 +5,10 @@
 
 #include "report/data/ppASField.h"
 #include "report/model/ppCustomReport.h"
+#include "report/model/ppReportOutline.h"
 
 class TppCacheManager;
 class TppCustomAutoSearchDialog;
-class TppOutline;
 class TppOutlineNode;
 class TppParameterList;
 
@@ -106,7 +106,7 @@ public:
   void SetOutlineSettings(TppOutlineReportSettings* aValue);
   // The outline of the run: it exists from the first page request of a job
   // until the next Reset outside printing.
-  TppOutline* Outline() const { return FOutline.get(); }
+  IppReportOutline* Outline() const { return FOutline.get(); }
   // With the outline enabled, the outline's copy goes on the engine's page.
   void AddOutlineDrawCommand() override;
   // Also frees the outline, unless printing.
@@ -179,7 +179,7 @@ private:
   bool FCachePages = false;
   bool FInSearchStep = false;
   std::unique_ptr<TppOutlineReportSettings> FOutlineSettings;
-  std::unique_ptr<TppOutline> FOutline;
+  std::unique_ptr<IppReportOutline> FOutline;
   TppParameterList* FParameters = nullptr;
   std::string FLegacyDataSourceName;
   std::string FLegacyOrientation;

@@ -9,7 +9,17 @@ namespace {
 
 constexpr int kFindTextString = 1069;  // "<FindText>"
 
+std::array<const TClassInfo*, 2> NodeCreatorClasses{};
+
 }  // namespace
+
+void ppRegisterNodeCreatorClass(TppNodeCreatorKind aKind, const TClassInfo& aClass) {
+  NodeCreatorClasses[static_cast<size_t>(aKind)] = &aClass;
+}
+
+const TClassInfo* ppNodeCreatorClass(TppNodeCreatorKind aKind) {
+  return NodeCreatorClasses[static_cast<size_t>(aKind)];
+}
 
 // Settings.
 

@@ -194,6 +194,12 @@ private:
 
 class TppOutlineSettings;
 
+// The node creators the outline makes for its participants; the outline registers a class for each kind.
+enum class TppNodeCreatorKind { nckReport, nckGroup };
+void ppRegisterNodeCreatorClass(TppNodeCreatorKind aKind, const TClassInfo& aClass);
+// None while nothing is registered for the kind.
+const TClassInfo* ppNodeCreatorClass(TppNodeCreatorKind aKind);
+
 // A report object that takes part in the outline: the report, its groups and
 // its sub-reports. The outline builds one node creator per participant, in a
 // tree parallel to theirs.
@@ -204,8 +210,8 @@ public:
   virtual const std::vector<TObject*>& GetOutlineChildren() = 0;
   // The participant whose outline children hold this one; none at the top.
   virtual IppOutlineParticipant* GetOutlineParent() = 0;
-  // The class of the node creator that serves this participant.
-  virtual const TClassInfo& GetNodeCreatorClass() const = 0;
+  // The class of the node creator that serves this participant; none while no outline is registered.
+  virtual const TClassInfo* GetNodeCreatorClass() const = 0;
   // None for a participant without settings of its own.
   virtual TppOutlineSettings* GetOutlineSettings() const = 0;
   virtual void OutlineSettingsChanged() = 0;

@@ -5,8 +5,9 @@
 #include "platform/core/Method.h"
 #include "platform/core/StringList.h"
 #include "report/page/ppPage.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppCommunicator.h"
+#include "report/model/ppDeviceClasses.h"
 
 class TppDraw2DBarCode;
 class TppDrawBarCode;
@@ -132,21 +133,3 @@ public:
   // Exact (case-sensitive) names; any other name stays as it is.
   static std::string SubstituteFont(const std::string& aFontName);
 };
-
-// The registry of device classes by device name. A class registers with its
-// static DeviceName; registering also enters it in the streaming registry.
-using TppDeviceNameFunc = std::string (*)();
-void ppRegisterDeviceClass(const TClassInfo* aClass, TppDeviceNameFunc aDeviceName);
-void ppUnregisterDeviceClass(const TClassInfo* aClass);
-template <class T>
-void ppRegisterDeviceClass() {
-  ppRegisterDeviceClass(&T::ClassInfo(), &T::DeviceName);
-}
-template <class T>
-void ppUnregisterDeviceClass() {
-  ppUnregisterDeviceClass(&T::ClassInfo());
-}
-// The device names in registration order.
-void ppGetDeviceNames(TStrings& aList);
-// The class registered under the name (case-insensitive), none when there is none.
-const TClassInfo* ppDeviceClassForName(const std::string& aDeviceName);

@@ -8,7 +8,7 @@
 #include "platform/core/Method.h"
 #include "platform/graphics/Graphics.h"
 #include "report/data/ppDataType.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppPrinterSetup.h"
 #include "report/model/ppBorder.h"
 #include "report/model/ppRelative.h"
@@ -99,7 +99,7 @@ private:
 
 // A generated page: numbers and flags, its own printer setup, and its draw
 // commands as its children in drawing order.
-class TppPage : public TppRelative {
+class TppPage : public TppRelative, public IppRequestedPage {
   DECLARE_CLASSINFO()
 public:
   explicit TppPage(TComponent* aOwner = nullptr);
@@ -134,9 +134,9 @@ public:
   void AddChild(TppRelative* aChild) override;
   int RemoveChild(TppRelative* aChild) override;
 
-  int32_t GetAbsolutePageNo() const { return FAbsolutePageNo; }
+  int32_t GetAbsolutePageNo() const override { return FAbsolutePageNo; }
   void SetAbsolutePageNo(int32_t aValue) { FAbsolutePageNo = aValue; }
-  int32_t GetAbsolutePageCount() const { return FAbsolutePageCount; }
+  int32_t GetAbsolutePageCount() const override { return FAbsolutePageCount; }
   void SetAbsolutePageCount(int32_t aValue) { FAbsolutePageCount = aValue; }
   bool GetCalculation() const { return FCalculation; }
   void SetCalculation(bool aValue) { FCalculation = aValue; }
@@ -146,13 +146,13 @@ public:
   void SetControlGroupBreakNo(int32_t aValue) { FControlGroupBreakNo = aValue; }
   std::string GetDocumentName() const { return FDocumentName; }
   void SetDocumentName(const std::string& aValue) { FDocumentName = aValue; }
-  bool GetFirstPage() const { return FFirstPage; }
+  bool GetFirstPage() const override { return FFirstPage; }
   void SetFirstPage(bool aValue) { FFirstPage = aValue; }
   bool GetFinal() const { return FFinal; }
   void SetFinal(bool aValue) { FFinal = aValue; }
   int32_t GetLanguageIndex() const { return FLanguageIndex; }
   void SetLanguageIndex(int32_t aValue) { FLanguageIndex = aValue; }
-  bool GetLastPage() const { return FLastPage; }
+  bool GetLastPage() const override { return FLastPage; }
   void SetLastPage(bool aValue) { FLastPage = aValue; }
   TppPageDef* GetPageDef() const { return FPrinterSetup->PageDef(); }
   int32_t GetPageNo() const { return FPageNo; }

@@ -6,7 +6,7 @@
 #include "report/page/ppDrawRichText.h"
 #include "report/page/ppOutlineNode.h"
 #include "report/page/ppPage.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 
 void ppRegisterPage() {
   for (const TClassInfo* cls :

@@ -8,7 +8,7 @@
 #include "platform/core/Method.h"
 #include "platform/core/Threads.h"
 #include "report/page/ppPage.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppCommunicator.h"
 
 class TppDevice;

@@ -11,7 +11,7 @@
 #include "platform/core/Streams.h"
 #include "report/data/ppASField.h"
 #include "report/model/ppPrinterSetup.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 
 class Exception;
 class TppCustomReport;

@@ -12,6 +12,7 @@
 #include "platform/core/Persistent.h"
 #include "platform/core/Streams.h"
 #include "platform/core/TypInfo.h"
+#include "report/model/ppReportTemplateIntf.h"
 
 class TReader;
 class TppDataPipeline;
@@ -106,7 +107,7 @@ void ppSetTemplateFolder(const std::filesystem::path& aFolder);
 
 // Reads a component stream, binary or text, into the objects of its owner and
 // writes the owner out again, to and from a file, a stream or a database field.
-class TppTemplate : public TppCustomTemplate {
+class TppTemplate : public TppCustomTemplate, public IppReportTemplate {
   DECLARE_CLASSINFO()
 public:
   using TppTemplateEvent = TEvent<void(TObject* aTemplate)>;
@@ -118,10 +119,11 @@ public:
   ~TppTemplate() override;
 
   TComponent* Root() const { return FRoot; }
-  void SetRoot(TComponent* aRoot) { FRoot = aRoot; }
+  void SetRoot(TComponent* aRoot) override { FRoot = aRoot; }
   std::string FileExtension;
   std::string FileFilter;
   int LanguageIndex = 0;
+  void SetLanguageIndex(int aIndex) override { LanguageIndex = aIndex; }
   bool SecondaryEventsEnabled = true;
   // FileName names an existing file that may not be written.
   bool ReadOnly() const;
@@ -137,7 +139,7 @@ public:
   void SetFileName(const std::string& aValue) override;
   bool ValidDatabaseSettings() override;
 
-  virtual void Load();
+  void Load() override;
   virtual void LoadFromStream(TStream& aStream);
   virtual void LoadFromDatabase();
   virtual void LoadFromFile();

@@ -129,7 +129,7 @@ TEST_F(ppSubRptTest, NestedSubReportsFindTheirPlaceInTheOutlineTree) {
   EXPECT_EQ(sub->GetOutlineChildren(), (std::vector<TObject*>{inner}));
   EXPECT_EQ(inner->GetOutlineParent(), static_cast<IppOutlineParticipant*>(sub));
   EXPECT_EQ(sub->GetOutlineParent(), static_cast<IppOutlineParticipant*>(report));
-  EXPECT_EQ(&inner->GetNodeCreatorClass(), &TppOutlineReportNodeCreator::ClassInfo());
+  EXPECT_EQ(inner->GetNodeCreatorClass(), &TppOutlineReportNodeCreator::ClassInfo());
   // Nesting keys name the print of every sub-report on the way up; a drill-down
   // key inside a child report starts with the key of that child.
   std::string key;

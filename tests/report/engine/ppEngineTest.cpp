@@ -53,6 +53,26 @@ protected:
 // further page, 35 on page 20 followed by the summary.
 constexpr int kPages = 20;
 
+TEST_F(ppEngineTest, ItsPageGivesTheLeftMarginAndIsCopiedForAGroupKeptTogether) {
+  Build(1);
+  TppEngine* engine = ppEngineOf(report);
+  ASSERT_NE(engine->GetPage(), nullptr);
+  EXPECT_EQ(engine->GetPage()->Owner(), nullptr);
+  engine->SetPrintPosition(1, 2, 3, 4);
+  engine->GetPage()->GetPageDef()->mmMarginLeft = 6350;
+  engine->ResetLeftPosition();
+  EXPECT_EQ(engine->PrintPosition(), (TppPrintPosition{6350, 2, 3, 4}));
+
+  std::unique_ptr<TPersistent> copy = engine->NewPage();
+  engine->GetPage()->SetPageNo(7);
+  engine->CopyPageTo(*copy);
+  engine->GetPage()->SetPageNo(8);
+  engine->GetPage()->GetPageDef()->mmMarginLeft = 0;
+  engine->CopyPageFrom(*copy);
+  EXPECT_EQ(engine->GetPage()->GetPageNo(), 7);
+  EXPECT_EQ(engine->GetPage()->GetPageDef()->mmMarginLeft, 6350);
+}
+
 TEST_F(ppEngineTest, OnePassPlacesEveryBandOnEveryPage) {
   Build(1000);
   Request(TppPageSettingType::psAll);

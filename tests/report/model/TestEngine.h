@@ -6,7 +6,7 @@
 
 #include "platform/core/Exception.h"
 #include "report/page/ppPage.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/model/ppCustomEngine.h"
 #include "report/model/ppCustomReport.h"
 
@@ -30,6 +30,10 @@ public:
   int Requests = 0;
   int Resets = 0;
 
+  TppPage* GetPage() const override { return FPage.get(); }
+  std::unique_ptr<TPersistent> NewPage() const override { return std::make_unique<TppPage>(); }
+  void CopyPageTo(TPersistent& aCopy) const override { aCopy.Assign(FPage.get()); }
+  void CopyPageFrom(const TPersistent& aCopy) override { FPage->Assign(&aCopy); }
   bool IsPageOutputNeeded() override { return Busy(); }
   bool GetColumnFooterPrinted() override { return false; }
   bool GetColumnHeaderPrinted() override { return false; }
@@ -119,4 +123,5 @@ private:
     DoPageClosed();
   }
   int FLastPage = 0;
+  std::unique_ptr<TppPage> FPage = std::make_unique<TppPage>();
 };

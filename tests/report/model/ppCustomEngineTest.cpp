@@ -139,11 +139,9 @@ TEST(TppCustomEngine, PrintPositionAndStop) {
   TBareEngine engine(nullptr);
   engine.SetPrintPosition(1, 2, 3, 4);
   EXPECT_EQ(engine.PrintPosition(), (TppPrintPosition{1, 2, 3, 4}));
-  ASSERT_NE(engine.GetPage(), nullptr);
-  EXPECT_EQ(engine.GetPage()->Owner(), nullptr);
-  engine.GetPage()->GetPageDef()->mmMarginLeft = 6350;
-  engine.ResetLeftPosition();
-  EXPECT_EQ(engine.PrintPosition(), (TppPrintPosition{6350, 2, 3, 4}));
+  // The page is the generator's own; the bare one has none to copy.
+  EXPECT_EQ(engine.GetPage(), nullptr);
+  EXPECT_EQ(engine.NewPage(), nullptr);
   engine.SetStop(true);
   EXPECT_TRUE(engine.Stop());
   EXPECT_TRUE(engine.InheritsFrom(TppCacheable::ClassInfo()));

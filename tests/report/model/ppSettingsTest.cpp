@@ -24,7 +24,7 @@ public:
   // Only the settings notifications matter here.
   const std::vector<TObject*>& GetOutlineChildren() override { return NoChildren; }
   IppOutlineParticipant* GetOutlineParent() override { return nullptr; }
-  const TClassInfo& GetNodeCreatorClass() const override { return ClassInfo(); }
+  const TClassInfo* GetNodeCreatorClass() const override { return &ClassInfo(); }
   TppOutlineSettings* GetOutlineSettings() const override { return GetOutline(); }
   std::vector<TObject*> NoChildren;
 

@@ -6,7 +6,7 @@
 #include "report/components/ppGraphicsReg.h"
 #include "report/components/ppTextsReg.h"
 #include "report/page/ppDrawCommands.h"
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 #include "report/components/ppSubRpt.h"
 
 IMPLEMENT_CLASSINFO(template_test::TTemplateForm,

@@ -1,10 +1,9 @@
-#include "report/page/ppPageRequest.h"
+#include "report/model/ppPageRequest.h"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/core/SysUtils.h"
-#include "report/page/ppPage.h"
 
 IMPLEMENT_CLASSINFO(TppPageRequest,
                     (TClassInfo::Define<TppPageRequest, TPersistent>("TppPageRequest")
@@ -16,10 +15,6 @@ IMPLEMENT_CLASSINFO(TppPageRequest,
                          .Default(TppPageSettingType::psAll)
                          .Property("PageRange", &TppPageRequest::GetPageRange, &TppPageRequest::SetPageRange)
                          .Default(TppPageRangeType::prAll)))
-
-namespace {
-
-}  // namespace
 
 void TppPageRequest::Assign(const TPersistent* aSource) {
   const auto* source = dynamic_cast<const TppPageRequest*>(aSource);
@@ -43,7 +38,7 @@ void TppPageRequest::SetPageList(TStringList* aValue) {
 
 bool TppPageRequest::IsListed(int32_t aPageNo) const { return FPageList.IndexOf(std::to_string(aPageNo)) >= 0; }
 
-bool TppPageRequest::IsRequested(const TppPage& aPage) {
+bool TppPageRequest::IsRequested(const IppRequestedPage& aPage) {
   const int32_t pageNo = aPage.GetAbsolutePageNo();
   bool requested = false;
   switch (FPageSetting) {
@@ -73,7 +68,7 @@ bool TppPageRequest::IsRequested(const TppPage& aPage) {
   return requested;
 }
 
-bool TppPageRequest::IsComplete(const TppPage& aPage) const {
+bool TppPageRequest::IsComplete(const IppRequestedPage& aPage) const {
   switch (FPageSetting) {
     case TppPageSettingType::psAll:
     case TppPageSettingType::psLastPage:

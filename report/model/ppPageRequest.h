@@ -4,7 +4,17 @@
 #include "platform/core/Persistent.h"
 #include "platform/core/StringList.h"
 
-class TppPage;
+// The numbers and flags of a page that a request is decided on; the page answers them.
+class IppRequestedPage {
+public:
+  virtual int32_t GetAbsolutePageNo() const = 0;
+  virtual int32_t GetAbsolutePageCount() const = 0;
+  virtual bool GetFirstPage() const = 0;
+  virtual bool GetLastPage() const = 0;
+
+protected:
+  ~IppRequestedPage() = default;
+};
 
 PUBLISHED_ENUM(TppPageSettingType, psAll, psPageList, psSinglePage, psFirstPage, psLastPage, psPageRange);
 PUBLISHED_ENUM(TppPageRangeType, prAll, prOddPages, prEvenPages);
@@ -22,8 +32,8 @@ public:
   void Reset();
 
   // A single-page request beyond the last page moves to the last page.
-  bool IsRequested(const TppPage& aPage);
-  bool IsComplete(const TppPage& aPage) const;
+  bool IsRequested(const IppRequestedPage& aPage);
+  bool IsComplete(const IppRequestedPage& aPage) const;
   void Merge(const TppPageRequest& aOther);
 
   TStringList* GetPageList() const { return &FPageList; }

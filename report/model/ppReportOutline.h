@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "platform/core/Method.h"
+
+class TppCustomReport;
+class TppOutlineNode;
+
+using TppOutlineCreateNodeEvent = TEvent<void(TObject* aComponent, TppOutlineNode* aNode, bool& aAccept)>;
+
+// The report's outline as the report drives it; the engine's outline answers it and registers its maker.
+class IppReportOutline {
+public:
+  virtual ~IppReportOutline() = default;
+  // The outline listens to the report it serves.
+  virtual void SetReport(TppCustomReport* aReport) = 0;
+  // A fresh tree for a new generation.
+  virtual void Initialize() = 0;
+  // The page end: a copy of the tree on the report engine's page.
+  virtual void AddDrawCommandToPage() = 0;
+  virtual TppOutlineNode* RootNode() const = 0;
+};
+
+// Makes an outline that asks aOnCreateNode about every node it is to add.
+using TppOutlineFactory = std::function<std::unique_ptr<IppReportOutline>(TppOutlineCreateNodeEvent aOnCreateNode)>;
+// Returns the factory it replaces.
+TppOutlineFactory ppSetOutlineFactory(TppOutlineFactory aFactory);
+// None while no factory is set.
+std::unique_ptr<IppReportOutline> ppCreateOutline(TppOutlineCreateNodeEvent aOnCreateNode);
