@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/Streams.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/richedit/RichEdit.h"
 
 class TppDrawRichText;
 
@@ -32,14 +34,30 @@ public:
   TColor Color = clWhite;
 };
 
-// The access the export devices create: our rich-edit engine with the report's RTF engine.
-class TExtraDeviceRichEdit : public TExtraCustomRichEdit {
+// The access of the class library: each call loads the stream into a hidden control of its own,
+// cut to the range for the texts, and draws through a metafile at the screen's resolution.
+class TExtraRichEdit : public TExtraCustomRichEdit {
 public:
   using TExtraCustomRichEdit::TExtraCustomRichEdit;
   void PlainText(std::string& S) override;
   void RTFText(std::string& S) override;
   void DrawTo(TBitmap* B, TCanvas& C, int32_t p, bool Resize, TRect& R) override;
 
-private:
+protected:
   std::string StreamBytes() const;
+  // With Resize, B grows to 300 pixels per inch and R becomes the whole of it; the resolution R is drawn at.
+  static int32_t ResizeTarget(TBitmap* B, int32_t p, bool Resize, TRect& R);
+
+private:
+  std::unique_ptr<TRichEdit> LoadedControl() const;
+};
+
+// The access the export devices create: the report's RTF engine, whose lines break as on the
+// page (45 twips in from the left) and which draws straight onto the canvas at its resolution.
+class TExtraDeviceRichEdit : public TExtraRichEdit {
+public:
+  using TExtraRichEdit::TExtraRichEdit;
+  void PlainText(std::string& S) override;
+  void RTFText(std::string& S) override;
+  void DrawTo(TBitmap* B, TCanvas& C, int32_t p, bool Resize, TRect& R) override;
 };

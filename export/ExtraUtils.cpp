@@ -232,3 +232,5 @@ void FillWhite(TBitmap& aBitmap) {
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   canvas.FillRect(TRect{0, 0, aBitmap.GetWidth(), aBitmap.GetHeight()});
 }
+
+std::unique_ptr<TRichEdit> CreateHiddenRichEdit() { return std::make_unique<TRichEdit>(); }

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/richedit/RichEdit.h"
 
 // Unit conversions of the export writers. Lengths are integer microns; the
 // inch factor is 0.0393701 per millimetre except in MicronsToPixels (0.039371).
@@ -37,6 +39,9 @@ std::string SheetRecord(uint16_t aId, const std::string& aData);
 bool IsNumber(const std::string& aText, const std::string& aAllowed);
 double ParseNumber(const std::string& aText);
 std::string NumberMask(const std::string& aText, const std::string& aAllowed);
+
+// A rich-edit control of the class library that is never shown.
+std::unique_ptr<TRichEdit> CreateHiddenRichEdit();
 
 std::string ColorToHTML(TColor aColor);
 std::string ColorToDigits(TColor aColor);

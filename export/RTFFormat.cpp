@@ -308,7 +308,9 @@ std::string TRTFFormat::MergeRichText(TReportRichTextItem& aItem) {
     out += EscapeRTF(text);
     text.clear();
     const std::string& word = parser.TokenText();
-    if (kind != rtControlWord) {
+    if (parser.SkippedDestination().starts_with("pict")) {
+      out += "\\" + parser.SkippedDestination();  // a picture of the text goes along whole
+    } else if (kind != rtControlWord) {
       out += word;
     } else if (word == "fonttbl" || word == "colortbl") {
       skipping = false;
@@ -327,7 +329,7 @@ std::string TRTFFormat::MergedParameter(const TRTFParser& aParser, const std::st
     const TRTFFont* font = aParser.FontByNumber(p);
     return font ? RegisterRTFFont(font->Name, font->Charset) : RegisterRTFFont(aParser.FontNameAt(p), DEFAULT_CHARSET);
   }
-  if (aWord == "cf" || aWord == "cb") return RegisterColor(aParser.ColorAt(p));
+  if (aWord == "cf" || aWord == "cb" || aWord == "highlight") return RegisterColor(aParser.ColorAt(p));
   return aParser.HasParameter() ? Num(p) : std::string();
 }
 

@@ -80,9 +80,9 @@ private:
       FDefaultFont = p;
     } else if (w == "fonttbl") {
       FState->FontName = FParser.FontNameAt(FDefaultFont);
-    } else if (w == "tab") {
+    } else if (w == "tab" || w == "cell") {
       for (int i = 0; i < 8; ++i) FOut += FXHTML ? "&#160;" : "&nbsp;";  // XML knows no &nbsp;
-    } else if (w == "par") {
+    } else if (w == "par" || w == "row") {
       if (FState->ListItemOpen) {
         FOut += "</li>\r\n";
         FState->ListItemOpen = false;

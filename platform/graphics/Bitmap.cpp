@@ -202,6 +202,45 @@ _cairo_surface* TBitmap::CairoSurface() {
   return FSurface;
 }
 
+namespace {
+
+struct TPngReader {
+  std::string_view Data;
+  size_t At = 0;
+};
+
+cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
+  auto* r = static_cast<TPngReader*>(closure);
+  if (length > r->Data.size() - r->At) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, r->Data.data() + r->At, length);
+  r->At += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+_cairo_surface* DecodePng(std::string_view data) {
+  TPngReader reader{data};
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) return image;
+  cairo_surface_destroy(image);
+  return nullptr;
+}
+
+void TBitmap::LoadFromPng(std::string_view data) {
+  cairo_surface_t* image = DecodePng(data);
+  if (!image) throw EInvalidGraphic("PNG image is not valid");
+  const int32_t width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  SetPixelFormat(TPixelFormat::pf24bit);
+  SetSize(width, height);
+  // Transparent pixels show white, as on paper.
+  Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+  Canvas().Brush().SetColor(clWhite);
+  Canvas().FillRect(TRect{0, 0, width, height});
+  Canvas().PaintSurface(image, TRect{0, 0, width, height}, TRect{0, 0, width, height}, cmSrcCopy);
+  cairo_surface_destroy(image);
+}
+
 void TBitmap::SaveToPngFile(const std::filesystem::path& path) {
   EnsureSurface();
   if (cairo_surface_write_to_png(FSurface, path.c_str()) != CAIRO_STATUS_SUCCESS)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
@@ -91,6 +92,8 @@ public:
   void LoadFromStream(std::istream& stream) override;
   void SaveToStream(std::ostream& stream) const override;
 
+  // Reads a PNG file's pixels (pictures of rich text); EInvalidGraphic when they cannot be read.
+  void LoadFromPng(std::string_view data);
   // Writes the pixels as a PNG file (for previews and checks; the system's formats are BMP and JPEG).
   void SaveToPngFile(const std::filesystem::path& path);
 
@@ -119,6 +122,10 @@ private:
   void EnsureBits() const;
   uint8_t NearestIndex(uint32_t rgb) const;
 };
+
+// A PNG file's pixels as a new cairo image surface that the caller destroys; none when the
+// bytes cannot be read.
+_cairo_surface* DecodePng(std::string_view data);
 
 // The default palette of an indexed pixel format.
 TPalette DefaultPalette(TPixelFormat format);

@@ -19,19 +19,6 @@ const char* const SInvalidIcon = "Icon image is not valid";
 uint32_t U32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-struct TPngReader {
-  const unsigned char* Data;
-  size_t Size, At = 0;
-};
-
-cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
-  auto* r = static_cast<TPngReader*>(closure);
-  if (r->At + length > r->Size) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, r->Data + r->At, length);
-  r->At += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // An image of the icon from its device-independent bitmap and AND mask.
 cairo_surface_t* DecodeDib(const unsigned char* dib, size_t size) {
   if (size < 40) return nullptr;
@@ -141,12 +128,7 @@ void TIcon::Decode() {
   if (offset >= size || length > size - offset) throw EInvalidGraphic(SInvalidIcon);
   cairo_surface_t* image = nullptr;
   if (length >= 8 && std::memcmp(p + offset, "\x89PNG", 4) == 0) {
-    TPngReader reader{p + offset, length};
-    image = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(image);
-      image = nullptr;
-    }
+    image = DecodePng(std::string_view(reinterpret_cast<const char*>(p + offset), length));
   } else {
     try {
       image = DecodeDib(p + offset, length);

@@ -60,6 +60,7 @@ void TRTFParser::CloseGroup() { --FDepth; }
 
 int TRTFParser::NextToken() {
   FText.clear();
+  FSkipped.clear();
   FParameter = 0;
   FHasParameter = false;
   for (;;) {
@@ -164,7 +165,7 @@ void TRTFParser::ReadControlWord() {
     FText = "\\*" + ReadGroup();
     FKind = rtGroup;
   } else if (std::find(std::begin(kSkipped), std::end(kSkipped), FText) != std::end(kSkipped)) {
-    ReadGroup();
+    FSkipped = FText + ReadGroup();
     FText = "}";
     FKind = rtGroup;
   }

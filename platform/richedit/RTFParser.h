@@ -74,6 +74,9 @@ public:
   // Every byte from the current position up to and including the "}" that closes the current
   // group; the group counts as closed.
   std::string ReadGroup();
+  // The destination the last token skipped (answered as its "}"): its keyword and the rest of
+  // its group; empty after any other token.
+  const std::string& SkippedDestination() const { return FSkipped; }
 
 private:
   unsigned char ReadByte();
@@ -93,6 +96,7 @@ private:
   int FDepth = 0;
   int FKind = rtEndOfInput;
   std::string FText;
+  std::string FSkipped;
   int32_t FParameter = 0;
   bool FHasParameter = false;
   std::vector<TRTFFont> FFonts;

@@ -6,6 +6,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
+#include "platform/richedit/RTFPicture.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ public:
       if (i == FStart || format != FDoc.CharFormatIndexAt(i - 1) || i == paraStart) body += CharFormat(format);
       const char32_t c = FDoc.Text()[i];
       if (c == rcParagraph) {
-        body += "\\par\r\n";
+        body += FDoc.ParaFormatAt(i).Cells.empty() ? "\\par\r\n" : "\\row\r\n";
         paraStart = i + 1;
       } else {
         Char(body, c, FDoc.CharFormat(format));
@@ -61,9 +62,17 @@ private:
     for (int32_t i = FStart; i < FEnd; ++i) {
       const TRichCharFormat& f = FDoc.CharFormatAt(i);
       addFont(f);
-      if (f.Color != clBlack && std::find(FColors.begin(), FColors.end(), f.Color) == FColors.end())
-        FColors.push_back(f.Color);
+      if (f.Color != clBlack) AddColor(f.Color);
+      if (f.BackColor != clNone) AddColor(f.BackColor);
     }
+  }
+
+  void AddColor(TColor aColor) {
+    if (std::find(FColors.begin(), FColors.end(), aColor) == FColors.end()) FColors.push_back(aColor);
+  }
+
+  std::string ColorNumber(TColor aColor) const {
+    return IntToStr(static_cast<int64_t>(std::find(FColors.begin(), FColors.end(), aColor) - FColors.begin() + 1));
   }
 
   static std::string FromActive(const TFontEntry& aFont) {
@@ -90,7 +99,12 @@ private:
 
   std::string ParagraphFormat(const TRichParaFormat& p) const {
     static constexpr const char* kAlign[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
-    std::string s = "\\pard";
+    std::string s;
+    if (!p.Cells.empty()) {
+      s = "\\trowd\\trgaph" + IntToStr(p.CellGap);
+      for (int32_t right : p.Cells) s += "\\cellx" + IntToStr(right);
+    }
+    s += p.Cells.empty() ? "\\pard" : "\\pard\\intbl";
     s += kAlign[static_cast<int>(p.Alignment)];
     if (p.LeftIndent) s += "\\li" + IntToStr(p.LeftIndent);
     if (p.RightIndent) s += "\\ri" + IntToStr(p.RightIndent);
@@ -112,8 +126,8 @@ private:
     if (f.Italic) s += "\\i";
     if (f.Underline) s += "\\ul";
     if (f.StrikeOut) s += "\\strike";
-    const auto color = std::find(FColors.begin(), FColors.end(), f.Color);
-    if (color != FColors.end()) s += "\\cf" + IntToStr(static_cast<int64_t>(color - FColors.begin() + 1));
+    if (f.Color != clBlack) s += "\\cf" + ColorNumber(f.Color);
+    if (f.BackColor != clNone) s += "\\highlight" + ColorNumber(f.BackColor);
     if (f.Offset > 0) s += f.Script ? "\\super" : "\\up" + IntToStr(f.Offset);
     if (f.Offset < 0) s += f.Script ? "\\sub" : "\\dn" + IntToStr(-f.Offset);
     return s + " ";
@@ -124,6 +138,10 @@ private:
       aOut += "\\tab ";
     } else if (c == rcLineBreak) {
       aOut += "\\line ";
+    } else if (c == rcCell) {
+      aOut += "\\cell ";
+    } else if (const TRichPicture* picture = FDoc.PictureOf(aFormat); picture && c == rcObject) {
+      aOut += TRTFPicture::Write(*picture);
     } else if (c < 0x80) {
       if (c == U'\\' || c == U'{' || c == U'}') aOut += '\\';
       if (c >= 0x20) aOut += static_cast<char>(c);

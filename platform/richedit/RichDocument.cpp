@@ -47,6 +47,7 @@ void TRichDocument::Clear() {
   FCharFormats.clear();
   FFormats.assign(1, FDefault);
   FParas.assign(1, TRichParaFormat{});
+  FPictures.clear();
   FLastIndex = 0;
   Changed();
 }
@@ -83,6 +84,16 @@ int32_t TRichDocument::ParagraphStart(int32_t aPos) const {
   return aPos;
 }
 
+int32_t TRichDocument::AddPicture(TRichPicture aPicture) {
+  FPictures.push_back(std::move(aPicture));
+  return static_cast<int32_t>(FPictures.size() - 1);
+}
+
+const TRichPicture* TRichDocument::PictureOf(const TRichCharFormat& aFormat) const {
+  return aFormat.Picture >= 0 && aFormat.Picture < static_cast<int32_t>(FPictures.size()) ? &FPictures[aFormat.Picture]
+                                                                                          : nullptr;
+}
+
 void TRichDocument::Append(std::u32string_view aText, const TRichCharFormat& aFormat) {
   const uint32_t index = FormatIndex(aFormat);
   for (char32_t c : aText) {
@@ -101,6 +112,17 @@ void TRichDocument::SetCharFormat(int32_t aStart, int32_t aCount, const TRichCha
   Changed();
 }
 
+void TRichDocument::SetBackColor(int32_t aStart, int32_t aCount, TColor aColor) {
+  aStart = std::clamp<int32_t>(aStart, 0, Length());
+  aCount = std::clamp<int32_t>(aCount, 0, Length() - aStart);
+  for (int32_t i = aStart; i < aStart + aCount; ++i) {
+    TRichCharFormat format = FFormats[FCharFormats[i]];
+    format.BackColor = aColor;
+    FCharFormats[i] = FormatIndex(format);
+  }
+  Changed();
+}
+
 void TRichDocument::SetParaFormat(int32_t aStart, int32_t aCount, const TRichParaFormat& aFormat) {
   const int32_t first = ParagraphIndexAt(aStart);
   const int32_t last = ParagraphIndexAt(aStart + std::max(aCount, 0));
@@ -111,7 +133,10 @@ void TRichDocument::SetParaFormat(int32_t aStart, int32_t aCount, const TRichPar
 void TRichDocument::Replace(int32_t aStart, int32_t aCount, std::u32string_view aText) {
   aStart = std::clamp<int32_t>(aStart, 0, Length());
   aCount = std::clamp<int32_t>(aCount, 0, Length() - aStart);
-  const uint32_t format = aCount > 0 || aStart == 0 ? CharFormatIndexAt(aStart) : CharFormatIndexAt(aStart - 1);
+  // Text put in place of a picture is text, in the picture's character format.
+  TRichCharFormat like = CharFormatAt(aCount > 0 || aStart == 0 ? aStart : aStart - 1);
+  like.Picture = -1;
+  const uint32_t format = FormatIndex(like);
   // Paragraphs: the removed ends take their paragraphs' formats with them, the inserted ends
   // repeat the format of the paragraph they are inserted into.
   const int32_t para = ParagraphIndexAt(aStart);
@@ -136,7 +161,8 @@ std::string TRichDocument::GetText(int32_t aStart, int32_t aCount) const {
   text.reserve(aCount);
   for (char32_t c : std::u32string_view(FText).substr(aStart, aCount)) {
     if (c == rcParagraph || c == rcLineBreak) text += U"\r\n";
-    else text.push_back(c);
+    else if (c == rcCell) text.push_back(U'\t');
+    else if (c != rcObject) text.push_back(c);
   }
   return FromUTF32(text, ActiveCodePage());
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/Graphic.h"
 #include "platform/graphics/Graphics.h"
 
 enum class TRichAlignment : uint8_t { raLeft, raRight, raCenter, raJustify };
@@ -15,9 +17,11 @@ struct TRichCharFormat {
   int32_t SizeHalfPoints = 20;
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
   TColor Color = clBlack;
+  TColor BackColor = clNone;  // clNone: no background of its own
   // Half points above (positive) or below the baseline; super- and subscripts are also smaller.
   int32_t Offset = 0;
   bool Script = false;  // super- or subscript
+  int32_t Picture = -1;  // the picture an object character shows
 
   bool operator==(const TRichCharFormat&) const = default;
   // The code page of the run's character set; the default character set stands for aDefault.
@@ -34,12 +38,28 @@ struct TRichParaFormat {
   int32_t LineSpacing = 0;
   bool LineSpacingMultiple = false;
   std::vector<int32_t> Tabs;
+  // A table row: the right edges of its cells (\cellx) and the space each cell keeps from its
+  // edges (\trgaph). Its cells end at rcCell, the row at the paragraph end.
+  std::vector<int32_t> Cells;
+  int32_t CellGap = 0;
 
   bool operator==(const TRichParaFormat&) const = default;
 };
 
-// Characters of the document's text that are not printed as glyphs.
-constexpr char32_t rcParagraph = U'\r', rcLineBreak = U'\v', rcTab = U'\t';
+// Characters of the document's text that are not printed as glyphs; rcObject holds a picture
+// and rcCell ends a cell of a table row (in plain text a tab).
+constexpr char32_t rcParagraph = U'\r', rcLineBreak = U'\v', rcTab = U'\t', rcCell = U'\a', rcObject = 0xFFFC;
+
+// A picture in the text: its file's bytes as RTF names their kind, and its size as shown.
+struct TRichPicture {
+  std::string Kind;  // the control word of the bytes with its parameter: "pngblip", "wmetafile8", ...
+  std::string Data;
+  int32_t PixelWidth = 0, PixelHeight = 0;  // of the picture itself
+  int32_t Width = 0, Height = 0;            // twips, as shown
+  // Shared by copies of the document; none when no picture class here reads the kind (the
+  // picture keeps its place on the page, blank).
+  std::shared_ptr<TGraphic> Graphic;
+};
 
 // Formatted text: characters with a format each, split into paragraphs at rcParagraph. Positions
 // count characters (a paragraph end is one), from 0.
@@ -67,11 +87,18 @@ public:
   const TRichCharFormat& DefaultCharFormat() const { return FDefault; }
   void SetDefaultCharFormat(const TRichCharFormat& aFormat) { FDefault = aFormat; }
 
+  // Keeps a picture for object characters: the number their format's Picture takes.
+  int32_t AddPicture(TRichPicture aPicture);
+  // The picture an object character of the format shows, or none.
+  const TRichPicture* PictureOf(const TRichCharFormat& aFormat) const;
+
   // Appends characters in the format; rcParagraph among them starts a paragraph like the last.
   void Append(std::u32string_view aText, const TRichCharFormat& aFormat);
   // Sets the format of the last paragraph (the one Append adds to).
   void SetLastParaFormat(const TRichParaFormat& aFormat) { FParas.back() = aFormat; }
   void SetCharFormat(int32_t aStart, int32_t aCount, const TRichCharFormat& aFormat);
+  // Sets the background of the characters, keeping their other attributes.
+  void SetBackColor(int32_t aStart, int32_t aCount, TColor aColor);
   void SetParaFormat(int32_t aStart, int32_t aCount, const TRichParaFormat& aFormat);
 
   // Replaces aCount characters from aStart; the new ones take the format of the first replaced
@@ -100,6 +127,7 @@ private:
   std::vector<uint32_t> FCharFormats;  // one per character, into FFormats
   std::vector<TRichCharFormat> FFormats;
   std::vector<TRichParaFormat> FParas;  // one per paragraph
+  std::vector<TRichPicture> FPictures;
   TRichCharFormat FDefault;
   uint32_t FLastIndex = 0;
   uint64_t FVersion = 0;

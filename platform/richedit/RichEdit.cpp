@@ -42,8 +42,7 @@ int32_t TRichEdit::FormatRange(TCanvas* aCanvas, TPoint aResolution, bool aRende
   int32_t next = aStart;
   const auto lines = FLayout.Layout(aStart, aEnd, aTwips.Right - aTwips.Left, std::max(aTwips.Bottom - aTwips.Top, 0), next);
   if (aRender && aCanvas) {
-    auto px = [](int32_t twips, int32_t ppi) { return static_cast<int32_t>(std::lround(twips * static_cast<double>(ppi) / 1440)); };
-    FLayout.Draw(*aCanvas, lines, {px(aTwips.Left, aResolution.X), px(aTwips.Top, aResolution.Y)}, aResolution);
+    FLayout.Draw(*aCanvas, lines, {RichTwipsToPixels(aTwips.Left, aResolution.X), RichTwipsToPixels(aTwips.Top, aResolution.Y)}, aResolution);
   }
   return next;
 }

@@ -11,6 +11,7 @@ struct TRichPiece {
   int32_t Start = 0, End = 0;
   int32_t X = 0;  // twips from the box's left edge
   uint32_t Format = 0;
+  int32_t Y = 0;  // twips its baseline lies below the line's (the lines of a table row's cells)
 };
 
 // One laid-out line: characters [Start, End), its end mark included; lengths in twips from the
@@ -48,17 +49,27 @@ private:
     int32_t Ascent = 0, Descent = 0;
   };
   const TMetrics& Metrics(uint32_t aFormat);
+  static void DrawPicture(TCanvas& aCanvas, const TRichPicture& aPicture, int32_t aLeft, int32_t aBaseline,
+                          TPoint aResolution);
+  void DrawBackgrounds(TCanvas& aCanvas, const TRichLine& aLine, TPoint aOrigin, TPoint aResolution);
   static void SelectFont(TCanvas& aCanvas, const TRichCharFormat& aFormat, int32_t aPpi);
   void CheckCache();
   int32_t NextTab(const TRichParaFormat& aPara, int32_t aX) const;
+  // A table row as one line: its cells side by side between their edges, each with its own lines.
+  TRichLine LayoutRow(int32_t aPos, int32_t aEnd, const TRichParaFormat& aPara, bool& aEndsParagraph);
   TRichLine LayoutLine(int32_t aPos, int32_t aEnd, int32_t aWidth, const TRichParaFormat& aPara, bool aFirst,
                        bool& aEndsParagraph);
+  // Spreads the room left of a justified line over its gaps between words and ideographs.
+  void Justify(TRichLine& aLine, int32_t aRoom) const;
 
   const TRichDocument& FDoc;
   uint64_t FVersion = ~uint64_t{0};
   std::unordered_map<uint64_t, int32_t> FWidths;
   std::unordered_map<uint32_t, TMetrics> FMetrics;
 };
+
+// Twips as pixels at a resolution, rounded.
+int32_t RichTwipsToPixels(int32_t aTwips, int32_t aPixelsPerInch);
 
 // The pixel height of a format's font at a resolution (negative: the em height, as GDI takes it).
 int32_t RichFontHeight(const TRichCharFormat& aFormat, int32_t aPixelsPerInch);

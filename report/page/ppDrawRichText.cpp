@@ -1,9 +1,15 @@
 #include "report/page/ppDrawRichText.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Filer.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/richedit/RTFWriter.h"
+#include "report/model/ppBorder.h"
+#include "report/model/ppDeviceCanvas.h"
+#include "report/model/ppPrinter.h"
+#include "report/model/ppUnits.h"
 #include "report/page/ppDevice.h"
 #include "report/page/ppRTFEngine.h"
 
@@ -75,16 +81,54 @@ void TppDrawRichText::DefineProperties(TFiler& aFiler) {
       true);
 }
 
+void TppDrawRichText::FillBackground(TCanvas& aCanvas, const TRect& aRect) const {
+  if (FTransparent || FColor == clNone) return;
+  aCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  aCanvas.Brush().SetColor(FColor);
+  aCanvas.FillRect(aRect);
+}
+
 void TppDrawRichText::DrawTo(TCanvas& aCanvas, const TRect& aRect, TPoint aResolution) const {
-  if (!FTransparent && FColor != clNone) {
-    aCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    aCanvas.Brush().SetColor(FColor);
-    aCanvas.FillRect(aRect);
-  }
+  FillBackground(aCanvas, aRect);
   if (FRichTextStream.Size() == 0 || FStartCharPos < 0) return;
   std::lock_guard guard(TppRTFEngine::Lock());
   TppRTFEngine::DrawRichText(TppRTFEngine::Loaded(GetRichText()), aCanvas, aResolution, FStartCharPos, FEndCharPos,
                              aRect);
+}
+
+std::unique_ptr<TMetafile> TppDrawRichText::AsMetafile() const {
+  TppPrinter* printer = ppGetSharedPrinter();
+  if (TppPage* page = GetPage(); page && page->GetPrinterSetup()) printer->SetPrinterSetup(*page->GetPrinterSetup());
+  TPoint resolution{ScreenPixelsPerInch, ScreenPixelsPerInch};
+  TCanvas* reference = ppGetPrinterCanvas(printer);
+  TBitmap screen(1, 1);
+  if (!reference || !ppPrinterResolution(printer, resolution.X, resolution.Y)) {
+    reference = &screen.Canvas();
+    printer = nullptr;
+  }
+  const TppUnitType unit = printer ? TppUnitType::utPrinterPixels : TppUnitType::utScreenPixels;
+  const auto width = static_cast<int32_t>(ppFromMMThousandths(GetWidth(), unit, ppHorizontal, printer));
+  const auto height = static_cast<int32_t>(ppFromMMThousandths(GetHeight(), unit, ppVertical, printer));
+  auto metafile = std::make_unique<TMetafile>();
+  metafile->SetWidth(width);
+  metafile->SetHeight(height);
+  TRect inside{0, 0, width, height};
+  if (const TppBorder* border = GetBorder(); border && border->GetVisible()) {
+    const TppBorderPositions sides = border->GetBorderPositions();
+    const int32_t dx = static_cast<int32_t>(std::lround(resolution.X * static_cast<double>(border->GetWeight()) / 72));
+    const int32_t dy = static_cast<int32_t>(std::lround(resolution.Y * static_cast<double>(border->GetWeight()) / 72));
+    if (sides.Contains(TppBorderPositionType::bpLeft)) inside.Left += dx;
+    if (sides.Contains(TppBorderPositionType::bpTop)) inside.Top += dy;
+    if (sides.Contains(TppBorderPositionType::bpRight)) inside.Right -= dx;
+    if (sides.Contains(TppBorderPositionType::bpBottom)) inside.Bottom -= dy;
+  }
+  {
+    // The metafile holds the drawing once its canvas is gone.
+    TppMetaFileCanvas canvas(*metafile, *reference);
+    FillBackground(canvas, TRect{0, 0, width, height});
+    DrawTo(canvas, inside, resolution);
+  }
+  return metafile;
 }
 
 std::string TppDrawRichText::PlainText() const {

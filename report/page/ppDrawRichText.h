@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Streams.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
 #include "report/page/ppPage.h"
 
 // A piece of rich text on the page: the component's whole RTF and the characters
@@ -24,6 +26,11 @@ public:
   // Draws the range into aRect (pixels of a canvas of aResolution pixels per inch): the background
   // unless transparent, then the text. Borders are the device's. For devices and writers.
   void DrawTo(TCanvas& aCanvas, const TRect& aRect, TPoint aResolution) const;
+  // The range drawn into a new metafile of the command's size in pixels of the shared printer
+  // (with the setup of the command's page), or of the screen when the printer has no device
+  // context; the background unless transparent, the text inside the border's lines. The
+  // caller owns it.
+  std::unique_ptr<TMetafile> AsMetafile() const;
   // The range's text in the active code page, paragraph ends as CR LF.
   std::string PlainText() const;
   // The range alone as RTF.
@@ -50,6 +57,8 @@ public:
   void SetTransparent(bool aValue) { FTransparent = aValue; }
 
 private:
+  void FillBackground(TCanvas& aCanvas, const TRect& aRect) const;
+
   mutable TMemoryStream FRichTextStream;
   int32_t FStartCharPos = -1;
   int32_t FEndCharPos = -1;

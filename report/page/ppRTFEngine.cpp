@@ -110,6 +110,21 @@ int32_t TppRTFEngine::CalcRangeHeight(TRichEdit& aControl, TPoint aResolution, c
   return h > step ? h + descent : CalcLineHeight(aControl, aResolution, aStart, aEnd);
 }
 
+TppRTFEngine::TBackColor TppRTFEngine::SetSelectionBackColor(TRichEdit& aControl, TColor aColor) {
+  std::lock_guard guard(Lock());
+  const TRichCharFormat format = aControl.GetSelAttributes();
+  TBackColor result{format.BackColor, true};
+  if (format.BackColor == clNone) {
+    result.Previous = format.Color == clWhite ? clBlack : clWhite;
+    result.Flag = format.Color == clWhite || format.Color == clBlack;
+  }
+  // A colour without an RGB value (none, or past the system colours) puts the previous one back.
+  const bool convertible = aColor != clNone && (aColor >= 0 || (aColor & 0xFF) < 31);
+  aControl.Document().SetBackColor(aControl.GetSelStart(), aControl.GetSelLength(),
+                                   convertible ? ColorToRGB(aColor) : result.Previous);
+  return result;
+}
+
 int32_t TppRTFEngine::CalcLineHeight(TRichEdit& aControl, TPoint aResolution, int32_t aStart, int32_t aEnd) {
   std::lock_guard guard(Lock());
   const TRichDocument& doc = aControl.Document();

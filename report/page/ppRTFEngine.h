@@ -26,6 +26,11 @@ public:
     int32_t LastChar = -1;   // the last character that fits
   };
 
+  struct TBackColor {
+    TColor Previous = clWhite;
+    bool Flag = true;  // False: the previous colour was guessed for coloured text
+  };
+
   static std::recursive_mutex& Lock();
   // A control holding the RTF (or plain text): the last one loaded is kept, since every page of a
   // rich text carries the same RTF. Use it under Lock(). ERTFError for unreadable RTF.
@@ -45,4 +50,7 @@ public:
                                  int32_t aEnd);
   // The height of the range's largest font plus that font's descent.
   static int32_t CalcLineHeight(TRichEdit& aControl, TPoint aResolution, int32_t aStart, int32_t aEnd);
+  // Gives the selection the background colour (the preview's search highlights matches so) and
+  // answers the background it had: without one of its own, black for white text, else white.
+  static TBackColor SetSelectionBackColor(TRichEdit& aControl, TColor aColor);
 };

@@ -1,9 +1,10 @@
 // RTF text: every token of the tokenizer, then the reader, the writer, the reader again on what
-// was written, and a layout of the whole text.
+// was written, and a layout of the whole text drawn into a small bitmap (pictures, lists, tables).
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Exception.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/richedit/RTFParser.h"
 #include "platform/richedit/RTFWriter.h"
 #include "platform/richedit/RichEdit.h"
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t next = 0;
     edit.Layout().Layout(0, edit.TextLength(), 4000, 20000, next);
     if (next < 0 || next > edit.TextLength()) __builtin_trap();
+    TBitmap bitmap(64, 64);
+    edit.FormatRange(&bitmap.Canvas(), {96, 96}, true, 0, edit.TextLength(), TRect{0, 0, 4000, 20000});
   } catch (const Exception&) {
   }
   return 0;

@@ -230,3 +230,18 @@ TEST_F(RTFWriter, RichTextAsImageIsAPictureInATextBox) {
             std::string::npos);
   EXPECT_EQ(body.find("PMingLiU"), std::string::npos);
 }
+
+TEST_F(RTFWriter, RichTextKeepsItsHighlightsAndPictures) {
+  writer.GlobalOptions.RTF->RichTextAsImage = false;
+  Start();
+  RichText("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}\\highlight1 lit {\\pict\\emfblip\\picwgoal300\\pichgoal150 0a0b}}",
+           "", 30000, 40000);
+  Page();
+  const std::string document = Finish();
+  const size_t table = document.find("{\\colortbl");
+  const size_t yellow = document.find("\\red255\\green255\\blue000;", table);
+  ASSERT_NE(yellow, std::string::npos) << document;
+  const auto number = std::count(document.begin() + table, document.begin() + yellow, ';');
+  EXPECT_NE(Body(document).find("\\highlight" + std::to_string(number) + " "), std::string::npos) << document;
+  EXPECT_NE(Body(document).find("{\\pict\\emfblip\\picwgoal300\\pichgoal150 0a0b}"), std::string::npos) << document;
+}

@@ -119,3 +119,39 @@ TEST_F(RichDocumentTest, LimitsFailWithAClearError) {
   // Text that is not RTF loads as plain text.
   EXPECT_EQ(Read("plain\r\ntext").PlainText(), "plain\r\ntext");
 }
+
+// The paragraphs that begin with the text, as Unicode.
+int32_t ParagraphsStartingWith(const TRichDocument& aDoc, const std::u32string& aStart) {
+  int32_t count = 0;
+  const std::u32string& text = aDoc.Text();
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((i == 0 || text[i - 1] == rcParagraph) && text.compare(i, aStart.size(), aStart) == 0) ++count;
+  return count;
+}
+
+TEST_F(RichDocumentTest, ListParagraphsBeginWithTheirNumbersAndBullets) {
+  // As the office suite writes lists (\listtext before each paragraph, the bullet as \u).
+  const TRichDocument lo = Read(ReadFileBytes(TestDataPath("richtext/lists-lo.rtf")));
+  for (const char32_t* start : {U" 1.\tFirst", U" 2.\tSecond", U" 3.\tThird", U"\u2022\tA bullet", U"\u2022\tAnother"})
+    EXPECT_EQ(ParagraphsStartingWith(lo, start), 1) << FromUTF32(start, CP_UTF8);
+  EXPECT_EQ(lo.ParaFormatAt(Find(lo, "First")).LeftIndent, 709);
+  EXPECT_EQ(lo.ParaFormatAt(Find(lo, "First")).FirstIndent, -283);
+  // As the rich-edit control writes them (\pntext, a Symbol-font bullet), and \pn alone, which
+  // numbers its paragraphs from \pnstart in its style.
+  const TRichDocument pn = Read(ReadFileBytes(TestDataPath("richtext/lists-pn.rtf")));
+  for (const char32_t* start : {U"\u2022\tbullet one", U"\u2022\tbullet two", U"1.\tnumber one", U"2.\tnumber two",
+                                U"C)\tletter without", U"D)\tletter two", U"plain"})
+    EXPECT_EQ(ParagraphsStartingWith(pn, start), 1) << FromUTF32(start, CP_UTF8);
+  struct TCase {
+    const char* Style;
+    const char* Start;
+    const char32_t* Second;
+  };
+  for (const TCase& c : {TCase{"\\pnlcrm", "\\pnstart3", U"(iv)\tb"}, TCase{"\\pnucrm", "\\pnstart9", U"(X)\tb"},
+                         TCase{"\\pnlcltr", "\\pnstart26", U"(aa)\tb"}, TCase{"\\pndec", "", U"(2)\tb"}}) {
+    const TRichDocument doc = Read(std::string("{\\rtf1{\\*\\pn\\pnlvlbody") + c.Style + c.Start +
+                                   "{\\pntxtb (}{\\pntxta )}}a\\par b\\par\\pard c}");
+    EXPECT_EQ(ParagraphsStartingWith(doc, c.Second), 1) << c.Style;
+    EXPECT_EQ(ParagraphsStartingWith(doc, U"c"), 1) << "\\pard ends the list";
+  }
+}

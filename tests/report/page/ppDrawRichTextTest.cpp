@@ -8,6 +8,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Streams.h"
 #include "platform/graphics/Bitmap.h"
+#include "report/model/ppBorder.h"
 #include "report/page/ppDrawRichText.h"
 #include "report/page/ppPage.h"
 #include "report/page/ppRTFEngine.h"
@@ -125,4 +126,73 @@ TEST(TppDrawRichTextTest, EngineMeasuresInDevicePixels) {
   TRichEdit tiny;
   tiny.LoadFromString("{\\rtf1\\fs1 a b c d e f g h\\par i j k l}");
   EXPECT_GE(TppRTFEngine::CalcRangeHeight(tiny, TPoint{72, 72}, TRect{0, 0, 50, 400}, 0, tiny.TextLength() - 1), 0);
+}
+
+TEST(TppDrawRichTextTest, SelectionBackColorHighlightsAndAnswersThePreviousBackground) {
+  TRichEdit edit;
+  edit.LoadFromString("{\\rtf1{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue255;\\red0\\green255\\blue0;}"
+                      "\\fs24 black {\\cf1 white} {\\cf2 blue} {\\highlight3 lit}}");
+  struct TCase {
+    int32_t Start;
+    TColor Previous;
+    bool Flag;
+  };
+  for (const TCase& c : {TCase{0, clWhite, true}, TCase{6, clBlack, true}, TCase{12, clWhite, false},
+                         TCase{17, TColor{0x00FF00}, true}}) {
+    edit.SetSelStart(c.Start);
+    edit.SetSelLength(3);
+    const auto answer = TppRTFEngine::SetSelectionBackColor(edit, clYellow);
+    EXPECT_EQ(answer.Previous, c.Previous) << c.Start;
+    EXPECT_EQ(answer.Flag, c.Flag) << c.Start;
+    EXPECT_EQ(edit.Document().CharFormatAt(c.Start + 2).BackColor, clYellow);
+    EXPECT_EQ(edit.Document().CharFormatAt(c.Start + 3).BackColor, c.Start == 17 ? clYellow : clNone);
+  }
+  // The other attributes stay, and the highlight is drawn behind the text and survives RTF.
+  EXPECT_EQ(edit.Document().CharFormatAt(12).Color, TColor{0xFF0000});
+  TRichEdit copy;
+  copy.LoadFromString(edit.SaveToString());
+  EXPECT_EQ(copy.Document().CharFormatAt(0).BackColor, clYellow);
+  TBitmap bitmap(200, 40);
+  bitmap.Canvas().Brush().SetColor(clWhite);
+  bitmap.Canvas().FillRect(TRect{0, 0, 200, 40});
+  TppRTFEngine::DrawRichText(copy, bitmap.Canvas(), TPoint{96, 96}, 0, copy.TextLength() - 1, TRect{0, 0, 200, 40});
+  EXPECT_EQ(bitmap.Canvas().GetPixel(5, 1), clYellow);
+  // A colour without an RGB value puts the previous background back.
+  edit.SetSelStart(0);
+  edit.SetSelLength(1);
+  TppRTFEngine::SetSelectionBackColor(edit, clNone);
+  EXPECT_EQ(edit.Document().CharFormatAt(0).BackColor, clYellow);
+}
+
+TEST(TppDrawRichTextTest, AsMetafileRecordsTheRangeAtTheCommandsSize) {
+  for (bool transparent : {false, true}) {
+    TppDrawRichText command;
+    command.SetRichText("{\\rtf1\\fs24 Metafile text\\par second}");
+    command.SetStartCharPos(0);
+    command.SetEndCharPos(19);
+    command.SetWidth(50800);  // 2 x 1 inch
+    command.SetHeight(25400);
+    command.SetColor(clRed);
+    command.SetTransparent(transparent);
+    command.GetBorder()->SetVisible(true);
+    command.GetBorder()->SetWeight(6);
+    command.GetBorder()->SetBorderPositions(TppBorderPositions{TppBorderPositionType::bpLeft});
+    const std::unique_ptr<TMetafile> metafile = command.AsMetafile();
+    EXPECT_NEAR(metafile->GetMMWidth(), 5080, 2);
+    EXPECT_NEAR(metafile->GetMMHeight(), 2540, 2);
+    TBitmap bitmap(192, 96);
+    bitmap.Canvas().Brush().SetColor(clWhite);
+    bitmap.Canvas().FillRect(TRect{0, 0, 192, 96});
+    bitmap.Canvas().StretchDraw(TRect{0, 0, 192, 96}, *metafile);
+    EXPECT_EQ(bitmap.Canvas().GetPixel(1, 90), transparent ? clWhite : clRed);
+    // The text starts right of the 6-point line (8 pixels) and the engine's 45-twip margin.
+    int32_t inkLeft = 192;
+    for (int32_t y = 0; y < 96; ++y)
+      for (int32_t x = 0; x < 192; ++x) {
+        const TColor c = bitmap.Canvas().GetPixel(x, y);
+        if (c != clWhite && c != clRed) inkLeft = std::min(inkLeft, x);
+      }
+    EXPECT_GE(inkLeft, 8 + 3);
+    EXPECT_LT(inkLeft, 20);
+  }
 }
