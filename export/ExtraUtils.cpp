@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "export/ReportItems.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
+#include "report/text/ppPlainText.h"
 
 namespace {
 
@@ -159,6 +161,13 @@ std::string ReplaceEvery(const std::string& s, const std::string& aOld, const st
 }
 
 std::string CellLabel(const std::string& aText) { return std::string(TruncateChars(aText, 255)); }
+
+std::string RichTextLabel(const TReportRichTextItem& aItem) {
+  std::string text;
+  if (aItem.RichEdit) aItem.RichEdit->PlainText(text);
+  text = ReplaceEvery(ReplaceEvery(text, "\r\n", " "), "\r", "");
+  return CellLabel(TppPlainText::RemoveText(text, TppTextMarkups::ExplicitLineBreak()));
+}
 
 // Double-byte code pages and UTF-8 are their own OEM code pages; the single-byte
 // pages have OEM pages of their own, which the converter must know to be used.

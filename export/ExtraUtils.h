@@ -9,6 +9,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/richedit/RichEdit.h"
 
+class TReportRichTextItem;
+
 // Unit conversions of the export writers. Lengths are integer microns; the
 // inch factor is 0.0393701 per millimetre except in MicronsToPixels (0.039371).
 int32_t MicronsToTwips(int32_t aMicrons);
@@ -54,6 +56,8 @@ std::string FormatDot(std::string_view aFormat, double aValue);
 // A spreadsheet label: at most 255 bytes, the most a cell's length byte holds,
 // cut before a character that would not fit whole.
 std::string CellLabel(const std::string& aText);
+// A spreadsheet label of a rich-text item: its plain text on one line, without line-break markers.
+std::string RichTextLabel(const TReportRichTextItem& aItem);
 // The text in the OEM code page of the active code page, byte for byte.
 std::string ToOEM(const std::string& aText);
 

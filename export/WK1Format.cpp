@@ -33,10 +33,14 @@ void TWK1Format::WriteItems(const std::vector<TReportItem*>& aItems) {
   bool used = false;
   std::string out;  // one write for the row
   for (const TReportItem* entry : aItems) {
-    if (entry->Kind != ikText) continue;
-    const auto& item = static_cast<const TReportTextItem&>(*entry);
-    previous = SheetColumn(item.Left, spacing, previous);
+    if (entry->Kind != ikText && entry->Kind != ikRichText) continue;
+    previous = SheetColumn(entry->Left, spacing, previous);
     used = true;
+    if (entry->Kind == ikRichText) {
+      out += LabelRecord(RichTextLabel(static_cast<const TReportRichTextItem&>(*entry)), previous);
+      continue;
+    }
+    const auto& item = static_cast<const TReportTextItem&>(*entry);
     if (item.DataKind == 3 || item.DataKind == 4) {
       const char format = item.DataKind == 4 ? '\x82' : '\x80';
       out += SheetRecord(0x000E, format + Cell(previous, RowIndex) + TextToDouble8(item.Text));
@@ -45,10 +49,14 @@ void TWK1Format::WriteItems(const std::vector<TReportItem*>& aItems) {
     // Line feeds of a memo stay; its carriage returns become blanks.
     const std::string label = CellLabel(item.IsMemo ? ReplaceEvery(item.WrappedText.Text(), "\r", " ")
                                                     : ReplaceEvery(item.Text, "\r\n", " "));
-    out += SheetRecord(0x000F, '\xFF' + Cell(previous, RowIndex) + '\'' + LabelBody(label));
+    out += LabelRecord(label, previous);
   }
   WriteText(out);
   if (used) ++RowIndex;
+}
+
+std::string TWK1Format::LabelRecord(const std::string& aLabel, int32_t aColumn) const {
+  return SheetRecord(0x000F, '\xFF' + Cell(aColumn, RowIndex) + '\'' + LabelBody(aLabel));
 }
 
 void TWK1Format::EndDocument() {

@@ -21,6 +21,7 @@ protected:
   virtual uint16_t Version() const { return 0x0406; }
   // The label's text after its apostrophe prefix.
   virtual std::string LabelBody(const std::string& aLabel) const { return aLabel + '\0'; }
+  std::string LabelRecord(const std::string& aLabel, int32_t aColumn) const;
 
 private:
   TWK1FormatOptions FOptions;

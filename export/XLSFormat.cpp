@@ -89,6 +89,9 @@ const std::string& FixedCellFormats() {
 
 bool IsTextCell(const TReportItem& aItem) { return aItem.Kind == ikText || aItem.Kind == ikCheckBox; }
 
+// The cell format of rich text: the fixed "General" format of the defaults.
+constexpr uint32_t kRichTextCellFormat = 15;
+
 // The label of a text: a memo keeps its line feeds when it has several lines.
 std::string LabelText(const TReportTextItem& aItem) {
   if (!aItem.IsMemo) return CellLabel(ReplaceEvery(aItem.Text, "\r\n", " "));
@@ -126,6 +129,10 @@ void TXLSFormat::WriteItems(const std::vector<TReportItem*>& aItems) {
       previous = ColumnIndex = SheetColumn(item->Left, FOptions.ColSpacing, previous);
       used = true;
       WriteCell(static_cast<const TReportTextItem&>(*item), previous);
+    } else if (item->Kind == ikRichText) {
+      previous = ColumnIndex = SheetColumn(item->Left, FOptions.ColSpacing, previous);
+      used = true;
+      WriteLabel(RichTextLabel(static_cast<const TReportRichTextItem&>(*item)), previous, kRichTextCellFormat);
     } else if (item->Kind == ikImage || item->Kind == ikBarCode) {
       WritePicture(static_cast<const TReportImageItem&>(*item));
       used = true;
@@ -155,9 +162,12 @@ void TXLSFormat::WriteCell(const TReportTextItem& aItem, int32_t aColumn) {
   }
   const std::string label = LabelText(aItem);
   const uint8_t alignment = aColumn == 0 && aItem.Alignment == 1 ? 0 : aItem.Alignment;
-  const int32_t xf = CellFormatIndex(aItem, "General", alignment);
-  WriteBuffered(SheetRecord(
-      0x0204, Words({row, column, static_cast<uint32_t>(xf), static_cast<uint32_t>(label.size())}) + label));
+  WriteLabel(label, aColumn, static_cast<uint32_t>(CellFormatIndex(aItem, "General", alignment)));
+}
+
+void TXLSFormat::WriteLabel(const std::string& aLabel, int32_t aColumn, uint32_t aCellFormat) {
+  const auto row = static_cast<uint32_t>(RowIndex), column = static_cast<uint32_t>(aColumn);
+  WriteBuffered(SheetRecord(0x0204, Words({row, column, aCellFormat, static_cast<uint32_t>(aLabel.size())}) + aLabel));
 }
 
 int32_t TXLSFormat::EntryIndex(TStringList& aList, const std::string& aEntry) {

@@ -19,6 +19,7 @@ public:
 private:
   void WriteRow(const std::vector<TReportItem*>& aItems);
   void WriteCell(const TReportTextItem& aItem, int32_t aColumn);
+  void WriteLabel(const std::string& aLabel, int32_t aColumn, uint32_t aCellFormat);
   void WritePicture(const TReportImageItem& aItem);
   void WriteGlobals();
   void WriteCellFormats();

@@ -62,6 +62,20 @@ TYPED_TEST(SheetWriter, TextsOfOneColumnGoToConsecutiveColumns) {
   EXPECT_EQ(columns, (std::vector<int>{0, 1, 2}));
 }
 
+TYPED_TEST(SheetWriter, RichTextIsALabelOfItsPlainTextOnOneLine) {
+  this->Text("a", 0, 0);
+  this->RichText("{\\rtf1 x}", "first\r\nsec\rond$\xB6\r\nend", 5000, 0);
+  this->Page();
+  std::vector<std::pair<int, std::string>> labels;  // column, text after the apostrophe
+  for (const auto& record : SheetRecords(this->Finish()))
+    if (record.first == 0x000F) labels.emplace_back(static_cast<unsigned char>(record.second[1]), record.second.substr(6));
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[1].first, 1);
+  // Either format's label body: the text and a final zero, or its length and the text.
+  EXPECT_TRUE(labels[1].second == std::string("first second end", 17) || labels[1].second == "\x10" "first second end")
+      << labels[1].second;
+}
+
 namespace {
 
 // A bill page through the "LotusFile" or "QuattroFile" device, read back by real spreadsheet programs.

@@ -165,3 +165,12 @@ TEST_F(ExcelFile, SpreadsheetProgramsReadTheCellsAsTheReportHasThem) {
   // sheet declares; every byte of every cell must still arrive in place.
   EXPECT_EQ(SsconvertCsv(PathOf("bill.xls"), Folder), ConvertCodePage(big5, CP_LATIN1, CP_UTF8));
 }
+
+TEST_F(XLSWriter, RichTextIsOneLabelOfItsPlainTextInTheFixedCellFormat) {
+  Start();
+  Text("a", 0, 0);
+  RichText("{\\rtf1 x}", "first\r\nsec\rond$\xB6\r\nend \xB6\x4F", 5000, 0);  // a marker; 費
+  Page();
+  EXPECT_EQ(Cells(), (std::vector<std::pair<uint16_t, std::string>>{
+                         Label(0, 0, 20, "a"), Label(0, 1, 15, "first second end \xB6\x4F")}));
+}
