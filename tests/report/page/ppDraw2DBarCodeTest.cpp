@@ -27,12 +27,6 @@ std::unique_ptr<TBitmap> Draw(const TppDraw2DBarCode& aCommand, int32_t aDpi) {
   return bitmap;
 }
 
-std::vector<uint16_t> Codewords(const std::string& aCode) {
-  TppStPDF417Barcode pdf;
-  pdf.SetCode(aCode);
-  return pdf.Codewords();
-}
-
 }  // namespace
 
 // "ABC" is two text codewords without a latch; level 2 and 3 x 5 with four pads.
