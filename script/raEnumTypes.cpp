@@ -5,6 +5,11 @@
 #include <unordered_map>
 
 #include "platform/core/SysUtils.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/richedit/RichEditAttributes.h"
+#include "report/model/ppBorder.h"
+#include "report/model/ppComponent.h"
+#include "report/model/ppCustomReport.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
@@ -58,6 +63,12 @@ constexpr TBuiltInType kBuiltInTypes[] = {
     {"TppVarEventType", nullptr, InfoOf<TppVarEventType>},
     {"TppVarType", nullptr, InfoOf<TppVarType>},
     {"TPrinterOrientation", "poPortrait, poLandscape"},
+    // The element types of the sets that classes publish.
+    {"TFontStyle", nullptr, InfoOf<TFontStyle>},
+    {"TppAnchorType", nullptr, InfoOf<TppAnchorType>},
+    {"TppBorderPositionType", nullptr, InfoOf<TppBorderPositionType>},
+    {"TppNoDataBehaviorType", nullptr, InfoOf<TppNoDataBehaviorType>},
+    {"TNumberingStyle", nullptr, InfoOf<TNumberingStyle>},
 };
 
 // Created on first use with the built-in types in it.

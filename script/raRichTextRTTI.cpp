@@ -25,15 +25,6 @@ View* ControlView(TppCustomRichText* aRichText) {
   return &view;
 }
 
-// Streams are no script objects here: such a member reads as none, and a
-// method taking a stream is described only.
-TObject* NoScriptObject(TppCustomRichText*) { return nullptr; }
-
-TraAdapterMember StreamMethod(std::string name) {
-  return raMethod<TppCustomRichText>(std::move(name), {"aStream"}, [](TppCustomRichText*, TObject*) {})
-      .WithoutInvoke();
-}
-
 }  // namespace
 
 const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
@@ -42,7 +33,7 @@ const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
       {
           raProp<C>("EndCharPos", &C::GetEndCharPos),
           raProp<C>("RichText", &C::GetRichText, [](C* r, S text) { r->SetRichText(text); }),
-          raProp<C>("RichTextStream", &NoScriptObject),
+          raProp<C>("RichTextStream", &C::GetRichTextStream),
           raClassProp<C>("RichTextStrings", TStrings::ClassInfo(), &ControlView<TRichEditStrings>),
           raProp<C>("StartCharPos", &C::GetStartCharPos),
           raProp<C>("Paragraph", &ControlView<TParaAttributes>),
@@ -61,9 +52,15 @@ const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
                         return r->FindText(text, start, length, wholeWord, matchCase);
                       }),
           raMethod<C>("LoadFromFile", {"aFileName"}, [](C* r, S name) { r->LoadFromFile(name); }),
-          StreamMethod("LoadFromRTFStream"),
+          raMethod<C>("LoadFromRTFStream", {"aStream"},
+                      [](C* r, TStream* stream) {
+                        if (stream) r->LoadFromRTFStream(*stream);
+                      }),
           raMethod<C>("SaveToFile", {"aFileName"}, [](C* r, S name) { r->SaveToFile(name); }),
-          StreamMethod("SaveToRTFStream"),
+          raMethod<C>("SaveToRTFStream", {"aStream"},
+                      [](C* r, TStream* stream) {
+                        if (stream) r->SaveToRTFStream(*stream);
+                      }),
           raEvent("OnGetRichText", E::evOnGetText),
           raEvent("OnMailMerge", E::evOnMailMerge),
       },

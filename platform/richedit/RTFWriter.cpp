@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr size_t kMaxBulletLength = 8;
+
 class TWriter {
 public:
   TWriter(const TRichDocument& aDoc, int32_t aStart, int32_t aEnd) : FDoc(aDoc), FStart(aStart), FEnd(aEnd) {}
@@ -19,9 +21,14 @@ public:
     std::string body;
     int32_t paraStart = FStart;
     for (int32_t i = FStart; i < FEnd; ++i) {
-      if (i == paraStart) body += ParagraphFormat(FDoc.ParaFormatAt(i));
+      bool newFormat = i == paraStart;
+      if (i == paraStart) {
+        body += ParagraphFormat(FDoc.ParaFormatAt(i));
+        i = Bullet(body, i);
+        if (i == FEnd) break;
+      }
       const uint32_t format = FDoc.CharFormatIndexAt(i);
-      if (i == FStart || format != FDoc.CharFormatIndexAt(i - 1) || i == paraStart) body += CharFormat(format);
+      if (newFormat || i == FStart || format != FDoc.CharFormatIndexAt(i - 1)) body += CharFormat(format);
       const char32_t c = FDoc.Text()[i];
       if (c == rcParagraph) {
         body += FDoc.ParaFormatAt(i).Cells.empty() ? "\\par\r\n" : "\\row\r\n";
@@ -113,7 +120,23 @@ private:
     if (p.SpaceAfter) s += "\\sa" + IntToStr(p.SpaceAfter);
     if (p.LineSpacing) s += "\\sl" + IntToStr(p.LineSpacing) + "\\slmult" + (p.LineSpacingMultiple ? "1" : "0");
     for (int32_t tab : p.Tabs) s += "\\tx" + IntToStr(tab);
+    if (p.Numbering == TRichNumbering::rnBullet) s += "{\\*\\pn\\pnlvlblt}";
     return s;
+  }
+
+  // A bulleted paragraph's bullet and tab, from aPos, go into its number group, so that a reader
+  // neither makes a second bullet nor loses this one. The position after them.
+  int32_t Bullet(std::string& aOut, int32_t aPos) {
+    if (FDoc.ParaFormatAt(aPos).Numbering != TRichNumbering::rnBullet) return aPos;
+    const std::u32string& text = FDoc.Text();
+    const size_t tab = text.find(rcTab, static_cast<size_t>(aPos));
+    const size_t end = text.find(rcParagraph, static_cast<size_t>(aPos));
+    if (tab == std::u32string::npos || tab > end || tab - aPos > kMaxBulletLength || tab >= static_cast<size_t>(FEnd))
+      return aPos;
+    aOut += "{\\pntext" + CharFormat(FDoc.CharFormatIndexAt(aPos));
+    for (auto i = static_cast<size_t>(aPos); i <= tab; ++i) Char(aOut, text[i], FDoc.CharFormatAt(static_cast<int32_t>(i)));
+    aOut += "}";
+    return static_cast<int32_t>(tab) + 1;
   }
 
   std::string CharFormat(uint32_t aIndex) const {

@@ -1,6 +1,11 @@
 #include "platform/richedit/RichEditAttributes.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 
 IMPLEMENT_CLASSINFO(TTextAttributes, (TClassInfo::Define<TTextAttributes, TPersistent>("TTextAttributes")
                                           .Property("Charset", &TTextAttributes::GetCharset, &TTextAttributes::SetCharset)
@@ -14,10 +19,18 @@ IMPLEMENT_CLASSINFO(TParaAttributes,
                          .Property("Alignment", &TParaAttributes::GetAlignment, &TParaAttributes::SetAlignment)
                          .Property("FirstIndent", &TParaAttributes::GetFirstIndent, &TParaAttributes::SetFirstIndent)
                          .Property("LeftIndent", &TParaAttributes::GetLeftIndent, &TParaAttributes::SetLeftIndent)
+                         .Property("Numbering", &TParaAttributes::GetNumbering, &TParaAttributes::SetNumbering)
                          .Property("RightIndent", &TParaAttributes::GetRightIndent, &TParaAttributes::SetRightIndent)))
 
 namespace {
+
 constexpr int32_t kTwipsPerPoint = 20;
+constexpr std::u32string_view kBullet = U"\u2022\t";
+
+void CheckTabIndex(int32_t aIndex) {
+  if (aIndex < 0 || aIndex >= TParaAttributes::MaxTabStops) throw EListError(Format(SListIndexError, {aIndex}));
+}
+
 }  // namespace
 
 // Each character keeps its other attributes, as the control's masked change does.
@@ -125,4 +138,62 @@ int32_t TParaAttributes::GetRightIndent() const { return Format().RightIndent / 
 
 void TParaAttributes::SetRightIndent(int32_t aValue) {
   Change([&](TRichParaFormat& f) { f.RightIndent = aValue * kTwipsPerPoint; });
+}
+
+TNumberingStyle TParaAttributes::GetNumbering() const {
+  return Format().Numbering == TRichNumbering::rnBullet ? TNumberingStyle::nsBullet : TNumberingStyle::nsNone;
+}
+
+// Last paragraph first, so that the starts found before stay where they are.
+void TParaAttributes::SetNumbering(TNumberingStyle aValue) {
+  if (!FControl) return;
+  TRichDocument& document = FControl->Document();
+  const int32_t start = FControl->GetSelStart(), length = std::max(FControl->GetSelLength(), 0);
+  std::vector<int32_t> starts{document.ParagraphStart(start)};
+  for (size_t pos = document.Text().find(rcParagraph, static_cast<size_t>(start));
+       pos != std::u32string::npos && static_cast<int32_t>(pos) < start + length;
+       pos = document.Text().find(rcParagraph, pos + 1))
+    starts.push_back(static_cast<int32_t>(pos) + 1);
+  const auto bullet = aValue == TNumberingStyle::nsBullet;
+  const auto size = static_cast<int32_t>(kBullet.size());
+  int32_t startShift = 0, lengthShift = 0;
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    const int32_t pos = *it;
+    TRichParaFormat format = document.ParaFormatAt(pos);
+    if ((format.Numbering == TRichNumbering::rnBullet) == bullet) continue;
+    const bool hasBullet = std::u32string_view(document.Text()).substr(static_cast<size_t>(pos)).starts_with(kBullet);
+    int32_t shift = 0;
+    if (bullet) {
+      const TRichCharFormat chars = document.CharFormatAt(pos);
+      document.Replace(pos, 0, kBullet);
+      document.SetCharFormat(pos, size, chars);
+      shift = size;
+    } else if (hasBullet) {
+      document.Replace(pos, size, U"");
+      shift = -size;
+    }
+    format.Numbering = bullet ? TRichNumbering::rnBullet : TRichNumbering::rnNone;
+    document.SetParaFormat(pos, 0, format);
+    (pos <= start ? startShift : lengthShift) += shift;
+  }
+  FControl->SetSelStart(std::max(start + startShift, starts.front()));
+  FControl->SetSelLength(length + lengthShift);
+}
+
+int32_t TParaAttributes::GetTab(int32_t aIndex) const {
+  CheckTabIndex(aIndex);
+  const std::vector<int32_t> tabs = Format().Tabs;
+  return aIndex < static_cast<int32_t>(tabs.size()) ? tabs[static_cast<size_t>(aIndex)] / kTwipsPerPoint : 0;
+}
+
+void TParaAttributes::SetTab(int32_t aIndex, int32_t aValue) {
+  CheckTabIndex(aIndex);
+  Change([&](TRichParaFormat& f) {
+    if (aIndex >= static_cast<int32_t>(f.Tabs.size())) f.Tabs.resize(static_cast<size_t>(aIndex) + 1);
+    f.Tabs[static_cast<size_t>(aIndex)] = aValue * kTwipsPerPoint;
+  });
+}
+
+void TParaAttributes::SetTabCount(int32_t aValue) {
+  Change([&](TRichParaFormat& f) { f.Tabs.resize(static_cast<size_t>(std::clamp(aValue, 0, MaxTabStops))); });
 }

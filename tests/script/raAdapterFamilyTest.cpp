@@ -51,6 +51,7 @@ bool SameValue(D d, const TraValueBuffer& a, const TraValueBuffer& b) {
     case D::daClass:
     case D::daObject: return a.Object == b.Object;
     case D::daEnum: return a.Enum == b.Enum;
+    case D::daSet: return a.Bits == b.Bits;
     case D::daVariant: return VarToStr(a.Var) == VarToStr(b.Var);
     default: return raValueToText(d, a) == raValueToText(d, b);
   }
@@ -151,6 +152,7 @@ protected:
     Platform.push_back(std::make_unique<TFont>());
     Platform.push_back(std::make_unique<TPicture>());
     Platform.push_back(std::make_unique<TBitmap>());
+    Platform.push_back(std::make_unique<TParaAttributes>());
     for (const auto& o : Platform) Pool.push_back(o.get());
   }
 
@@ -224,7 +226,7 @@ void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& 
 }
 
 TEST_F(raAdapterFamilyTest, EveryAdapterAnswersForItsMembersOnALiveObject) {
-  ASSERT_EQ(raAdapterFamily().size(), 60u);
+  ASSERT_EQ(raAdapterFamily().size(), 61u);
   for (const TraRTTI* adapter : raAdapterFamily()) {
     const std::string adapterName = adapter->ClassName();
     SCOPED_TRACE(adapterName);
@@ -348,6 +350,36 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
       {"", "if (Report.PrinterSetup.PrinterNames.IndexOf('Screen') >= 0) and (Report.PrinterSetup.PaperNames.Count > 0) "
            "then Result := IntToStr(Memo.PrintLines.Count);",
        "0"},
+      // Streams: the memo's text and a stream the script makes, saved to and loaded from.
+      {"var s: TMemoryStream;\r\n",
+       "Memo.Lines.Text := 'memo text';\r\nLetter.LoadFromRTFStream(Memo.MemoStream);\r\nResult := Letter.PlainText;\r\n"
+       "Letter.RichText := '{\\rtf1\\ansi {\\b bold} words}';\r\ns := TMemoryStream.Create;\r\n"
+       "Letter.SaveToRTFStream(s);\r\nif s.Size > 0 then Letter.RichText := 'gone';\r\ns.Position := 0;\r\n"
+       "Letter.LoadFromRTFStream(s);\r\ns.Free;\r\n"
+       "if Letter.RichTextStream.Size > 0 then Result := Result + ',' + Letter.PlainText;",
+       "memo text,bold words"},
+      // Sets: a selection's style, a font's, and the operators.
+      {"", "Letter.RichText := 'Dear customer';\r\nLetter.SelStart := 5;\r\nLetter.SelLength := 8;\r\n"
+           "Letter.SelAttributes.Style := [fsBold, fsItalic];\r\nLetter.SelStart := 6;\r\n"
+           "if Letter.SelAttributes.Style = [fsItalic, fsBold] then Result := 'bi';\r\nLetter.SelStart := 0;\r\n"
+           "if Letter.SelAttributes.Style = [] then Result := Result + ',plain';",
+       "bi,plain"},
+      {"", "Note.Font.Style := [fsBold] + [fsItalic, fsUnderline] - [fsUnderline];\r\n"
+           "if Note.Font.Bold and Note.Font.Italic and not Note.Font.Underline then Result := 'bi';\r\n"
+           "if (fsItalic in Note.Font.Style) and not (fsStrikeOut in Note.Font.Style) then Result := Result + ',in';\r\n"
+           "if ([fsBold] <= Note.Font.Style) and (Note.Font.Style * [fsBold, fsStrikeOut] = [fsBold]) then "
+           "Result := Result + ',sub';\r\n"
+           "Note.Font.Style := [];\r\nif Note.Font.Normal and (Note.Font.Style <> [fsBold]) then Result := Result + ',none';",
+       "bi,in,sub,none"},
+      // Tab stops and bullets of the paragraphs a selection touches.
+      {"", "Letter.RichText := '{\\rtf1\\ansi one\\par two}';\r\nLetter.SelStart := 1;\r\nLetter.SelLength := 4;\r\n"
+           "Letter.Paragraph.Numbering := nsBullet;\r\nLetter.Paragraph.Tab[0] := 36;\r\nLetter.Paragraph.Tab[1] := 72;\r\n"
+           "Letter.SelStart := 8;\r\n"
+           "Result := IntToStr(Letter.Paragraph.TabCount) + IntToStr(Letter.Paragraph.Tab[1]);\r\n"
+           "if Letter.Paragraph.Numbering = nsBullet then Result := Result + 'b';\r\n"
+           "if Letter.PlainText <> 'one' then Letter.Paragraph.Numbering := nsNone;\r\n"
+           "Result := Result + ',' + Letter.PlainText;",
+       "272b,one\r\ntwo"},
   };
   for (const TScriptCase& c : cases) EXPECT_EQ(Run(c.Declarations, c.Body), c.Result) << c.Body;
 }
@@ -362,10 +394,21 @@ TEST_F(raAdapterFamilyTest, AMissingMemberOrAWrongTypedValueNamesTheClassAndMemb
             "compile error: 1 4:2 Incompatible types: TppLabel.Visible");
   EXPECT_EQ(Run("", "Report.PrinterSetup.Copies := 'two';"),
             "compile error: 1 3:0 Incompatible types: TppPrinterSetup.Copies");
-  try {
-    ADD_FAILURE() << Run("", "Counter.CalcComponent := Report.PrinterSetup;");
-  } catch (const ETraRunError& e) {
-    EXPECT_STREQ(e.what(), "Incompatible types: TppVariable.CalcComponent at line 3");
+  EXPECT_EQ(Run("", "Note.Font.Style := fsBold;"), "compile error: 1 3:0 Incompatible types: TppFont.Style");
+  EXPECT_EQ(Run("", "Letter.SelAttributes.Style := 'bold';"),
+            "compile error: 1 3:0 Incompatible types: TTextAttributes.Style");
+  EXPECT_EQ(Run("", "Letter.Paragraph.TabCount := [fsBold];"),
+            "compile error: 1 3:0 Incompatible types: TParaAttributes.TabCount");
+  const std::pair<const char*, const char*> runErrors[] = {
+      {"Counter.CalcComponent := Report.PrinterSetup;", "Incompatible types: TppVariable.CalcComponent at line 3"},
+      {"Note.Font.Style := [taCenter];", "Incompatible types: TppFont.Style at line 3"},
+  };
+  for (const auto& [body, message] : runErrors) {
+    try {
+      ADD_FAILURE() << Run("", body);
+    } catch (const ETraRunError& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
   }
 }
 

@@ -30,4 +30,54 @@ TEST(RichEditAttributesTest, WritesChangeOneAttributeOfTheSelection) {
   EXPECT_EQ(control.Document().ParaFormatOf(1).Alignment, TRichAlignment::raCenter);
 }
 
+// Bullets go in front of each selected paragraph's text and out again; the selection stays on
+// its characters, and written RTF reads back with one bullet a paragraph.
+TEST(RichEditAttributesTest, NumberingBulletsTheSelectedParagraphs) {
+  TRichEdit control;
+  control.LoadFromString("{\\rtf1 {\\b one}\\par two\\par three}");
+  control.SetSelStart(1);
+  control.SetSelLength(5);  // "ne", the paragraph end, "tw"
+  TParaAttributes para(&control);
+  para.SetNumbering(TNumberingStyle::nsBullet);
+  EXPECT_EQ(control.Document().Text(), U"\u2022\tone\r\u2022\ttwo\rthree");
+  EXPECT_EQ(control.GetSelStart(), 3);
+  EXPECT_EQ(control.GetSelLength(), 7) << "from the same character to the same one";
+  EXPECT_TRUE(control.Document().CharFormatAt(0).Bold) << "the bullet takes its paragraph's format";
+  EXPECT_EQ(para.GetNumbering(), TNumberingStyle::nsBullet);
+  para.SetNumbering(TNumberingStyle::nsBullet);
+  EXPECT_EQ(control.Document().Text(), U"\u2022\tone\r\u2022\ttwo\rthree") << "bulleted once";
+
+  TRichEdit copy;
+  copy.LoadFromString(control.SaveToString());
+  EXPECT_EQ(copy.Document().Text(), control.Document().Text());
+  EXPECT_EQ(copy.Document().ParaFormatOf(1).Numbering, TRichNumbering::rnBullet);
+  EXPECT_EQ(copy.Document().ParaFormatOf(2).Numbering, TRichNumbering::rnNone);
+
+  para.SetNumbering(TNumberingStyle::nsNone);
+  EXPECT_EQ(control.Document().Text(), U"one\rtwo\rthree");
+  EXPECT_EQ(control.GetSelText(), "ne\r\ntw");
+  EXPECT_EQ(para.GetNumbering(), TNumberingStyle::nsNone);
+}
+
+// Tab stops in points: setting one past the count makes it the last; the count cuts or adds stops.
+TEST(RichEditAttributesTest, TabStopsOfTheSelectedParagraphs) {
+  TRichEdit control;
+  control.LoadFromString("{\\rtf1 a\\tab b\\par c}");
+  control.SelectAll();
+  TParaAttributes para(&control);
+  para.SetTab(0, 36);
+  para.SetTab(2, 108);
+  EXPECT_EQ(para.GetTabCount(), 3);
+  EXPECT_EQ(para.GetTab(2), 108);
+  EXPECT_EQ(para.GetTab(5), 0);
+  EXPECT_EQ(control.Document().ParaFormatOf(1).Tabs, (std::vector<int32_t>{720, 0, 2160}));
+  para.SetTabCount(1);
+  EXPECT_EQ(control.Document().ParaFormatOf(0).Tabs, std::vector<int32_t>{720});
+  TRichEdit copy;
+  copy.LoadFromString(control.SaveToString());
+  EXPECT_EQ(copy.Document().ParaFormatOf(0).Tabs, std::vector<int32_t>{720});
+  EXPECT_THROW(para.GetTab(TParaAttributes::MaxTabStops), EListError);
+  EXPECT_THROW(para.SetTab(-1, 10), EListError);
+}
+
 }  // namespace
