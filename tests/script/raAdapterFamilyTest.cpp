@@ -371,6 +371,11 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
            "Result := Result + ',sub';\r\n"
            "Note.Font.Style := [];\r\nif Note.Font.Normal and (Note.Font.Style <> [fsBold]) then Result := Result + ',none';",
        "bi,in,sub,none"},
+      {"", "Report.NoDataBehaviors := [ndBlankPage];\r\nNote.Anchors := [atRight] + [atBottom];\r\n"
+           "Note.Border.BorderPositions := [bpTop, bpBottom];\r\n"
+           "if (Report.NoDataBehaviors = [ndBlankPage]) and (atRight in Note.Anchors) and "
+           "not (bpLeft in Note.Border.BorderPositions) then Result := 'published';",
+       "published"},
       // Tab stops and bullets of the paragraphs a selection touches.
       {"", "Letter.RichText := '{\\rtf1\\ansi one\\par two}';\r\nLetter.SelStart := 1;\r\nLetter.SelLength := 4;\r\n"
            "Letter.Paragraph.Numbering := nsBullet;\r\nLetter.Paragraph.Tab[0] := 36;\r\nLetter.Paragraph.Tab[1] := 72;\r\n"
