@@ -25,6 +25,13 @@ View* ControlView(TppCustomRichText* aRichText) {
   return &view;
 }
 
+// A method taking a stream that the script hands in; none is ignored.
+TraAdapterMember StreamMethod(std::string name, void (TppCustomRichText::*method)(TStream&)) {
+  return raMethod<TppCustomRichText>(std::move(name), {"aStream"}, [method](TppCustomRichText* r, TStream* stream) {
+    if (stream) (r->*method)(*stream);
+  });
+}
+
 }  // namespace
 
 const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
@@ -52,15 +59,9 @@ const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
                         return r->FindText(text, start, length, wholeWord, matchCase);
                       }),
           raMethod<C>("LoadFromFile", {"aFileName"}, [](C* r, S name) { r->LoadFromFile(name); }),
-          raMethod<C>("LoadFromRTFStream", {"aStream"},
-                      [](C* r, TStream* stream) {
-                        if (stream) r->LoadFromRTFStream(*stream);
-                      }),
+          StreamMethod("LoadFromRTFStream", &C::LoadFromRTFStream),
           raMethod<C>("SaveToFile", {"aFileName"}, [](C* r, S name) { r->SaveToFile(name); }),
-          raMethod<C>("SaveToRTFStream", {"aStream"},
-                      [](C* r, TStream* stream) {
-                        if (stream) r->SaveToRTFStream(*stream);
-                      }),
+          StreamMethod("SaveToRTFStream", &C::SaveToRTFStream),
           raEvent("OnGetRichText", E::evOnGetText),
           raEvent("OnMailMerge", E::evOnMailMerge),
       },

@@ -9,6 +9,7 @@
 
 #include "platform/core/Forms.h"
 #include "platform/core/List.h"
+#include "platform/core/Streams.h"
 #include "platform/db/DBClient.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -200,7 +201,8 @@ void CheckProperty(const TraRTTI& adapter, TObject* object, const TraAdapterMemb
 
 // Calls with a value of each parameter's type; what the adapted class raises
 // for a bad argument is its answer, as long as it is raised and not a crash.
-// Texts name a file in the temporary folder, for the methods that save.
+// Texts name a file in the temporary folder, for the methods that save; streams
+// are live ones.
 const std::filesystem::path& ScratchFile() {
   static const auto path = std::filesystem::temp_directory_path() / "raAdapterFamilyTest.out";
   return path;
@@ -211,9 +213,11 @@ void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& 
   TraParamList none;
   TraParamList& list = params ? *params : none;
   std::vector<TraValueBuffer> values(static_cast<size_t>(list.Count()));
+  TStringStream stream("{\\rtf1\\ansi streamed}");
   for (int i = 0; i < list.Count(); ++i) {
     TraValueBuffer& v = values[static_cast<size_t>(i)];
     if (list.Params(i).DataType == D::daString) v.String = ScratchFile().string();
+    if (list.Params(i).ClassType == &TStream::ClassInfo()) v.Object = &stream;
     if (list.Params(i).DataType == D::daObject) list.SetValuePointer(i, nullptr);
     else list.SetValuePointer(i, v.Slot(list.Params(i).DataType));
   }
