@@ -90,6 +90,18 @@ TraEnumTypeList& TypeList() {
   return list;
 }
 
+// The set types that scripts may declare, with their element types.
+struct TSetType {
+  const char* Name;
+  const char* ElementType;
+};
+constexpr TSetType kSetTypes[] = {
+    {"TFontStyles", "TFontStyle"},
+    {"TppAnchors", "TppAnchorType"},
+    {"TppBorderPositions", "TppBorderPositionType"},
+    {"TppNoDataBehaviors", "TppNoDataBehaviorType"},
+};
+
 struct TValueEntry {
   std::string TypeName;
   int Ordinal;
@@ -141,6 +153,15 @@ const TraEnumTypeList& raEnumTypeList() { return TypeList(); }
 void raAddEnumType(std::string_view name, const TEnumInfo& info) { TypeList().Add(name, info); }
 
 void raRemoveEnumType(std::string_view name) { TypeList().Remove(name); }
+
+bool raFindSetType(std::string_view name, std::string& elementTypeName) {
+  for (const TSetType& t : kSetTypes)
+    if (ppEqualText(t.Name, name)) {
+      elementTypeName = t.ElementType;
+      return true;
+    }
+  return false;
+}
 
 void raGetEnumValueName(std::string_view typeName, int ordinal, std::string& text) {
   if (const TEnumInfo* info = raEnumTypeList().Find(typeName)) text = info->NameOf(ordinal);

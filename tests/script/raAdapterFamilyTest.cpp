@@ -375,6 +375,10 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
            "Result := Result + ',sub';\r\n"
            "Note.Font.Style := [];\r\nif Note.Font.Normal and (Note.Font.Style <> [fsBold]) then Result := Result + ',none';",
        "bi,in,sub,none"},
+      {"var s: TFontStyles;\r\n",
+       "s := [fsBold];\r\ns := s + [fsUnderline];\r\nNote.Font.Style := s;\r\n"
+       "if Note.Font.Underline and (s = Note.Font.Style) then Result := 'declared';",
+       "declared"},
       {"", "Report.NoDataBehaviors := [ndBlankPage];\r\nNote.Anchors := [atRight] + [atBottom];\r\n"
            "Note.Border.BorderPositions := [bpTop, bpBottom];\r\n"
            "if (Report.NoDataBehaviors = [ndBlankPage]) and (atRight in Note.Anchors) and "
@@ -458,6 +462,10 @@ TEST_F(raAdapterFamilyTest, WritesPassWhatTheAdaptedClassTakes) {
   ASSERT_TRUE(raWriteMember(counter, "CalcOrder", v));
   EXPECT_EQ(Read(note, "SaveOrder").Integer, std::min(4464, Report->GetBand(ppbtDetail, 0)->SaveCount() - 1));
   EXPECT_EQ(Read(counter, "CalcOrder").Integer, std::min(4464, Report->GetBand(ppbtDetail, 0)->VariableCount() - 1));
+  // A set shows its element names.
+  note->GetFont()->SetStyle({TFontStyle::fsBold, TFontStyle::fsStrikeOut});
+  EXPECT_EQ(TraRTTIClassRegistry::FindAdapter(TFont::ClassInfo())->ReadMemberAsText(note->GetFont(), "Style"),
+            "[fsBold, fsStrikeOut]");
   // A colour keeps its 32 bits, a system colour's high byte included.
   v.Enum = static_cast<int32_t>(0xFF00000Eu);
   ASSERT_TRUE(raWriteMember(note, "Color", v));
