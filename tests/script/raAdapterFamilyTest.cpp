@@ -379,6 +379,11 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
        "s := [fsBold];\r\ns := s + [fsUnderline];\r\nNote.Font.Style := s;\r\n"
        "if Note.Font.Underline and (s = Note.Font.Style) then Result := 'declared';",
        "declared"},
+      {"var s, t: TFontStyles;\r\n",
+       "s := [fsBold, fsItalic] + [fsUnderline] - [fsBold];\r\nt := s * [fsItalic];\r\n"
+       "if (fsItalic in s) and not (fsBold in t) and (t <= s) and (s >= t) and (s <> []) and not (t = s) then "
+       "Result := 'ops';",
+       "ops"},
       {"", "Report.NoDataBehaviors := [ndBlankPage];\r\nNote.Anchors := [atRight] + [atBottom];\r\n"
            "Note.Border.BorderPositions := [bpTop, bpBottom];\r\n"
            "if (Report.NoDataBehaviors = [ndBlankPage]) and (atRight in Note.Anchors) and "
