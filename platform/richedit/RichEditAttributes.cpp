@@ -27,6 +27,37 @@ namespace {
 constexpr int32_t kTwipsPerPoint = 20;
 constexpr std::u32string_view kBullet = U"\u2022\t";
 
+// The starts of the paragraphs that [aStart, aStart + aLength) touches, in order.
+std::vector<int32_t> ParagraphStarts(const TRichDocument& aDocument, int32_t aStart, int32_t aLength) {
+  std::vector<int32_t> starts{aDocument.ParagraphStart(aStart)};
+  const std::u32string& text = aDocument.Text();
+  for (size_t pos = text.find(rcParagraph, static_cast<size_t>(aStart));
+       pos != std::u32string::npos && static_cast<int32_t>(pos) < aStart + aLength; pos = text.find(rcParagraph, pos + 1))
+    starts.push_back(static_cast<int32_t>(pos) + 1);
+  return starts;
+}
+
+// Puts the bullet in front of the paragraph at aStart, or takes it out; how many characters
+// that added (negative: removed).
+int32_t SetBullet(TRichDocument& aDocument, int32_t aStart, bool aBullet) {
+  TRichParaFormat format = aDocument.ParaFormatAt(aStart);
+  if ((format.Numbering == TRichNumbering::rnBullet) == aBullet) return 0;
+  format.Numbering = aBullet ? TRichNumbering::rnBullet : TRichNumbering::rnNone;
+  const auto size = static_cast<int32_t>(kBullet.size());
+  int32_t shift = 0;
+  if (aBullet) {
+    const TRichCharFormat chars = aDocument.CharFormatAt(aStart);
+    aDocument.Replace(aStart, 0, kBullet);
+    aDocument.SetCharFormat(aStart, size, chars);
+    shift = size;
+  } else if (std::u32string_view(aDocument.Text()).substr(static_cast<size_t>(aStart)).starts_with(kBullet)) {
+    aDocument.Replace(aStart, size, U"");
+    shift = -size;
+  }
+  aDocument.SetParaFormat(aStart, 0, format);
+  return shift;
+}
+
 void CheckTabIndex(int32_t aIndex) {
   if (aIndex < 0 || aIndex >= TParaAttributes::MaxTabStops) throw EListError(Format(SListIndexError, {aIndex}));
 }
@@ -149,33 +180,10 @@ void TParaAttributes::SetNumbering(TNumberingStyle aValue) {
   if (!FControl) return;
   TRichDocument& document = FControl->Document();
   const int32_t start = FControl->GetSelStart(), length = std::max(FControl->GetSelLength(), 0);
-  std::vector<int32_t> starts{document.ParagraphStart(start)};
-  for (size_t pos = document.Text().find(rcParagraph, static_cast<size_t>(start));
-       pos != std::u32string::npos && static_cast<int32_t>(pos) < start + length;
-       pos = document.Text().find(rcParagraph, pos + 1))
-    starts.push_back(static_cast<int32_t>(pos) + 1);
-  const auto bullet = aValue == TNumberingStyle::nsBullet;
-  const auto size = static_cast<int32_t>(kBullet.size());
+  const std::vector<int32_t> starts = ParagraphStarts(document, start, length);
   int32_t startShift = 0, lengthShift = 0;
-  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
-    const int32_t pos = *it;
-    TRichParaFormat format = document.ParaFormatAt(pos);
-    if ((format.Numbering == TRichNumbering::rnBullet) == bullet) continue;
-    const bool hasBullet = std::u32string_view(document.Text()).substr(static_cast<size_t>(pos)).starts_with(kBullet);
-    int32_t shift = 0;
-    if (bullet) {
-      const TRichCharFormat chars = document.CharFormatAt(pos);
-      document.Replace(pos, 0, kBullet);
-      document.SetCharFormat(pos, size, chars);
-      shift = size;
-    } else if (hasBullet) {
-      document.Replace(pos, size, U"");
-      shift = -size;
-    }
-    format.Numbering = bullet ? TRichNumbering::rnBullet : TRichNumbering::rnNone;
-    document.SetParaFormat(pos, 0, format);
-    (pos <= start ? startShift : lengthShift) += shift;
-  }
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+    (*it <= start ? startShift : lengthShift) += SetBullet(document, *it, aValue == TNumberingStyle::nsBullet);
   FControl->SetSelStart(std::max(start + startShift, starts.front()));
   FControl->SetSelLength(length + lengthShift);
 }
