@@ -124,10 +124,11 @@ private:
     return s;
   }
 
-  // A bulleted paragraph's bullet and tab, from aPos, go into its number group, so that a reader
-  // neither makes a second bullet nor loses this one. The position after them.
+  // A bulleted paragraph's bullet and tab, when aPos is where it begins, go into its number
+  // group, so that a reader neither makes a second bullet nor loses this one. The position
+  // after them.
   int32_t Bullet(std::string& aOut, int32_t aPos) {
-    if (FDoc.ParaFormatAt(aPos).Numbering != TRichNumbering::rnBullet) return aPos;
+    if (FDoc.ParaFormatAt(aPos).Numbering != TRichNumbering::rnBullet || FDoc.ParagraphStart(aPos) != aPos) return aPos;
     const std::u32string& text = FDoc.Text();
     const size_t tab = text.find(rcTab, static_cast<size_t>(aPos));
     const size_t end = text.find(rcParagraph, static_cast<size_t>(aPos));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/richedit/RTFWriter.h"
+
 namespace {
 
 // A change of one attribute leaves the others of every selected character and paragraph.
@@ -52,6 +54,12 @@ TEST(RichEditAttributesTest, NumberingBulletsTheSelectedParagraphs) {
   EXPECT_EQ(copy.Document().Text(), control.Document().Text());
   EXPECT_EQ(copy.Document().ParaFormatOf(1).Numbering, TRichNumbering::rnBullet);
   EXPECT_EQ(copy.Document().ParaFormatOf(2).Numbering, TRichNumbering::rnNone);
+  // A range from inside a bulleted paragraph has no bullet of its own to write.
+  TRichEdit tabbed;
+  tabbed.LoadFromString("{\\rtf1 a\\tab b}");
+  TParaAttributes(&tabbed).SetNumbering(TNumberingStyle::nsBullet);
+  EXPECT_NE(TRTFWriter::Write(tabbed.Document()).find("{\\pntext"), std::string::npos);
+  EXPECT_EQ(TRTFWriter::Write(tabbed.Document(), 2, 3).find("pntext"), std::string::npos);
 
   para.SetNumbering(TNumberingStyle::nsNone);
   EXPECT_EQ(control.Document().Text(), U"one\rtwo\rthree");
