@@ -120,13 +120,12 @@ private:
     if (p.SpaceAfter) s += "\\sa" + IntToStr(p.SpaceAfter);
     if (p.LineSpacing) s += "\\sl" + IntToStr(p.LineSpacing) + "\\slmult" + (p.LineSpacingMultiple ? "1" : "0");
     for (int32_t tab : p.Tabs) s += "\\tx" + IntToStr(tab);
-    if (p.Numbering == TRichNumbering::rnBullet) s += "{\\*\\pn\\pnlvlblt}";
     return s;
   }
 
-  // A bulleted paragraph's bullet and tab, when aPos is where it begins, go into its number
-  // group, so that a reader neither makes a second bullet nor loses this one. The position
-  // after them.
+  // A bulleted paragraph that begins at aPos with its bullet and a tab is written as a list
+  // paragraph with that number text, so that a reader neither makes a second bullet nor loses
+  // this one; other paragraphs are plain ones. The position after the bullet.
   int32_t Bullet(std::string& aOut, int32_t aPos) {
     if (FDoc.ParaFormatAt(aPos).Numbering != TRichNumbering::rnBullet || FDoc.ParagraphStart(aPos) != aPos) return aPos;
     const std::u32string& text = FDoc.Text();
@@ -134,7 +133,7 @@ private:
     const size_t end = text.find(rcParagraph, static_cast<size_t>(aPos));
     if (tab == std::u32string::npos || tab > end || tab - aPos > kMaxBulletLength || tab >= static_cast<size_t>(FEnd))
       return aPos;
-    aOut += "{\\pntext" + CharFormat(FDoc.CharFormatIndexAt(aPos));
+    aOut += "{\\*\\pn\\pnlvlblt}{\\pntext" + CharFormat(FDoc.CharFormatIndexAt(aPos));
     for (auto i = static_cast<size_t>(aPos); i <= tab; ++i) Char(aOut, text[i], FDoc.CharFormatAt(static_cast<int32_t>(i)));
     aOut += "}";
     return static_cast<int32_t>(tab) + 1;

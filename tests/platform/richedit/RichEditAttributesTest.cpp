@@ -60,6 +60,11 @@ TEST(RichEditAttributesTest, NumberingBulletsTheSelectedParagraphs) {
   TParaAttributes(&tabbed).SetNumbering(TNumberingStyle::nsBullet);
   EXPECT_NE(TRTFWriter::Write(tabbed.Document()).find("{\\pntext"), std::string::npos);
   EXPECT_EQ(TRTFWriter::Write(tabbed.Document(), 2, 3).find("pntext"), std::string::npos);
+  // Nor has one whose text comes before its bullet: it reads back as it is, unbulleted.
+  tabbed.Document().Replace(0, 0, U"words first ");
+  TRichEdit back;
+  back.LoadFromString(TRTFWriter::Write(tabbed.Document()));
+  EXPECT_EQ(back.Document().Text(), tabbed.Document().Text());
 
   para.SetNumbering(TNumberingStyle::nsNone);
   EXPECT_EQ(control.Document().Text(), U"one\rtwo\rthree");
