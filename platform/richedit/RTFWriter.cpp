@@ -134,7 +134,10 @@ private:
     if (tab == std::u32string::npos || tab > end || tab - aPos > kMaxBulletLength || tab >= static_cast<size_t>(FEnd))
       return aPos;
     aOut += "{\\*\\pn\\pnlvlblt}{\\pntext" + CharFormat(FDoc.CharFormatIndexAt(aPos));
+    // The fallback count a \\uc sets in the group ends with it.
+    const int32_t skip = FSkip;
     for (auto i = static_cast<size_t>(aPos); i <= tab; ++i) Char(aOut, text[i], FDoc.CharFormatAt(static_cast<int32_t>(i)));
+    FSkip = skip;
     aOut += "}";
     return static_cast<int32_t>(tab) + 1;
   }

@@ -60,6 +60,17 @@ TEST(RichEditAttributesTest, NumberingBulletsTheSelectedParagraphs) {
   TParaAttributes(&tabbed).SetNumbering(TNumberingStyle::nsBullet);
   EXPECT_NE(TRTFWriter::Write(tabbed.Document()).find("{\\pntext"), std::string::npos);
   EXPECT_EQ(TRTFWriter::Write(tabbed.Document(), 2, 3).find("pntext"), std::string::npos);
+  // Bullets of two bytes in the code page, in two paragraphs: each number group's fallback
+  // count ends with the group.
+  TRichEdit dotted;
+  dotted.LoadFromString("{\\rtf1 one\\par two}");
+  dotted.SelectAll();
+  TParaAttributes(&dotted).SetNumbering(TNumberingStyle::nsBullet);
+  dotted.Document().Replace(0, 1, U"\u00B7");
+  dotted.Document().Replace(6, 1, U"\u00B7");
+  TRichEdit dottedBack;
+  dottedBack.LoadFromString(dotted.SaveToString());
+  EXPECT_EQ(dottedBack.Document().Text(), U"\u00B7\tone\r\u00B7\ttwo");
   // Nor has one whose text comes before its bullet: it reads back as it is, unbulleted.
   tabbed.Document().Replace(0, 0, U"words first ");
   TRichEdit back;
