@@ -9,4 +9,6 @@ void ppRegisterTemplates() {
   RegisterClass(TppReportModuleTemplate::ClassInfo());
   ppSetTemplateFactory(&ppCreateReportTemplate);
   ppSetModuleTemplateFactory(&ppCreateReportModuleTemplate);
+  ppSetTemplateClasses({&TppTemplateDBSettings::ClassInfo(), &TppCustomTemplate::ClassInfo(), &TppTemplate::ClassInfo(),
+                        &TppReportTemplate::ClassInfo()});
 }
