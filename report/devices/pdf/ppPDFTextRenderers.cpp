@@ -96,7 +96,10 @@ TppPDFRendererCustomText::TFontUse& TppPDFRendererCustomText::UseOf(const TFont&
                            FFontUses.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return *FFontUses.front();
   }
+  constexpr size_t kFontUses = 32;
+  if (FFontUses.size() >= kFontUses) FFontUses.pop_back();
   auto use = std::make_unique<TFontUse>();
+  use->Advances.fill(-1);
   use->FontName = aFont.GetName();
   use->Height = aFont.GetHeight();
   use->PixelsPerInch = aFont.GetPixelsPerInch();
@@ -123,6 +126,18 @@ TppPDFFont& TppPDFRendererCustomText::SingleByteFont(TFontUse& aUse) {
   return *aUse.Single;
 }
 
+int32_t TppPDFRendererCustomText::PixelWidth(const std::string& aText) {
+  int32_t width = 0;
+  for (const char& c : aText) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) return Canvas().TextWidth(aText);
+    int32_t& advance = FUse->Advances[b];
+    if (advance < 0) advance = Canvas().TextWidth(std::string_view(&c, 1));
+    width += advance;
+  }
+  return width;
+}
+
 TCanvas& TppPDFRendererCustomText::Canvas() {
   // Set only when something is measured: a text in a font met before needs no canvas.
   if (!FCanvasInFont) FCanvas->Font().Assign(FText->GetFont());
@@ -142,6 +157,7 @@ void TppPDFRendererCustomText::Render() {
   FCanvasInFont = false;
   const TFont& font = *FText->GetFont();
   TFontUse& use = UseOf(font);
+  FUse = &use;
   FMetrics = use.Metrics;
   const bool doubleByte = NeedsCIDFont();
   if (doubleByte)
@@ -182,7 +198,7 @@ void TppPDFRendererCustomText::AppendFontLine(std::string& aLine, const std::str
   aLine += '/';
   aLine += aName;
   aLine += ' ';
-  aLine.append(size, end);
+  aLine.append(size, static_cast<size_t>(end - size));
   aLine += " Tf";
 }
 
@@ -221,7 +237,7 @@ TppPDFBox TppPDFRendererCustomText::Box() const {
   return TppPDFBox{FText->GetLeft(), FText->GetHeight(), FText->GetWidth(), FText->GetTop() + FText->GetHeight()};
 }
 
-double TppPDFRendererCustomText::TextWidth(const std::string& aText) { return PointsX(Canvas().TextWidth(aText)); }
+double TppPDFRendererCustomText::TextWidth(const std::string& aText) { return PointsX(PixelWidth(aText)); }
 
 double TppPDFRendererCustomText::BorderWeight() const { return FText->GetBorder()->GetWeight(); }
 
@@ -361,7 +377,7 @@ void TppPDFRendererStandardText::CalcPosition() {
   FX = Points(t.GetLeft());
   FY = U::RoundTo(FPageHeight - Points(t.GetTop()) - PointsY(FMetrics.tmAscent), 2);
   const double f = FPpiX > 100 ? 0.01 : 0.07;
-  FTextWidth = PointsX(Canvas().TextWidth(t.GetText()) + static_cast<double>(Round(FPpiX * f)));
+  FTextWidth = PointsX(PixelWidth(t.GetText()) + static_cast<double>(Round(FPpiX * f)));
   FTextHeight = TextHeight();
   if (BorderHas(static_cast<int>(bpTop))) FY -= BorderWeight();
   if (BorderHas(static_cast<int>(bpLeft))) {

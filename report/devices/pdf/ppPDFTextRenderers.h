@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ protected:
   double PointsX(double aPixels) const { return TppPDFUtils::PixelsToPoints(aPixels, FPpiX); }
   double PointsY(double aPixels) const { return TppPDFUtils::PixelsToPoints(aPixels, FPpiY); }
   static double Points(double aMicrons) { return TppPDFUtils::MicronsToPoints(aMicrons); }
+  // The text's width in printer pixels, as the canvas measures it: the sum of its characters'
+  // advances (the printer canvas justifies nothing).
+  int32_t PixelWidth(const std::string& aText);
   double TextWidth(const std::string& aText);
   // The height of any text in the font, as the canvas measures it.
   double TextHeight() const { return PointsY(FMetrics.tmHeight); }
@@ -97,6 +101,7 @@ private:
     std::string PDFName;         // of its single-byte font
     std::string FontColor;
     TppPDFFont* Single = nullptr;  // the single-byte font, once a text needed it
+    std::array<int32_t, 128> Advances;  // of the ASCII characters in printer pixels, -1 until measured
 
     bool Matches(const TFont& aFont, int32_t aPpiX, int32_t aPpiY) const;
   };
@@ -106,12 +111,14 @@ private:
   bool NeedsCIDFont() const;
   TppPDFFont& SingleByteFont(TFontUse& aUse);
 
+  TFontUse* FUse = nullptr;
   TCanvas* FCanvas = nullptr;
   bool FCanvasInFont = false;
   // The page and printer whose canvas and resolution were read: they stay for the page.
   int32_t FMeasuredPage = -1;
   const TppPrinter* FMeasuredPrinter = nullptr;
-  // Most recently used first; the job's renderers are made for it, so none outlives its fonts.
+  // Most recently used first, the least recent dropped past a few dozen; the job's renderers are
+  // made for it, so none outlives its fonts.
   std::vector<std::unique_ptr<TFontUse>> FFontUses;
 };
 

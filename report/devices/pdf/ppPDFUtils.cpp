@@ -53,7 +53,7 @@ void TppPDFUtils::AppendNumber(std::string& aText, double aValue) {
     const char* point = std::find(buffer, end, '.');
     while (end > point + 2 && end[-1] == '0') --end;
   }
-  aText.append(buffer, end);
+  aText.append(buffer, static_cast<size_t>(end - buffer));
 }
 
 void TppPDFUtils::WriteLine(TStream& aStream, std::string_view aText) {
