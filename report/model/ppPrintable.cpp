@@ -450,7 +450,7 @@ void TppPrintable::DrawToPage(TppPage* aPage) {
 
 void TppPrintable::AddDrawCommand(TppPage* aPage) {
   if (!FDrawCommandClass) return;
-  auto command = std::unique_ptr<TppDrawCommand>(dynamic_cast<TppDrawCommand*>(FDrawCommandClass->Create(nullptr)));
+  auto command = std::unique_ptr<TppDrawCommand>(ClassCast<TppDrawCommand>(FDrawCommandClass->Create(nullptr)));
   if (!command) return;
   PropertiesToDrawCommand(command.get());
   command->SetClickable(OnDrawCommandClick.Assigned() || HasEventNotify(TppEventID::evOnDrawCommandClick));

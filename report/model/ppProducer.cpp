@@ -197,9 +197,8 @@ TppPrinter* TppProducer::GetPrinter() {
     FPrinter->SetPrinterSetup(*FPrinterSetup);
     return FPrinter.get();
   }
-  if (FPrinterDevice) {
-    if (auto* printer = dynamic_cast<TppPrinter*>(ppGetObjectPropValue(FPrinterDevice, "Printer"))) return printer;
-  }
+  // Every text measured asks: the device's printer was looked up when it was made.
+  if (FPrinterDevice && FPrinterDevicePrinter) return FPrinterDevicePrinter;
   TppPrinter* shared = ppGetSharedPrinter();
   if (ppInMainThread()) {
     if (shared) shared->SetPrinterSetup(*FPrinterSetup);
@@ -428,6 +427,7 @@ void TppProducer::PrintToPrinter() {
 
   FPrinterDevice = CreateDevice(ppDeviceClassForName(std::string(ppPrinterDeviceName)));
   auto* printer = FPrinterDevice ? dynamic_cast<TppPrinter*>(ppGetObjectPropValue(FPrinterDevice, "Printer")) : nullptr;
+  FPrinterDevicePrinter = printer;
   if (FPrinterDevice) {
     FPrinterDevice->SetActive(true);
     if (printer) printer->SetPrinterSetup(*FPrinterSetup);
@@ -619,6 +619,7 @@ void TppProducer::CleanUp() {
     FFileDevice = nullptr;
     delete FPrinterDevice;
     FPrinterDevice = nullptr;
+    FPrinterDevicePrinter = nullptr;
   }
   FProducing = false;
   FPrinterSetupChanged = false;

@@ -282,6 +282,7 @@ private:
   TppCustomPreviewer* FPreviewForm = nullptr;
   TppCustomPrintDialog* FPrintDialog = nullptr;
   TppDevice* FPrinterDevice = nullptr;
+  TppPrinter* FPrinterDevicePrinter = nullptr;  // its "Printer", fixed for the device's life
   bool FPrinting = false;
   bool FProducing = false;
   TppPublisher* FPublisher = nullptr;
