@@ -9,7 +9,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/SysUtils.h"
 #include "report/model/ppUtils.h"
-#include "script/raSetValues.h"
 #include "script/raValueText.h"
 
 IMPLEMENT_CLASSINFO(TraRTTI, (TClassInfo::Define<TraRTTI, TPersistent>("TraRTTI")))
@@ -74,7 +73,6 @@ TraDataType TraRTTI::DataTypeOf(const TPropInfo& prop) {
     case TTypeKind::tkWString: return D::daString;
     case TTypeKind::tkClass: return D::daClass;
     case TTypeKind::tkVariant: return D::daVariant;
-    case TTypeKind::tkSet: return D::daSet;
     default: return D::daUnknown;
   }
 }
@@ -94,7 +92,7 @@ bool TraRTTI::DescribeMember(const TClassInfo& cls, std::string_view name, TraMe
   if (!prop) return false;
   InitMemberInfo(prop->Name, DataTypeOf(*prop), !prop->IsWritable(), info);
   if (info.DataType == D::daClass) info.ClassType = prop->PropClass();
-  if ((info.DataType == D::daEnum || info.DataType == D::daBoolean || info.DataType == D::daSet) && prop->EnumType)
+  if ((info.DataType == D::daEnum || info.DataType == D::daBoolean) && prop->EnumType)
     info.EnumTypeName = prop->EnumType->Name();
   info.IsPublished = true;
   return true;
@@ -115,7 +113,6 @@ bool TraRTTI::ReadMember(TObject* object, std::string_view name, TraValueBuffer&
     case D::daDouble: value.Double = static_cast<double>(prop->GetFloat(object)); return true;
     case D::daString: value.String = prop->GetStr(object); return true;
     case D::daClass: value.Object = prop->GetObj(object); return true;
-    case D::daSet: value.Bits = static_cast<uint64_t>(prop->GetOrd(object)); return true;
     default: return false;
   }
 }
@@ -131,7 +128,6 @@ bool TraRTTI::WriteMember(TObject* object, std::string_view name, const TraValue
     case D::daDouble: prop->SetFloat(object, value.Double); return true;
     case D::daString: prop->SetStr(object, value.String); return true;
     case D::daClass: prop->SetObj(object, value.Object); return true;
-    case D::daSet: prop->SetOrd(object, static_cast<int64_t>(value.Bits)); return true;
     default: return false;
   }
 }
@@ -145,7 +141,6 @@ std::string TraRTTI::ReadMemberAsText(TObject* object, std::string_view name) co
     const TPropInfo* prop = PublishedProp(object, name);
     return prop && prop->EnumType ? prop->EnumType->NameOf(value.Enum) : "";
   }
-  if (info.DataType == D::daSet) return raSetText(info.EnumTypeName, value.Bits);
   return raValueToText(info.DataType, value);
 }
 

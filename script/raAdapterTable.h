@@ -187,7 +187,6 @@ constexpr TraDataType DataTypeOf() {
   else if constexpr (std::is_same_v<V, ::Currency>) return D::daCurrency;
   else if constexpr (std::is_same_v<V, Variant>) return D::daVariant;
   else if constexpr (std::is_enum_v<V>) return D::daEnum;
-  else if constexpr (typinfo_detail::IsSet<V>::value) return D::daSet;
   else if constexpr (std::is_integral_v<V>) return D::daInteger;
   else if constexpr (IsObjectPointer<V>) return D::daClass;
   else static_assert(sizeof(V) == 0, "no script data type for this C++ type");
@@ -199,11 +198,9 @@ const TClassInfo* ClassOf() {
   else return nullptr;
 }
 
-// Of an enumeration, or of a set's elements.
 template <class V>
 std::string EnumNameOf() {
   if constexpr (std::is_enum_v<V>) return EnumInfoOf(V{}).Name();
-  else if constexpr (typinfo_detail::IsSet<V>::value) return EnumInfoOf(typename V::Element{}).Name();
   else return {};
 }
 
@@ -218,7 +215,6 @@ void Store(TraValueBuffer& b, const V& v) {
   else if constexpr (std::is_same_v<V, ::Currency>) b.Curr = v;
   else if constexpr (std::is_same_v<V, Variant>) b.Var = v;
   else if constexpr (std::is_enum_v<V>) b.Enum = static_cast<int32_t>(v);
-  else if constexpr (typinfo_detail::IsSet<V>::value) b.Bits = v.Bits();
   else if constexpr (std::is_integral_v<V>) b.Integer = static_cast<int32_t>(v);
   else b.Object = const_cast<TObject*>(static_cast<const TObject*>(v));
 }
@@ -235,7 +231,6 @@ bool Load(const TraValueBuffer& b, V& v) {
   else if constexpr (std::is_same_v<V, ::Currency>) v = b.Curr;
   else if constexpr (std::is_same_v<V, Variant>) v = b.Var;
   else if constexpr (std::is_enum_v<V>) v = static_cast<V>(b.Enum);
-  else if constexpr (typinfo_detail::IsSet<V>::value) v = V::FromBits(b.Bits);
   else if constexpr (std::is_integral_v<V>) v = static_cast<V>(b.Integer);
   else {
     v = dynamic_cast<V>(b.Object);

@@ -11,7 +11,6 @@
 #include "report/model/ppUtils.h"
 #include "script/raEnumTypes.h"
 #include "script/raLanguageLibrary.h"
-#include "script/raSetValues.h"
 #include "script/raValues.h"
 
 IMPLEMENT_CLASSINFO(TraMethodCall, (TClassInfo::Define<TraMethodCall, TraProgramCallValue>("TraMethodCall")))
@@ -122,12 +121,6 @@ bool FillBuffer(TraValue& value, D kind, const TraMemberInfo& info, TraValueBuff
       if (member != D::daEnum) return false;
       buffer.Enum = *static_cast<const int32_t*>(value.GetValuePtr());
       return true;
-    case D::daSet: {
-      auto* set = dynamic_cast<const TraSetValue*>(&value);
-      if (member != D::daSet || !set || !TraSetValue::SameElements(set->TypeName, info.EnumTypeName)) return false;
-      buffer.Bits = set->Bits();
-      return true;
-    }
     case D::daClass: {
       if (member != D::daClass && member != D::daObject) return false;
       TObject* object = raObjectOf(&value);
@@ -242,7 +235,6 @@ TraValue* raCreateValueFor(TraDataType dataType, const TClassInfo* cls, std::str
       // with it; so is a type whose value names scripts cannot write.
       if (TakesOrdinalNumbers(enumTypeName)) return new TraIntegerValue(0);
       return new TraEnumValue(std::string(enumTypeName), 0);
-    case D::daSet: return new TraSetValue(std::string(enumTypeName), 0);
     default: return raCreateValue(dataType);
   }
 }

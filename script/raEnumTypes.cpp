@@ -5,11 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/SysUtils.h"
-#include "platform/graphics/Graphics.h"
 #include "platform/richedit/RichEditAttributes.h"
-#include "report/model/ppBorder.h"
-#include "report/model/ppComponent.h"
-#include "report/model/ppCustomReport.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
@@ -63,11 +59,6 @@ constexpr TBuiltInType kBuiltInTypes[] = {
     {"TppVarEventType", nullptr, InfoOf<TppVarEventType>},
     {"TppVarType", nullptr, InfoOf<TppVarType>},
     {"TPrinterOrientation", "poPortrait, poLandscape"},
-    // The element types of the sets that classes publish.
-    {"TFontStyle", nullptr, InfoOf<TFontStyle>},
-    {"TppAnchorType", nullptr, InfoOf<TppAnchorType>},
-    {"TppBorderPositionType", nullptr, InfoOf<TppBorderPositionType>},
-    {"TppNoDataBehaviorType", nullptr, InfoOf<TppNoDataBehaviorType>},
     {"TNumberingStyle", nullptr, InfoOf<TNumberingStyle>},
 };
 
@@ -89,18 +80,6 @@ TraEnumTypeList& TypeList() {
   }();
   return list;
 }
-
-// The set types that scripts may declare, with their element types.
-struct TSetType {
-  const char* Name;
-  const char* ElementType;
-};
-constexpr TSetType kSetTypes[] = {
-    {"TFontStyles", "TFontStyle"},
-    {"TppAnchors", "TppAnchorType"},
-    {"TppBorderPositions", "TppBorderPositionType"},
-    {"TppNoDataBehaviors", "TppNoDataBehaviorType"},
-};
 
 struct TValueEntry {
   std::string TypeName;
@@ -153,15 +132,6 @@ const TraEnumTypeList& raEnumTypeList() { return TypeList(); }
 void raAddEnumType(std::string_view name, const TEnumInfo& info) { TypeList().Add(name, info); }
 
 void raRemoveEnumType(std::string_view name) { TypeList().Remove(name); }
-
-bool raFindSetType(std::string_view name, std::string& elementTypeName) {
-  for (const TSetType& t : kSetTypes)
-    if (ppEqualText(t.Name, name)) {
-      elementTypeName = t.ElementType;
-      return true;
-    }
-  return false;
-}
 
 void raGetEnumValueName(std::string_view typeName, int ordinal, std::string& text) {
   if (const TEnumInfo* info = raEnumTypeList().Find(typeName)) text = info->NameOf(ordinal);

@@ -32,8 +32,6 @@ void raAddEnumType(std::string_view name, const TEnumInfo& info);
 void raRemoveEnumType(std::string_view name);
 // The list itself, holding the system's built-in types from its first use.
 const TraEnumTypeList& raEnumTypeList();
-// The element type of a set type that scripts may declare (TFontStyles: TFontStyle).
-bool raFindSetType(std::string_view name, std::string& elementTypeName);
 // The value name of `ordinal` in the named type; `text` is left as it was when
 // the type is not registered.
 void raGetEnumValueName(std::string_view typeName, int ordinal, std::string& text);

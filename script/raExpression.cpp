@@ -4,7 +4,6 @@
 
 #include "script/raObjectValues.h"
 #include "script/raProgram.h"
-#include "script/raSetValues.h"
 #include "script/raValues.h"
 
 IMPLEMENT_CLASSINFO(TraExpression, (TClassInfo::Define<TraExpression, TraValue>("TraExpression")
@@ -18,16 +17,16 @@ using T = TraTokenType;
 using D = TraDataType;
 using S = TraTokenSet;
 
-const S kRelational = {T::ttEqual, T::ttLt, T::ttGt, T::ttLe, T::ttGe, T::ttNe, T::ttIs, T::ttIn};
+const S kRelational = {T::ttEqual, T::ttLt, T::ttGt, T::ttLe, T::ttGe, T::ttNe, T::ttIs};
 const S kLogical = {T::ttAnd, T::ttNot, T::ttOr};
 const S kMultiplicative = {T::ttStar, T::ttSlash, T::ttAnd, T::ttDiv, T::ttMod};
 const S kUnary = {T::ttUnaryPlus, T::ttUnaryMinus, T::ttNot};
 const S kOperate = {T::ttUnaryPlus, T::ttUnaryMinus, T::ttStar, T::ttMinus, T::ttPlus, T::ttSlash,
                     T::ttAnd,       T::ttDiv,        T::ttMod,  T::ttNot,   T::ttOr};
-const S kBinary = {T::ttStar, T::ttMinus, T::ttPlus, T::ttEqual, T::ttLt, T::ttGt, T::ttSlash, T::ttLe, T::ttGe,
-                   T::ttNe,   T::ttAnd,   T::ttDiv,  T::ttIs,    T::ttMod, T::ttNot, T::ttOr, T::ttIn};
-const S kOperandStart = {T::ttIdentifier, T::ttNumber, T::ttString, T::ttType, T::ttLParen,
-                         T::ttLBracket,   T::ttMinus,  T::ttPlus,   T::ttNot};
+const S kBinary = {T::ttStar, T::ttMinus, T::ttPlus, T::ttEqual, T::ttLt, T::ttGt, T::ttSlash, T::ttLe,
+                   T::ttGe,   T::ttNe,    T::ttAnd,  T::ttDiv,   T::ttIs, T::ttMod, T::ttNot, T::ttOr};
+const S kOperandStart = {T::ttIdentifier, T::ttNumber, T::ttString, T::ttType,
+                         T::ttLParen,     T::ttMinus,  T::ttPlus,   T::ttNot};
 const S kAfterOperand = S{T::ttUnaryPlus, T::ttUnaryMinus} + kBinary;
 
 bool In(D d, std::initializer_list<D> set) {
@@ -103,9 +102,7 @@ private:
     FOperands.pop_back();
     TraValue* left = unary ? nullptr : FOperands.back();
     if (!unary) FOperands.pop_back();
-    const bool compatible = unary || (op == T::ttIn ? raTypesCompatible(right->GetDataType(), D::daSet)
-                                                    : raTypesCompatible(left->GetDataType(), right->GetDataType()));
-    if (!compatible) {
+    if (!unary && !raTypesCompatible(left->GetDataType(), right->GetDataType())) {
       FProgram.AddError(FFirst, {}, ceIncompatibleTypes);
       Discard(left);
       Discard(right);
@@ -239,7 +236,6 @@ TraValue* TraExpression::Execute() {
   TraValue* right = FValue2 ? FValue2->Execute() : nullptr;
   TraValue* left = FValue1 ? FValue1->Execute() : nullptr;
   if (!left) return nullptr;
-  if (Operator == T::ttIn) return raSetContains(left, right);
   if (kRelational.Has(Operator)) return right ? left->Compare(right, Operator) : nullptr;
   if (kOperate.Has(Operator)) return left->Operate(right, Operator);
   return left;
@@ -292,12 +288,6 @@ void TraExpression::Compile(TraProgram& program, TraToken* first) {
       afterOperand = true;
     } else if (code == T::ttNumber || code == T::ttString) {
       builder.PushOperand(raCreateLiteral(*token));
-      afterOperand = true;
-    } else if (code == T::ttLBracket) {
-      auto* set = new TraSetConstructor();
-      builder.PushOperand(set);
-      set->Compile(program, token);
-      if (program.HasErrors()) break;
       afterOperand = true;
     } else if (code == T::ttLParen) {
       builder.OpenGroup();

@@ -7,7 +7,6 @@
 #include "script/raLanguageLibrary.h"
 #include "script/raRunContext.h"
 #include "script/raStatements.h"
-#include "script/raSetValues.h"
 #include "script/raValues.h"
 
 IMPLEMENT_CLASSINFO(TraSyntaxError, (TClassInfo::Define<TraSyntaxError, TraRelative>("TraSyntaxError")
@@ -67,10 +66,6 @@ TraValue* raCreateTypedValue(const TraToken& typeToken) {
   if (d == TraDataType::daEnum) {
     auto* word = dynamic_cast<const TraWordToken*>(&typeToken);
     return new TraEnumValue(word ? word->TypeName : typeToken.Text, 0);
-  }
-  if (d == TraDataType::daSet) {
-    auto* word = dynamic_cast<const TraWordToken*>(&typeToken);
-    return new TraSetValue(word ? word->TypeName : std::string(), 0);
   }
   if (d == TraDataType::daClass || d == TraDataType::daObject)
     return raLanguageLibrary().CreateClassValue(TraRTTIClassRegistry::FindClassByName(typeToken.Text));

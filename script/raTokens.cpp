@@ -147,10 +147,6 @@ bool raFindTypeName(std::string_view name, TraDataType& dataType) {
     dataType = SameText(name, "Boolean") ? D::daBoolean : D::daEnum;
     return true;
   }
-  if (std::string element; raFindSetType(name, element)) {
-    dataType = D::daSet;
-    return true;
-  }
   if (TraRTTIClassRegistry::FindClassByName(name)) {
     dataType = D::daClass;
     return true;
@@ -232,7 +228,6 @@ size_t TraWordToken::ReadFrom(std::string_view text, size_t pos) {
     TokenType = T::ttType;
     DataType = dataType;
     if (dataType == D::daBoolean || dataType == D::daEnum) TypeName = Text;
-    if (dataType == D::daSet) raFindSetType(Text, TypeName);
   } else {
     TokenType = T::ttIdentifier;
   }

@@ -10,7 +10,6 @@
 #include "platform/core/SysUtils.h"
 #include "script/raEnumTypes.h"
 #include "script/raLanguageLibrary.h"
-#include "script/raSetValues.h"
 
 IMPLEMENT_CLASSINFO(TraStringValue, (TClassInfo::Define<TraStringValue, TraValue>("TraStringValue")))
 IMPLEMENT_CLASSINFO(TraCharValue, (TClassInfo::Define<TraCharValue, TraValue>("TraCharValue")))
@@ -700,7 +699,6 @@ TraValue* raCreateValue(TraDataType dataType) {
     case D::daBoolean: return new TraBooleanValue();
     case D::daVariant: return new TraVariantValue();
     case D::daEnum: return new TraEnumValue();
-    case D::daSet: return new TraSetValue();
     case D::daObject: case D::daClass: return raLanguageLibrary().CreateClassValue(nullptr);
     default: return nullptr;
   }

@@ -20,7 +20,6 @@ void* TraValueBuffer::Slot(TraDataType d) {
     case TraDataType::daVariant: return &Var;
     case TraDataType::daClass: return &Object;
     case TraDataType::daEnum: return &Enum;
-    case TraDataType::daSet: return &Bits;
     case TraDataType::daUnknown:
     case TraDataType::daObject:
     case TraDataType::daMethod: break;
@@ -45,7 +44,6 @@ void TraCopyValue(TraDataType d, void* dest, const void* source) {
     case TraDataType::daVariant: return copy(static_cast<Variant*>(dest));
     case TraDataType::daClass: return copy(static_cast<TObject**>(dest));
     case TraDataType::daEnum: return copy(static_cast<int32_t*>(dest));
-    case TraDataType::daSet: return copy(static_cast<uint64_t*>(dest));
     case TraDataType::daUnknown:
     case TraDataType::daObject:
     case TraDataType::daMethod: return;

@@ -15,7 +15,7 @@
 
 // Data type of members, parameters and script values.
 PUBLISHED_ENUM(TraDataType, daUnknown, daInteger, daSingle, daDouble, daExtended, daCurrency, daChar, daString,
-               daDateTime, daDate, daTime, daBoolean, daVariant, daObject, daClass, daEnum, daMethod, daSet);
+               daDateTime, daDate, daTime, daBoolean, daVariant, daObject, daClass, daEnum, daMethod);
 
 // Misuse of a parameter list: an entry bound or read as the wrong type, or
 // used while it points at nothing.
@@ -26,7 +26,7 @@ DECLARE_EXCEPTION(ETraParamError, Exception);
 // (TDateTime), daExtended long double, daCurrency Currency, daChar char,
 // daString std::string, daBoolean bool, daVariant Variant, daClass TObject*
 // (a reference the size of a pointer), daEnum int32_t (the ordinal, or the
-// 32-bit value of a TColor), daSet uint64_t (bit n for the element of ordinal n).
+// 32-bit value of a TColor).
 // daObject, daMethod and daUnknown have no slot.
 template <class T>
 constexpr bool TraIsSlotOf(TraDataType d) {
@@ -42,7 +42,6 @@ constexpr bool TraIsSlotOf(TraDataType d) {
   else if constexpr (std::is_same_v<T, bool>) return d == D::daBoolean;
   else if constexpr (std::is_same_v<T, Variant>) return d == D::daVariant;
   else if constexpr (std::is_same_v<T, TObject*>) return d == D::daClass;
-  else if constexpr (std::is_same_v<T, uint64_t>) return d == D::daSet;
   else return false;
 }
 
@@ -59,7 +58,6 @@ struct TraValueBuffer {
   Variant Var;
   TObject* Object = nullptr;
   int32_t Enum = 0;
-  uint64_t Bits = 0;  // daSet
 
   // The slot of `d`, or nullptr for daObject, daMethod and daUnknown.
   void* Slot(TraDataType d);

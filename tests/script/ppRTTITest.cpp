@@ -154,7 +154,7 @@ TEST(TraRTTIPublished, DescriptionsFollowThePropertyKinds) {
   const TCase cases[] = {
       {"Tag", TraDataType::daInteger, false, ""},     {"visible", TraDataType::daBoolean, false, "Boolean"},
       {"Stamp", TraDataType::daDouble, false, ""},    {"Color", TraDataType::daEnum, false, "TTestColor"},
-      {"Colors", TraDataType::daSet, false, "TTestColor"},  {"Letter", TraDataType::daChar, false, ""},
+      {"Colors", TraDataType::daUnknown, false, ""},  {"Letter", TraDataType::daChar, false, ""},
       {"Caption", TraDataType::daString, false, ""},  {"Count", TraDataType::daInteger, true, ""},
       {"OnClick", TraDataType::daUnknown, false, ""}, {"Buddy", TraDataType::daClass, false, ""},
   };
@@ -210,13 +210,7 @@ TEST(TraRTTIPublished, ReadWriteAndTextRoundTrip) {
   EXPECT_EQ(g.Buddy(), &buddy);
   v.Integer = 3;
   EXPECT_FALSE(rtti.WriteMember(&g, "Count", v)) << "read-only";
-  // Sets by their bits, shown by the element names of a type scripts know (ordinals otherwise).
-  v.Bits = 0b101;
-  EXPECT_TRUE(rtti.WriteMember(&g, "Colors", v));
-  v.Bits = 0;
-  EXPECT_TRUE(rtti.ReadMember(&g, "Colors", v));
-  EXPECT_EQ(v.Bits, 0b101u);
-  EXPECT_EQ(rtti.ReadMemberAsText(&g, "Colors"), "[0, 2]");
+  EXPECT_FALSE(rtti.ReadMember(&g, "Colors", v)) << "sets have no data type";
   EXPECT_FALSE(rtti.WriteMember(&g, "NoSuch", v));
   EXPECT_EQ(rtti.ReadMemberAsText(&g, "NoSuch"), "");
   EXPECT_FALSE(TraRTTI::WriteMemberFromText(rtti, &g, "Count", "x"));

@@ -52,7 +52,6 @@ bool SameValue(D d, const TraValueBuffer& a, const TraValueBuffer& b) {
     case D::daClass:
     case D::daObject: return a.Object == b.Object;
     case D::daEnum: return a.Enum == b.Enum;
-    case D::daSet: return a.Bits == b.Bits;
     case D::daVariant: return VarToStr(a.Var) == VarToStr(b.Var);
     default: return raValueToText(d, a) == raValueToText(d, b);
   }
@@ -362,33 +361,6 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
        "Letter.LoadFromRTFStream(s);\r\ns.Free;\r\n"
        "if Letter.RichTextStream.Size > 0 then Result := Result + ',' + Letter.PlainText;",
        "memo text,bold words"},
-      // Sets: a selection's style, a font's, and the operators.
-      {"", "Letter.RichText := 'Dear customer';\r\nLetter.SelStart := 5;\r\nLetter.SelLength := 8;\r\n"
-           "Letter.SelAttributes.Style := [fsBold, fsItalic];\r\nLetter.SelStart := 6;\r\n"
-           "if Letter.SelAttributes.Style = [fsItalic, fsBold] then Result := 'bi';\r\nLetter.SelStart := 0;\r\n"
-           "if Letter.SelAttributes.Style = [] then Result := Result + ',plain';",
-       "bi,plain"},
-      {"", "Note.Font.Style := [fsBold] + [fsItalic, fsUnderline] - [fsUnderline];\r\n"
-           "if Note.Font.Bold and Note.Font.Italic and not Note.Font.Underline then Result := 'bi';\r\n"
-           "if (fsItalic in Note.Font.Style) and not (fsStrikeOut in Note.Font.Style) then Result := Result + ',in';\r\n"
-           "if ([fsBold] <= Note.Font.Style) and (Note.Font.Style * [fsBold, fsStrikeOut] = [fsBold]) then "
-           "Result := Result + ',sub';\r\n"
-           "Note.Font.Style := [];\r\nif Note.Font.Normal and (Note.Font.Style <> [fsBold]) then Result := Result + ',none';",
-       "bi,in,sub,none"},
-      {"var s: TFontStyles;\r\n",
-       "s := [fsBold];\r\ns := s + [fsUnderline];\r\nNote.Font.Style := s;\r\n"
-       "if Note.Font.Underline and (s = Note.Font.Style) then Result := 'declared';",
-       "declared"},
-      {"var s, t: TFontStyles;\r\n",
-       "s := [fsBold, fsItalic] + [fsUnderline] - [fsBold];\r\nt := s * [fsItalic];\r\n"
-       "if (fsItalic in s) and not (fsBold in t) and (t <= s) and (s >= t) and (s <> []) and not (t = s) then "
-       "Result := 'ops';",
-       "ops"},
-      {"", "Report.NoDataBehaviors := [ndBlankPage];\r\nNote.Anchors := [atRight] + [atBottom];\r\n"
-           "Note.Border.BorderPositions := [bpTop, bpBottom];\r\n"
-           "if (Report.NoDataBehaviors = [ndBlankPage]) and (atRight in Note.Anchors) and "
-           "not (bpLeft in Note.Border.BorderPositions) then Result := 'published';",
-       "published"},
       // Tab stops and bullets of the paragraphs a selection touches.
       {"", "Letter.RichText := '{\\rtf1\\ansi one\\par two}';\r\nLetter.SelStart := 1;\r\nLetter.SelLength := 4;\r\n"
            "Letter.Paragraph.Numbering := nsBullet;\r\nLetter.Paragraph.Tab[0] := 36;\r\nLetter.Paragraph.Tab[1] := 72;\r\n"
@@ -412,21 +384,12 @@ TEST_F(raAdapterFamilyTest, AMissingMemberOrAWrongTypedValueNamesTheClassAndMemb
             "compile error: 1 4:2 Incompatible types: TppLabel.Visible");
   EXPECT_EQ(Run("", "Report.PrinterSetup.Copies := 'two';"),
             "compile error: 1 3:0 Incompatible types: TppPrinterSetup.Copies");
-  EXPECT_EQ(Run("", "Note.Font.Style := fsBold;"), "compile error: 1 3:0 Incompatible types: TppFont.Style");
-  EXPECT_EQ(Run("", "Letter.SelAttributes.Style := 'bold';"),
-            "compile error: 1 3:0 Incompatible types: TTextAttributes.Style");
-  EXPECT_EQ(Run("", "Letter.Paragraph.TabCount := [fsBold];"),
+  EXPECT_EQ(Run("", "Letter.Paragraph.TabCount := 'two';"),
             "compile error: 1 3:0 Incompatible types: TParaAttributes.TabCount");
-  const std::pair<const char*, const char*> runErrors[] = {
-      {"Counter.CalcComponent := Report.PrinterSetup;", "Incompatible types: TppVariable.CalcComponent at line 3"},
-      {"Note.Font.Style := [taCenter];", "Incompatible types: TppFont.Style at line 3"},
-  };
-  for (const auto& [body, message] : runErrors) {
-    try {
-      ADD_FAILURE() << Run("", body);
-    } catch (const ETraRunError& e) {
-      EXPECT_STREQ(e.what(), message);
-    }
+  try {
+    ADD_FAILURE() << Run("", "Counter.CalcComponent := Report.PrinterSetup;");
+  } catch (const ETraRunError& e) {
+    EXPECT_STREQ(e.what(), "Incompatible types: TppVariable.CalcComponent at line 3");
   }
 }
 
@@ -467,10 +430,6 @@ TEST_F(raAdapterFamilyTest, WritesPassWhatTheAdaptedClassTakes) {
   ASSERT_TRUE(raWriteMember(counter, "CalcOrder", v));
   EXPECT_EQ(Read(note, "SaveOrder").Integer, std::min(4464, Report->GetBand(ppbtDetail, 0)->SaveCount() - 1));
   EXPECT_EQ(Read(counter, "CalcOrder").Integer, std::min(4464, Report->GetBand(ppbtDetail, 0)->VariableCount() - 1));
-  // A set shows its element names.
-  note->GetFont()->SetStyle({TFontStyle::fsBold, TFontStyle::fsStrikeOut});
-  EXPECT_EQ(TraRTTIClassRegistry::FindAdapter(TFont::ClassInfo())->ReadMemberAsText(note->GetFont(), "Style"),
-            "[fsBold, fsStrikeOut]");
   // A colour keeps its 32 bits, a system colour's high byte included.
   v.Enum = static_cast<int32_t>(0xFF00000Eu);
   ASSERT_TRUE(raWriteMember(note, "Color", v));

@@ -470,8 +470,8 @@ TEST_F(raScriptedRunTest, RichTextHandlersEditTheMergedTextAndSupplyTheDatabaseT
 }
 
 // A handler of the template's code module moves text through streams (a memo's into one rich
-// text, that one's RTF into another) and sets a selection's style, bullets and a tab stop.
-TEST_F(raScriptedRunTest, AHandlerMovesRichTextThroughStreamsAndSetsStylesTabsAndBullets) {
+// text, that one's RTF into another) and sets a selection's size, bullets and a tab stop.
+TEST_F(raScriptedRunTest, AHandlerMovesRichTextThroughStreamsAndSetsSizesTabsAndBullets) {
   TppBand* detail = static_cast<TppComponent*>(Report->FindUserName("Note"))->Band();
   auto* memo = new TppMemo(&Form);
   memo->SetUserName("Memo");
@@ -494,12 +494,12 @@ TEST_F(raScriptedRunTest, AHandlerMovesRichTextThroughStreamsAndSetsStylesTabsAn
                               "var\r\n  s: TMemoryStream;\r\nbegin\r\n"
                               "  Letter.LoadFromRTFStream(Memo.MemoStream);\r\n"
                               "  Letter.SelStart := 0;\r\n  Letter.SelLength := 3;\r\n"
-                              "  Letter.SelAttributes.Style := [fsBold, fsItalic];\r\n"
+                              "  Letter.SelAttributes.Size := 14;\r\n"
                               "  Letter.Paragraph.Numbering := nsBullet;\r\n  Letter.Paragraph.Tab[0] := 36;\r\n"
                               "  s := TMemoryStream.Create;\r\n  Letter.SaveToRTFStream(s);\r\n"
                               "  s.Position := 0;\r\n  Second.LoadFromRTFStream(s);\r\n  s.Free;\r\n"
                               "  Second.SelStart := 3;\r\n"
-                              "  if (Second.SelAttributes.Style = [fsItalic, fsBold]) and (Second.Paragraph.Tab[0] = 36) and\r\n"
+                              "  if (Second.SelAttributes.Size = 14) and (Second.Paragraph.Tab[0] = 36) and\r\n"
                               "     (Second.Paragraph.Numbering = nsBullet) then Title.Caption := 'styled';\r\n"
                               "end;\r\n"));
   Module().BindEventHandlers();
@@ -508,7 +508,7 @@ TEST_F(raScriptedRunTest, AHandlerMovesRichTextThroughStreamsAndSetsStylesTabsAn
   EXPECT_NE(text.find("styled"), std::string::npos) << text;
   EXPECT_NE(text.find("Fax \xC2\xE6\xAA\x6F\xA4\x40"), std::string::npos) << text;
   const std::string rtf = second->GetRichText();
-  for (const char* word : {"\\b\\i ", "\\pnlvlblt", "\\tx720"}) EXPECT_NE(rtf.find(word), std::string::npos) << word;
+  for (const char* word : {"\\fs28", "\\pnlvlblt", "\\tx720"}) EXPECT_NE(rtf.find(word), std::string::npos) << word;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(raProgram, EachCompileErrorWithCodeLineAndColumn) {
       {"procedure P begin end;", -1, 1, 12, "Expected: '(' or ';', but found 'begin' instead."},
       {"procedure P;\nbegin\nend.", -1, 3, 3, "Expected: ';', but found '.' instead."},
       {"procedure P;\r\nvar i: integer;\r\nbegin\r\n  if i = 1 then i := 2\r\nend;", -1, 5, 0,
-       "Expected: '*', '-', '+', '=', ';', '<', '>', '/', '<=', '>=', '<>', 'and', 'div', 'else', 'in', 'is', 'mod', "
+       "Expected: '*', '-', '+', '=', ';', '<', '>', '/', '<=', '>=', '<>', 'and', 'div', 'else', 'is', 'mod', "
        "'not' or 'or', but found 'end' instead."},
   };
   for (const TCase& c : cases) {
