@@ -240,7 +240,7 @@ void TppCustomMemo::CalcContent() {
   }
 }
 
-void TppCustomMemo::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustomMemo::PropertiesToDrawCommand(IppDrawCommand* aDrawCommand) {
   TppStretchable::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDrawText*>(aDrawCommand);
   if (!command) return;

@@ -176,6 +176,8 @@ bool TppPublisher::ServeFromCache() {
   return false;
 }
 
+void TppPublisher::ReceivePage(IppPage& aPage) { ReceivePage(&dynamic_cast<TppPage&>(aPage)); }
+
 void TppPublisher::ReceivePage(TppPage* aPage) {
   CachePage(*aPage);
   Broadcast(TBroadcast::bcReceivePage, aPage);

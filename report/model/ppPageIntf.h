@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Method.h"
+#include "platform/graphics/Graphics.h"
+#include "report/data/ppDataType.h"
+
+class TComponent;
+class TppBorder;
+class TppDrawCommand;
+class TppPageDef;
+class TppPrinterSetup;
+class TppRelative;
+
+// Run when the command is clicked, with the command.
+using TppDrawCommandClickEvent = TEvent<void(TObject* aDrawCommand)>;
+
+// What a printable sets on the draw command it makes; the draw command base answers it, and a component's
+// PropertiesToDrawCommand casts it to the command class the component draws with. The page frees commands.
+class IppDrawCommand {
+public:
+  virtual void SetTag(int32_t aValue) = 0;
+  virtual void SetBorder(TppBorder* aValue) = 0;
+  virtual void SetBand(TppRelative* aBand) = 0;
+  virtual void SetClickable(bool aValue) = 0;
+  virtual void SetDataType(TppDataType aValue) = 0;
+  virtual void SetPrintableRect(const TRect& aRect) = 0;
+  virtual void SetOnDrawCommandClick(TppDrawCommandClickEvent aHandler) = 0;
+
+protected:
+  ~IppDrawCommand() = default;
+};
+
+// What the report and its printables ask of the page being laid out; the page answers it.
+class IppPage {
+public:
+  virtual TppPageDef* GetPageDef() const = 0;
+  virtual TppPrinterSetup* GetPrinterSetup() const = 0;
+  virtual void SetPrinterSetup(TppPrinterSetup* aValue) = 0;
+  virtual void SetReport(TComponent* aReport) = 0;
+  // Takes a command that was made for the page.
+  virtual void AddDrawCommand(IppDrawCommand& aDrawCommand) = 0;
+
+protected:
+  ~IppPage() = default;
+};
