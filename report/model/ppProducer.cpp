@@ -32,7 +32,8 @@ bool DescendsFrom(const TClassInfo* aClass, std::string_view aClassName) {
 
 // The printer a printer device prints on; none for no device.
 TppPrinter* PrinterOf(IppDevice* aDevice) {
-  return aDevice ? dynamic_cast<TppPrinter*>(ppGetObjectPropValue(dynamic_cast<TObject*>(aDevice), "Printer")) : nullptr;
+  if (!aDevice) return nullptr;
+  return dynamic_cast<TppPrinter*>(ppGetObjectPropValue(dynamic_cast<TObject*>(aDevice), "Printer"));
 }
 
 }  // namespace

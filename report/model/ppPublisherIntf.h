@@ -35,7 +35,8 @@ public:
 };
 
 // Makes the publisher of a producer (its owner), bound to the producer's page-request hook.
-using TppPublisherFactory = std::function<IppPublisher*(TComponent* aOwner, TppPublisherPageRequestEvent aOnPageRequest)>;
+using TppPublisherFactory =
+    std::function<IppPublisher*(TComponent* aOwner, TppPublisherPageRequestEvent aOnPageRequest)>;
 // Returns the factory it replaces.
 TppPublisherFactory ppSetPublisherFactory(TppPublisherFactory aFactory);
 // A logic error while no factory is set: a producer cannot work without its publisher.

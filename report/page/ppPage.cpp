@@ -173,7 +173,9 @@ void TppPage::AddDrawCommand(TppDrawCommand* aDrawCommand) {
   aDrawCommand->TppRelative::SetParent(this);
 }
 
-void TppPage::AddDrawCommand(IppDrawCommand& aDrawCommand) { AddDrawCommand(&dynamic_cast<TppDrawCommand&>(aDrawCommand)); }
+void TppPage::AddDrawCommand(IppDrawCommand& aDrawCommand) {
+  AddDrawCommand(&dynamic_cast<TppDrawCommand&>(aDrawCommand));
+}
 
 void TppPage::RemoveDrawCommand(TppDrawCommand* aDrawCommand) {
   if (aDrawCommand && aDrawCommand->Parent() == this) aDrawCommand->TppRelative::SetParent(nullptr);
