@@ -22,8 +22,6 @@
 #include "script/raObjectValues.h"
 #include "script/raAdapters.h"
 
-IMPLEMENT_CLASSINFO(TraCodeModuleTemplate,
-                    (TClassInfo::Define<TraCodeModuleTemplate, TppReportModuleTemplate>("TraCodeModuleTemplate")))
 IMPLEMENT_CLASSINFO(TraCodeModule, (TClassInfo::Define<TraCodeModule, TppReportModule>("TraCodeModule")))
 
 namespace {
@@ -163,13 +161,6 @@ std::vector<TraProgram*> raReadProgramStream(TStream& aStream) {
   return programs;
 }
 
-// --- code file template -----------------------------------------------------
-
-TraCodeModuleTemplate::TraCodeModuleTemplate(TComponent* aModule) : TppReportModuleTemplate(aModule) {
-  FileExtension = "ctm";
-  FileFilter = ppLoadStr(969) + " (*.ctm)|*.ctm";
-}
-
 // --- code module ------------------------------------------------------------
 
 TraCodeModule::TraCodeModule(TComponent* aOwner) : TppReportModule(aOwner) {
@@ -191,6 +182,10 @@ TraCodeModule* TraCodeModule::CreateForReport(TppCustomReport* aReport) {
   if (parent && !raGetCodeModule(parent)) CreateForReport(parent);
   return module;
 }
+
+std::string TraCodeModule::TemplateFileExtension() const { return "ctm"; }
+
+std::string TraCodeModule::TemplateFileFilter() const { return ppLoadStr(969) + " (*.ctm)|*.ctm"; }
 
 bool TraCodeModule::IsEmpty() const {
   if (ProgramCount() > 0) return false;
@@ -564,7 +559,6 @@ std::vector<TraCodeModule*> raGetChildCodeModules(const TppCustomReport* aReport
 
 void raRegisterCodeModule() {
   RegisterClass(TraCodeModule::ClassInfo());
-  RegisterClass(TraCodeModuleTemplate::ClassInfo());
   raRegisterAdapters();
   raInstallRuntimeLibrary();
 }
@@ -572,6 +566,5 @@ void raRegisterCodeModule() {
 void raUnRegisterCodeModule() {
   raSetLanguageLibrary(nullptr);
   raUnregisterAdapters();
-  UnRegisterClass(TraCodeModuleTemplate::ClassInfo());
   UnRegisterClass(TraCodeModule::ClassInfo());
 }

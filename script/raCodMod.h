@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report/templates/ppReportModule.h"
+#include "report/model/ppReportModule.h"
 #include "script/raProgram.h"
 
 class TppCustomReport;
@@ -26,13 +26,6 @@ std::vector<TraProgram*> raReadProgramStream(TStream& aStream);
 // The item of one program: list begin, class name, properties, end byte.
 std::string raWriteProgramItem(TraProgram& aProgram);
 
-// The code file template of a code module (".ctm").
-class TraCodeModuleTemplate : public TppReportModuleTemplate {
-  DECLARE_CLASSINFO()
-public:
-  explicit TraCodeModuleTemplate(TComponent* aModule = nullptr);
-};
-
 // The code module of a report: owns every script program of the report in
 // its slots and lists, stores them as the binary property ProgramStream,
 // answers their name lookups, compiles them, binds the event handlers to the
@@ -48,7 +41,9 @@ public:
   // none gets one too.
   static TraCodeModule* CreateForReport(TppCustomReport* aReport);
 
-  const TClassInfo& GetTemplateClass() const override { return TraCodeModuleTemplate::ClassInfo(); }
+  // Its template stores code files (".ctm").
+  std::string TemplateFileExtension() const override;
+  std::string TemplateFileFilter() const override;
   // No program here and none in the code modules of the direct child reports.
   bool IsEmpty() const override;
   int ProgramCount() const;
@@ -129,8 +124,8 @@ TraCodeModule* raGetCodeModule(const TppCustomReport* aReport);
 // direct children, or of every level. Child reports without one are left out.
 std::vector<TraCodeModule*> raGetChildCodeModules(const TppCustomReport* aReport, bool aAllLevels);
 
-// Lets component streams create code modules and code file templates by
-// name, and installs the script runtime: the report adapters' events and the
-// built-in functions and constants.
+// Lets component streams create code modules by name, and installs the
+// script runtime: the report adapters' events and the built-in functions and
+// constants.
 void raRegisterCodeModule();
 void raUnRegisterCodeModule();

@@ -14,7 +14,7 @@
 #include "report/model/ppPrinter.h"
 #include "report/model/ppSettings.h"
 #include "report/page/ppPublisher.h"
-#include "report/templates/ppReportTemplate.h"
+#include "script/raTemplateRTTI.h"
 
 IMPLEMENT_ADAPTER(TraTppProducerRTTI, TraTppRelativeRTTI)
 IMPLEMENT_ADAPTER(TraTppCustomReportRTTI, TraTppProducerRTTI)
@@ -144,7 +144,8 @@ const TraAdapterTable& TraTppCustomReportRTTI::Table() {
               raProp<C>("PassSetting", &C::PassSetting, &C::SetPassSetting),
               raProp<C>("SaveAsTemplate", [](C* r) { return r->SaveAsTemplate; },
                         [](C* r, bool v) { r->SaveAsTemplate = v; }),
-              raClassProp<C>("Template", TppReportTemplate::ClassInfo(), &C::GetTemplate, &C::SetTemplate),
+              raClassProp<C>("Template", TraTemplateClass<&TppTemplateClasses::ReportTemplate>::ClassInfo(), &C::GetTemplate,
+                             &C::SetTemplate),
               raProp<C>("Units", &C::Units, &C::SetUnits),
               raIndexed<C>("Bands", "Index", [](C* r, int32_t i) { return r->Bands(i); }),
               raIndexed<C>("Groups", "Index", [](C* r, int32_t i) { return r->Groups(i); }),

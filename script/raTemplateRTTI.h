@@ -1,11 +1,17 @@
 #pragma once
-#include "report/templates/ppReportTemplate.h"
-#include "report/templates/ppTemplate.h"
+#include "report/model/ppReportTemplateIntf.h"
 #include "script/raAdapterTable.h"
 
-// The adapters of report templates and their database settings. They
-// continue with the object adapter: templates offer no Assign to scripts.
-DECLARE_ADAPTER(TraTppCustomTemplateRTTI, TraTObjectRTTI, TppCustomTemplate)
-DECLARE_ADAPTER(TraTppTemplateRTTI, TraTppCustomTemplateRTTI, TppTemplate)
-DECLARE_ADAPTER(TraTppReportTemplateRTTI, TraTppTemplateRTTI, TppReportTemplate)
-DECLARE_ADAPTER(TraTppTemplateDBSettingsRTTI, TraTObjectRTTI, TppTemplateDBSettings)
+// A template class the adapters below adapt, as the template unit names it.
+template <const TClassInfo* TppTemplateClasses::*Member>
+struct TraTemplateClass {
+  static const TClassInfo& ClassInfo() { return *(ppGetTemplateClasses().*Member); }
+};
+
+// The adapters of report templates and their database settings, over the
+// interfaces the templates implement. They continue with the object adapter:
+// templates offer no Assign to scripts.
+DECLARE_ADAPTER(TraTppCustomTemplateRTTI, TraTObjectRTTI, TraTemplateClass<&TppTemplateClasses::CustomTemplate>)
+DECLARE_ADAPTER(TraTppTemplateRTTI, TraTppCustomTemplateRTTI, TraTemplateClass<&TppTemplateClasses::Template>)
+DECLARE_ADAPTER(TraTppReportTemplateRTTI, TraTppTemplateRTTI, TraTemplateClass<&TppTemplateClasses::ReportTemplate>)
+DECLARE_ADAPTER(TraTppTemplateDBSettingsRTTI, TraTObjectRTTI, TraTemplateClass<&TppTemplateClasses::DBSettings>)

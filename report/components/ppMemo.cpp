@@ -11,6 +11,7 @@
 #include "report/model/ppEvents.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppUnits.h"
+#include "report/text/ppPlainText.h"
 
 IMPLEMENT_CLASSINFO(TppCustomMemo, (TClassInfo::Define<TppCustomMemo, TppStretchable>("TppCustomMemo")))
 

@@ -1,6 +1,7 @@
 #include "report/model/ppFonts.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/SysUtils.h"
 
@@ -43,4 +44,20 @@ int32_t ppGetTextHeight(const TFont& aFont, const std::string& aText) {
   TCanvas canvas;
   canvas.Font().Assign(aFont);
   return canvas.TextHeight(aText);
+}
+
+TLogFont ppCreateRotatedFont(const TFont& aFont, int aAngle) {
+  TLogFont lf;
+  const double pixels = aFont.GetSize() * static_cast<double>(aFont.GetPixelsPerInch()) / 72;
+  lf.lfHeight = -static_cast<int32_t>(std::nearbyint(pixels));
+  lf.lfWidth = 0;
+  lf.lfEscapement = lf.lfOrientation = aAngle * 10;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfFaceName = aFont.GetName();
+  TFontStyles style = aFont.GetStyle();
+  lf.lfWeight = style.Contains(TFontStyle::fsBold) ? 700 : 0;
+  lf.lfItalic = style.Contains(TFontStyle::fsItalic);
+  lf.lfUnderline = style.Contains(TFontStyle::fsUnderline);
+  lf.lfStrikeOut = style.Contains(TFontStyle::fsStrikeOut);
+  return lf;
 }

@@ -37,3 +37,6 @@ private:
 // Text extents of a font at screen resolution.
 int32_t ppGetTextWidth(const TFont& aFont, const std::string& aText);
 int32_t ppGetTextHeight(const TFont& aFont, const std::string& aText);
+
+// The logical font of text turned by aAngle degrees (counter-clockwise), its height taken from the size.
+TLogFont ppCreateRotatedFont(const TFont& aFont, int aAngle);

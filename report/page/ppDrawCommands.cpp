@@ -4,10 +4,10 @@
 
 #include "platform/core/Filer.h"
 #include "platform/graphics/Metafile.h"
-#include "report/text/ppRotatedText.h"
 #include "report/page/ppDevice.h"
 #include "report/page/ppOutlineNode.h"
 #include "report/model/ppDisplayFormat.h"
+#include "report/model/ppTextMarkups.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
 
@@ -91,7 +91,7 @@ TppDrawText::TLine ResolveLine(const std::string& aLine) {
   const std::string& marker = TppTextMarkups::ExplicitLineBreak();
   if (aLine.find(marker) == std::string::npos) return {aLine, false};
   // Only a whole-character marker counts: "$" before the lead byte of a Big5 character is text.
-  std::string text = TppPlainText::RemoveText(aLine, marker);
+  std::string text = TppTextMarkups::RemoveText(aLine, marker);
   const bool paragraphEnd = text.size() != aLine.size();
   return {std::move(text), paragraphEnd};
 }
@@ -517,7 +517,7 @@ void ppTextOutRotated(TCanvas& aCanvas, const TFont& aFont, int32_t aX, int32_t 
   const TBrushStyle previousStyle = aCanvas.Brush().GetStyle();
   aCanvas.Brush().SetStyle(TBrushStyle::bsClear);
   try {
-    aCanvas.Font().AssignLogFont(TppRotatedText::CreateRotatedFont(aFont, aAngle));
+    aCanvas.Font().AssignLogFont(ppCreateRotatedFont(aFont, aAngle));
     aCanvas.Font().SetColor(aFont.GetColor());
     aCanvas.TextOut(aX, aY, aText);
   } catch (...) {

@@ -12,9 +12,10 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Picture.h"
 #include "report/page/ppOutlineNode.h"
-#include "report/text/ppPlainText.h"
 #include "report/page/ppPage.h"
 #include "report/model/ppFonts.h"
+#include "report/model/ppTypes.h"
+#include "report/model/ppUnits.h"
 #include "report/model/ppVarTypes.h"
 
 class TppDevice;

@@ -17,27 +17,30 @@
 class TReader;
 class TppDataPipeline;
 
-PUBLISHED_ENUM(TppFormatType, ftBinary, ftASCII);
-PUBLISHED_ENUM(TppSaveToType, stDatabase, stFile);
-
 // Where a template lives in a database: the pipeline over the table of
 // templates, the record's name and the two fields of the record.
-class TppTemplateDBSettings : public TPersistent {
+class TppTemplateDBSettings : public TPersistent, public IppTemplateDBSettings {
   DECLARE_CLASSINFO()
 public:
   TppTemplateDBSettings();
   ~TppTemplateDBSettings() override;
 
-  TppDataPipeline* DataPipeline() const { return FDataPipeline; }
+  TppDataPipeline* DataPipeline() const override { return FDataPipeline; }
   // Tells the pipeline-changing hook first, then stores.
-  void SetDataPipeline(TppDataPipeline* aValue);
-  const std::string& Name() const { return FName; }
+  void SetDataPipeline(TppDataPipeline* aValue) override;
+  const std::string& Name() const override { return FName; }
   // Stores, then tells the name-changed hook.
-  void SetName(const std::string& aValue);
+  void SetName(const std::string& aValue) override;
   std::string NameField;
   std::string TemplateField;
   // Kept for the database template dialog; not streamed.
   int32_t FolderID = 0;
+  const std::string& GetNameField() const override { return NameField; }
+  void SetNameField(const std::string& aValue) override { NameField = aValue; }
+  const std::string& GetTemplateField() const override { return TemplateField; }
+  void SetTemplateField(const std::string& aValue) override { TemplateField = aValue; }
+  int32_t GetFolderID() const override { return FolderID; }
+  void SetFolderID(int32_t aValue) override { FolderID = aValue; }
 
   std::function<void(TppTemplateDBSettings* aSettings)> OnNameChanged;
   std::function<void(TppDataPipeline* aNewPipeline)> OnPipelineChanging;
@@ -54,7 +57,7 @@ private:
 };
 
 // The storage settings of a template: file or database, form and offset.
-class TppCustomTemplate : public TPersistent {
+class TppCustomTemplate : public TPersistent, public IppCustomTemplate {
   DECLARE_CLASSINFO()
 public:
   explicit TppCustomTemplate(TComponent* aOwner = nullptr);
@@ -62,24 +65,24 @@ public:
   TppCustomTemplate(const TppCustomTemplate&) = delete;
   TppCustomTemplate& operator=(const TppCustomTemplate&) = delete;
 
-  TComponent* Owner() const { return FOwner; }
+  TComponent* Owner() const override { return FOwner; }
 
-  TppTemplateDBSettings* DatabaseSettings() const { return FDatabaseSettings.get(); }
+  TppTemplateDBSettings* DatabaseSettings() const override { return FDatabaseSettings.get(); }
   virtual void SetDatabaseSettings(TppTemplateDBSettings* aValue);
-  const std::string& FileName() const { return FFileName; }
-  virtual void SetFileName(const std::string& aValue);
-  TppFormatType Format() const { return FFormat; }
-  void SetFormat(TppFormatType aValue) { FFormat = aValue; }
-  int32_t Offset() const { return FOffset; }
-  void SetOffset(int32_t aValue) { FOffset = aValue; }
-  TppSaveToType SaveTo() const { return FSaveTo; }
-  void SetSaveTo(TppSaveToType aValue) { FSaveTo = aValue; }
+  const std::string& FileName() const override { return FFileName; }
+  void SetFileName(const std::string& aValue) override;
+  TppFormatType Format() const override { return FFormat; }
+  void SetFormat(TppFormatType aValue) override { FFormat = aValue; }
+  int32_t Offset() const override { return FOffset; }
+  void SetOffset(int32_t aValue) override { FOffset = aValue; }
+  TppSaveToType SaveTo() const override { return FSaveTo; }
+  void SetSaveTo(TppSaveToType aValue) override { FSaveTo = aValue; }
   bool ShowBusyCursor() const { return FShowBusyCursor; }
   void SetShowBusyCursor(bool aValue) { FShowBusyCursor = aValue; }
 
   // FileName for file storage, else the database record's name.
   virtual std::string GetDescription() const;
-  std::string Description() const { return GetDescription(); }
+  std::string Description() const override { return GetDescription(); }
   // Stores the name where the storage in use keeps it.
   virtual void SetDescription(const std::string& aName);
   // A pipeline is set and both field names are given.
@@ -118,15 +121,19 @@ public:
   explicit TppTemplate(TComponent* aOwner = nullptr);
   ~TppTemplate() override;
 
-  TComponent* Root() const { return FRoot; }
+  TComponent* Root() const override { return FRoot; }
   void SetRoot(TComponent* aRoot) override { FRoot = aRoot; }
   std::string FileExtension;
   std::string FileFilter;
+  const std::string& GetFileExtension() const override { return FileExtension; }
+  void SetFileExtension(const std::string& aValue) override { FileExtension = aValue; }
+  const std::string& GetFileFilter() const override { return FileFilter; }
+  void SetFileFilter(const std::string& aValue) override { FileFilter = aValue; }
   int LanguageIndex = 0;
   void SetLanguageIndex(int aIndex) override { LanguageIndex = aIndex; }
   bool SecondaryEventsEnabled = true;
   // FileName names an existing file that may not be written.
-  bool ReadOnly() const;
+  bool ReadOnly() const override;
 
   TppDialogEvent OnCreateDialog, SecondaryOnCreateDialog;
   TppStreamEvent OnLoadStart;
@@ -141,13 +148,13 @@ public:
 
   void Load() override;
   virtual void LoadFromStream(TStream& aStream);
-  virtual void LoadFromDatabase();
-  virtual void LoadFromFile();
+  void LoadFromDatabase() override;
+  void LoadFromFile() override;
   virtual void Save();
-  virtual void SaveToDatabase();
-  virtual void SaveToFile();
+  void SaveToDatabase() override;
+  void SaveToFile() override;
   virtual void SaveToStream(TStream& aStream);
-  virtual void New();
+  void New() override;
 
   // Dialogs: a database template dialog for database storage; file dialogs
   // belong to a window system, so headless the file variants answer False.

@@ -4,31 +4,14 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/core/CodePage.h"
 #include "report/model/ppDeviceCanvas.h"
 
 namespace {
 
-bool IsBig5Trail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE); }
-
-// Bytes of the character at aIndex. A lead byte takes its follower only when that is a
-// trail byte, so "$" + 0xB6 before a line end stays the marker while "$" + 費 (B6 4F)
-// stays text.
-size_t CharLen(std::string_view aText, size_t aIndex) {
-  if (aIndex >= aText.size()) return 0;
-  int codePage = ActiveCodePage();
-  if (codePage == CP_UTF8) return CharLength(aText, aIndex);
-  auto c = static_cast<unsigned char>(aText[aIndex]);
-  if (IsLeadByte(codePage, c) && aIndex + 1 < aText.size() &&
-      IsBig5Trail(static_cast<unsigned char>(aText[aIndex + 1])))
-    return 2;
-  return 1;
-}
-
 // True when the explicit line-break marker starts at aIndex as a character pair.
 bool MarkerAt(std::string_view aText, size_t aIndex) {
   const std::string& marker = TppTextMarkups::ExplicitLineBreak();
-  return aText.compare(aIndex, marker.size(), marker) == 0 && CharLen(aText, aIndex + 1) == 1;
+  return aText.compare(aIndex, marker.size(), marker) == 0 && TppTextMarkups::CharLength(aText, aIndex + 1) == 1;
 }
 
 int32_t Trunc(float aValue) { return static_cast<int32_t>(aValue); }
@@ -43,16 +26,6 @@ bool ReadInteger(const std::string& aText, int32_t& aValue) {
 }
 
 }  // namespace
-
-const std::string& TppTextMarkups::CRLF() {
-  static const std::string value = "\r\n";
-  return value;
-}
-
-const std::string& TppTextMarkups::ExplicitLineBreak() {
-  static const std::string value = "$\xB6";
-  return value;
-}
 
 void TppPlainTextParser::SetText(const std::string& aText) {
   FText = aText;
@@ -77,7 +50,7 @@ std::string TppPlainTextParser::NextToken() {
       return token;
     }
     size_t at = static_cast<size_t>(FPosition - 1);
-    size_t len = CharLen(FText, at);
+    size_t len = TppTextMarkups::CharLength(FText, at);
     char c = FText[at];
     if (len == 1) {
       if (c == TppTextMarkups::Null()) {
@@ -226,11 +199,11 @@ void TppTextWrapper::BreakLine() {
 void TppTextWrapper::SplitWord() {
   size_t fit = 0;
   for (size_t at = 0; at < FToken.size();) {
-    size_t next = at + CharLen(FToken, at);
+    size_t next = at + TppTextMarkups::CharLength(FToken, at);
     if (LineWidth(FLine + FToken.substr(0, next)) > FAvailableWidth) break;
     fit = at = next;
   }
-  if (fit == 0 && FLine.empty()) fit = CharLen(FToken, 0);  // a line holds at least one character
+  if (fit == 0 && FLine.empty()) fit = TppTextMarkups::CharLength(FToken, 0);  // a line holds at least one character
   FPending = FToken.substr(fit);
   FLine += FToken.substr(0, fit);
   FToken.clear();
@@ -316,7 +289,7 @@ void TppPlainText::JustifyLine(TCanvas& aCanvas, const TRect& aRect, const int32
     // One word is spaced out character by character.
     std::string spaced;
     for (size_t at = 0; at < trimmed.size();) {
-      size_t len = CharLen(trimmed, at);
+      size_t len = TppTextMarkups::CharLength(trimmed, at);
       if (at > 0) {
         spaced += ' ';
         ++breaks;
@@ -333,23 +306,7 @@ void TppPlainText::JustifyLine(TCanvas& aCanvas, const TRect& aRect, const int32
 }
 
 std::string TppPlainText::RemoveText(const std::string& aText, const std::string& aPart) {
-  if (aPart.empty()) return aText;
-  std::string result = aText;
-  bool removed = true;
-  while (removed) {
-    removed = false;
-    // Only whole characters match: the marker's 0xB6 is never the lead byte of 費.
-    for (size_t at = 0; at < result.size(); at += CharLen(result, at)) {
-      if (result.compare(at, aPart.size(), aPart) != 0) continue;
-      size_t end = at;
-      while (end < at + aPart.size()) end += CharLen(result, end);
-      if (end != at + aPart.size()) continue;
-      result.erase(at, aPart.size());
-      removed = true;
-      break;
-    }
-  }
-  return result;
+  return TppTextMarkups::RemoveText(aText, aPart);
 }
 
 int32_t TppPlainText::WordCount(const std::string& aText) {

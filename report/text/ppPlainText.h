@@ -7,6 +7,7 @@
 
 #include "platform/core/TypInfo.h"
 #include "platform/graphics/Canvas.h"
+#include "report/model/ppTextMarkups.h"
 #include "report/model/ppTypes.h"
 #include "report/model/ppUnits.h"
 
@@ -15,19 +16,6 @@ class TObject;
 // The number of entries of a tab table.
 constexpr int ppMaxTabStops = 100;
 using TppTabPositions = int32_t[ppMaxTabStops];
-
-// The characters that mark up plain text.
-class TppTextMarkups {
-public:
-  static char Tab() { return '\t'; }
-  static char CR() { return '\r'; }
-  static char LF() { return '\n'; }
-  static const std::string& CRLF();
-  static char Null() { return '\0'; }
-  // "$" and byte 0xB6: a line break in input, the end of a paragraph in justified output.
-  static const std::string& ExplicitLineBreak();
-  static char Space() { return ' '; }
-};
 
 // Cuts text into words, single blanks, tabs and line breaks (always returned as CR LF).
 // Positions are byte indexes; a double-byte character is always read whole.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/model/ppBorder.h"
+#include "report/model/ppFonts.h"
 #include "report/model/ppUnits.h"
 
 namespace {
@@ -35,18 +36,7 @@ TPoint Placement(int aAngle, int aAlignment, TPoint aLeftTop, int32_t aDx, int32
 }  // namespace
 
 TLogFont TppRotatedText::CreateRotatedFont(const TFont& aFont, int aAngle) {
-  TLogFont lf;
-  lf.lfHeight = -Rnd(aFont.GetSize() * static_cast<double>(aFont.GetPixelsPerInch()) / 72);
-  lf.lfWidth = 0;
-  lf.lfEscapement = lf.lfOrientation = aAngle * 10;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfFaceName = aFont.GetName();
-  TFontStyles style = aFont.GetStyle();
-  lf.lfWeight = style.Contains(TFontStyle::fsBold) ? 700 : 0;
-  lf.lfItalic = style.Contains(TFontStyle::fsItalic);
-  lf.lfUnderline = style.Contains(TFontStyle::fsUnderline);
-  lf.lfStrikeOut = style.Contains(TFontStyle::fsStrikeOut);
-  return lf;
+  return ppCreateRotatedFont(aFont, aAngle);
 }
 
 void TppRotatedText::MeasureRotatedText(TCanvas& aCanvas, const std::string& aText, int32_t& aWidth,

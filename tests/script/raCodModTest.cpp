@@ -272,7 +272,7 @@ TEST_F(raCodModTest, ACodeFileHoldsTheModuleAloneAndLoadsBackIntoIt) {
   TraCodeModule* module = TraCodeModule::CreateForReport(Report);
   module->AddProgram(Handler("Label1", "OnPrint", "procedure Label1OnPrint;\r\nbegin\r\nend;\r\n"));
   module->AddProgram(Program(new TraProgram(), raGlobalProgramChildType, "Helper"));
-  TppTemplate& code = *module->Template();
+  TppTemplate& code = *dynamic_cast<TppTemplate*>(module->Template());
   EXPECT_EQ(code.FileExtension, "ctm");
   EXPECT_EQ(code.FileFilter, "Report Code file (*.ctm)|*.ctm");
   const std::string saved = module->ProgramStream();

@@ -12,6 +12,7 @@
 #include "report/model/ppPrinter.h"
 #include "report/model/ppUnits.h"
 #include "report/page/ppDrawCommands.h"
+#include "report/text/ppPlainText.h"
 #include "report/text/ppRotatedText.h"
 
 using U = TppPDFUtils;

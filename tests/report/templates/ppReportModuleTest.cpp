@@ -1,7 +1,8 @@
-#include "report/templates/ppReportModule.h"
+#include "report/model/ppReportModule.h"
 
 #include <gtest/gtest.h>
 
+#include "report/templates/ppReportModuleTemplate.h"
 #include "tests/report/model/LayoutFixture.h"
 
 using namespace layout_test;
@@ -43,6 +44,7 @@ protected:
     item->SetParent(Module);
     return item;
   }
+  TppTemplate& Template() const { return *dynamic_cast<TppTemplate*>(Module->Template()); }
   std::vector<std::string> Codes() const {
     std::vector<std::string> codes;
     for (int i = 0; i < Module->ChildCount(); ++i) codes.push_back(static_cast<TModuleItem*>(Module->ChildAt(i))->Code);
@@ -77,7 +79,7 @@ TEST_F(ppReportModuleTest, TemplateLoadReplacesTheContentAndKeepsTheModuleAttach
   AddItem("Item1", "a");
   AddItem("Item2", "b");
   TMemoryStream stream;
-  Module->Template()->SaveToStream(stream);
+  Template().SaveToStream(stream);
   const std::string bytes(reinterpret_cast<const char*>(stream.Memory()), stream.Size());
 
   delete Module->ChildAt(0);
@@ -85,7 +87,7 @@ TEST_F(ppReportModuleTest, TemplateLoadReplacesTheContentAndKeepsTheModuleAttach
   ASSERT_EQ(Codes(), (std::vector<std::string>{"b", "c"}));
 
   TStringStream good(bytes);
-  Module->Template()->LoadFromStream(good);
+  Template().LoadFromStream(good);
   EXPECT_EQ(Codes(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Form.FindComponent("Item1"), Module->ChildAt(0));
   EXPECT_EQ(Module->Report(), Report);
@@ -95,7 +97,7 @@ TEST_F(ppReportModuleTest, TemplateLoadReplacesTheContentAndKeepsTheModuleAttach
   // A damaged stream: the content stays what it was.
   TModuleItem* first = static_cast<TModuleItem*>(Module->ChildAt(0));
   TStringStream damaged(bytes.substr(0, bytes.size() - 12));
-  EXPECT_ANY_THROW(Module->Template()->LoadFromStream(damaged));
+  EXPECT_ANY_THROW(Template().LoadFromStream(damaged));
   EXPECT_EQ(Codes(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Module->ChildAt(0), first);
   EXPECT_EQ(first->Owner(), &Form);
@@ -105,7 +107,7 @@ TEST_F(ppReportModuleTest, TemplateLoadReplacesTheContentAndKeepsTheModuleAttach
 
 TEST_F(ppReportModuleTest, NewEmptiesTheModuleAndKeepsItAttached) {
   AddItem("Item1", "a");
-  Module->Template()->New();
+  Template().New();
   EXPECT_TRUE(Module->IsEmpty());
   EXPECT_EQ(Form.FindComponent("Item1"), nullptr);
   EXPECT_EQ(Module->Report(), Report);

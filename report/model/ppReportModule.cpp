@@ -1,75 +1,17 @@
-#include "report/templates/ppReportModule.h"
+#include "report/model/ppReportModule.h"
 
-#include "platform/core/Filer.h"
 #include "report/model/ppCustomReport.h"
 
-IMPLEMENT_CLASSINFO(TppReportModuleTemplate,
-                    (TClassInfo::Define<TppReportModuleTemplate, TppTemplate>("TppReportModuleTemplate")))
 IMPLEMENT_CLASSINFO(TppReportModule, (TClassInfo::Define<TppReportModule, TppRelative>("TppReportModule")))
 
 namespace {
 
 constexpr int kNamedModulesVersion = 5600;
+TppModuleTemplateFactory TemplateFactory = nullptr;
 
 }  // namespace
 
-// --- module template
-
-TppReportModuleTemplate::TppReportModuleTemplate(TComponent* aModule)
-    : TppTemplate(aModule), FModule(dynamic_cast<TppReportModule*>(aModule)) {
-  SetRoot(aModule ? aModule->Owner() : nullptr);
-}
-
-TppReportModuleTemplate::~TppReportModuleTemplate() {
-  delete FLoadedModule;
-}
-
-bool TppReportModuleTemplate::BeforeLoad() {
-  TppTemplate::BeforeLoad();
-  if (!FModule) return false;
-  FKeptReport = FModule->Report();
-  FModuleCopy.reset(static_cast<TppReportModule*>(FModule->ClassType().Create(nullptr)));
-  FModuleCopy->AddState(ppstTemplateLoading);
-  FModuleCopy->Transfer(FModule);
-  FModule->AddState(ppstTemplateLoading);
-  return true;
-}
-
-void TppReportModuleTemplate::ReaderSetName(TReader& aReader, TComponent* aComponent, std::string& aName) {
-  TppTemplate::ReaderSetName(aReader, aComponent, aName);
-  TComponent* owner = FModule ? FModule->Owner() : nullptr;
-  if (owner && aReader.Root() == owner && owner->FindComponent(aName)) FModule->GetUniqueChildName(aComponent, aName);
-}
-
-void TppReportModuleTemplate::ReadComponentsProc(TComponent* aComponent) {
-  if (auto* module = dynamic_cast<TppReportModule*>(aComponent)) FLoadedModule = module;
-}
-
-void TppReportModuleTemplate::AfterLoad(bool aSuccess) {
-  if (FModule) {
-    TppReportModule* source = aSuccess && FLoadedModule ? FLoadedModule : FModuleCopy.get();
-    if (source) FModule->Transfer(source);
-    FModuleCopy.reset();
-    delete FLoadedModule;
-    FLoadedModule = nullptr;
-    FModule->SetReport(FKeptReport);
-    FKeptReport = nullptr;
-    FModule->RemoveState(ppstTemplateLoading);
-  }
-  TppTemplate::AfterLoad(aSuccess);
-}
-
-void TppReportModuleTemplate::New() {
-  if (FModule) {
-    std::unique_ptr<TppReportModule> fresh(static_cast<TppReportModule*>(FModule->ClassType().Create(nullptr)));
-    TppCustomReport* report = FModule->Report();
-    FModule->Transfer(fresh.get());
-    FModule->SetReport(report);
-  }
-  TppTemplate::New();
-}
-
-// --- module
+void ppSetModuleTemplateFactory(TppModuleTemplateFactory aFactory) { TemplateFactory = aFactory; }
 
 TppReportModule::TppReportModule(TComponent* aOwner) : TppRelative(aOwner) { AddState(ppstModuleEmpty); }
 
@@ -89,19 +31,14 @@ TppReportModule* TppReportModule::CreateForReport(const TClassInfo& aClass, TppC
   return module;
 }
 
-TppReportModuleTemplate* TppReportModule::Template() {
-  if (!FTemplate) {
-    TObject* created = GetTemplateClass().Create(this);
-    FTemplate.reset(dynamic_cast<TppReportModuleTemplate*>(created));
-    if (!FTemplate) {
-      delete created;
-      FTemplate = std::make_unique<TppReportModuleTemplate>(this);
-    }
-  }
+TPersistent* TppReportModule::Template() {
+  if (!FTemplate && TemplateFactory) FTemplate.reset(TemplateFactory(*this));
   return FTemplate.get();
 }
 
-void TppReportModule::SetTemplate(TppReportModuleTemplate* aValue) { Template()->Assign(aValue); }
+void TppReportModule::SetTemplate(TPersistent* aValue) {
+  if (TPersistent* own = Template()) own->Assign(aValue);
+}
 
 void TppReportModule::SetReport(TppCustomReport* aReport) {
   if (aReport == FReport) return;

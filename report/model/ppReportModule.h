@@ -1,36 +1,16 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "report/model/ppRelative.h"
-#include "report/templates/ppTemplate.h"
 
 class TppCustomReport;
 class TppReportModule;
 
-// The template of one report module: reads into a fresh module and moves the
-// result into the live one, so that a failed load leaves it as it was.
-class TppReportModuleTemplate : public TppTemplate {
-  DECLARE_CLASSINFO()
-public:
-  // aModule is the module served (a TppReportModule).
-  explicit TppReportModuleTemplate(TComponent* aModule = nullptr);
-  ~TppReportModuleTemplate() override;
-
-  TppReportModule* Module() const { return FModule; }
-  void New() override;
-
-protected:
-  void ReadComponentsProc(TComponent* aComponent) override;
-  void ReaderSetName(TReader& aReader, TComponent* aComponent, std::string& aName) override;
-  bool BeforeLoad() override;
-  void AfterLoad(bool aSuccess) override;
-
-private:
-  TppReportModule* FModule;
-  TppReportModule* FLoadedModule = nullptr;
-  TppCustomReport* FKeptReport = nullptr;
-  std::unique_ptr<TppReportModule> FModuleCopy;
-};
+// The maker of a module's template object, installed by the template unit; the
+// module owns what it makes.
+using TppModuleTemplateFactory = TPersistent* (*)(TppReportModule& aModule);
+void ppSetModuleTemplateFactory(TppModuleTemplateFactory aFactory);
 
 // What a report carries besides its bands and groups and streams with them:
 // its children are the module's content. It is streamed as a child of its
@@ -53,11 +33,14 @@ public:
   virtual void SetModified(bool aValue);
   TppCustomReport* Report() const { return FReport; }
   virtual void SetReport(TppCustomReport* aReport);
-  // Created on first use from GetTemplateClass.
-  TppReportModuleTemplate* Template();
-  virtual void SetTemplate(TppReportModuleTemplate* aValue);
+  // Made on first use by the module template factory; none while no factory is installed.
+  TPersistent* Template();
+  virtual void SetTemplate(TPersistent* aValue);
   virtual void DoOnLanguageChanged();
-  virtual const TClassInfo& GetTemplateClass() const { return TppReportModuleTemplate::ClassInfo(); }
+  // The file extension and the open and save filter of the module's own files;
+  // empty keeps the template's.
+  virtual std::string TemplateFileExtension() const { return {}; }
+  virtual std::string TemplateFileFilter() const { return {}; }
   // Upgrade of a module read from an older template.
   virtual void Convert(int aVersion);
   virtual void AfterConvert() {}
@@ -78,5 +61,5 @@ public:
 private:
   bool FModified = false;
   TppCustomReport* FReport = nullptr;
-  std::unique_ptr<TppReportModuleTemplate> FTemplate;
+  std::unique_ptr<TPersistent> FTemplate;
 };
