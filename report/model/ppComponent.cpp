@@ -318,7 +318,7 @@ void TppComponent::Notify(TppCommunicator* aSender, TppOperationType aOperation)
 
 // --- output -----------------------------------------------------------------
 
-void TppComponent::PropertiesToDrawCommand(IppDrawCommand* aDrawCommand) {
+void TppComponent::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppPrintable::PropertiesToDrawCommand(aDrawCommand);
   aDrawCommand->SetBand(FBand);
 }

@@ -451,7 +451,7 @@ void TppPrintable::DrawToPage(IppPage* aPage) {
 void TppPrintable::AddDrawCommand(IppPage* aPage) {
   if (!FDrawCommandClass) return;
   std::unique_ptr<TObject> object(FDrawCommandClass->Create(nullptr));
-  auto* command = dynamic_cast<IppDrawCommand*>(object.get());
+  auto* command = dynamic_cast<TppCustomDrawCommand*>(object.get());
   if (!command) return;
   PropertiesToDrawCommand(command);
   command->SetClickable(OnDrawCommandClick.Assigned() || HasEventNotify(TppEventID::evOnDrawCommandClick));
@@ -464,7 +464,7 @@ void TppPrintable::AddDrawCommand(IppPage* aPage) {
   SendEventNotifyWith(TppEventID::evOnDrawCommandCreate, placed);
 }
 
-void TppPrintable::PropertiesToDrawCommand(IppDrawCommand* aDrawCommand) {
+void TppPrintable::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   aDrawCommand->SetTag(Tag());
   aDrawCommand->SetBorder(FBorder.get());
   if (IsDataReady()) aDrawCommand->SetDataType(FDataPipeline->GetFieldDataType(FDataField));

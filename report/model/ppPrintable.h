@@ -48,7 +48,7 @@ public:
   virtual bool GetShiftWithParent() const { return false; }
   virtual void NotifyChange();
   virtual void StartOfPage() {}
-  virtual void PropertiesToDrawCommand(IppDrawCommand* aDrawCommand);
+  virtual void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand);
   virtual void ResetDrawComponent();
 
   virtual void SetAlignment(TAlignment aValue);

@@ -68,7 +68,7 @@ constexpr int kOfString = 16;
 // TppDrawCommand
 
 TppDrawCommand::TppDrawCommand(TComponent* aOwner)
-    : TppRelative(aOwner), FBorder(std::make_unique<TppBorder>(this)) {}
+    : TppCustomDrawCommand(aOwner), FBorder(std::make_unique<TppBorder>(this)) {}
 
 TppDrawCommand::~TppDrawCommand() { SetPage(nullptr); }
 
@@ -173,8 +173,9 @@ void TppPage::AddDrawCommand(TppDrawCommand* aDrawCommand) {
   aDrawCommand->TppRelative::SetParent(this);
 }
 
-void TppPage::AddDrawCommand(IppDrawCommand& aDrawCommand) {
-  AddDrawCommand(&dynamic_cast<TppDrawCommand&>(aDrawCommand));
+// TppDrawCommand is the one class that derives from the model's base.
+void TppPage::AddDrawCommand(TppCustomDrawCommand& aDrawCommand) {
+  AddDrawCommand(&static_cast<TppDrawCommand&>(aDrawCommand));
 }
 
 void TppPage::RemoveDrawCommand(TppDrawCommand* aDrawCommand) {
@@ -194,9 +195,12 @@ void TppPage::FileDrawCommand(TppRelative* aChild) {
 }
 
 int TppPage::RemoveChild(TppRelative* aChild) {
-  auto* command = dynamic_cast<TppDrawCommand*>(aChild);
-  Erase(FPendingDrawCommands, command);
-  Erase(FClickableDrawCommands, command);
+  // Most pages list no command: then the child's class need not be looked up.
+  if (!FPendingDrawCommands.empty() || !FClickableDrawCommands.empty()) {
+    auto* command = dynamic_cast<TppDrawCommand*>(aChild);
+    Erase(FPendingDrawCommands, command);
+    Erase(FClickableDrawCommands, command);
+  }
   return TppRelative::RemoveChild(aChild);
 }
 

@@ -22,7 +22,7 @@ class TppPage;
 
 // One positioned drawing instruction of a page, in microns. The page is its
 // parent and frees it; devices draw it through Draw.
-class TppDrawCommand : public TppRelative, public IppDrawCommand {
+class TppDrawCommand : public TppCustomDrawCommand {
   DECLARE_CLASSINFO()
 public:
   explicit TppDrawCommand(TComponent* aOwner = nullptr);
@@ -49,7 +49,6 @@ public:
   // Runs the click handler with the command.
   void Click();
 
-  void SetTag(int32_t aValue) override { TppRelative::SetTag(aValue); }
   TppBorder* GetBorder() const { return FBorder.get(); }
   void SetBorder(TppBorder* aValue) override;
   bool GetClickable() const { return FClickable; }
@@ -115,7 +114,7 @@ public:
   // Raises EOutlineError for a second outline command; takes the command
   // from its component owner and from any other page.
   void AddDrawCommand(TppDrawCommand* aDrawCommand);
-  void AddDrawCommand(IppDrawCommand& aDrawCommand) override;
+  void AddDrawCommand(TppCustomDrawCommand& aDrawCommand) override;
   void RemoveDrawCommand(TppDrawCommand* aDrawCommand);
   TppDrawCommand* DrawCommands(int aIndex) const;
   int DrawCommandCount() const { return ChildCount(); }

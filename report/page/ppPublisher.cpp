@@ -176,7 +176,8 @@ bool TppPublisher::ServeFromCache() {
   return false;
 }
 
-void TppPublisher::ReceivePage(IppPage& aPage) { ReceivePage(&dynamic_cast<TppPage&>(aPage)); }
+// Only pages answer the interface.
+void TppPublisher::ReceivePage(IppPage& aPage) { ReceivePage(&static_cast<TppPage&>(aPage)); }
 
 void TppPublisher::ReceivePage(TppPage* aPage) {
   CachePage(*aPage);
