@@ -89,6 +89,13 @@ public:
   bool Is() const { return InheritsFrom(T::ClassInfo()); }
 };
 
+// dynamic_cast for a class that declares its own class info: a walk up the
+// class chain instead of the run-time type search, which matters in loops.
+template <class T, class From>
+T* ClassCast(From* object) {
+  return object && object->template Is<std::remove_const_t<T>>() ? static_cast<T*>(object) : nullptr;
+}
+
 // Class registry for streams: classes are found by name, case-insensitively.
 // Registering a second class of the same name raises EFilerError.
 void RegisterClass(const TClassInfo& cls);
@@ -284,6 +291,8 @@ private:
 
 template <class T, class Parent>
 TClassInfoBuilder<T> TClassInfo::Define(std::string name) {
+  // The class chain follows the C++ one, so that ClassCast may rely on it.
+  static_assert(std::is_base_of_v<Parent, T>);
   TFactory factory = nullptr;
   if constexpr (!std::is_abstract_v<T>) {
     if constexpr (std::is_constructible_v<T, TComponent*>) {

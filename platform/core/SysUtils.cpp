@@ -137,7 +137,8 @@ int CompareStr(std::string_view a, std::string_view b) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-int CompareText(std::string_view a, std::string_view b) { return CompareFolded(a, b, AsciiUpper); }
+// Names are mostly compared with themselves, spelt alike: equal bytes need no folding.
+int CompareText(std::string_view a, std::string_view b) { return a == b ? 0 : CompareFolded(a, b, AsciiUpper); }
 bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {

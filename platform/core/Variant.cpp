@@ -23,6 +23,55 @@ int64_t CheckRange(int64_t value, int64_t low, int64_t high) {
 
 }  // namespace
 
+Variant::Variant(const Variant& other) {
+  CopyBytes(other);
+  if (other.HoldsLongText()) SetText(other.Text());
+}
+
+Variant::Variant(Variant&& other) noexcept {
+  CopyBytes(other);
+  if (other.HoldsText()) other.FLength = 0;
+}
+
+Variant& Variant::operator=(const Variant& other) {
+  if (this != &other) *this = Variant(other);
+  return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this == &other) return *this;
+  FreeText();
+  CopyBytes(other);
+  if (other.HoldsText()) other.FLength = 0;
+  return *this;
+}
+
+std::string_view Variant::Text() const {
+  if (FLength != LongText) return std::string_view(FBytes, FLength);
+  const char* block = Read<const char*>();
+  size_t size;
+  std::memcpy(&size, block, sizeof size);
+  return std::string_view(block + sizeof size, size);
+}
+
+void Variant::SetText(std::string_view text) {
+  if (text.size() <= ShortText) {
+    FLength = static_cast<unsigned char>(text.size());
+    if (!text.empty()) std::memcpy(FBytes, text.data(), text.size());
+    return;
+  }
+  const size_t size = text.size();
+  char* block = new char[sizeof size + size];
+  std::memcpy(block, &size, sizeof size);
+  std::memcpy(block + sizeof size, text.data(), size);
+  FLength = LongText;
+  Write(static_cast<const char*>(block));
+}
+
+void Variant::FreeText() {
+  if (HoldsLongText()) delete[] Read<const char*>();
+}
+
 Variant Variant::Null() {
   Variant v;
   v.FType = varNull;
@@ -32,7 +81,7 @@ Variant Variant::Null() {
 Variant Variant::FromDateTime(TDateTime value) {
   Variant v;
   v.FType = varDate;
-  v.FFloat = value;
+  v.SetFloat(value);
   return v;
 }
 
@@ -58,32 +107,32 @@ bool Variant::IsFloatType() const { return FType == varSingle || FType == varDou
 
 bool Variant::AsBoolean() const {
   if (FType == varEmpty) return false;
-  if (IsIntegerType() || FType == varCurrency) return FInt != 0;
-  if (IsFloatType()) return FFloat != 0;
+  if (IsIntegerType() || FType == varCurrency) return Int() != 0;
+  if (IsFloatType()) return Float() != 0;
   if (FType == varString) {
     bool value;
-    if (TryStrToBool(FString, value)) return value;
+    if (TryStrToBool(Text(), value)) return value;
   }
   CastError(varBoolean);
 }
 
 int64_t Variant::AsInt64() const {
   if (FType == varEmpty) return 0;
-  if (FType == varBoolean) return FInt ? -1 : 0;
-  if (IsIntegerType()) return FInt;
-  if (IsFloatType()) return CheckedRound(FFloat);
+  if (FType == varBoolean) return Int() ? -1 : 0;
+  if (IsIntegerType()) return Int();
+  if (IsFloatType()) return CheckedRound(Float());
   if (FType == varCurrency) {
     // Ten-thousandths to units, ties to even.
-    int64_t units = FInt / Currency::Scale, rest = FInt % Currency::Scale;
+    int64_t units = Int() / Currency::Scale, rest = Int() % Currency::Scale;
     if (rest * 2 > Currency::Scale || (rest * 2 == Currency::Scale && (units & 1))) ++units;
     if (rest * 2 < -Currency::Scale || (rest * 2 == -Currency::Scale && (units & 1))) --units;
     return units;
   }
   if (FType == varString) {
     int64_t value;
-    if (TryStrToInt64(FString, value)) return value;
+    if (TryStrToInt64(Text(), value)) return value;
     double number;
-    if (TryStrToFloat(FString, number)) return CheckedRound(number);
+    if (TryStrToFloat(Text(), number)) return CheckedRound(number);
   }
   CastError(varInt64);
 }
@@ -96,30 +145,30 @@ int32_t Variant::AsInteger() const {
 
 double Variant::AsDouble() const {
   if (FType == varEmpty) return 0;
-  if (FType == varBoolean) return FInt ? -1 : 0;
-  if (IsIntegerType()) return static_cast<double>(FInt);
-  if (IsFloatType()) return FFloat;
-  if (FType == varCurrency) return Currency::FromRaw(FInt).ToDouble();
+  if (FType == varBoolean) return Int() ? -1 : 0;
+  if (IsIntegerType()) return static_cast<double>(Int());
+  if (IsFloatType()) return Float();
+  if (FType == varCurrency) return Currency::FromRaw(Int()).ToDouble();
   if (FType == varString) {
     double value;
-    if (TryStrToFloat(FString, value)) return value;
+    if (TryStrToFloat(Text(), value)) return value;
   }
   CastError(varDouble);
 }
 
 Currency Variant::AsCurrency() const {
-  if (FType == varCurrency) return Currency::FromRaw(FInt);
+  if (FType == varCurrency) return Currency::FromRaw(Int());
   if (FType == varString) {
     Currency value;
-    if (TryStrToCurr(FString, value, FormatSettings())) return value;
+    if (TryStrToCurr(Text(), value, FormatSettings())) return value;
     CastError(varCurrency);
   }
   if (FType == varNull || FType == varObject) CastError(varCurrency);
   if (IsIntegerType() && FType != varBoolean) {
-    if (FInt > std::numeric_limits<int64_t>::max() / Currency::Scale ||
-        FInt < std::numeric_limits<int64_t>::min() / Currency::Scale)
+    if (Int() > std::numeric_limits<int64_t>::max() / Currency::Scale ||
+        Int() < std::numeric_limits<int64_t>::min() / Currency::Scale)
       throw EVariantOverflowError(SVarOverflow);
-    return Currency::FromInt(FInt);
+    return Currency::FromInt(Int());
   }
   try {
     return Currency::FromDouble(AsDouble());
@@ -131,7 +180,7 @@ Currency Variant::AsCurrency() const {
 TDateTime Variant::AsDateTime() const {
   if (FType == varString) {
     TDateTime value;
-    if (TryStrToDateTime(FString, value, FormatSettings())) return value;
+    if (TryStrToDateTime(Text(), value, FormatSettings())) return value;
     CastError(varDate);
   }
   if (FType == varNull || FType == varObject) CastError(varDate);
@@ -141,20 +190,20 @@ TDateTime Variant::AsDateTime() const {
 std::string Variant::AsString() const {
   switch (FType) {
     case varEmpty: return {};
-    case varString: return FString;
-    case varBoolean: return FInt ? "True" : "False";
-    case varSingle: return FloatToStrF(FFloat, TFloatFormat::ffGeneral, 7, 0);
-    case varDouble: return FloatToStr(FFloat);
-    case varDate: return DateTimeToStr(FFloat);
-    case varCurrency: return CurrToStr(Currency::FromRaw(FInt));
+    case varString: return std::string(Text());
+    case varBoolean: return Int() ? "True" : "False";
+    case varSingle: return FloatToStrF(Float(), TFloatFormat::ffGeneral, 7, 0);
+    case varDouble: return FloatToStr(Float());
+    case varDate: return DateTimeToStr(Float());
+    case varCurrency: return CurrToStr(Currency::FromRaw(Int()));
     default:
-      if (IsIntegerType()) return IntToStr(FInt);
+      if (IsIntegerType()) return IntToStr(Int());
       CastError(varString);
   }
 }
 
 TObject* Variant::AsObject() const {
-  if (FType == varObject) return FObject;
+  if (FType == varObject) return Read<TObject*>();
   if (FType == varEmpty) return nullptr;
   CastError(varObject);
 }
@@ -166,21 +215,21 @@ Variant Variant::AsType(TVarType type) const {
   switch (type) {
     case varEmpty: return Variant();
     case varNull: return Null();
-    case varBoolean: v.FInt = AsBoolean(); break;
-    case varShortInt: v.FInt = CheckRange(AsInteger(), INT8_MIN, INT8_MAX); break;
-    case varByte: v.FInt = CheckRange(AsInteger(), 0, UINT8_MAX); break;
-    case varSmallint: v.FInt = CheckRange(AsInteger(), INT16_MIN, INT16_MAX); break;
-    case varWord: v.FInt = CheckRange(AsInteger(), 0, UINT16_MAX); break;
-    case varInteger: v.FInt = AsInteger(); break;
-    case varLongWord: v.FInt = CheckRange(AsInt64(), 0, UINT32_MAX); break;
-    case varInt64: v.FInt = AsInt64(); break;
-    case varSingle: v.FFloat = static_cast<float>(AsDouble()); break;
-    case varDouble: v.FFloat = AsDouble(); break;
-    case varDate: v.FFloat = AsDateTime(); break;
-    case varCurrency: v.FInt = AsCurrency().Raw(); break;
+    case varBoolean: v.SetInt(AsBoolean()); break;
+    case varShortInt: v.SetInt(CheckRange(AsInteger(), INT8_MIN, INT8_MAX)); break;
+    case varByte: v.SetInt(CheckRange(AsInteger(), 0, UINT8_MAX)); break;
+    case varSmallint: v.SetInt(CheckRange(AsInteger(), INT16_MIN, INT16_MAX)); break;
+    case varWord: v.SetInt(CheckRange(AsInteger(), 0, UINT16_MAX)); break;
+    case varInteger: v.SetInt(AsInteger()); break;
+    case varLongWord: v.SetInt(CheckRange(AsInt64(), 0, UINT32_MAX)); break;
+    case varInt64: v.SetInt(AsInt64()); break;
+    case varSingle: v.SetFloat(static_cast<float>(AsDouble())); break;
+    case varDouble: v.SetFloat(AsDouble()); break;
+    case varDate: v.SetFloat(AsDateTime()); break;
+    case varCurrency: v.SetInt(AsCurrency().Raw()); break;
     case varString:
-    case varOleStr: v.FString = AsString(); break;
-    case varObject: v.FObject = AsObject(); break;
+    case varOleStr: v.SetText(AsString()); break;
+    case varObject: v.SetObject(AsObject()); break;
     default: CastError(type);
   }
   return v;

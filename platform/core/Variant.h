@@ -3,6 +3,7 @@
 #include "platform/core/DateTime.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,20 +41,28 @@ enum class TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual
 class Variant {
 public:
   Variant() = default;
-  Variant(bool value) : FType(varBoolean), FInt(value ? 1 : 0) {}
-  Variant(int32_t value) : FType(varInteger), FInt(value) {}
-  Variant(uint32_t value) : FType(varLongWord), FInt(value) {}
-  Variant(int64_t value) : FType(varInt64), FInt(value) {}
+  Variant(bool value) : FType(varBoolean) { SetInt(value ? 1 : 0); }
+  Variant(int32_t value) : FType(varInteger) { SetInt(value); }
+  Variant(uint32_t value) : FType(varLongWord) { SetInt(value); }
+  Variant(int64_t value) : FType(varInt64) { SetInt(value); }
   // Other integer types (long long, size_t, ...) as 64-bit integers.
   template <typename T, std::enable_if_t<std::is_integral_v<T> && (sizeof(T) > 4), int> = 0>
-  Variant(T value) : FType(varInt64), FInt(static_cast<int64_t>(value)) {}
-  Variant(double value) : FType(varDouble), FFloat(value) {}
-  Variant(float value) : FType(varSingle), FFloat(value) {}
-  Variant(Currency value) : FType(varCurrency), FInt(value.Raw()) {}
-  Variant(std::string value) : FType(varString), FString(std::move(value)) {}
-  Variant(std::string_view value) : FType(varString), FString(value) {}
-  Variant(const char* value) : FType(varString), FString(value ? value : "") {}
-  Variant(TObject* value) : FType(varObject), FObject(value) {}
+  Variant(T value) : FType(varInt64) {
+    SetInt(static_cast<int64_t>(value));
+  }
+  Variant(double value) : FType(varDouble) { SetFloat(value); }
+  Variant(float value) : FType(varSingle) { SetFloat(value); }
+  Variant(Currency value) : FType(varCurrency) { SetInt(value.Raw()); }
+  Variant(const std::string& value) : Variant(std::string_view(value)) {}
+  Variant(std::string_view value) : FType(varString) { SetText(value); }
+  Variant(const char* value) : Variant(std::string_view(value ? value : "")) {}
+  Variant(TObject* value) : FType(varObject) { SetObject(value); }
+  Variant(const Variant& other);
+  // The source keeps its type; a text is left empty.
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other);
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant() { FreeText(); }
 
   static Variant Null();
   static Variant FromDateTime(TDateTime value);
@@ -81,15 +90,44 @@ private:
   bool IsIntegerType() const;
   bool IsFloatType() const;
 
+  // Records hold many values: a value takes 16 bytes. A number, date or object
+  // lies in the last 8; a text of up to ShortText bytes after its length
+  // byte, a longer one in a block of its own (its size, then its bytes).
+  static constexpr size_t ShortText = 13;
+  static constexpr unsigned char LongText = 0xFF;
+  static constexpr size_t ValueAt = 5;  // in FBytes, so 8 in the whole
+  bool HoldsText() const { return FType == varString || FType == varOleStr; }
+  bool HoldsLongText() const { return HoldsText() && FLength == LongText; }
+  std::string_view Text() const;
+  // Only on a value that holds no block.
+  void SetText(std::string_view text);
+  void FreeText();
+  void CopyBytes(const Variant& other) {
+    FType = other.FType;
+    FLength = other.FLength;
+    std::memcpy(FBytes, other.FBytes, sizeof FBytes);
+  }
+  template <class T>
+  T Read() const {
+    T value;
+    std::memcpy(&value, FBytes + ValueAt, sizeof value);
+    return value;
+  }
+  template <class T>
+  void Write(T value) {
+    std::memcpy(FBytes + ValueAt, &value, sizeof value);
+  }
+  int64_t Int() const { return Read<int64_t>(); }
+  double Float() const { return Read<double>(); }
+  void SetInt(int64_t value) { Write(value); }
+  void SetFloat(double value) { Write(value); }
+  void SetObject(TObject* value) { Write(value); }
+
   TVarType FType = varEmpty;
-  // Only the member of FType's kind is read: records hold many values, so they share one place.
-  union {
-    int64_t FInt = 0;
-    double FFloat;
-    TObject* FObject;
-  };
-  std::string FString;
+  unsigned char FLength = 0;
+  char FBytes[ShortText] = {};
 };
+static_assert(sizeof(Variant) == 16);
 
 inline Variant Null() { return Variant::Null(); }
 inline Variant Unassigned() { return Variant(); }

@@ -395,7 +395,8 @@ void LoadAliases(const std::filesystem::path& fontsConf) {
 
 void Prepare() {
   std::lock_guard guard(FontLock());
-  Library();
+  // Every face falls back to this one: matched and opened here, off the first text's way.
+  Library().Fallback(false);
 }
 
 TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic) {

@@ -102,8 +102,9 @@ namespace FontEngine {
 // configuration. Without a call, fonts.conf next to the executable is used when present.
 void LoadAliases(const std::filesystem::path& fontsConf);
 
-// Reads the fonts' configuration now (tens of milliseconds), so that a program
-// can do it on another thread while it waits for something else.
+// Reads the fonts' configuration and opens the fallback face now (tens of
+// milliseconds), so that a program can do it on another thread while it
+// waits for something else.
 void Prepare();
 
 // The face for a logical font: height < 0 is the em height, > 0 the cell height.

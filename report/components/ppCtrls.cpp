@@ -72,14 +72,14 @@ TppContainerLayoutFunc& ContainerLayoutFunc() {
 // region, which lays its children out the way a band does.
 TppContainerLayout BandLayout(const TppComponent& aComponent) {
   TppContainerLayout layout;
-  auto* band = dynamic_cast<TppCustomBand*>(aComponent.Band());
+  auto* band = ClassCast<TppCustomBand>(aComponent.Band());
   if (!band) {
     layout.PageBottom = INT32_MAX / 2;
     return layout;
   }
   const bool dynamicBand = band->PrintHeight() == TppPrintHeightType::phDynamic;
   layout.Left = band->GetPrintRect().Left;
-  if (auto* region = dynamic_cast<const TppStretchable*>(aComponent.Region())) {
+  if (auto* region = ClassCast<const TppStretchable>(aComponent.Region())) {
     layout.Top = region->PrintRect.Top - region->mmTop();
     layout.CurrentPosition = region->CurrentPosition();
     layout.PageBottom = region->PageBottom();
@@ -160,6 +160,13 @@ bool TppCustomComponent::ReportDesigned() const {
 TppEngineInfo TppCustomComponent::EngineInfo() const {
   TppCustomReport* report = GetReport();
   return ppGetEngineInfo(report ? report->Engine() : nullptr);
+}
+
+// Asked on every record: the page alone, not the whole of EngineInfo.
+int32_t TppCustomComponent::AbsolutePageNo() const {
+  TppCustomReport* report = GetReport();
+  TppCustomEngine* engine = report ? report->Engine() : nullptr;
+  return engine ? engine->AbsolutePageNo() : 0;
 }
 
 bool TppCustomComponent::FirstPass() const {

@@ -74,7 +74,7 @@ protected:
   bool InDesignView() const { return HasDesignControl() && !Printing(); }
   // The engine of the component's report.
   TppEngineInfo EngineInfo() const;
-  int32_t AbsolutePageNo() const { return EngineInfo().AbsolutePageNo; }
+  int32_t AbsolutePageNo() const;
   // The main report's engine runs its first pass.
   bool FirstPass() const;
   bool IsLoading() const { return InState(TComponentStateItem::csLoading); }

@@ -54,7 +54,7 @@ bool TppEngine::BelongsToChildReport() const {
 TppCustomReport* TppEngine::MainReport() const { return Report() ? Report()->GetMainReport() : nullptr; }
 
 TppEngine* ppEngineOf(const TppCustomReport* aReport) {
-  return aReport ? dynamic_cast<TppEngine*>(aReport->Engine()) : nullptr;
+  return aReport ? ClassCast<TppEngine>(aReport->Engine()) : nullptr;
 }
 
 TppEngine* TppEngine::MainEngine() const {

@@ -15,7 +15,8 @@ namespace {
 
 bool IsDigit1To9(char c) { return c >= '1' && c <= '9'; }
 
-// The listeners one dispatch has visited; most lists are short.
+// The listeners one dispatch has visited. A pipeline's list holds every
+// data-aware component of the report: a few dozen stay off the heap.
 class TVisited {
 public:
   void Add(TppCommunicator* c) {
@@ -30,7 +31,7 @@ public:
   }
 
 private:
-  std::array<TppCommunicator*, 16> FFew;  // only the first FCount are read
+  std::array<TppCommunicator*, 64> FFew;  // only the first FCount are read
   size_t FCount = 0;
   std::vector<TppCommunicator*> FMany;
 };

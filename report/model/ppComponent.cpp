@@ -1,7 +1,7 @@
 #include "report/model/ppComponent.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "platform/core/Filer.h"
 #include "report/model/ppBand.h"
@@ -358,8 +358,12 @@ void TppComponent::DefineProperties(TFiler& aFiler) {
 }
 
 std::string ppZOrderKey(int32_t aZOrder) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%8d", aZOrder);
+  // As "%8d" gives it, without the format parser: asked for every component of every record.
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, aZOrder).ptr;
+  const size_t length = static_cast<size_t>(end - digits);
+  std::string key(length < 8 ? 8 - length : 0, ' ');
+  key.append(digits, length);
   return key;
 }
 

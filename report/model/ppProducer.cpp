@@ -201,7 +201,8 @@ TppPrinter* TppProducer::GetPrinter() {
     FPrinter->SetPrinterSetup(*FPrinterSetup);
     return FPrinter.get();
   }
-  if (TppPrinter* printer = PrinterOf(FPrinterDevice)) return printer;
+  // Every text measured asks: the device's printer was looked up when it was made.
+  if (FPrinterDevice && FPrinterDevicePrinter) return FPrinterDevicePrinter;
   TppPrinter* shared = ppGetSharedPrinter();
   if (ppInMainThread()) {
     if (shared) shared->SetPrinterSetup(*FPrinterSetup);
@@ -430,6 +431,7 @@ void TppProducer::PrintToPrinter() {
 
   FPrinterDevice = CreateDevice(ppDeviceClassForName(std::string(ppPrinterDeviceName)));
   TppPrinter* printer = PrinterOf(FPrinterDevice);
+  FPrinterDevicePrinter = printer;
   if (FPrinterDevice) {
     FPrinterDevice->SetActive(true);
     if (printer) printer->SetPrinterSetup(*FPrinterSetup);
@@ -621,6 +623,7 @@ void TppProducer::CleanUp() {
     FFileDevice = nullptr;
     delete FPrinterDevice;
     FPrinterDevice = nullptr;
+    FPrinterDevicePrinter = nullptr;
   }
   FProducing = false;
   FPrinterSetupChanged = false;

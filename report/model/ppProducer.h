@@ -286,6 +286,7 @@ private:
   TppCustomPreviewer* FPreviewForm = nullptr;
   TppCustomPrintDialog* FPrintDialog = nullptr;
   IppDevice* FPrinterDevice = nullptr;
+  TppPrinter* FPrinterDevicePrinter = nullptr;  // its "Printer", fixed for the device's life
   bool FPrinting = false;
   bool FProducing = false;
   IppPublisher* FPublisher = nullptr;

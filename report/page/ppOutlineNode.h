@@ -47,7 +47,7 @@ public:
   IppPageNodeCreator* GetPageNodeCreator() const { return FPageNodeCreator; }
   void SetPageNodeCreator(IppPageNodeCreator* aCreator) { FPageNodeCreator = aCreator; }
 
-  TppOutlineNode* OutlineChild(int aIndex) const { return dynamic_cast<TppOutlineNode*>(ChildNodes(aIndex)); }
+  TppOutlineNode* OutlineChild(int aIndex) const { return ClassCast<TppOutlineNode>(ChildAt(aIndex)); }
 
 private:
   std::string FCaption;

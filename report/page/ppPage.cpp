@@ -95,7 +95,7 @@ bool TppDrawCommand::IsEqual(const TppDrawCommand& aOther) const {
   return FLeft == aOther.FLeft && FTop == aOther.FTop && FWidth == aOther.FWidth && FHeight == aOther.FHeight;
 }
 
-TppPage* TppDrawCommand::GetPage() const { return dynamic_cast<TppPage*>(Parent()); }
+TppPage* TppDrawCommand::GetPage() const { return ClassCast<TppPage>(Parent()); }
 
 void TppDrawCommand::SetPage(TppPage* aPage) {
   if (aPage)
@@ -188,7 +188,7 @@ void TppPage::AddChild(TppRelative* aChild) {
 }
 
 void TppPage::FileDrawCommand(TppRelative* aChild) {
-  auto* command = dynamic_cast<TppDrawCommand*>(aChild);
+  auto* command = ClassCast<TppDrawCommand>(aChild);
   if (!command) return;
   if (command->HasPendingValue()) FPendingDrawCommands.push_back(command);
   if (command->GetClickable()) FClickableDrawCommands.push_back(command);
@@ -197,7 +197,7 @@ void TppPage::FileDrawCommand(TppRelative* aChild) {
 int TppPage::RemoveChild(TppRelative* aChild) {
   // Most pages list no command: then the child's class need not be looked up.
   if (!FPendingDrawCommands.empty() || !FClickableDrawCommands.empty()) {
-    auto* command = dynamic_cast<TppDrawCommand*>(aChild);
+    auto* command = ClassCast<TppDrawCommand>(aChild);
     Erase(FPendingDrawCommands, command);
     Erase(FClickableDrawCommands, command);
   }
@@ -226,7 +226,7 @@ void TppPage::Clear() {
 
 TppOutlineDrawCommand* TppPage::GetOutlineDrawCommand() const {
   for (TppRelative* child : ChildList())
-    if (auto* outline = dynamic_cast<TppOutlineDrawCommand*>(child)) return outline;
+    if (auto* outline = ClassCast<TppOutlineDrawCommand>(child)) return outline;
   return nullptr;
 }
 

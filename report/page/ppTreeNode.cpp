@@ -27,7 +27,7 @@ void TppTreeNode::Assign(const TPersistent* aSource) {
 
 TppTreeNode* TppTreeNode::ParentNode() const { return dynamic_cast<TppTreeNode*>(Parent()); }
 
-TppTreeNode* TppTreeNode::ChildNodes(int aIndex) const { return dynamic_cast<TppTreeNode*>(ChildAt(aIndex)); }
+TppTreeNode* TppTreeNode::ChildNodes(int aIndex) const { return ClassCast<TppTreeNode>(ChildAt(aIndex)); }
 
 int TppTreeNode::AbsoluteChildNodeCount() const {
   int count = ChildNodeCount();

@@ -110,6 +110,25 @@ TEST(ClassInfo, EventsBindToNamedHandlersWithTheRightSignature) {
   EXPECT_FALSE(item->OnClick);
 }
 
+// A subclass without class info of its own answers as its parent.
+class TTestBigItem : public TTestItem {
+public:
+  using TTestItem::TTestItem;
+};
+
+TEST(ClassInfo, ClassCastAnswersAsDynamicCastDoes) {
+  TTestItem item(nullptr);
+  TTestBigItem big(nullptr);
+  TTestForm form(nullptr);
+  for (TComponent* c : {static_cast<TComponent*>(&item), static_cast<TComponent*>(&big),
+                        static_cast<TComponent*>(&form), static_cast<TComponent*>(nullptr)}) {
+    EXPECT_EQ(ClassCast<TTestItem>(c), dynamic_cast<TTestItem*>(c));
+    EXPECT_EQ(ClassCast<TTestForm>(c), dynamic_cast<TTestForm*>(c));
+    const TComponent* constant = c;
+    EXPECT_EQ(ClassCast<const TTestItem>(constant), dynamic_cast<const TTestItem*>(constant));
+  }
+}
+
 TEST(ClassRegistry, FindsClassesCaseInsensitivelyAndCreatesThem) {
   RegisterClass(TTestItem::ClassInfo());
   EXPECT_EQ(GetClass("ttestitem"), &TTestItem::ClassInfo());

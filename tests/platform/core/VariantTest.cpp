@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(Variant, TypeCodes) {
@@ -94,4 +97,36 @@ TEST(Variant, OtherIntegerTypesAreInt64) {
   EXPECT_EQ(VarType(Variant(static_cast<int16_t>(5))), varInteger);
   EXPECT_EQ(VarType(Variant(5u)), varLongWord);
 }
+
+// Texts up to 13 bytes lie in the value, longer ones in a block of their own:
+// both kinds, and the edge between them, survive copies, moves and conversions.
+TEST(Variant, TextsKeepTheirBytesWhereverTheyAreHeld) {
+  const std::string big5 = "\xA4\xA4\xA4\xE5\x5C";  // "中文" and a trail-byte backslash
+  for (const std::string& text : {std::string(), std::string("a"), std::string(13, 'x'), std::string(14, 'y'),
+                                  std::string(1000, 'z'), big5, std::string("nul\0inside", 10)}) {
+    const Variant original(text);
+    Variant copy(original);
+    EXPECT_EQ(copy.AsString(), text);
+    Variant moved(std::move(copy));
+    EXPECT_EQ(moved.AsString(), text);
+    EXPECT_EQ(copy.VarType(), varString);  // what a moved text leaves: an empty text
+    EXPECT_EQ(copy.AsString(), "");
+    Variant assigned(3.5);
+    assigned = original;
+    EXPECT_EQ(assigned.AsString(), text);
+    assigned = Variant(7);  // a long text's block goes, the number takes its place
+    EXPECT_EQ(assigned.AsInteger(), 7);
+    assigned = original;
+    assigned = assigned;
+    EXPECT_EQ(assigned.AsString(), text);
+    EXPECT_EQ(Variant(int32_t(42)).AsType(varString).AsString(), "42");
+    EXPECT_EQ(original.AsType(varString).AsString(), text);
+    EXPECT_EQ(VarCompareValue(original, Variant(text)), TVariantRelationship::vrEqual);
+  }
+  std::vector<Variant> record(3, Variant(std::string(40, 'r')));
+  record.resize(100);  // moved on growth
+  EXPECT_EQ(record[2].AsString(), std::string(40, 'r'));
+  EXPECT_TRUE(record[99].IsEmpty());
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "report/data/ppDBPipe.h"
 #include "report/model/ppPrinterSetup.h"
 #include "tests/report/model/LayoutFixture.h"
@@ -170,4 +173,13 @@ TEST_F(Component, FreedResetGroupAndPipelineAreForgotten) {
   delete pipeline;
   EXPECT_EQ(text->DataPipeline(), nullptr);
   EXPECT_GT(Report->ResetCount, resets);
+}
+
+// Draw lists sort components by this key as text, so it must stay "%8d".
+TEST(ZOrderKey, IsTheNumberRightAlignedInEightColumns) {
+  for (int32_t z : {0, 7, -7, 12345678, -1234567, 123456789, INT32_MIN, INT32_MAX}) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%8d", z);
+    EXPECT_EQ(ppZOrderKey(z), expected) << z;
+  }
 }
