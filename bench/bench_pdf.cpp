@@ -5,7 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cstdio>
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,25 +35,37 @@ void AddText(TppPage& aPage, const std::string& aText, int32_t aLeft, int32_t aT
   aPage.AddDrawCommand(text);
 }
 
+// The fields as a report formats them ("%.2f", "%05d"), through to_chars: printf's own cost
+// is not the device's.
+std::string Fixed2(double aValue) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, aValue, std::chars_format::fixed, 2).ptr);
+}
+
+std::string ProductName(int aNo) {
+  std::string name = "Product 00000";
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, aNo).ptr;
+  const auto n = static_cast<size_t>(end - digits);
+  if (n > 5) return "Product " + std::string(digits, end);
+  name.replace(name.size() - n, n, digits, n);
+  return name;
+}
+
 std::unique_ptr<TppPage> BillPage(int aNo, int aPages, int aLines) {
   auto page = bench::A4Page(aNo, aPages);
   AddText(*page, "Purchase order PO0002   Supplier: Example Trading Co.", 20 * kMM, 14 * kMM, 170 * kMM, 0);
-  char amount[32], price[32];
   for (int row = 0; row < kLinesPerPage; ++row) {
     const int i = (aNo - 1) * kLinesPerPage + row;
     if (i >= aLines) break;
     const int32_t top = 34 * kMM + row * 4233;
     const int q = i % 17 + 1;
     const double p = 12.5 + i % 7;
-    std::snprintf(price, sizeof price, "%.2f", p);
-    std::snprintf(amount, sizeof amount, "%.2f", q * p);
-    char name[32];
-    std::snprintf(name, sizeof name, "Product %05d", i);
-    AddText(*page, name, 20 * kMM, top, 70 * kMM, 0);
+    AddText(*page, ProductName(i), 20 * kMM, top, 70 * kMM, 0);
     AddText(*page, std::to_string(q), 100 * kMM, top, 20 * kMM, 1);
     AddText(*page, "pcs", 122 * kMM, top, 10 * kMM, 0);
-    AddText(*page, price, 130 * kMM, top, 20 * kMM, 1);
-    AddText(*page, amount, 160 * kMM, top, 30 * kMM, 1);
+    AddText(*page, Fixed2(p), 130 * kMM, top, 20 * kMM, 1);
+    AddText(*page, Fixed2(q * p), 160 * kMM, top, 30 * kMM, 1);
   }
   AddText(*page, "Page " + std::to_string(aNo) + " of " + std::to_string(aPages), 20 * kMM, 282 * kMM, 60 * kMM, 0);
   return page;
@@ -89,7 +102,11 @@ void BM_BillToPDF(benchmark::State& state) {
   state.counters["pages"] = feeder.Pages();
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
-  std::filesystem::remove(file);
+  // BENCH_PDF_KEEP names a place to keep the file for a look at what was written.
+  if (const char* keep = std::getenv("BENCH_PDF_KEEP"))
+    std::filesystem::rename(file, keep);
+  else
+    std::filesystem::remove(file);
 }
 BENCHMARK(BM_BillToPDF)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

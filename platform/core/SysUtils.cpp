@@ -330,7 +330,9 @@ void CheckIntRange(double value) {
 }  // namespace
 
 int64_t Round(double value) {
-  double rounded = std::nearbyint(value);  // the default rounding mode is to nearest, ties to even
+  // The default rounding mode is to nearest, ties to even; rint, unlike nearbyint, leaves the
+  // floating-point environment alone, which makes it several times cheaper.
+  double rounded = std::rint(value);
   CheckIntRange(rounded);
   return static_cast<int64_t>(rounded);
 }

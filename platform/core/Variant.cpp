@@ -109,7 +109,7 @@ bool Variant::AsBoolean() const {
   if (FType == varEmpty) return false;
   if (IsIntegerType() || FType == varCurrency) return Int() != 0;
   if (IsFloatType()) return Float() != 0;
-  if (FType == varString) {
+  if (HoldsText()) {
     bool value;
     if (TryStrToBool(Text(), value)) return value;
   }
@@ -128,7 +128,7 @@ int64_t Variant::AsInt64() const {
     if (rest * 2 < -Currency::Scale || (rest * 2 == -Currency::Scale && (units & 1))) --units;
     return units;
   }
-  if (FType == varString) {
+  if (HoldsText()) {
     int64_t value;
     if (TryStrToInt64(Text(), value)) return value;
     double number;
@@ -149,7 +149,7 @@ double Variant::AsDouble() const {
   if (IsIntegerType()) return static_cast<double>(Int());
   if (IsFloatType()) return Float();
   if (FType == varCurrency) return Currency::FromRaw(Int()).ToDouble();
-  if (FType == varString) {
+  if (HoldsText()) {
     double value;
     if (TryStrToFloat(Text(), value)) return value;
   }
@@ -158,7 +158,7 @@ double Variant::AsDouble() const {
 
 Currency Variant::AsCurrency() const {
   if (FType == varCurrency) return Currency::FromRaw(Int());
-  if (FType == varString) {
+  if (HoldsText()) {
     Currency value;
     if (TryStrToCurr(Text(), value, FormatSettings())) return value;
     CastError(varCurrency);
@@ -178,7 +178,7 @@ Currency Variant::AsCurrency() const {
 }
 
 TDateTime Variant::AsDateTime() const {
-  if (FType == varString) {
+  if (HoldsText()) {
     TDateTime value;
     if (TryStrToDateTime(Text(), value, FormatSettings())) return value;
     CastError(varDate);
@@ -190,7 +190,8 @@ TDateTime Variant::AsDateTime() const {
 std::string Variant::AsString() const {
   switch (FType) {
     case varEmpty: return {};
-    case varString: return std::string(Text());
+    case varString:
+    case varOleStr: return std::string(Text());
     case varBoolean: return Int() ? "True" : "False";
     case varSingle: return FloatToStrF(Float(), TFloatFormat::ffGeneral, 7, 0);
     case varDouble: return FloatToStr(Float());

@@ -96,6 +96,15 @@ TppDrawText::TLine ResolveLine(const std::string& aLine) {
   return {std::move(text), paragraphEnd};
 }
 
+// A list made on first use, as Assign takes it: an empty one where the source made none but the
+// copy did, so that the copy's is emptied.
+TStringList* ListOrNone(const std::unique_ptr<TStringList>& aSource, const std::unique_ptr<TStringList>& aCopy) {
+  static TStringList none;
+  return aSource ? aSource.get() : aCopy ? &none : nullptr;
+}
+
+std::string ListText(const std::unique_ptr<TStringList>& aList) { return aList ? aList->Text() : std::string(); }
+
 bool IsDateOrTime(TppVarType aVarType) {
   return aVarType == TppVarType::vtDate || aVarType == TppVarType::vtDateTime ||
          aVarType == TppVarType::vtPrintDateTime || aVarType == TppVarType::vtTime;
@@ -105,13 +114,24 @@ bool IsDateOrTime(TppVarType aVarType) {
 
 // TppDrawText
 
-TppDrawText::TppDrawText(TComponent* aOwner)
-    : TppDrawCommand(aOwner),
-      FFont(std::make_unique<TppFont>()),
-      FTabStopPositions(std::make_unique<TStringList>()),
-      FWrappedText(std::make_unique<TStringList>()) {
+TppDrawText::TppDrawText(TComponent* aOwner) : TppDrawCommand(aOwner) {}
+
+TStringList* TppDrawText::GetTabStopPositions() const {
+  if (!FTabStopPositions) FTabStopPositions = std::make_unique<TStringList>();
+  return FTabStopPositions.get();
+}
+
+TStringList* TppDrawText::GetWrappedText() const {
+  // Made here for callers that fill it; the text itself is unchanged by making an empty list.
+  return &const_cast<TppDrawText*>(this)->MakeWrappedText();
+}
+
+TStringList& TppDrawText::MakeWrappedText() {
+  if (FWrappedText) return *FWrappedText;
+  FWrappedText = std::make_unique<TStringList>();
   // Streaming fills the list in place, so its lines are resolved whenever it changes.
   FWrappedText->OnChange = TNotifyEvent(this, &TppDrawText::WrappedTextChanged);
+  return *FWrappedText;
 }
 
 void TppDrawText::WrappedTextChanged(TObject*) {
@@ -132,17 +152,17 @@ void TppDrawText::Assign(const TPersistent* aSource) {
   FAngle = source->FAngle;
   FAutoSize = source->FAutoSize;
   FColor = source->FColor;
-  FFont->Assign(*source->FFont);
+  FFont.Assign(source->FFont);
   FForceJustifyLastLine = source->FForceJustifyLastLine;
   FIsMemo = source->FIsMemo;
   FLeading = source->FLeading;
-  FTabStopPositions->Assign(source->FTabStopPositions.get());
+  SetTabStopPositions(ListOrNone(source->FTabStopPositions, FTabStopPositions));
   FText = source->FText;
   FTextLine = source->FTextLine;
   FTextAlignment = source->FTextAlignment;
   FTransparent = source->FTransparent;
   FWordWrap = source->FWordWrap;
-  FWrappedText->Assign(source->FWrappedText.get());
+  SetWrappedText(ListOrNone(source->FWrappedText, FWrappedText));
   FBandSave = source->FBandSave;
   FBandSaveNo = source->FBandSaveNo;
   FComponentSave = source->FComponentSave;
@@ -163,12 +183,12 @@ bool TppDrawText::IsEqual(const TppDrawCommand& aOther) const {
   if (!other || !TppDrawCommand::IsEqual(aOther)) return false;
   return FAlignment == other->FAlignment && FTextAlignment == other->FTextAlignment &&
          FForceJustifyLastLine == other->FForceJustifyLastLine && FAutoSize == other->FAutoSize &&
-         FColor == other->FColor && FFont->GetName() == other->FFont->GetName() &&
-         FFont->GetSize() == other->FFont->GetSize() && FFont->GetStyle() == other->FFont->GetStyle() &&
+         FColor == other->FColor && FFont.GetName() == other->FFont.GetName() &&
+         FFont.GetSize() == other->FFont.GetSize() && FFont.GetStyle() == other->FFont.GetStyle() &&
          FIsMemo == other->FIsMemo && FLeading == other->FLeading && FSaveLength == other->FSaveLength &&
          FText == other->FText && FTransparent == other->FTransparent &&
-         FTabStopPositions->Text() == other->FTabStopPositions->Text() && FWordWrap == other->FWordWrap &&
-         FWrappedText->Text() == other->FWrappedText->Text();
+         ListText(FTabStopPositions) == ListText(other->FTabStopPositions) && FWordWrap == other->FWordWrap &&
+         ListText(FWrappedText) == ListText(other->FWrappedText);
 }
 
 void TppDrawText::DefineProperties(TFiler& aFiler) {
@@ -198,15 +218,16 @@ std::string TppDrawText::GetSaveKey() const {
 }
 
 void TppDrawText::SetFont(TFont* aValue) {
-  if (aValue) FFont->Assign(*aValue);
+  if (aValue) FFont.Assign(*aValue);
 }
 
 void TppDrawText::SetTabStopPositions(TStringList* aValue) {
-  if (aValue) FTabStopPositions->Assign(aValue);
+  // An empty list into none that was made leaves nothing to make.
+  if (aValue && (FTabStopPositions || aValue->Count() > 0)) GetTabStopPositions()->Assign(aValue);
 }
 
 void TppDrawText::SetWrappedText(TStringList* aValue) {
-  if (aValue) FWrappedText->Assign(aValue);
+  if (aValue && (FWrappedText || aValue->Count() > 0)) MakeWrappedText().Assign(aValue);
 }
 
 void TppDrawText::SetTextAlignment(TppTextAlignment aValue) {

@@ -50,7 +50,7 @@ public:
   void SetAutoSize(bool aValue) { FAutoSize = aValue; }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor aValue) { FColor = aValue; }
-  TppFont* GetFont() const { return FFont.get(); }
+  TppFont* GetFont() const { return &FFont; }
   void SetFont(TFont* aValue);
   bool GetForceJustifyLastLine() const { return FForceJustifyLastLine; }
   void SetForceJustifyLastLine(bool aValue) { FForceJustifyLastLine = aValue; }
@@ -58,7 +58,8 @@ public:
   void SetIsMemo(bool aValue) { FIsMemo = aValue; }
   int32_t GetLeading() const { return FLeading; }
   void SetLeading(int32_t aValue) { FLeading = aValue; }
-  TStringList* GetTabStopPositions() const { return FTabStopPositions.get(); }
+  // Made on first use, as is WrappedText: most texts have neither.
+  TStringList* GetTabStopPositions() const;
   void SetTabStopPositions(TStringList* aValue);
   const std::string& GetText() const { return FText; }
   void SetText(const std::string& aValue);
@@ -69,7 +70,8 @@ public:
   void SetTransparent(bool aValue) { FTransparent = aValue; }
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool aValue) { FWordWrap = aValue; }
-  TStringList* GetWrappedText() const { return FWrappedText.get(); }
+  // The wrapped lines as streamed; GetLines has them resolved, and is empty exactly when this is.
+  TStringList* GetWrappedText() const;
   void SetWrappedText(TStringList* aValue);
 
   // A line as devices draw it. Justified wrapping marks each paragraph's last line with the
@@ -111,20 +113,22 @@ public:
 
 private:
   void WrappedTextChanged(TObject* aSender);
+  TStringList& MakeWrappedText();
 
   int32_t FAngle = 0;
   bool FAutoSize = false;
   TColor FColor = clWhite;
-  std::unique_ptr<TppFont> FFont;
+  // Held in place: a page makes tens of thousands of texts.
+  mutable TppFont FFont;
   bool FForceJustifyLastLine = false;
   bool FIsMemo = false;
   int32_t FLeading = 0;
-  std::unique_ptr<TStringList> FTabStopPositions;
+  mutable std::unique_ptr<TStringList> FTabStopPositions;
   std::string FText;
   TppTextAlignment FTextAlignment = TppTextAlignment::taLeftJustified;
   bool FTransparent = false;
   bool FWordWrap = false;
-  std::unique_ptr<TStringList> FWrappedText;
+  mutable std::unique_ptr<TStringList> FWrappedText;
   bool FBandSave = false;
   int32_t FBandSaveNo = 0;
   bool FComponentSave = false;

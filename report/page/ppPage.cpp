@@ -68,7 +68,7 @@ constexpr int kOfString = 16;
 // TppDrawCommand
 
 TppDrawCommand::TppDrawCommand(TComponent* aOwner)
-    : TppCustomDrawCommand(aOwner), FBorder(std::make_unique<TppBorder>(this)) {}
+    : TppCustomDrawCommand(aOwner) {}
 
 TppDrawCommand::~TppDrawCommand() { SetPage(nullptr); }
 
@@ -86,7 +86,7 @@ void TppDrawCommand::Assign(const TPersistent* aSource) {
   FHeight = source->FHeight;
   OnDrawCommandClick = source->OnDrawCommandClick;
   SetTag(source->Tag());
-  FBorder->Assign(source->FBorder.get());
+  FBorder.Assign(&source->FBorder);
 }
 
 bool TppDrawCommand::Draw(TppDevice* aDevice) { return aDevice && aDevice->Draw(this); }
@@ -109,7 +109,7 @@ void TppDrawCommand::Click() {
 }
 
 void TppDrawCommand::SetBorder(TppBorder* aValue) {
-  if (aValue) FBorder->Assign(aValue);
+  if (aValue) FBorder.Assign(aValue);
 }
 
 // TppPage

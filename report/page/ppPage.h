@@ -49,7 +49,7 @@ public:
   // Runs the click handler with the command.
   void Click();
 
-  TppBorder* GetBorder() const { return FBorder.get(); }
+  TppBorder* GetBorder() const { return &FBorder; }
   void SetBorder(TppBorder* aValue) override;
   bool GetClickable() const { return FClickable; }
   void SetClickable(bool aValue) override { FClickable = aValue; }
@@ -81,9 +81,10 @@ public:
   void SetOnDrawCommandClick(TppDrawCommandClickEvent aHandler) override { OnDrawCommandClick = aHandler; }
 
 private:
-  bool IsBorderStored() const { return FBorder->GetVisible(); }
+  bool IsBorderStored() const { return FBorder.GetVisible(); }
 
-  std::unique_ptr<TppBorder> FBorder;
+  // Held in place: a page makes tens of thousands of commands, few with a border.
+  mutable TppBorder FBorder{this};
   bool FClickable = false;
   TppDataType FDataType = TppDataType::dtString;
   int32_t FLeft = 0;

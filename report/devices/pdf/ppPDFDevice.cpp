@@ -44,6 +44,8 @@ void TppPDFDevice::StartJob() {
   FXref = std::make_unique<TppPDFXref>();
   FXref->SetPrinter(FPrinter.get());
   FXref->SetStream(stream);
+  // The renderers keep what they found out about the job's fonts.
+  FRendererManager = std::make_unique<TppPDFRendererManager>();
   U::WriteLine(*stream, "%PDF-1.3");
   FXref->AddObject(new TppPDFProcSet());
   FXref->AddObject(new TppPDFGState());

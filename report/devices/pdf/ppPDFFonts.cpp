@@ -293,7 +293,9 @@ void TppPDFFontFile::WriteToFile() {
 
 bool TppPDFCIDFont::NeedsCIDFont(std::string_view aText) {
   if (ActiveCodePage() != CP_BIG5) return false;
-  for (size_t i = 0; i < aText.size(); i = NextCharIndex(aText, i))
+  // Bytes below 0x80 are characters of their own: the scan starts at the first byte above.
+  const auto high = std::find_if(aText.begin(), aText.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  for (size_t i = static_cast<size_t>(high - aText.begin()); i < aText.size(); i = NextCharIndex(aText, i))
     if (CharLength(aText, i) > 1) return true;
   return false;
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-// Compression is most of the work of a page; a few threads keep up with the drawing.
-unsigned WorkerCount() { return std::min(4u, std::thread::hardware_concurrency() / 2); }
+// Compression is most of the work of a page, several times the drawing: up to half the cores keep up.
+unsigned WorkerCount() { return std::min(8u, std::thread::hardware_concurrency() / 2); }
 
 }  // namespace
 

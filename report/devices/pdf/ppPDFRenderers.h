@@ -51,6 +51,12 @@ public:
   void WriteString(std::string_view aText, std::string_view aOperator);
 
 protected:
+  // The reused buffer, emptied, for operators built in place; WriteBuiltLine ends and writes them.
+  std::string& NewLine() {
+    FLine.clear();
+    return FLine;
+  }
+  void WriteBuiltLine();
   // Hands this renderer's references to another that renders on its behalf.
   void ShareSetup(TppPDFRenderer& aOther) const;
   // The command's box in points, y up: left, right, bottom and top edges.
@@ -68,8 +74,6 @@ protected:
   TppPrinter* FPrinter = nullptr;
 
 private:
-  void WriteBuiltLine();
-
   // The line being built, kept so that its memory serves every line.
   std::string FLine;
 };

@@ -1,6 +1,7 @@
 #include "report/devices/pdf/ppPDFTextRenderers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -67,32 +68,112 @@ void TppPDFRendererCustomText::SetDrawCommand(const TppDrawCommand& aCommand) {
 }
 
 std::vector<std::string> TppPDFRendererCustomText::DrawnTexts() const {
-  std::vector<std::string> texts = LinesOf(FText->GetWrappedText());
+  // The wrapped lines are read only where there are some: the list is made on first reading.
+  std::vector<std::string> texts = FText->GetLines().empty() ? std::vector<std::string>()
+                                                              : LinesOf(FText->GetWrappedText());
   texts.push_back(FText->GetText());
   return texts;
 }
 
+bool TppPDFRendererCustomText::NeedsCIDFont() const {
+  if (TppPDFCIDFont::NeedsCIDFont(FText->GetText())) return true;
+  if (FText->GetLines().empty()) return false;
+  const TStringList& lines = *FText->GetWrappedText();
+  for (int i = 0; i < lines.Count(); ++i)
+    if (TppPDFCIDFont::NeedsCIDFont(lines.Get(i))) return true;
+  return false;
+}
+
+bool TppPDFRendererCustomText::TFontUse::Matches(const TFont& aFont, int32_t aPpiX, int32_t aPpiY) const {
+  return Height == aFont.GetHeight() && PixelsPerInch == aFont.GetPixelsPerInch() && Style == aFont.GetStyle() &&
+         Color == aFont.GetColor() && Charset == aFont.GetCharset() && Pitch == aFont.GetPitch() &&
+         Orientation == aFont.GetOrientation() && PpiX == aPpiX && PpiY == aPpiY && FontName == aFont.GetName();
+}
+
+TppPDFRendererCustomText::TFontUse& TppPDFRendererCustomText::UseOf(const TFont& aFont) {
+  for (size_t i = 0; i < FFontUses.size(); ++i) {
+    if (!FFontUses[i]->Matches(aFont, FPpiX, FPpiY)) continue;
+    if (i > 0) std::rotate(FFontUses.begin(), FFontUses.begin() + static_cast<std::ptrdiff_t>(i),
+                           FFontUses.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return *FFontUses.front();
+  }
+  constexpr size_t kFontUses = 32;
+  if (FFontUses.size() >= kFontUses) FFontUses.pop_back();
+  auto use = std::make_unique<TFontUse>();
+  use->Advances.fill(-1);
+  use->FontName = aFont.GetName();
+  use->Height = aFont.GetHeight();
+  use->PixelsPerInch = aFont.GetPixelsPerInch();
+  use->Orientation = aFont.GetOrientation();
+  use->Style = aFont.GetStyle();
+  use->Color = aFont.GetColor();
+  use->Charset = aFont.GetCharset();
+  use->Pitch = aFont.GetPitch();
+  use->PpiX = FPpiX;
+  use->PpiY = FPpiY;
+  use->Metrics = U::GetTextMetrics(aFont, *FCanvas);
+  FCanvasInFont = true;
+  use->TrueType = (use->Metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+  use->PDFName = U::GetPDFFontName(aFont, use->TrueType);
+  use->FontColor = U::ColorToPDF(aFont.GetColor());
+  FFontUses.insert(FFontUses.begin(), std::move(use));
+  return *FFontUses.front();
+}
+
+TppPDFFont& TppPDFRendererCustomText::SingleByteFont(TFontUse& aUse) {
+  if (!aUse.Single) aUse.Single = FXref->GetFontManager().FindFont(aUse.PDFName);
+  if (!aUse.Single)
+    aUse.Single = TppPDFFontManager::RegisterFont(*FXref, *FText->GetFont(), aUse.PDFName, aUse.TrueType, FMetrics);
+  return *aUse.Single;
+}
+
+int32_t TppPDFRendererCustomText::PixelWidth(const std::string& aText) {
+  int32_t width = 0;
+  for (const char& c : aText) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) return Canvas().TextWidth(aText);
+    int32_t& advance = FUse->Advances[b];
+    if (advance < 0) advance = Canvas().TextWidth(std::string_view(&c, 1));
+    width += advance;
+  }
+  return width;
+}
+
+TCanvas& TppPDFRendererCustomText::Canvas() {
+  // Set only when something is measured: a text in a font met before needs no canvas.
+  if (!FCanvasInFont) FCanvas->Font().Assign(FText->GetFont());
+  FCanvasInFont = true;
+  return *FCanvas;
+}
+
 void TppPDFRendererCustomText::Render() {
-  FCanvas = FPrinter->GetCanvas();
-  const TppCustomPrinter::TPoint ppi = FPrinter->GetPixelsPerInch();
-  FPpiX = ppi.X;
-  FPpiY = ppi.Y;
+  if (FMeasuredPage != FXref->GetPageCounter() || FMeasuredPrinter != FPrinter) {
+    FCanvas = FPrinter->GetCanvas();
+    const TppCustomPrinter::TPoint ppi = FPrinter->GetPixelsPerInch();
+    FPpiX = ppi.X;
+    FPpiY = ppi.Y;
+    FMeasuredPage = FXref->GetPageCounter();
+    FMeasuredPrinter = FPrinter;
+  }
+  FCanvasInFont = false;
   const TFont& font = *FText->GetFont();
-  FMetrics = U::GetTextMetrics(font, *FCanvas);
-  const bool trueType = (FMetrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
-  const std::string name = U::GetPDFFontName(font, trueType);
-  const std::vector<std::string> texts = DrawnTexts();
-  const bool doubleByte = std::any_of(texts.begin(), texts.end(), TppPDFCIDFont::NeedsCIDFont);
-  FPDFFontName = doubleByte ? TppPDFCIDFont::NameFor(name) : name;
-  FFontColor = U::ColorToPDF(font.GetColor());
+  TFontUse& use = UseOf(font);
+  FUse = &use;
+  FMetrics = use.Metrics;
+  const bool doubleByte = NeedsCIDFont();
+  if (doubleByte)
+    FPDFFontName = TppPDFCIDFont::NameFor(use.PDFName);
+  else
+    FPDFFontName = use.PDFName;
+  FFontColor = use.FontColor;
   BeginText();
+  if (!doubleByte) return ChoosePlainFont(SingleByteFont(use), use.PDFName, use.TrueType);
+  const std::vector<std::string> texts = DrawnTexts();
   TppPDFFont* pdfFont = FXref->GetFontManager().FindFont(FPDFFontName);
   if (!pdfFont)
-    pdfFont = doubleByte ? TppPDFFontManager::RegisterCIDFont(*FXref, font, name, FMetrics, texts,
-                                                              FSettings->CompressionLevel)
-                         : TppPDFFontManager::RegisterFont(*FXref, font, name, trueType, FMetrics);
+    pdfFont = TppPDFFontManager::RegisterCIDFont(*FXref, font, use.PDFName, FMetrics, texts, FSettings->CompressionLevel);
   for (const std::string& text : texts) pdfFont->AddText(text);
-  ChoosePlainFont(*pdfFont, name, trueType);
+  ChoosePlainFont(*pdfFont, use.PDFName, use.TrueType);
 }
 
 void TppPDFRendererCustomText::ChoosePlainFont(const TppPDFFont& aFont, const std::string& aName, bool aTrueType) {
@@ -107,7 +188,19 @@ void TppPDFRendererCustomText::ChoosePlainFont(const TppPDFFont& aFont, const st
 }
 
 std::string TppPDFRendererCustomText::FontLine(const std::string& aName) const {
-  return "/" + aName + " " + std::to_string(std::abs(FText->GetFont()->GetSize())) + " Tf";
+  std::string line;
+  AppendFontLine(line, aName);
+  return line;
+}
+
+void TppPDFRendererCustomText::AppendFontLine(std::string& aLine, const std::string& aName) const {
+  char size[16];
+  char* end = std::to_chars(size, size + sizeof size, std::abs(FText->GetFont()->GetSize())).ptr;
+  aLine += '/';
+  aLine += aName;
+  aLine += ' ';
+  aLine.append(size, static_cast<size_t>(end - size));
+  aLine += " Tf";
 }
 
 std::string TppPDFRendererCustomText::ShowText(const std::string& aText) const {
@@ -145,9 +238,7 @@ TppPDFBox TppPDFRendererCustomText::Box() const {
   return TppPDFBox{FText->GetLeft(), FText->GetHeight(), FText->GetWidth(), FText->GetTop() + FText->GetHeight()};
 }
 
-double TppPDFRendererCustomText::TextWidth(const std::string& aText) { return PointsX(FCanvas->TextWidth(aText)); }
-
-double TppPDFRendererCustomText::TextHeight(const std::string& aText) { return PointsY(FCanvas->TextHeight(aText)); }
+double TppPDFRendererCustomText::TextWidth(const std::string& aText) { return PointsX(PixelWidth(aText)); }
 
 double TppPDFRendererCustomText::BorderWeight() const { return FText->GetBorder()->GetWeight(); }
 
@@ -166,9 +257,11 @@ void TppPDFRendererCustomText::BeginText() {
   if (!FText->GetTransparent()) WriteBackground();
   if (!FText->GetAutoSize() && !FText->GetIsMemo()) WriteClip();
   WriteMatrix();
-  WriteLine(FFontColor + " rg");
-  WriteLine("BT");
-  WriteLine(FontLine(FPDFFontName));
+  std::string& line = NewLine();
+  line += FFontColor;
+  line += " rg\r\nBT\r\n";
+  AppendFontLine(line, FPDFFontName);
+  WriteBuiltLine();
 }
 
 void TppPDFRendererCustomText::WriteBackground() {
@@ -182,13 +275,28 @@ void TppPDFRendererCustomText::WriteBackground() {
 
 void TppPDFRendererCustomText::WriteClip() {
   const TBox b = BoxOf(*FText);
-  MoveTo(b.xL, b.yT);
-  LineTo(b.xR - 0.5, b.yT);
-  LineTo(b.xR - 0.5, b.yB);
-  LineTo(b.xL, b.yB);
-  LineTo(b.xL, b.yT);
-  WriteLine("W");
-  WriteLine("n");
+  // The path around the box: each edge's number is formatted once.
+  std::string left, right, bottom, top;
+  U::AppendNumber(left, b.xL);
+  U::AppendNumber(right, b.xR - 0.5);
+  U::AppendNumber(bottom, b.yB);
+  U::AppendNumber(top, b.yT);
+  std::string& line = NewLine();
+  auto point = [&](const std::string& x, const std::string& y, std::string_view aOperator) {
+    line += x;
+    line += ' ';
+    line += y;
+    line += ' ';
+    line += aOperator;
+    line += "\r\n";
+  };
+  point(left, top, "m");
+  point(right, top, "l");
+  point(right, bottom, "l");
+  point(left, bottom, "l");
+  point(left, top, "l");
+  line += "W\r\nn";
+  WriteBuiltLine();
 }
 
 TppPDFBox TppPDFRendererCustomText::CalcTextExtent() {
@@ -196,16 +304,15 @@ TppPDFBox TppPDFRendererCustomText::CalcTextExtent() {
   const int alignment = t.GetAlignment();
   if (t.GetAngle() != 0) {
     TRect bounds;
-    TppRotatedText::CalcBounds(*FCanvas, t.GetText(), *t.GetFont(), t.GetWidth(), t.GetHeight(), t.GetAngle(),
+    TppRotatedText::CalcBounds(Canvas(), t.GetText(), *t.GetFont(), t.GetWidth(), t.GetHeight(), t.GetAngle(),
                                t.GetAutoSize(), alignment, nullptr, 0, 0, bounds);
     if (bounds.Right == t.GetWidth() && bounds.Bottom == t.GetHeight()) return Box();
     const TRect r = TppRotatedText::CalcAlignedRect(t.GetAngle(), alignment, t.GetLeft(), t.GetTop(), t.GetWidth(),
                                                     t.GetHeight(), bounds.Right, bounds.Bottom);
     return TppPDFBox{r.Left, r.Bottom - r.Top, r.Right - r.Left, r.Bottom};
   }
-  FCanvas->Font().Assign(t.GetFont());
   const int32_t w = ppToMMThousandths(TppUnitType::utPrinterPixels, ppHorizontal, FPrinter,
-                                      static_cast<float>(FCanvas->TextWidth(t.GetText())));
+                                      static_cast<float>(Canvas().TextWidth(t.GetText())));
   int32_t left = t.GetLeft();
   if (alignment == 1) left = t.GetLeft() + t.GetWidth() - w;
   if (alignment == 2)
@@ -270,11 +377,9 @@ void TppPDFRendererStandardText::CalcPosition() {
   const TppDrawText& t = *FText;
   FX = Points(t.GetLeft());
   FY = U::RoundTo(FPageHeight - Points(t.GetTop()) - PointsY(FMetrics.tmAscent), 2);
-  const std::string text = t.GetText();
-  const TppCustomPrinter::TPoint ppi = FPrinter->GetPixelsPerInch();
-  const double f = ppi.X > 100 ? 0.01 : 0.07;
-  FTextWidth = PointsX(Canvas().TextWidth(text) + static_cast<double>(Round(ppi.X * f)));
-  FTextHeight = TextHeight(text);
+  const double f = FPpiX > 100 ? 0.01 : 0.07;
+  FTextWidth = PointsX(PixelWidth(t.GetText()) + static_cast<double>(Round(FPpiX * f)));
+  FTextHeight = TextHeight();
   if (BorderHas(static_cast<int>(bpTop))) FY -= BorderWeight();
   if (BorderHas(static_cast<int>(bpLeft))) {
     if (t.GetAlignment() == 0) FX += BorderWeight();
@@ -359,7 +464,7 @@ void TppPDFRendererWrappedText::AdjustForBorder(bool aLeftAligned) {
 void TppPDFRendererWrappedText::WriteLineDecorations(const std::vector<std::string>& aLines, bool aBoxWidth) {
   if (!HasDecorations()) return;
   for (size_t i = 0; i < aLines.size(); ++i)
-    WriteDecorations(FX, FY - static_cast<double>(i) * FLineHeight, TextHeight(aLines[i]),
+    WriteDecorations(FX, FY - static_cast<double>(i) * FLineHeight, TextHeight(),
                      aBoxWidth ? Points(FText->GetWidth()) : TextWidth(aLines[i]));
 }
 

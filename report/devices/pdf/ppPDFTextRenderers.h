@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,13 +51,19 @@ protected:
   double PointsX(double aPixels) const { return TppPDFUtils::PixelsToPoints(aPixels, FPpiX); }
   double PointsY(double aPixels) const { return TppPDFUtils::PixelsToPoints(aPixels, FPpiY); }
   static double Points(double aMicrons) { return TppPDFUtils::MicronsToPoints(aMicrons); }
+  // The text's width in printer pixels, as the canvas measures it: the sum of its characters'
+  // advances (the printer canvas justifies nothing).
+  int32_t PixelWidth(const std::string& aText);
   double TextWidth(const std::string& aText);
-  double TextHeight(const std::string& aText);
+  // The height of any text in the font, as the canvas measures it.
+  double TextHeight() const { return PointsY(FMetrics.tmHeight); }
   double BorderWeight() const;
   bool BorderHas(int aSide) const;
-  TCanvas& Canvas() const { return *FCanvas; }
+  // The printer's canvas in the text's font, for measuring.
+  TCanvas& Canvas();
   std::string Escaped(const std::string& aText) const { return TppPDFUtils::EscapeText(aText); }
   std::string FontLine(const std::string& aName) const;
+  void AppendFontLine(std::string& aLine, const std::string& aName) const;
   // When the embedded face of a Big5 text's font is not the report font's own, the own face draws
   // the single bytes through the WinAnsi font of that name.
   void ChoosePlainFont(const TppPDFFont& aFont, const std::string& aName, bool aTrueType);
@@ -74,12 +81,45 @@ protected:
   std::string FFontColor;
   TTextMetric FMetrics;
 
+  int32_t FPpiX = 96, FPpiY = 96;
+
 private:
+  // What a font gives every text drawn in it, worked out at its first text: a page draws its
+  // texts in a few fonts. Fonts alike in every field that the measures, names and colour
+  // depend on share one; a resolution of the canvas other than that of its making makes it anew.
+  struct TFontUse {
+    std::string FontName;
+    int32_t Height = 0, PixelsPerInch = 0, Orientation = 0;
+    TFontStyles Style;
+    TColor Color = clBlack;
+    TFontCharset Charset = DEFAULT_CHARSET;
+    TFontPitch Pitch = TFontPitch::fpDefault;
+    int32_t PpiX = 0, PpiY = 0;
+
+    TTextMetric Metrics;
+    bool TrueType = false;
+    std::string PDFName;         // of its single-byte font
+    std::string FontColor;
+    TppPDFFont* Single = nullptr;  // the single-byte font, once a text needed it
+    std::array<int32_t, 128> Advances;  // of the ASCII characters in printer pixels, -1 until measured
+
+    bool Matches(const TFont& aFont, int32_t aPpiX, int32_t aPpiY) const;
+  };
+  TFontUse& UseOf(const TFont& aFont);
   // The texts the command draws, for the choice and the Unicode map of a double-byte font.
   std::vector<std::string> DrawnTexts() const;
+  bool NeedsCIDFont() const;
+  TppPDFFont& SingleByteFont(TFontUse& aUse);
 
+  TFontUse* FUse = nullptr;
   TCanvas* FCanvas = nullptr;
-  int32_t FPpiX = 96, FPpiY = 96;
+  bool FCanvasInFont = false;
+  // The page and printer whose canvas and resolution were read: they stay for the page.
+  int32_t FMeasuredPage = -1;
+  const TppPrinter* FMeasuredPrinter = nullptr;
+  // Most recently used first, the least recent dropped past a few dozen; the job's renderers are
+  // made for it, so none outlives its fonts.
+  std::vector<std::unique_ptr<TFontUse>> FFontUses;
 };
 
 // One line of text, possibly turned.

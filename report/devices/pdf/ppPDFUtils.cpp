@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -35,7 +36,8 @@ void TppPDFUtils::AppendNumber(std::string& aText, double aValue) {
   char* end = buffer;
   if (std::abs(aValue) < 1e9) {
     // In hundred-thousandths as an integer: the same digits as the double, without its printing.
-    const int64_t units = Round(aValue * 100000);
+    // Round's ties to even, without its range check: the magnitude is far inside.
+    const auto units = static_cast<int64_t>(std::rint(aValue * 100000));
     const uint64_t magnitude = units < 0 ? -static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
     if (units < 0) *end++ = '-';
     end = std::to_chars(end, buffer + sizeof buffer, magnitude / 100000).ptr;
@@ -51,12 +53,20 @@ void TppPDFUtils::AppendNumber(std::string& aText, double aValue) {
     const char* point = std::find(buffer, end, '.');
     while (end > point + 2 && end[-1] == '0') --end;
   }
-  aText.append(buffer, end);
+  aText.append(buffer, static_cast<size_t>(end - buffer));
 }
 
 void TppPDFUtils::WriteLine(TStream& aStream, std::string_view aText) {
-  aStream.Write(aText.data(), static_cast<int64_t>(aText.size()));
-  aStream.Write("\r\n", 2);
+  // Most lines are short operators: one write with the line end.
+  char line[128];
+  if (aText.size() + 2 > sizeof line) {
+    aStream.Write(aText.data(), static_cast<int64_t>(aText.size()));
+    aStream.Write("\r\n", 2);
+    return;
+  }
+  std::memcpy(line, aText.data(), aText.size());
+  std::memcpy(line + aText.size(), "\r\n", 2);
+  aStream.Write(line, static_cast<int64_t>(aText.size() + 2));
 }
 
 void TppPDFUtils::WriteText(TStream& aStream, std::string_view aText) {

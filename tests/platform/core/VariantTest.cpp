@@ -21,6 +21,16 @@ TEST(Variant, TypeCodes) {
   EXPECT_EQ(VarType(VarAsType(Variant(7), varSmallint)), varSmallint);
 }
 
+TEST(Variant, WideTextReadsAsText) {
+  const Variant wide = Variant("12.5").AsType(varOleStr);
+  EXPECT_EQ(VarType(wide), varOleStr);
+  EXPECT_EQ(wide.AsString(), "12.5");
+  EXPECT_DOUBLE_EQ(wide.AsDouble(), 12.5);
+  EXPECT_EQ(Variant("7").AsType(varOleStr).AsInteger(), 7);
+  EXPECT_TRUE(Variant("True").AsType(varOleStr).AsBoolean());
+  EXPECT_EQ(Variant(std::string(20, 'w')).AsType(varOleStr).AsType(varString).AsString(), std::string(20, 'w'));
+}
+
 TEST(Variant, ConversionTable) {
   // value, as string, as double, as integer
   struct {

@@ -188,6 +188,28 @@ TEST(TppDrawText, IsEqualComparesGeometryAndTextAttributes) {
   EXPECT_FALSE(a.IsEqual(shape));
 }
 
+TEST(TppDrawText, ListsMadeOnFirstUseCopyCompareAndStreamAsEmptyOnes) {
+  TppDrawText plain, listed;
+  plain.SetText("x");
+  listed.SetText("x");
+  listed.GetWrappedText()->Add("y");
+  listed.GetTabStopPositions()->Add("100");
+  listed.Assign(&plain);
+  EXPECT_EQ(listed.GetWrappedText()->Count(), 0);
+  EXPECT_TRUE(listed.GetLines().empty());
+  EXPECT_EQ(listed.GetTabStopPositions()->Count(), 0);
+  EXPECT_TRUE(plain.IsEqual(listed));
+
+  TppPage untouched, touched;
+  for (TppPage* page : {&untouched, &touched}) {
+    auto* text = new TppDrawText();
+    text->SetText("x");
+    if (page == &touched) text->GetWrappedText(), text->GetTabStopPositions();
+    page->AddDrawCommand(text);
+  }
+  EXPECT_EQ(WritePage(untouched), WritePage(touched));
+}
+
 TEST(TppDrawVar, DatesAndTimesEqualAnywhere) {
   TppDrawVar date, time, pageNo;
   date.SetVarType(TppVarType::vtDate);

@@ -167,6 +167,53 @@ TEST_F(PDFRenderers, PlainLabelIsOneTextObjectInsideSaveAndRestore) {
   EXPECT_TRUE(Bench.Xref.GetFontManager().HasFont("Arial"));
 }
 
+TEST_F(PDFRenderers, TextsInFontsMetBeforeComeOutAsEachAlone) {
+  // One renderer serves every text and keeps what it found out about each font: a text must come
+  // out as it does from a renderer that never saw another.
+  struct TCase {
+    const char* Font;
+    int Size;
+    TColor Color;
+    bool Bold;
+    const char* Text;
+    int Alignment;
+    int Angle;
+    bool Memo;
+  };
+  const TCase cases[] = {
+      {"Arial", 10, clBlack, false, "Total", 1, 0, false},
+      {"Courier New", 12, clRed, false, "WWW iii", 1, 0, false},
+      {"Arial", 10, clRed, false, "Total", 2, 0, false},
+      {"Arial", 10, clBlack, true, "Total", 1, 0, false},
+      {"Arial", 14, clBlack, false, "Total", 1, 0, false},
+      {"Arial", 10, clBlack, false, "Up", 1, 90, false},
+      {"Arial", 10, clBlack, false, "Sum \xA4\xA4\xA4\xE5", 1, 0, false},
+      {"Courier New", 12, clRed, false, "a b c", 0, 0, true},
+      {"Arial", 10, clBlack, false, "Total (net)", 1, 0, false},
+  };
+  auto make = [](TppDrawText& aText, const TCase& aCase) {
+    MakeText(aText, aCase.Text, aCase.Font);
+    aText.GetFont()->SetSize(aCase.Size);
+    aText.GetFont()->SetColor(aCase.Color);
+    if (aCase.Bold) aText.GetFont()->SetStyle(TFontStyles{TFontStyle::fsBold});
+    aText.SetAlignment(aCase.Alignment);
+    aText.SetAngle(aCase.Angle);
+    if (!aCase.Memo) return;
+    aText.SetIsMemo(true);
+    TStringList lines;
+    lines.Add("one WWW");
+    lines.Add("two");
+    aText.SetWrappedText(&lines);
+  };
+  for (const TCase& c : cases) {
+    TppDrawText text;
+    make(text, c);
+    const std::string shared = Bench.Render(text);
+    TRenderBench alone;
+    EXPECT_EQ(shared, alone.Render(text)) << c.Font << " " << c.Text;
+  }
+}
+
 TEST_F(PDFRenderers, TextOfParenthesesIsEscaped) {
   TppDrawText text;
   EXPECT_TRUE(Contains(Bench.Render(MakeText(text, "(1)")), "(\\(1\\)) Tj"));
