@@ -153,7 +153,7 @@ void TppCustom2DBarCode::AdjustSize() {
   NotifyChange();
 }
 
-void TppCustom2DBarCode::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustom2DBarCode::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDraw2DBarCode*>(aDrawCommand);
   if (!command) return;

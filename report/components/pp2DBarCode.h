@@ -16,7 +16,7 @@ public:
   std::string GetCaption() override;
   void AdjustSize() override;
   void Loaded() override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
 
   // The last encoding failure; empty while the data encodes.
   const std::string& ErrorMessage() const { return FErrorMessage; }

@@ -396,7 +396,7 @@ void TppCustomBarCode::PrepareDrawCommand(bool aScreen, TppDrawBarCode& aCommand
   }
 }
 
-void TppCustomBarCode::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustomBarCode::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDrawBarCode*>(aDrawCommand);
   if (!command) return;

@@ -25,7 +25,7 @@ public:
   void FontChanged() override;
   std::string GetCaption() override { return GetData(); }
   std::string GetDefaultPropHint() const override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void SetAutoSize(bool aValue) override;
   void SetCaption(const std::string& aValue) override { SetData(aValue); }
   void SetFont(const TFont* aValue) override;

@@ -133,7 +133,7 @@ std::string TppCalc::GetDescription() const {
   return Name() + ": " + (FCalcType == TppCalcType::ctCustom ? std::string("Custom") : ppLoadStr(303 + index));
 }
 
-void TppCalc::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCalc::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomText::PropertiesToDrawCommand(aDrawCommand);
   if (auto* command = dynamic_cast<TppDrawCalc*>(aDrawCommand)) {
     command->SetCalcType(FCalcType);

@@ -24,7 +24,7 @@ public:
   void SaveToCache(int aPageNo) override;
   std::string GetDefaultPropHint() const override { return "Calc Types"; }
   std::string GetDescription() const override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void ResetValue() override;
   void Compute() override;
   bool IsResettable() const override { return true; }

@@ -359,7 +359,7 @@ void TppCustomText::BoundsChanged() {
   FRotatedOriginTop = origin.Y;
 }
 
-void TppCustomText::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustomText::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
   auto* text = dynamic_cast<TppDrawText*>(aDrawCommand);
   if (!text) return;

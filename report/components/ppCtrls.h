@@ -101,7 +101,7 @@ public:
   void AdjustBounds();
   void AdjustRotatedBounds();
   void BoundsChanged() override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   std::string GetDescription() const override { return GetUserName() + ": " + CaptionValue(); }
   void SetCaption(const std::string& aValue) override;
   void SetTextAlignment(TppTextAlignment aValue) override;

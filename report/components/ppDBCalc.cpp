@@ -134,7 +134,7 @@ std::string TppDBCalc::GetDescription() const {
   return text + (FDBCalcType == TppDBCalcType::dcCount ? "*)" : "?)");
 }
 
-void TppDBCalc::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppDBCalc::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppDBText::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDrawVariable*>(aDrawCommand);
   if (!command) return;

@@ -55,7 +55,7 @@ public:
   void RestoreFromCache(int aPageNo) override;
   void SaveToCache(int aPageNo) override;
   std::string GetDescription() const override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void ResetValue() override;
   void Compute() override;
   void UpdateLookAhead() override;

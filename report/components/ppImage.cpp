@@ -208,7 +208,7 @@ void TppCustomImage::ConvertFromVersion(int aVersion) {
   if (aVersion <= 4200 && graphic && !graphic->Empty()) FDirectDraw = graphic->Is<TMetafile>();
 }
 
-void TppCustomImage::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustomImage::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
   auto* image = dynamic_cast<TppDrawImage*>(aDrawCommand);
   if (!image) return;
@@ -344,7 +344,7 @@ void TppDBImage::LoadBlob(const TClassInfo& aClass) {
   }
 }
 
-void TppDBImage::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppDBImage::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomImage::PropertiesToDrawCommand(aDrawCommand);
   auto* image = dynamic_cast<TppDrawImage*>(aDrawCommand);
   if (image) image->SetImageName("ppImage" + NewGuidText());

@@ -39,7 +39,7 @@ public:
   TPicture* Picture() const { return FPicture.get(); }
 
   std::string GetCaption() override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void SetAutoSize(bool aValue) override;
   void SetTransparent(bool aValue) override;
   bool HasColor() const override { return false; }
@@ -91,7 +91,7 @@ public:
   TPicture* GetPicture() override;
   void Notify(TppCommunicator* aSender, TppOperationType aOperation) override;
   std::string GetDescription() const override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void SetDataField(const std::string& aValue) override;
   bool IsDataAware() const override { return true; }
 

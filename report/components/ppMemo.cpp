@@ -241,7 +241,7 @@ void TppCustomMemo::CalcContent() {
   }
 }
 
-void TppCustomMemo::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustomMemo::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppStretchable::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDrawText*>(aDrawCommand);
   if (!command) return;

@@ -30,7 +30,7 @@ public:
   void AssignLines(TStringList* aLines) { SetLines(aLines); }
 
   void CalcContent() override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void InitForReport() override;
   void SaveToCache(int aPageNo) override;
   void RestoreFromCache(int aPageNo) override;

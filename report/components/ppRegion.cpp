@@ -335,7 +335,7 @@ void TppCustomRegion::GenerateRegionGroup(int aGroupIndex, int aStartIndex) {
 
 // --- output and checkpoints ----------------------------------------------------------
 
-void TppCustomRegion::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustomRegion::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppStretchable::PropertiesToDrawCommand(aDrawCommand);
   auto* shape = dynamic_cast<TppDrawShape*>(aDrawCommand);
   if (!shape) return;

@@ -28,7 +28,7 @@ public:
   virtual void PenBrushChanged();
 
   void CalcContent() override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void InitForReport() override;
   void ResetDrawComponent() override;
   void DumpCache(int aPageNo) override;

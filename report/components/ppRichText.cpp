@@ -343,7 +343,7 @@ void TppCustomRichText::CalcContent() {
   }
 }
 
-void TppCustomRichText::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustomRichText::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppStretchable::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDrawRichText*>(aDrawCommand);
   if (!command) return;

@@ -52,7 +52,7 @@ public:
   int32_t GetEndCharPos() const { return FEndCharPos; }
 
   void CalcContent() override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void SaveToCache(int aPageNo) override;
   void RestoreFromCache(int aPageNo) override;
   void BoundsChanged() override;

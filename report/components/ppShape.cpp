@@ -207,7 +207,7 @@ void TppShape::StyleChanged(TObject* aSender) {
   if (clear != GetTransparent()) SetTransparent(clear);
 }
 
-void TppShape::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppShape::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
   auto* shape = dynamic_cast<TppDrawShape*>(aDrawCommand);
   if (!shape) return;
@@ -290,7 +290,7 @@ void TppLine::ConvertFromVersion(int aVersion) {
   if (aVersion < 3000) FWeight = WeightOfPen();
 }
 
-void TppLine::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppLine::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
   auto* line = dynamic_cast<TppDrawLine*>(aDrawCommand);
   if (!line) return;

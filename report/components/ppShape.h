@@ -50,7 +50,7 @@ public:
   explicit TppShape(TComponent* aOwner = nullptr);
 
   std::string GetDefaultPropHint() const override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void GetTypeChoices(TStrings& aList) const;
   void StyleChanged(TObject* aSender) override;
 
@@ -69,7 +69,7 @@ public:
   explicit TppLine(TComponent* aOwner = nullptr);
 
   std::string GetDefaultPropHint() const override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void GetTypeChoices(TStrings& aList) const;
   bool HasColor() const override { return false; }
   void ConvertFromVersion(int aVersion) override;

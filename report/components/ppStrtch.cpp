@@ -364,7 +364,7 @@ void TppStretchable::GenerateShifters(int aIndex) {
   FPartialGeneration = !(FAllShiftersPrinted || FShifterOverFlow);
 }
 
-void TppStretchable::DrawToPage(TppPage* aPage) {
+void TppStretchable::DrawToPage(IppPage* aPage) {
   TppComponent::DrawToPage(aPage);
   std::stable_sort(FShifterDrawList.begin(), FShifterDrawList.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

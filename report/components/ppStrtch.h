@@ -35,7 +35,7 @@ public:
 
   bool IsStretchable() const override { return true; }
   void Generate() override;
-  void DrawToPage(TppPage* aPage) override;
+  void DrawToPage(IppPage* aPage) override;
   void InitForReport() override;
   void BeforeBandPrint() override;
   void AfterBandPrint() override;

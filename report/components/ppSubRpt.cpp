@@ -769,7 +769,7 @@ void TppSubReport::UpdateCachedCheckpoints() {
 
 // --- drawing -------------------------------------------------------------------------
 
-void TppSubReport::AddDrawCommand(TppPage* aPage) {
+void TppSubReport::AddDrawCommand(IppPage* aPage) {
   if (DrillDownActive() && !DrillDownExpanded()) return;
   if (FPrintBehavior == TppPrintBehaviorType::pbSection) return;
   TppEngine* child = ChildEngine();
@@ -788,7 +788,7 @@ void TppSubReport::AddDrawCommand(TppPage* aPage) {
     command->SetLeft(command->GetLeft() + left);
     command->SetTop(command->GetTop() + top);
     command->SetPrintableRect(rect);
-    command->SetPage(aPage);
+    aPage->AddDrawCommand(*command);
   }
 }
 

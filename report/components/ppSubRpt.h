@@ -78,7 +78,7 @@ public:
   void SetShiftRelativeTo(TppStretchable* aTarget) override;
 
   // TppComponent
-  void AddDrawCommand(TppPage* aPage) override;
+  void AddDrawCommand(IppPage* aPage) override;
   std::string GetCaption() override;
   void SetDataPipeline(TppDataPipeline* aValue) override;
   void SetParentWidth(bool aValue) override;

@@ -123,7 +123,7 @@ bool IsNumericType(TppDataType aType) {
 
 // TppCustomVariable
 
-void TppCustomVariable::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppCustomVariable::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomText::PropertiesToDrawCommand(aDrawCommand);
   aDrawCommand->SetDataType(GetDataType());
 }
@@ -620,7 +620,7 @@ std::string TppVariable::GetLookAheadKey() const {
   return ppLookAheadKey("", reset, column ? EngineInfo().CurrentColumn : 0);
 }
 
-void TppVariable::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppVariable::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomVariable::PropertiesToDrawCommand(aDrawCommand);
   auto* command = dynamic_cast<TppDrawVariable*>(aDrawCommand);
   if (!command) return;
@@ -686,7 +686,7 @@ std::string TppSystemVariable::GetDescription() const {
   return GetUserName() + ": " + ppSystemVariableTypeName(FVarType);
 }
 
-void TppSystemVariable::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppSystemVariable::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomVariable::PropertiesToDrawCommand(aDrawCommand);
   if (auto* command = dynamic_cast<TppDrawVar*>(aDrawCommand)) command->SetVarType(FVarType);
 }

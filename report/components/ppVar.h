@@ -20,7 +20,7 @@ public:
   using TppCustomText::TppCustomText;
 
   virtual TppDataType GetDataType() const = 0;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
 };
 
 using TppVarCalcEvent = TEvent<void(TObject* Sender, Variant& Value)>;
@@ -51,7 +51,7 @@ public:
   std::string GetDefaultPropHint() const override;
   std::string GetDescription() const override { return GetUserName(); }
   void StartOfPage() override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void ResetValue() override;
   void Compute() override;
   void UpdateLookAhead() override;
@@ -171,7 +171,7 @@ public:
 
   std::string GetDefaultPropHint() const override;
   std::string GetDescription() const override;
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   std::string GetDefaultText() const override;
   void SetDisplayFormat(const std::string& aValue) override;
   TppDataType GetDataType() const override;

@@ -8,6 +8,7 @@
 #include "report/model/ppCustomEngine.h"
 #include "report/model/ppEngineGroup.h"
 #include "report/engine/ppPipelinePosition.h"
+#include "report/page/ppPage.h"
 
 class Exception;
 class TppCustomBand;

@@ -107,7 +107,7 @@ TppOutlineNodeCreator* TppOutline::CreateNodeCreator(TObject* aParticipant, TppO
 }
 
 void TppOutline::DoOnCreateNode(TObject* aComponent, TppOutlineNode* aNode, bool& aAccept) {
-  if (OnCreateNode) OnCreateNode(aComponent, aNode, aAccept);
+  if (OnCreateNode) OnCreateNode(aComponent, aNode, aNode, aAccept);
 }
 
 bool TppOutline::PageAlreadyOutlined() const {
@@ -126,7 +126,7 @@ void TppOutline::AddDrawCommandToPage() {
   auto command = std::make_unique<TppOutlineDrawCommand>();
   command->SetOutlineSnapshot(TppOutlineSnapshot::Of(FRootNode.get()));
   command->SetCompleted(FComplete);
-  FReport->Engine()->GetPage()->AddDrawCommand(command.release());
+  FReport->Engine()->GetPage()->AddDrawCommand(*command.release());
 }
 
 void TppOutline::EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) {

@@ -6,13 +6,6 @@
 #include "platform/core/SysUtils.h"
 #include "report/model/ppComponent.h"
 
-bool ppIsClass(const TObject* aObject, std::string_view aClassName) {
-  if (!aObject) return false;
-  for (const TClassInfo* c = &aObject->ClassType(); c; c = c->Parent())
-    if (c->ClassName() == aClassName) return true;
-  return false;
-}
-
 bool ppUserNameNumber(const std::string& aPrefix, const TppCommunicator* aCommunicator, int& aNumber) {
   aNumber = 0;
   return aCommunicator && ppUserNameNumber(aPrefix, aCommunicator->GetUserName(), aNumber);

@@ -10,10 +10,6 @@ class TObject;
 class TppCommunicator;
 class TppComponent;
 
-// Whether the object's class is the named class or derives from it: for the
-// model, which cannot see the classes of later layers, and for class names a
-// template stored.
-bool ppIsClass(const TObject* aObject, std::string_view aClassName);
 // The typed test for code that knows the class: renaming it is a compile error.
 template <class T>
 bool ppIs(const TObject* aObject) {

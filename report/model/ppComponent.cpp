@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "platform/core/Filer.h"
-#include "report/page/ppPage.h"
 #include "report/model/ppBand.h"
 #include "report/model/ppCustomReport.h"
 #include "report/model/ppPrinter.h"
@@ -319,7 +318,7 @@ void TppComponent::Notify(TppCommunicator* aSender, TppOperationType aOperation)
 
 // --- output -----------------------------------------------------------------
 
-void TppComponent::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppComponent::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppPrintable::PropertiesToDrawCommand(aDrawCommand);
   aDrawCommand->SetBand(FBand);
 }

@@ -101,7 +101,7 @@ public:
   int GetLanguageIndex() const override;
   const TObject* GetPrinter() const override;
   bool GetShiftWithParent() const override { return FAnchors.Contains(TppAnchorType::atBottom); }
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override;
+  void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) override;
   void SetDataPipeline(TppDataPipeline* aValue) override;
   void SetmmLeft(int32_t aValue) override;
   void SetmmTop(int32_t aValue) override;

@@ -9,7 +9,7 @@
 
 class TppBand;
 class TppCustomReport;
-class TppPage;
+class IppPage;
 class TppPageRequest;
 
 // Bits of the engine state word.
@@ -48,7 +48,7 @@ public:
 
   TppCustomReport* Report() const { return FReport; }
   // The page being laid out; the generator owns it. None for a generator without pages.
-  virtual TppPage* GetPage() const { return nullptr; }
+  virtual IppPage* GetPage() const { return nullptr; }
   // A group kept together keeps a copy of the page to go back to: a blank page of the
   // generator's class, and the page copied into it and back.
   virtual std::unique_ptr<TPersistent> NewPage() const { return nullptr; }

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "platform/core/Exception.h"
-#include "report/page/ppPublisher.h"
 #include "report/model/ppCustomEngine.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppCustomReport.h"
@@ -253,6 +252,5 @@ void TppCustomReport::AbortOnError(const Exception& aCause) {
 
 bool TppCustomReport::FinishesOnEndJob() const {
   const TppCustomReport* main = GetMainReport();
-  const TppPublisher* publisher = main ? main->Publisher() : nullptr;
-  return publisher && !publisher->HasOnlyScreenDevices();
+  return main && !main->PublisherIntf()->HasOnlyScreenDevices();
 }

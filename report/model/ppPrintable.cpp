@@ -5,8 +5,8 @@
 #include "platform/core/Filer.h"
 #include "report/data/ppCustomDataPipeline.h"
 #include "report/data/ppDataPipeline.h"
-#include "report/page/ppPage.h"
 #include "report/model/ppHReaderUtils.h"
+#include "report/model/ppPrinterSetup.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUtils.h"
 
@@ -444,37 +444,36 @@ void TppPrintable::ResetDrawComponent() {
   if (FVisible) DrawComponent = true;
 }
 
-void TppPrintable::DrawToPage(TppPage* aPage) {
+void TppPrintable::DrawToPage(IppPage* aPage) {
   if (DrawComponent && FVisible) AddDrawCommand(aPage);
 }
 
-void TppPrintable::AddDrawCommand(TppPage* aPage) {
+void TppPrintable::AddDrawCommand(IppPage* aPage) {
   if (!FDrawCommandClass) return;
-  auto command = std::unique_ptr<TppDrawCommand>(ClassCast<TppDrawCommand>(FDrawCommandClass->Create(nullptr)));
+  std::unique_ptr<TObject> object(FDrawCommandClass->Create(nullptr));
+  auto* command = dynamic_cast<TppCustomDrawCommand*>(object.get());
   if (!command) return;
-  PropertiesToDrawCommand(command.get());
+  PropertiesToDrawCommand(command);
   command->SetClickable(OnDrawCommandClick.Assigned() || HasEventNotify(TppEventID::evOnDrawCommandClick));
-  command->OnDrawCommandClick = TppDrawCommandClickEvent(this, &TppPrintable::DrawCommandClick);
+  command->SetOnDrawCommandClick(TppDrawCommandClickEvent(this, &TppPrintable::DrawCommandClick));
   const TppPageDef::TRect r = aPage->GetPageDef()->GetPrintableRect();
   command->SetPrintableRect(TRect{r.Left, r.Top, r.Right, r.Bottom});
-  if (OnDrawCommandCreate) OnDrawCommandCreate(this, command.get());
-  TppDrawCommand* placed = command.release();
-  aPage->AddDrawCommand(placed);
-  TObject* object = placed;
-  SendEventNotifyWith(TppEventID::evOnDrawCommandCreate, object);
+  if (OnDrawCommandCreate) OnDrawCommandCreate(this, object.get());
+  aPage->AddDrawCommand(*command);
+  TObject* placed = object.release();
+  SendEventNotifyWith(TppEventID::evOnDrawCommandCreate, placed);
 }
 
-void TppPrintable::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) {
+void TppPrintable::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   aDrawCommand->SetTag(Tag());
   aDrawCommand->SetBorder(FBorder.get());
   if (IsDataReady()) aDrawCommand->SetDataType(FDataPipeline->GetFieldDataType(FDataField));
 }
 
-void TppPrintable::DrawCommandClick(TppDrawCommand* aDrawCommand) {
+void TppPrintable::DrawCommandClick(TObject* aDrawCommand) {
   if (!aDrawCommand) return;
   if (OnDrawCommandClick) OnDrawCommandClick(this, aDrawCommand);
-  TObject* object = aDrawCommand;
-  SendEventNotifyWith(TppEventID::evOnDrawCommandClick, object);
+  SendEventNotifyWith(TppEventID::evOnDrawCommandClick, aDrawCommand);
 }
 
 void TppPrintable::DoOnPrint() {

@@ -9,13 +9,12 @@
 #include "report/model/ppBorder.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppFonts.h"
+#include "report/model/ppPageIntf.h"
 #include "report/model/ppTypes.h"
 #include "report/model/ppUnits.h"
 
 class TppDataPipeline;
 class TppDataPipelineList;
-class TppDrawCommand;
-class TppPage;
 class TStrings;
 
 
@@ -36,8 +35,8 @@ public:
   virtual void AdjustSize() { NotifyChange(); }
   virtual void BoundsChanged();
   virtual bool IsDataReady();
-  virtual void AddDrawCommand(TppPage* aPage);
-  virtual void DrawCommandClick(TppDrawCommand* aDrawCommand);
+  virtual void AddDrawCommand(IppPage* aPage);
+  virtual void DrawCommandClick(TObject* aDrawCommand);
   virtual void FontChanged();
   virtual std::string GetCaption();
   virtual TppDataPipeline* GetDataPipeline() const { return FDataPipeline; }
@@ -49,7 +48,7 @@ public:
   virtual bool GetShiftWithParent() const { return false; }
   virtual void NotifyChange();
   virtual void StartOfPage() {}
-  virtual void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand);
+  virtual void PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand);
   virtual void ResetDrawComponent();
 
   virtual void SetAlignment(TAlignment aValue);
@@ -101,7 +100,7 @@ public:
   virtual bool IsDataAware() const { return false; }
   virtual void LanguageChanged() {}
   virtual bool NotificationsSuppressed() const { return false; }
-  virtual void DrawToPage(TppPage* aPage);
+  virtual void DrawToPage(IppPage* aPage);
   virtual void ResetReport() {}
   virtual void ResolveDataPipeline(const TppDataPipelineList& aList);
   virtual void SetmmBounds(int32_t aLeft, int32_t aTop, int32_t aWidth, int32_t aHeight);

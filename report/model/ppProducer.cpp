@@ -4,9 +4,8 @@
 #include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Threads.h"
-#include "report/page/ppDevice.h"
+#include "report/model/ppDeviceClasses.h"
 #include "report/model/ppPrinter.h"
-#include "report/page/ppPublisher.h"
 #include "report/model/ppExceptions.h"
 #include "report/model/ppForms.h"
 #include "report/model/ppUtils.h"
@@ -31,6 +30,12 @@ bool DescendsFrom(const TClassInfo* aClass, std::string_view aClassName) {
   return false;
 }
 
+// The printer a printer device prints on; none for no device.
+TppPrinter* PrinterOf(IppDevice* aDevice) {
+  if (!aDevice) return nullptr;
+  return dynamic_cast<TppPrinter*>(ppGetObjectPropValue(dynamic_cast<TObject*>(aDevice), "Printer"));
+}
+
 }  // namespace
 
 bool ppIsScreenDeviceClass(const TClassInfo* aClass) { return DescendsFrom(aClass, "TppScreenDevice"); }
@@ -53,8 +58,7 @@ TppProducer::TppProducer(TComponent* aOwner)
       FPreviewFormSettings(std::make_unique<TppPreviewFormSettings>(this)),
       FPrinterSetup(std::make_unique<TppPrinterSetup>(this)),
       FTextSearchSettings(std::make_unique<TppTextSearchSettings>(this)) {
-  FPublisher = new TppPublisher(this);
-  FPublisher->OnPageRequest = TppPublisherPageRequestEvent(this, &TppProducer::PageRequest);
+  FPublisher = ppCreatePublisher(this, TppPublisherPageRequestEvent(this, &TppProducer::PageRequest));
   FPrinterSetup->OnGetPrinter = TppGetPrinterEvent(this, &TppProducer::SetupGetPrinter);
   FPrinterSetup->OnPageDefChanging = TppPageDefChangingEvent(this, &TppProducer::CanChangePageDef);
   FPrinterSetup->OnPageDefChange = TNotifyEvent(this, &TppProducer::PrinterSetupPageDefChange);
@@ -426,7 +430,7 @@ void TppProducer::PrintToPrinter() {
   FPrinterSetupSnapshot->Assign(FPrinterSetup.get());
 
   FPrinterDevice = CreateDevice(ppDeviceClassForName(std::string(ppPrinterDeviceName)));
-  auto* printer = FPrinterDevice ? dynamic_cast<TppPrinter*>(ppGetObjectPropValue(FPrinterDevice, "Printer")) : nullptr;
+  TppPrinter* printer = PrinterOf(FPrinterDevice);
   FPrinterDevicePrinter = printer;
   if (FPrinterDevice) {
     FPrinterDevice->SetActive(true);
@@ -446,9 +450,9 @@ void TppProducer::PrintToPrinter() {
   }
 
   const bool background = FBackgroundPrintSettings->GetActive();
-  TppDevice* device = nullptr;
+  IppDevice* device = nullptr;
   if (!background) {
-    TppDevice* fileDevice = CreateFileDevice(FPrintDialog ? ppDeviceClassForName(FPrintDialog->DeviceType) : DeviceClass());
+    IppDevice* fileDevice = CreateFileDevice(FPrintDialog ? ppDeviceClassForName(FPrintDialog->DeviceType) : DeviceClass());
     if (fileDevice && FFileDevice) {
       delete fileDevice;
       throw EReruduDezuvevError("TppProducer.PrintToPrinter: The file device has already been created.");
@@ -467,8 +471,8 @@ void TppProducer::PrintToPrinter() {
     return;
   }
 
-  device->SetPublisher(FPublisher);
-  DeviceCreated(device);
+  device->SetPublisher(Publisher());
+  DeviceCreated(device->Device());
   if (device == FPrinterDevice) SetPrinterSetup(&printer->GetPrinterSetup());
 
   if (!FPrinterSetup->HasSamePaper(*FPrinterSetupSnapshot)) {
@@ -496,10 +500,10 @@ void TppProducer::ClearCacheAndReset() {
   FProducing = producing;
 }
 
-TppDevice* TppProducer::CreateDevice(const TClassInfo* aDeviceClass) {
+IppDevice* TppProducer::CreateDevice(const TClassInfo* aDeviceClass) {
   if (!aDeviceClass) return nullptr;
   TObject* object = aDeviceClass->Create(this);
-  auto* device = dynamic_cast<TppDevice*>(object);
+  auto* device = dynamic_cast<IppDevice*>(object);
   if (!device) {
     delete object;
     return nullptr;
@@ -508,27 +512,28 @@ TppDevice* TppProducer::CreateDevice(const TClassInfo* aDeviceClass) {
   return device;
 }
 
-TppDevice* TppProducer::CreateFileDevice(const TClassInfo* aDeviceClass) {
-  TppDevice* device = nullptr;
+IppDevice* TppProducer::CreateFileDevice(const TClassInfo* aDeviceClass) {
+  IppDevice* device = nullptr;
   const bool toFile = FPrintDialog ? FPrintDialog->PrintToFile : ppIsFileDeviceClass(aDeviceClass);
   const bool toArchive = FPrintDialog ? FPrintDialog->PrintToArchive : ppIsArchiveDeviceClass(aDeviceClass);
   if (toFile) {
     device = CreateDevice(aDeviceClass);
     if (!device) return nullptr;
+    TObject* object = dynamic_cast<TObject*>(device);
     if (ppIsTextFileDeviceClass(aDeviceClass)) {
-      if (ppHasProperty(device, "OnSaveText"))
-        ppSetMethodPropValue(device, "OnSaveText", TppSaveTextEvent(this, &TppProducer::SaveTextHandler).Method());
-      if (ppHasProperty(device, "TextFileType")) ppSetOrdPropValue(device, "TextFileType", static_cast<int>(FTextFileType));
+      if (ppHasProperty(object, "OnSaveText"))
+        ppSetMethodPropValue(object, "OnSaveText", TppSaveTextEvent(this, &TppProducer::SaveTextHandler).Method());
+      if (ppHasProperty(object, "TextFileType")) ppSetOrdPropValue(object, "TextFileType", static_cast<int>(FTextFileType));
     }
-    if (auto* settings = dynamic_cast<TPersistent*>(ppGetObjectPropValue(device, "PDFSettings")))
+    if (auto* settings = dynamic_cast<TPersistent*>(ppGetObjectPropValue(object, "PDFSettings")))
       settings->Assign(FPDFSettings.get());
-    if (ppHasProperty(device, "FileName"))
-      SetStrProp(device, "FileName", FPrintDialog ? FPrintDialog->TextFileName : FTextFileName);
+    if (ppHasProperty(object, "FileName"))
+      SetStrProp(object, "FileName", FPrintDialog ? FPrintDialog->TextFileName : FTextFileName);
   } else if (toArchive) {
     device = CreateDevice(FPrintDialog ? ppDeviceClassForName("ArchiveFile") : aDeviceClass);
     if (!device) return nullptr;
-    if (ppHasProperty(device, "FileName"))
-      SetStrProp(device, "FileName", FPrintDialog ? FPrintDialog->ArchiveFileName : FArchiveFileName);
+    if (TObject* object = dynamic_cast<TObject*>(device); ppHasProperty(object, "FileName"))
+      SetStrProp(object, "FileName", FPrintDialog ? FPrintDialog->ArchiveFileName : FArchiveFileName);
   }
   if (device && FPrintDialog) device->SetPageRequest(&FPrintDialog->PageRequest);
   return device;
@@ -540,8 +545,7 @@ void TppProducer::CreatePrintDialog() {
   FPrintDialog->Designing = Owner() && Owner()->InState(TComponentStateItem::csDesigning);
   FPrintDialog->SetReport(this);
   FPrintDialog->DeviceType = FDeviceType;
-  FPrintDialog->Printer =
-      FPrinterDevice ? dynamic_cast<TppPrinter*>(ppGetObjectPropValue(FPrinterDevice, "Printer")) : nullptr;
+  FPrintDialog->Printer = PrinterOf(FPrinterDevice);
   FPrintDialog->SetLanguageIndex(FLanguageIndex);
   FPrintDialog->AllowPrintToArchive = FAllowPrintToArchive;
   FPrintDialog->AllowPrintToFile = FAllowPrintToFile;
@@ -572,7 +576,7 @@ void TppProducer::CancelDialogNotify(TObject*) { Cancel(); }
 
 void TppProducer::CancelDialogCloseQuery(TObject*) {
   DoOnCancelDialogClose();
-  if (TppDevice* device = FPrinterDevice ? FPrinterDevice : FFileDevice) device->SetCancelDialog(nullptr);
+  if (IppDevice* device = FPrinterDevice ? FPrinterDevice : FFileDevice) device->SetCancelDialog(nullptr);
 }
 
 void TppProducer::RunJob() {

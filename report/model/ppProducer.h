@@ -6,8 +6,10 @@
 
 #include "platform/core/Method.h"
 #include "platform/graphics/Icon.h"
+#include "report/model/ppDeviceIntf.h"
 #include "report/model/ppPageRequest.h"
 #include "report/model/ppPrinterSetup.h"
+#include "report/model/ppPublisherIntf.h"
 #include "report/model/ppRelative.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppSettings.h"
@@ -115,12 +117,12 @@ public:
   void SetPrinterSetup(TppPrinterSetup* aValue);
 
   // Run-time state.
-  TppPublisher* Publisher() const { return FPublisher; }
+  TppPublisher* Publisher() const { return FPublisher->Publisher(); }
   TppCustomCancelDialog* CancelDialog() const { return FCancelDialog; }
   TppCustomPreviewer* PreviewForm() const { return FPreviewForm; }
   TppCustomPrintDialog* PrintDialog() const { return FPrintDialog; }
-  TppDevice* FileDevice() const { return FFileDevice; }
-  TppDevice* PrinterDevice() const { return FPrinterDevice; }
+  TppDevice* FileDevice() const { return FFileDevice ? FFileDevice->Device() : nullptr; }
+  TppDevice* PrinterDevice() const { return FPrinterDevice ? FPrinterDevice->Device() : nullptr; }
   bool Converted() const { return FConverted; }
   bool ConvertedFromPre40() const { return FConvertedFromPre40; }
   int CurrentPage() const { return FCurrentPage; }
@@ -194,6 +196,8 @@ public:
   TNotifyEvent OnPrintingComplete;
 
 protected:
+  // The publisher as the model drives it.
+  IppPublisher* PublisherIntf() const { return FPublisher; }
   virtual void DoAfterPrint();
   virtual void DoBeforePrint();
   virtual void DoOnCancel();
@@ -228,8 +232,8 @@ private:
   void ApplyPreviewFormSettings();
   void ConversionNotice(bool aRunJob);
   void CreatePrintDialog();
-  TppDevice* CreateFileDevice(const TClassInfo* aDeviceClass);
-  TppDevice* CreateDevice(const TClassInfo* aDeviceClass);
+  IppDevice* CreateFileDevice(const TClassInfo* aDeviceClass);
+  IppDevice* CreateDevice(const TClassInfo* aDeviceClass);
   void CreateCancelDialog();
   void RunJob();
   void CleanUp();
@@ -277,15 +281,15 @@ private:
   bool FConvertedFromPre40 = false;
   int FCurrentPage = 1;
   bool FEnableProcessMessages = true;
-  TppDevice* FFileDevice = nullptr;
+  IppDevice* FFileDevice = nullptr;
   int FLanguageIndex = 0;
   TppCustomPreviewer* FPreviewForm = nullptr;
   TppCustomPrintDialog* FPrintDialog = nullptr;
-  TppDevice* FPrinterDevice = nullptr;
+  IppDevice* FPrinterDevice = nullptr;
   TppPrinter* FPrinterDevicePrinter = nullptr;  // its "Printer", fixed for the device's life
   bool FPrinting = false;
   bool FProducing = false;
-  TppPublisher* FPublisher = nullptr;
+  IppPublisher* FPublisher = nullptr;
   std::string FVersion = "1.0";
   int32_t FVersionNo = 1000;
   bool FJobStarted = false;

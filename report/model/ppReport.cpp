@@ -7,14 +7,12 @@
 #include "report/data/ppASField.h"
 #include "report/data/ppDataPipeline.h"
 #include "report/data/ppParameter.h"
-#include "report/page/ppPage.h"
-#include "report/page/ppPublisher.h"
 #include "report/model/ppPrinterSetup.h"
 #include "report/model/ppCustomEngine.h"
-#include "report/page/ppOutlineNode.h"
 #include "report/model/ppCache.h"
 #include "report/model/ppComponent.h"
 #include "report/model/ppForms.h"
+#include "report/model/ppPageIntf.h"
 #include "report/model/ppGroup.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppSettings.h"
@@ -173,13 +171,13 @@ void TppReport::PageRequest(TObject*, TppPageRequest* aPageRequest) {
   if (!engine->HasState(ppesStarted)) PrepareOutline();
   SetPrinting(true);
   try {
-    TppPage* page = engine->GetPage();
+    IppPage* page = engine->GetPage();
     // A page laid out for other paper cannot be served from the cache.
     const bool samePaper = page->GetPrinterSetup()->HasSamePaper(*GetPrinterSetup());
     page->SetPrinterSetup(GetPrinterSetup());
     page->SetReport(this);
     if (!samePaper) {
-      Publisher()->ClearCache();
+      PublisherIntf()->ClearCache();
       engine->Reset();
     }
     try {
@@ -207,9 +205,8 @@ void TppReport::PrepareOutline() {
   FOutline->Initialize();
 }
 
-void TppReport::OutlineNodeCreate(TObject* aNodeCreator, TppOutlineNode* aNode, bool& aAccept) {
-  TObject* node = aNode;  // class parameters are bound as objects
-  SendEventNotifyWith(TppEventID::evOnOutlineNodeCreate, aNodeCreator, node, aAccept);
+void TppReport::OutlineNodeCreate(TObject* aNodeCreator, TppOutlineNode* aNode, TObject* aNodeObject, bool& aAccept) {
+  SendEventNotifyWith(TppEventID::evOnOutlineNodeCreate, aNodeCreator, aNodeObject, aAccept);
   if (OnOutlineNodeCreate) OnOutlineNodeCreate(this, aNodeCreator, aNode, aAccept);
 }
 
@@ -222,12 +219,12 @@ void TppReport::Reset() {
   if (!Printing()) FOutline.reset();
 }
 
-void TppReport::SendPage(TObject*) { Publisher()->ReceivePage(Engine()->GetPage()); }
+void TppReport::SendPage(TObject*) { PublisherIntf()->ReceivePage(*Engine()->GetPage()); }
 
 void TppReport::PrintJob() {
   TppCustomEngine* engine = Engine();
   if (!engine->HasState(ppesStarted)) {
-    Publisher()->SetCachePages(FCachePages);
+    PublisherIntf()->SetCachePages(FCachePages);
     engine->Reset();
     for (TppCustomReport* child : GetChildReports(true))
       if (child->Engine()) child->Engine()->Reset();
@@ -475,10 +472,10 @@ std::string TppReport::GetDescription() const {
   return ppLoadStr(kMainString) + ": " + pipeline;
 }
 
-std::string TppReport::GetDeviceStatus() const { return Publisher() ? Publisher()->GetStatus() : std::string(); }
+std::string TppReport::GetDeviceStatus() const { return PublisherIntf()->GetStatus(); }
 
 void TppReport::NotifyDevices(const std::string& aText) {
-  if (Publisher()) Publisher()->SetStatus(aText);
+  PublisherIntf()->SetStatus(aText);
 }
 
 void TppReport::TruncatePages(int aPageCount) {

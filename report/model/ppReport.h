@@ -170,7 +170,7 @@ private:
   void EngineCachedPageCount(TObject* aSender, int& aCount);
   void PrepareOutline();
   // The outline's node hook: event 88 first, then OnOutlineNodeCreate.
-  void OutlineNodeCreate(TObject* aNodeCreator, TppOutlineNode* aNode, bool& aAccept);
+  void OutlineNodeCreate(TObject* aNodeCreator, TppOutlineNode* aNode, TObject* aNodeObject, bool& aAccept);
 
   TppCustomReport* FActiveChildReport = nullptr;
   TppCustomAutoSearchDialog* FAutoSearchDialog = nullptr;

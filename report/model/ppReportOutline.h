@@ -7,7 +7,10 @@
 class TppCustomReport;
 class TppOutlineNode;
 
-using TppOutlineCreateNodeEvent = TEvent<void(TObject* aComponent, TppOutlineNode* aNode, bool& aAccept)>;
+// The node comes twice: as the outline's node for the report's OnOutlineNodeCreate, and as the object that
+// script events bind (the model knows the node's class by name only).
+using TppOutlineCreateNodeEvent =
+    TEvent<void(TObject* aComponent, TppOutlineNode* aNode, TObject* aNodeObject, bool& aAccept)>;
 
 // The report's outline as the report drives it; the engine's outline answers it and registers its maker.
 class IppReportOutline {

@@ -8,6 +8,7 @@
 #include "report/model/ppPageRequest.h"
 #include "report/model/ppCommunicator.h"
 #include "report/model/ppDeviceClasses.h"
+#include "report/model/ppDeviceIntf.h"
 
 class TppDraw2DBarCode;
 class TppDrawBarCode;
@@ -25,7 +26,7 @@ using TppPageReceiveEvent = TEvent<void(TObject* Sender, TObject* aPage)>;
 // which it wants (its page request) and draws or writes them. Concrete
 // devices answer their registry name with a static DeviceName and the
 // virtual GetDeviceName.
-class TppDevice : public TppCommunicator {
+class TppDevice : public TppCommunicator, public IppDevice {
   DECLARE_CLASSINFO()
 public:
   explicit TppDevice(TComponent* aOwner = nullptr);
@@ -70,22 +71,23 @@ public:
   // Starts the job through the publisher and has it serve the device's request.
   void RequestPages();
 
+  TppDevice* Device() override { return this; }
   TppPublisher* GetPublisher() const { return FPublisher; }
   // Leaves the old publisher and registers with the new one.
-  void SetPublisher(TppPublisher* aPublisher);
+  void SetPublisher(TppPublisher* aPublisher) override;
   // Told by a publisher that is being destroyed.
   void PublisherDestroyed(TppPublisher* aPublisher);
 
   bool GetActive() const { return FActive; }
-  void SetActive(bool aValue);  // ignored while busy
+  void SetActive(bool aValue) override;  // ignored while busy
   bool GetBusy() const { return FBusy; }
   bool GetCancelled() const { return FCancelled; }
   TObject* GetCancelDialog() const { return FCancelDialog; }
-  void SetCancelDialog(TObject* aDialog) { FCancelDialog = aDialog; }
+  void SetCancelDialog(TObject* aDialog) override { FCancelDialog = aDialog; }
   int32_t GetLanguageIndex() const { return FLanguageIndex; }
-  void SetLanguageIndex(int32_t aValue) { FLanguageIndex = aValue; }
+  void SetLanguageIndex(int32_t aValue) override { FLanguageIndex = aValue; }
   TppPageRequest* GetPageRequest() const { return FPageRequest.get(); }
-  void SetPageRequest(const TppPageRequest* aRequest);
+  void SetPageRequest(const TppPageRequest* aRequest) override;
   void SetPageSetting(TppPageSettingType aValue) { FPageRequest->SetPageSetting(aValue); }
   bool GetPageIsRequested() const { return FPageIsRequested; }
   bool GetPageIsSkipped() const { return FPageIsSkipped; }

@@ -68,7 +68,7 @@ constexpr int kOfString = 16;
 // TppDrawCommand
 
 TppDrawCommand::TppDrawCommand(TComponent* aOwner)
-    : TppRelative(aOwner) {}
+    : TppCustomDrawCommand(aOwner) {}
 
 TppDrawCommand::~TppDrawCommand() { SetPage(nullptr); }
 
@@ -173,6 +173,11 @@ void TppPage::AddDrawCommand(TppDrawCommand* aDrawCommand) {
   aDrawCommand->TppRelative::SetParent(this);
 }
 
+// TppDrawCommand is the one class that derives from the model's base.
+void TppPage::AddDrawCommand(TppCustomDrawCommand& aDrawCommand) {
+  AddDrawCommand(&static_cast<TppDrawCommand&>(aDrawCommand));
+}
+
 void TppPage::RemoveDrawCommand(TppDrawCommand* aDrawCommand) {
   if (aDrawCommand && aDrawCommand->Parent() == this) aDrawCommand->TppRelative::SetParent(nullptr);
 }
@@ -190,9 +195,12 @@ void TppPage::FileDrawCommand(TppRelative* aChild) {
 }
 
 int TppPage::RemoveChild(TppRelative* aChild) {
-  auto* command = ClassCast<TppDrawCommand>(aChild);
-  Erase(FPendingDrawCommands, command);
-  Erase(FClickableDrawCommands, command);
+  // Most pages list no command: then the child's class need not be looked up.
+  if (!FPendingDrawCommands.empty() || !FClickableDrawCommands.empty()) {
+    auto* command = ClassCast<TppDrawCommand>(aChild);
+    Erase(FPendingDrawCommands, command);
+    Erase(FClickableDrawCommands, command);
+  }
   return TppRelative::RemoveChild(aChild);
 }
 

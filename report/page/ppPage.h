@@ -11,6 +11,7 @@
 #include "report/model/ppPageRequest.h"
 #include "report/model/ppPrinterSetup.h"
 #include "report/model/ppBorder.h"
+#include "report/model/ppPageIntf.h"
 #include "report/model/ppRelative.h"
 #include "report/model/ppTypes.h"
 
@@ -19,11 +20,9 @@ class TppDrawCommand;
 class TppOutlineDrawCommand;
 class TppPage;
 
-using TppDrawCommandClickEvent = TEvent<void(TppDrawCommand* aDrawCommand)>;
-
 // One positioned drawing instruction of a page, in microns. The page is its
 // parent and frees it; devices draw it through Draw.
-class TppDrawCommand : public TppRelative {
+class TppDrawCommand : public TppCustomDrawCommand {
   DECLARE_CLASSINFO()
 public:
   explicit TppDrawCommand(TComponent* aOwner = nullptr);
@@ -51,11 +50,11 @@ public:
   void Click();
 
   TppBorder* GetBorder() const { return &FBorder; }
-  void SetBorder(TppBorder* aValue);
+  void SetBorder(TppBorder* aValue) override;
   bool GetClickable() const { return FClickable; }
-  void SetClickable(bool aValue) { FClickable = aValue; }
+  void SetClickable(bool aValue) override { FClickable = aValue; }
   TppDataType GetDataType() const { return FDataType; }
-  void SetDataType(TppDataType aValue) { FDataType = aValue; }
+  void SetDataType(TppDataType aValue) override { FDataType = aValue; }
   int32_t GetLeft() const { return FLeft; }
   void SetLeft(int32_t aValue) { FLeft = aValue; }
   int32_t GetHeight() const { return FHeight; }
@@ -67,9 +66,9 @@ public:
 
   // The band whose component made the command (not owned).
   TppRelative* GetBand() const { return FBand; }
-  void SetBand(TppRelative* aBand) { FBand = aBand; }
+  void SetBand(TppRelative* aBand) override { FBand = aBand; }
   const TRect& GetPrintableRect() const { return FPrintableRect; }
-  void SetPrintableRect(const TRect& aRect) { FPrintableRect = aRect; }
+  void SetPrintableRect(const TRect& aRect) override { FPrintableRect = aRect; }
   const TRect& GetDeviceRect() const { return FDeviceRect; }
   void SetDeviceRect(const TRect& aRect) { FDeviceRect = aRect; }
   const std::string& GetExpansionKey() const { return FExpansionKey; }
@@ -79,6 +78,7 @@ public:
 
   // Set by the component that made the command; the event's object is that component.
   TppDrawCommandClickEvent OnDrawCommandClick;
+  void SetOnDrawCommandClick(TppDrawCommandClickEvent aHandler) override { OnDrawCommandClick = aHandler; }
 
 private:
   bool IsBorderStored() const { return FBorder.GetVisible(); }
@@ -100,7 +100,7 @@ private:
 
 // A generated page: numbers and flags, its own printer setup, and its draw
 // commands as its children in drawing order.
-class TppPage : public TppRelative, public IppRequestedPage {
+class TppPage : public TppRelative, public IppRequestedPage, public IppPage {
   DECLARE_CLASSINFO()
 public:
   explicit TppPage(TComponent* aOwner = nullptr);
@@ -115,6 +115,7 @@ public:
   // Raises EOutlineError for a second outline command; takes the command
   // from its component owner and from any other page.
   void AddDrawCommand(TppDrawCommand* aDrawCommand);
+  void AddDrawCommand(TppCustomDrawCommand& aDrawCommand) override;
   void RemoveDrawCommand(TppDrawCommand* aDrawCommand);
   TppDrawCommand* DrawCommands(int aIndex) const;
   int DrawCommandCount() const { return ChildCount(); }
@@ -155,7 +156,7 @@ public:
   void SetLanguageIndex(int32_t aValue) { FLanguageIndex = aValue; }
   bool GetLastPage() const override { return FLastPage; }
   void SetLastPage(bool aValue) { FLastPage = aValue; }
-  TppPageDef* GetPageDef() const { return FPrinterSetup->PageDef(); }
+  TppPageDef* GetPageDef() const override { return FPrinterSetup->PageDef(); }
   int32_t GetPageNo() const { return FPageNo; }
   void SetPageNo(int32_t aValue) { FPageNo = aValue; }
   int32_t GetPageCount() const { return FPageCount; }
@@ -164,13 +165,13 @@ public:
   void SetPassSetting(TppPassSettingType aValue) { FPassSetting = aValue; }
   TDateTime GetPrintDateTime() const { return FPrintDateTime; }
   void SetPrintDateTime(TDateTime aValue) { FPrintDateTime = aValue; }
-  TppPrinterSetup* GetPrinterSetup() const { return FPrinterSetup.get(); }
+  TppPrinterSetup* GetPrinterSetup() const override { return FPrinterSetup.get(); }
   // Copies the setup; none is ignored.
-  void SetPrinterSetup(TppPrinterSetup* aValue);
+  void SetPrinterSetup(TppPrinterSetup* aValue) override;
 
   // The report that produced the page (not owned).
   TComponent* GetReport() const { return FReport; }
-  void SetReport(TComponent* aReport) { FReport = aReport; }
+  void SetReport(TComponent* aReport) override { FReport = aReport; }
 
 private:
   // Enters a command in the pending and clickable lists it belongs to.

@@ -1,11 +1,14 @@
 #include "report/page/ppPageReg.h"
 
+#include <utility>
+
 #include "report/page/ppDraw2DBarCode.h"
 #include "report/page/ppDrawBarCode.h"
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppDrawRichText.h"
 #include "report/page/ppOutlineNode.h"
 #include "report/page/ppPage.h"
+#include "report/page/ppPublisher.h"
 #include "report/model/ppPageRequest.h"
 
 void ppRegisterPage() {
@@ -15,4 +18,9 @@ void ppRegisterPage() {
         &TppDrawImage::ClassInfo(), &TppDrawBarCode::ClassInfo(), &TppDraw2DBarCode::ClassInfo(), &TppDrawRichText::ClassInfo(),
         &TppOutlineDrawCommand::ClassInfo(), &TppOutlineNode::ClassInfo()})
     RegisterClass(*cls);
+  ppSetPublisherFactory([](TComponent* aOwner, TppPublisherPageRequestEvent aOnPageRequest) -> IppPublisher* {
+    auto* publisher = new TppPublisher(aOwner);
+    publisher->OnPageRequest = std::move(aOnPageRequest);
+    return publisher;
+  });
 }

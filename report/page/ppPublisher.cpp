@@ -176,6 +176,9 @@ bool TppPublisher::ServeFromCache() {
   return false;
 }
 
+// Only pages answer the interface.
+void TppPublisher::ReceivePage(IppPage& aPage) { ReceivePage(&static_cast<TppPage&>(aPage)); }
+
 void TppPublisher::ReceivePage(TppPage* aPage) {
   CachePage(*aPage);
   Broadcast(TBroadcast::bcReceivePage, aPage);

@@ -10,42 +10,41 @@
 #include "report/page/ppPage.h"
 #include "report/model/ppPageRequest.h"
 #include "report/model/ppCommunicator.h"
+#include "report/model/ppPublisherIntf.h"
 
 class TppDevice;
-
-// Raised when the cache cannot serve the merged request: the producer's
-// page-request hook, which has the report generate pages.
-using TppPublisherPageRequestEvent = TEvent<void(TObject* Sender, TppPageRequest* aPageRequest)>;
 
 // The hub between page generation and the devices: devices register with it;
 // it broadcasts job events and pages to them, merges the requests of the
 // devices still waiting, serves what it can from its page cache and asks for
 // the rest through OnPageRequest and report event 100.
-class TppPublisher : public TppCommunicator {
+class TppPublisher : public TppCommunicator, public IppPublisher {
   DECLARE_CLASSINFO()
 public:
   explicit TppPublisher(TComponent* aOwner = nullptr);
   ~TppPublisher() override;
 
-  void StartJob();
-  void EndJob();
-  void CancelJob();
-  void ResetDevices();
+  void StartJob() override;
+  void EndJob() override;
+  void CancelJob() override;
+  void ResetDevices() override;
   // Clears the cache and the merged request, then sends report event 109.
-  void Reset();
-  void ClearCache();
+  void Reset() override;
+  void ClearCache() override;
   void ResetPageRequest();
-  void RequestPages();
+  void RequestPages() override;
   void ReceivePage(TppPage* aPage);
+  void ReceivePage(IppPage& aPage) override;
+  TppPublisher* Publisher() override { return this; }
   // Widens the merged request by a device's request.
   void AddPageRequest(const TppPageRequest& aPageRequest);
 
-  std::string GetStatus() const;
-  void SetStatus(const std::string& aText);
-  bool HasOnlyScreenDevices() const;
+  std::string GetStatus() const override;
+  void SetStatus(const std::string& aText) override;
+  bool HasOnlyScreenDevices() const override;
 
   bool GetCachePages() const { return FCachePages; }
-  void SetCachePages(bool aValue) { FCachePages = aValue; }
+  void SetCachePages(bool aValue) override { FCachePages = aValue; }
   // The cached copy of that page, else none.
   TppPage* GetCachedPage(int32_t aAbsolutePageNo) const;
   int CachedPageCount() const { return static_cast<int>(FPageCache.size()); }

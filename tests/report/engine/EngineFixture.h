@@ -145,7 +145,7 @@ public:
     TppDataPipeline* pipeline = GetDataPipeline();
     FValue = pipeline && !GetDataField().empty() ? pipeline->GetFieldAsString(GetDataField()) : GetText();
   }
-  void AddDrawCommand(TppPage* aPage) override {
+  void AddDrawCommand(IppPage* aPage) override {
     auto* text = new TppDrawText();
     PropertiesToDrawCommand(text);
     text->SetLeft(PrintRect.Left);
@@ -153,7 +153,7 @@ public:
     text->SetWidth(PrintRect.Right - PrintRect.Left);
     text->SetHeight(PrintRect.Bottom - PrintRect.Top);
     text->SetText(FValue);
-    aPage->AddDrawCommand(text);
+    aPage->AddDrawCommand(*text);
   }
 
 private:

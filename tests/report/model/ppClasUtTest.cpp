@@ -27,14 +27,6 @@ INSTANTIATE_TEST_SUITE_P(Names, ppUserNameNumberTest,
                                            UserNameCase{"Memox", 0, false}, UserNameCase{"Memo0", 0, false},
                                            UserNameCase{"Label3", 0, false}));
 
-TEST(ppIsClassTest, MatchesTheClassAndItsAncestorsByName) {
-  TppRelative relative;
-  EXPECT_TRUE(ppIsClass(&relative, "TppRelative"));
-  EXPECT_TRUE(ppIsClass(&relative, "TppCommunicator"));
-  EXPECT_FALSE(ppIsClass(&relative, "TppBand"));
-  EXPECT_FALSE(ppIsClass(nullptr, "TppRelative"));
-}
-
 TEST(ppStretchQueriesTest, OtherClassesNeitherStretchNorShift) {
   TppRelative relative;
   EXPECT_FALSE(ppStretches(&relative));

@@ -218,6 +218,23 @@ protected:
   std::vector<std::string> Boxes;
 };
 
+TEST_F(ppProducer, ItsPublisherComesFromTheRegisteredFactoryBoundToItsPageRequests) {
+  std::vector<TComponent*> owners;
+  TppPublisherFactory registered;
+  registered = ppSetPublisherFactory([&](TComponent* aOwner, TppPublisherPageRequestEvent aOnPageRequest) {
+    owners.push_back(aOwner);
+    return registered(aOwner, std::move(aOnPageRequest));
+  });
+  TTestReport report;
+  ppSetPublisherFactory(nullptr);
+  EXPECT_THROW(TTestReport(), std::logic_error);
+  ppSetPublisherFactory(registered);
+  EXPECT_EQ(owners, std::vector<TComponent*>{&report});
+  ASSERT_NE(report.Publisher(), nullptr);
+  EXPECT_EQ(report.Publisher()->Owner(), &report);
+  EXPECT_TRUE(report.Publisher()->OnPageRequest.Assigned());
+}
+
 TEST_F(ppProducer, PrintRouteDecisionTable) {
   struct TCase {
     const char* Name;

@@ -191,8 +191,8 @@ TEST(TppPage, UpdatePendingValuesWithoutADeviceRecomputesEveryPendingCommand) {
 class TClickTarget : public TComponent {
 public:
   TClickTarget() : TComponent(nullptr) {}
-  std::vector<TppDrawCommand*> Clicked;
-  void DrawCommandClick(TppDrawCommand* aDrawCommand) { Clicked.push_back(aDrawCommand); }
+  std::vector<TObject*> Clicked;
+  void DrawCommandClick(TObject* aDrawCommand) { Clicked.push_back(aDrawCommand); }
 };
 
 TEST(TppDrawCommand, AssignCopiesWhatDevicesAndClicksNeedButNotThePage) {
@@ -222,7 +222,7 @@ TEST(TppDrawCommand, AssignCopiesWhatDevicesAndClicksNeedButNotThePage) {
   EXPECT_FALSE(copy.GetRedrawPage());
   EXPECT_EQ(copy.GetPrintableRect(), TRect{});
   copy.Click();
-  EXPECT_EQ(component.Clicked, std::vector<TppDrawCommand*>{&copy});
+  EXPECT_EQ(component.Clicked, std::vector<TObject*>{&copy});
   source.SetPage(nullptr);
 }
 
