@@ -1,5 +1,7 @@
 #include "script/raAdapters.h"
 
+#include "platform/core/Streams.h"
+
 #include "script/raBandRTTI.h"
 #include "script/raComponentRTTI.h"
 #include "script/raDataRTTI.h"
@@ -44,8 +46,14 @@ const std::vector<const TraRTTI*>& BandAdapters() {
 
 const std::vector<const TraRTTI*>& PlatformAdapters() {
   static const auto adapters = ListOf<TraTBitmapRTTI, TraTFontRTTI, TraTGraphicRTTI, TraTListRTTI, TraTPictureRTTI,
-                                      TraTStringsRTTI, TraTStringListRTTI, TraTCustomFormRTTI>();
+                                      TraTStringsRTTI, TraTStringListRTTI, TraTCustomFormRTTI,
+                                      TraTParaAttributesRTTI>();
   return adapters;
+}
+
+const std::vector<const TClassInfo*>& ScriptStreams() {
+  static const std::vector<const TClassInfo*> streams{&TMemoryStream::ClassInfo(), &TStringStream::ClassInfo()};
+  return streams;
 }
 
 void RegisterAll(const std::vector<const TraRTTI*>& adapters) {
@@ -73,12 +81,16 @@ void raRegisterAdapters() {
   RegisterAll(BandAdapters());
   raAddEnumType("TppColumnTraversalType", EnumInfoOf(TppColumnTraversalType{}));
   raAddEnumType("TDuplicates", EnumInfoOf(TDuplicates{}));
+  // Scripts name the streams they make.
+  for (const TClassInfo* stream : ScriptStreams())
+    if (!GetClass(stream->ClassName())) RegisterClass(*stream);
   RegisterAll(PlatformAdapters());
 }
 
 // TDuplicates stays registered.
 void raUnregisterAdapters() {
   UnregisterAll(PlatformAdapters());
+  for (const TClassInfo* stream : ScriptStreams()) UnRegisterClass(*stream);
   raRemoveEnumType("TppColumnTraversalType");
   UnregisterAll(BandAdapters());
   UnRegisterClass(TppTreeNode::ClassInfo());

@@ -32,8 +32,7 @@ const TraAdapterTable& TraTppCacheableRTTI::Table() {
       raProp<C>("CachePageCount", &C::CachePageCount),
       raProp<C>("CachePosition", &C::CachePosition),
       raProp<C>("CacheRecordSize", &C::CacheRecordSize),
-      // Streams are no script objects here: the member reads as none.
-      raProp<C>("CacheStream", [](C*) -> TObject* { return nullptr; }),
+      raProp<C>("CacheStream", &C::CacheStream),
   });
   return table;
 }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/SysUtils.h"
+#include "platform/richedit/RichEditAttributes.h"
 #include "report/model/ppResourceManager.h"
 #include "report/model/ppUnits.h"
 #include "report/model/ppUtils.h"
@@ -58,6 +59,7 @@ constexpr TBuiltInType kBuiltInTypes[] = {
     {"TppVarEventType", nullptr, InfoOf<TppVarEventType>},
     {"TppVarType", nullptr, InfoOf<TppVarType>},
     {"TPrinterOrientation", "poPortrait, poLandscape"},
+    {"TNumberingStyle", nullptr, InfoOf<TNumberingStyle>},
 };
 
 // Created on first use with the built-in types in it.

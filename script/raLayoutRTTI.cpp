@@ -1,5 +1,7 @@
 #include "script/raLayoutRTTI.h"
 
+#include <map>
+
 #include "platform/core/StringList.h"
 #include "platform/graphics/Graphics.h"
 #include "report/model/ppReport.h"
@@ -13,7 +15,21 @@ IMPLEMENT_ADAPTER(TraTppSubReportRTTI, TraTppStretchableRTTI)
 IMPLEMENT_ADAPTER(TraTppTreeNodeRTTI, TraTppRelativeRTTI)
 
 namespace {
+
 using E = TppEventID;
+
+// The memo keeps its text as a string: scripts get a copy of it in a stream of
+// the memo's own on the running thread, refilled and rewound at each read.
+TMemoryStream* MemoStreamOf(TppCustomMemo* aMemo) {
+  thread_local std::map<const TppCustomMemo*, TMemoryStream> streams;
+  TMemoryStream& stream = streams[aMemo];
+  const std::string text = aMemo->GetMemoStream();
+  stream.Clear();
+  stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+  stream.SetPosition(0);
+  return &stream;
+}
+
 }  // namespace
 
 const TraAdapterTable& TraTppStretchableRTTI::Table() {
@@ -57,8 +73,7 @@ const TraAdapterTable& TraTppCustomMemoRTTI::Table() {
           raColor<C>("Color", &C::GetColor, &C::SetColor),
           raProp<C>("Leading", &C::GetLeading, &C::SetLeading),
           raClassProp<C>("Lines", TStrings::ClassInfo(), &C::GetLines, [](C* m, TStrings* l) { m->SetLines(l); }),
-          // Streams are no script objects here: the member reads as none.
-          raProp<C>("MemoStream", [](C*) -> TObject* { return nullptr; }),
+          raProp<C>("MemoStream", &MemoStreamOf),
           raProp<C>("mmLeading", &C::mmLeading),
           raLines<C>("PrintLines", &C::GetPrintLines),
           raProp<C>("spLeading",

@@ -8,6 +8,7 @@ IMPLEMENT_ADAPTER(TraTPictureRTTI, TraTPersistentRTTI)
 IMPLEMENT_ADAPTER(TraTGraphicRTTI, TraTPersistentRTTI)
 IMPLEMENT_ADAPTER(TraTBitmapRTTI, TraTGraphicRTTI)
 IMPLEMENT_ADAPTER(TraTCustomFormRTTI, TraTComponentRTTI)
+IMPLEMENT_ADAPTER(TraTParaAttributesRTTI, TraTPersistentRTTI)
 
 namespace {
 
@@ -189,5 +190,17 @@ const TraAdapterTable& TraTCustomFormRTTI::Table() {
   using C = TCustomForm;
   static const TraAdapterTable table(
       {raProp<C>("ModalResult", &C::ModalResult, &C::SetModalResult).Described(true)}, {"ModalResult"});
+  return table;
+}
+
+const TraAdapterTable& TraTParaAttributesRTTI::Table() {
+  using C = TParaAttributes;
+  static const TraAdapterTable table(
+      {
+          raIndexed<C>("Tab", "Index", [](C* p, int32_t i) { return p->GetTab(i); },
+                       [](C* p, int32_t i, int32_t value) { p->SetTab(i, value); }),
+          raProp<C>("TabCount", &C::GetTabCount, &C::SetTabCount),
+      },
+      {"Tab", "TabCount"});
   return table;
 }

@@ -25,13 +25,11 @@ View* ControlView(TppCustomRichText* aRichText) {
   return &view;
 }
 
-// Streams are no script objects here: such a member reads as none, and a
-// method taking a stream is described only.
-TObject* NoScriptObject(TppCustomRichText*) { return nullptr; }
-
-TraAdapterMember StreamMethod(std::string name) {
-  return raMethod<TppCustomRichText>(std::move(name), {"aStream"}, [](TppCustomRichText*, TObject*) {})
-      .WithoutInvoke();
+// A method taking a stream that the script hands in; none is ignored.
+TraAdapterMember StreamMethod(std::string name, void (TppCustomRichText::*method)(TStream&)) {
+  return raMethod<TppCustomRichText>(std::move(name), {"aStream"}, [method](TppCustomRichText* r, TStream* stream) {
+    if (stream) (r->*method)(*stream);
+  });
 }
 
 }  // namespace
@@ -42,7 +40,7 @@ const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
       {
           raProp<C>("EndCharPos", &C::GetEndCharPos),
           raProp<C>("RichText", &C::GetRichText, [](C* r, S text) { r->SetRichText(text); }),
-          raProp<C>("RichTextStream", &NoScriptObject),
+          raProp<C>("RichTextStream", &C::GetRichTextStream),
           raClassProp<C>("RichTextStrings", TStrings::ClassInfo(), &ControlView<TRichEditStrings>),
           raProp<C>("StartCharPos", &C::GetStartCharPos),
           raProp<C>("Paragraph", &ControlView<TParaAttributes>),
@@ -61,9 +59,9 @@ const TraAdapterTable& TraTppCustomRichTextRTTI::Table() {
                         return r->FindText(text, start, length, wholeWord, matchCase);
                       }),
           raMethod<C>("LoadFromFile", {"aFileName"}, [](C* r, S name) { r->LoadFromFile(name); }),
-          StreamMethod("LoadFromRTFStream"),
+          StreamMethod("LoadFromRTFStream", &C::LoadFromRTFStream),
           raMethod<C>("SaveToFile", {"aFileName"}, [](C* r, S name) { r->SaveToFile(name); }),
-          StreamMethod("SaveToRTFStream"),
+          StreamMethod("SaveToRTFStream", &C::SaveToRTFStream),
           raEvent("OnGetRichText", E::evOnGetText),
           raEvent("OnMailMerge", E::evOnMailMerge),
       },

@@ -24,6 +24,12 @@ DECLARE_EXCEPTION(EDivByZero, EIntError);
 DECLARE_EXCEPTION(EIntOverflow, EIntError);
 DECLARE_EXCEPTION(EOSError, Exception);
 DECLARE_EXCEPTION(EIniFileException, Exception);
+DECLARE_EXCEPTION(EStreamError, Exception);
+DECLARE_EXCEPTION(EFCreateError, EStreamError);
+DECLARE_EXCEPTION(EFOpenError, EStreamError);
+DECLARE_EXCEPTION(EFilerError, EStreamError);
+DECLARE_EXCEPTION(EReadError, EFilerError);
+DECLARE_EXCEPTION(EWriteError, EFilerError);
 
 inline constexpr const char* SOperationAborted = "Operation aborted";
 inline constexpr const char* SListIndexError = "List index out of bounds (%d)";

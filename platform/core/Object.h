@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Exception.h"
-#include "platform/core/Streams.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Set.h"
 #include "platform/core/TypInfo.h"
 

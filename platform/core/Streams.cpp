@@ -31,6 +31,14 @@ int64_t SeekTarget(int64_t offset, TSeekOrigin origin, int64_t position, int64_t
 
 }  // namespace
 
+IMPLEMENT_CLASSINFO(TStream, (TClassInfo::Define<TStream, TObject>("TStream")
+                                  .Property("Position", &TStream::PublishedPosition, &TStream::SetPosition)
+                                  .Property("Size", &TStream::PublishedSize, &TStream::SetSize)))
+IMPLEMENT_CLASSINFO(THandleStream, (TClassInfo::Define<THandleStream, TStream>("THandleStream")))
+IMPLEMENT_CLASSINFO(TFileStream, (TClassInfo::Define<TFileStream, THandleStream>("TFileStream")))
+IMPLEMENT_CLASSINFO(TMemoryStream, (TClassInfo::Define<TMemoryStream, TStream>("TMemoryStream")))
+IMPLEMENT_CLASSINFO(TStringStream, (TClassInfo::Define<TStringStream, TStream>("TStringStream")))
+
 void TStream::ReadBuffer(void* buffer, int64_t count) {
   if (count != 0 && Read(buffer, count) != count) throw EReadError(SReadError);
 }
@@ -54,6 +62,14 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
   }
   return result;
 }
+
+namespace {
+int32_t ClampToInteger(int64_t aValue) { return static_cast<int32_t>(std::min<int64_t>(aValue, INT32_MAX)); }
+}  // namespace
+
+// Reading a position or size leaves the stream as it was.
+int32_t TStream::PublishedPosition() const { return ClampToInteger(const_cast<TStream*>(this)->Position()); }
+int32_t TStream::PublishedSize() const { return ClampToInteger(const_cast<TStream*>(this)->Size()); }
 
 int64_t TStream::Size() {
   const int64_t position = Seek(0, TSeekOrigin::soCurrent);

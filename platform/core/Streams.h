@@ -3,15 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Exception.h"
-
-// Stream errors of the class library.
-DECLARE_EXCEPTION(EStreamError, Exception);
-DECLARE_EXCEPTION(EFCreateError, EStreamError);
-DECLARE_EXCEPTION(EFOpenError, EStreamError);
-DECLARE_EXCEPTION(EFilerError, EStreamError);
-DECLARE_EXCEPTION(EReadError, EFilerError);
-DECLARE_EXCEPTION(EWriteError, EFilerError);
+#include "platform/core/Object.h"
 
 inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";
@@ -21,10 +13,11 @@ inline constexpr const char* SFOpenErrorEx = "Cannot open file \"%s\". %s";
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // Byte stream with a position. Read and Write move as far as they can and say
-// how far; ReadBuffer and WriteBuffer insist on the whole count.
-class TStream {
+// how far; ReadBuffer and WriteBuffer insist on the whole count. An object of
+// the object model (no state of its own there), so scripts can hand streams on.
+class TStream : public TObject {
+  DECLARE_CLASSINFO()
 public:
-  virtual ~TStream() = default;
   virtual int64_t Read(void* buffer, int64_t count) = 0;
   virtual int64_t Write(const void* buffer, int64_t count) = 0;
   virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
@@ -38,10 +31,14 @@ public:
   void SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
   virtual int64_t Size();
   virtual void SetSize(int64_t size);
+  // The published Position and Size, as Integers (larger values read as the largest).
+  int32_t PublishedPosition() const;
+  int32_t PublishedSize() const;
 };
 
 // Stream over an open file descriptor that it does not own.
 class THandleStream : public TStream {
+  DECLARE_CLASSINFO()
 public:
   explicit THandleStream(int handle) : FHandle(handle) {}
   int Handle() const { return FHandle; }
@@ -67,6 +64,7 @@ inline constexpr uint16_t fmShareDenyNone = 0x0040;
 
 // A file opened (or, with fmCreate, created or emptied) by name and closed with the stream.
 class TFileStream : public THandleStream {
+  DECLARE_CLASSINFO()
 public:
   TFileStream(const std::string& fileName, uint16_t mode);
   ~TFileStream() override;
@@ -84,6 +82,7 @@ std::string ReadWholeFile(const std::string& fileName);
 
 // Growable block of memory.
 class TMemoryStream : public TStream {
+  DECLARE_CLASSINFO()
 public:
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
@@ -107,6 +106,7 @@ private:
 
 // Stream over a string of bytes.
 class TStringStream : public TStream {
+  DECLARE_CLASSINFO()
 public:
   explicit TStringStream(std::string data = {}) : FDataString(std::move(data)) {}
   int64_t Read(void* buffer, int64_t count) override;

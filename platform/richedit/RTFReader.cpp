@@ -129,6 +129,8 @@ private:
     if (aText.starts_with("\\*\\pn") && aText.size() > 5 && !std::isalpha(static_cast<unsigned char>(aText[5]))) {
       FState.Numbering = ReadNumbering(aText.substr(2));
       FNumber = FState.Numbering.Start;
+      FState.Para.Numbering =
+          FState.Numbering.Style == TNumbering::nsBullet ? TRichNumbering::rnBullet : TRichNumbering::rnNone;
     }
     // A picture: skipped by the tokenizer, or inside the starred group that word processors
     // write it in (with a copy for older readers in a \nonshppict group, which is skipped).

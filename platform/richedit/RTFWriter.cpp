@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr size_t kMaxBulletLength = 8;
+
 class TWriter {
 public:
   TWriter(const TRichDocument& aDoc, int32_t aStart, int32_t aEnd) : FDoc(aDoc), FStart(aStart), FEnd(aEnd) {}
@@ -19,9 +21,14 @@ public:
     std::string body;
     int32_t paraStart = FStart;
     for (int32_t i = FStart; i < FEnd; ++i) {
-      if (i == paraStart) body += ParagraphFormat(FDoc.ParaFormatAt(i));
+      bool newFormat = i == paraStart;
+      if (i == paraStart) {
+        body += ParagraphFormat(FDoc.ParaFormatAt(i));
+        i = Bullet(body, i);
+        if (i == FEnd) break;
+      }
       const uint32_t format = FDoc.CharFormatIndexAt(i);
-      if (i == FStart || format != FDoc.CharFormatIndexAt(i - 1) || i == paraStart) body += CharFormat(format);
+      if (newFormat || i == FStart || format != FDoc.CharFormatIndexAt(i - 1)) body += CharFormat(format);
       const char32_t c = FDoc.Text()[i];
       if (c == rcParagraph) {
         body += FDoc.ParaFormatAt(i).Cells.empty() ? "\\par\r\n" : "\\row\r\n";
@@ -114,6 +121,25 @@ private:
     if (p.LineSpacing) s += "\\sl" + IntToStr(p.LineSpacing) + "\\slmult" + (p.LineSpacingMultiple ? "1" : "0");
     for (int32_t tab : p.Tabs) s += "\\tx" + IntToStr(tab);
     return s;
+  }
+
+  // A bulleted paragraph that begins at aPos with its bullet and a tab is written as a list
+  // paragraph with that number text, so that a reader neither makes a second bullet nor loses
+  // this one; other paragraphs are plain ones. The position after the bullet.
+  int32_t Bullet(std::string& aOut, int32_t aPos) {
+    if (FDoc.ParaFormatAt(aPos).Numbering != TRichNumbering::rnBullet || FDoc.ParagraphStart(aPos) != aPos) return aPos;
+    const std::u32string& text = FDoc.Text();
+    const size_t tab = text.find(rcTab, static_cast<size_t>(aPos));
+    const size_t end = text.find(rcParagraph, static_cast<size_t>(aPos));
+    if (tab == std::u32string::npos || tab > end || tab - aPos > kMaxBulletLength || tab >= static_cast<size_t>(FEnd))
+      return aPos;
+    aOut += "{\\*\\pn\\pnlvlblt}{\\pntext" + CharFormat(FDoc.CharFormatIndexAt(aPos));
+    // The fallback count a \\uc sets in the group ends with it.
+    const int32_t skip = FSkip;
+    for (auto i = static_cast<size_t>(aPos); i <= tab; ++i) Char(aOut, text[i], FDoc.CharFormatAt(static_cast<int32_t>(i)));
+    FSkip = skip;
+    aOut += "}";
+    return static_cast<int32_t>(tab) + 1;
   }
 
   std::string CharFormat(uint32_t aIndex) const {

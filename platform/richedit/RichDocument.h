@@ -9,6 +9,8 @@
 #include "platform/graphics/Graphics.h"
 
 enum class TRichAlignment : uint8_t { raLeft, raRight, raCenter, raJustify };
+// A bulleted paragraph's text begins with its bullet and a tab, as lists read from RTF do.
+enum class TRichNumbering : uint8_t { rnNone, rnBullet };
 
 // The character attributes of a run.
 struct TRichCharFormat {
@@ -38,6 +40,7 @@ struct TRichParaFormat {
   int32_t LineSpacing = 0;
   bool LineSpacingMultiple = false;
   std::vector<int32_t> Tabs;
+  TRichNumbering Numbering = TRichNumbering::rnNone;
   // A table row: the right edges of its cells (\cellx) and the space each cell keeps from its
   // edges (\trgaph). Its cells end at rcCell, the row at the paragraph end.
   std::vector<int32_t> Cells;

@@ -39,6 +39,8 @@ private:
   TRichEdit* FControl;
 };
 
+PUBLISHED_ENUM(TNumberingStyle, nsNone, nsBullet);
+
 // The paragraph attributes of the selection's first paragraph, written into
 // every paragraph the selection touches (the caret's without one); indents in
 // points: FirstIndent is the first line's from the margin, LeftIndent the
@@ -58,6 +60,18 @@ public:
   void SetLeftIndent(int32_t aValue);
   int32_t GetRightIndent() const;
   void SetRightIndent(int32_t aValue);
+  // A bullet goes in front of each paragraph's text and out again; the selection stays on its
+  // characters.
+  TNumberingStyle GetNumbering() const;
+  void SetNumbering(TNumberingStyle aValue);
+  // Tab stops in points, at most MaxTabStops: a stop beyond the count reads 0; setting one
+  // beyond it makes it the last. An index outside [0, MaxTabStops) raises EListError.
+  static constexpr int32_t MaxTabStops = 32;
+  int32_t GetTab(int32_t aIndex) const;
+  void SetTab(int32_t aIndex, int32_t aValue);
+  int32_t GetTabCount() const { return static_cast<int32_t>(Format().Tabs.size()); }
+  // New stops are at 0.
+  void SetTabCount(int32_t aValue);
 
 private:
   TRichParaFormat Format() const { return FControl ? FControl->GetParagraph() : TRichParaFormat{}; }

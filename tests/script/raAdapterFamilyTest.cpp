@@ -9,6 +9,7 @@
 
 #include "platform/core/Forms.h"
 #include "platform/core/List.h"
+#include "platform/core/Streams.h"
 #include "platform/db/DBClient.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -151,6 +152,7 @@ protected:
     Platform.push_back(std::make_unique<TFont>());
     Platform.push_back(std::make_unique<TPicture>());
     Platform.push_back(std::make_unique<TBitmap>());
+    Platform.push_back(std::make_unique<TParaAttributes>());
     for (const auto& o : Platform) Pool.push_back(o.get());
   }
 
@@ -198,7 +200,8 @@ void CheckProperty(const TraRTTI& adapter, TObject* object, const TraAdapterMemb
 
 // Calls with a value of each parameter's type; what the adapted class raises
 // for a bad argument is its answer, as long as it is raised and not a crash.
-// Texts name a file in the temporary folder, for the methods that save.
+// Texts name a file in the temporary folder, for the methods that save; streams
+// are live ones.
 const std::filesystem::path& ScratchFile() {
   static const auto path = std::filesystem::temp_directory_path() / "raAdapterFamilyTest.out";
   return path;
@@ -209,9 +212,11 @@ void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& 
   TraParamList none;
   TraParamList& list = params ? *params : none;
   std::vector<TraValueBuffer> values(static_cast<size_t>(list.Count()));
+  TStringStream stream("{\\rtf1\\ansi streamed}");
   for (int i = 0; i < list.Count(); ++i) {
     TraValueBuffer& v = values[static_cast<size_t>(i)];
     if (list.Params(i).DataType == D::daString) v.String = ScratchFile().string();
+    if (list.Params(i).ClassType == &TStream::ClassInfo()) v.Object = &stream;
     if (list.Params(i).DataType == D::daObject) list.SetValuePointer(i, nullptr);
     else list.SetValuePointer(i, v.Slot(list.Params(i).DataType));
   }
@@ -224,7 +229,7 @@ void CheckCall(const TraRTTI& adapter, TObject* object, const TraAdapterMember& 
 }
 
 TEST_F(raAdapterFamilyTest, EveryAdapterAnswersForItsMembersOnALiveObject) {
-  ASSERT_EQ(raAdapterFamily().size(), 60u);
+  ASSERT_EQ(raAdapterFamily().size(), 61u);
   for (const TraRTTI* adapter : raAdapterFamily()) {
     const std::string adapterName = adapter->ClassName();
     SCOPED_TRACE(adapterName);
@@ -348,6 +353,23 @@ TEST_F(raAdapterFamilyTest, ScriptsReadAndWriteTheMembersOfEveryScriptableClass)
       {"", "if (Report.PrinterSetup.PrinterNames.IndexOf('Screen') >= 0) and (Report.PrinterSetup.PaperNames.Count > 0) "
            "then Result := IntToStr(Memo.PrintLines.Count);",
        "0"},
+      // Streams: the memo's text and a stream the script makes, saved to and loaded from.
+      {"var s: TMemoryStream;\r\n",
+       "Memo.Lines.Text := 'memo text';\r\nLetter.LoadFromRTFStream(Memo.MemoStream);\r\nResult := Letter.PlainText;\r\n"
+       "Letter.RichText := '{\\rtf1\\ansi {\\b bold} words}';\r\ns := TMemoryStream.Create;\r\n"
+       "Letter.SaveToRTFStream(s);\r\nif s.Size > 0 then Letter.RichText := 'gone';\r\ns.Position := 0;\r\n"
+       "Letter.LoadFromRTFStream(s);\r\ns.Free;\r\n"
+       "if Letter.RichTextStream.Size > 0 then Result := Result + ',' + Letter.PlainText;",
+       "memo text,bold words"},
+      // Tab stops and bullets of the paragraphs a selection touches.
+      {"", "Letter.RichText := '{\\rtf1\\ansi one\\par two}';\r\nLetter.SelStart := 1;\r\nLetter.SelLength := 4;\r\n"
+           "Letter.Paragraph.Numbering := nsBullet;\r\nLetter.Paragraph.Tab[0] := 36;\r\nLetter.Paragraph.Tab[1] := 72;\r\n"
+           "Letter.SelStart := 8;\r\n"
+           "Result := IntToStr(Letter.Paragraph.TabCount) + IntToStr(Letter.Paragraph.Tab[1]);\r\n"
+           "if Letter.Paragraph.Numbering = nsBullet then Result := Result + 'b';\r\n"
+           "if Letter.PlainText <> 'one' then Letter.Paragraph.Numbering := nsNone;\r\n"
+           "Result := Result + ',' + Letter.PlainText;",
+       "272b,one\r\ntwo"},
   };
   for (const TScriptCase& c : cases) EXPECT_EQ(Run(c.Declarations, c.Body), c.Result) << c.Body;
 }
@@ -362,6 +384,8 @@ TEST_F(raAdapterFamilyTest, AMissingMemberOrAWrongTypedValueNamesTheClassAndMemb
             "compile error: 1 4:2 Incompatible types: TppLabel.Visible");
   EXPECT_EQ(Run("", "Report.PrinterSetup.Copies := 'two';"),
             "compile error: 1 3:0 Incompatible types: TppPrinterSetup.Copies");
+  EXPECT_EQ(Run("", "Letter.Paragraph.TabCount := 'two';"),
+            "compile error: 1 3:0 Incompatible types: TParaAttributes.TabCount");
   try {
     ADD_FAILURE() << Run("", "Counter.CalcComponent := Report.PrinterSetup;");
   } catch (const ETraRunError& e) {

@@ -23,6 +23,7 @@
 #include "platform/core/Streams.h"
 #include "platform/db/DBClient.h"
 #include "report/components/ppCtrls.h"
+#include "report/components/ppMemo.h"
 #include "report/components/ppRichText.h"
 #include "report/data/ppDBPipe.h"
 #include "report/components/ppTextsReg.h"
@@ -466,6 +467,48 @@ TEST_F(raScriptedRunTest, RichTextHandlersEditTheMergedTextAndSupplyTheDatabaseT
   EXPECT_NE(text.find("Remark"), std::string::npos) << text;
   // Merging works on a copy: the template's text keeps its tag.
   EXPECT_NE(letter->RichTextValue().find("Dear <NAME>"), std::string::npos);
+}
+
+// A handler of the template's code module moves text through streams (a memo's into one rich
+// text, that one's RTF into another) and sets a selection's size, bullets and a tab stop.
+TEST_F(raScriptedRunTest, AHandlerMovesRichTextThroughStreamsAndSetsSizesTabsAndBullets) {
+  TppBand* detail = static_cast<TppComponent*>(Report->FindUserName("Note"))->Band();
+  auto* memo = new TppMemo(&Form);
+  memo->SetUserName("Memo");
+  TStringList lines;
+  lines.Add("Fax \xC2\xE6\xAA\x6F\xA4\x40");
+  memo->SetLines(&lines);
+  memo->SetVisible(false);
+  TppRichText* second = nullptr;
+  for (const char* name : {"Letter", "Second"}) {
+    second = new TppRichText(&Form);
+    second->SetUserName(name);
+    second->SetBand(detail);
+    second->SetmmLeft(name[0] == 'L' ? 62000 : 124000);
+    second->SetmmWidth(60000);
+    second->SetmmHeight(4500);
+  }
+  memo->SetBand(detail);
+  Module().AddProgram(Handler("Report", "OnInitializeParameters",
+                              "procedure ReportOnInitializeParameters(var aCancel: Boolean);\r\n"
+                              "var\r\n  s: TMemoryStream;\r\nbegin\r\n"
+                              "  Letter.LoadFromRTFStream(Memo.MemoStream);\r\n"
+                              "  Letter.SelStart := 0;\r\n  Letter.SelLength := 3;\r\n"
+                              "  Letter.SelAttributes.Size := 14;\r\n"
+                              "  Letter.Paragraph.Numbering := nsBullet;\r\n  Letter.Paragraph.Tab[0] := 36;\r\n"
+                              "  s := TMemoryStream.Create;\r\n  Letter.SaveToRTFStream(s);\r\n"
+                              "  s.Position := 0;\r\n  Second.LoadFromRTFStream(s);\r\n  s.Free;\r\n"
+                              "  Second.SelStart := 3;\r\n"
+                              "  if (Second.SelAttributes.Size = 14) and (Second.Paragraph.Tab[0] = 36) and\r\n"
+                              "     (Second.Paragraph.Numbering = nsBullet) then Title.Caption := 'styled';\r\n"
+                              "end;\r\n"));
+  Module().BindEventHandlers();
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  const std::string text = PrintText();
+  EXPECT_NE(text.find("styled"), std::string::npos) << text;
+  EXPECT_NE(text.find("Fax \xC2\xE6\xAA\x6F\xA4\x40"), std::string::npos) << text;
+  const std::string rtf = second->GetRichText();
+  for (const char* word : {"\\fs28", "\\pnlvlblt", "\\tx720"}) EXPECT_NE(rtf.find(word), std::string::npos) << word;
 }
 
 }  // namespace
