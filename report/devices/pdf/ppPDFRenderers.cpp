@@ -23,26 +23,28 @@ void TppPDFRenderer::ShareSetup(TppPDFRenderer& aOther) const {
 }
 
 void TppPDFRenderer::WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator) {
-  FLine.clear();
+  FLine.Clear();
   for (double number : aNumbers) {
-    U::AppendNumber(FLine, number);
-    FLine += ' ';
+    FLine.AddNumber(number);
+    FLine.Add(' ');
   }
-  FLine += aOperator;
+  FLine.Add(aOperator);
   WriteBuiltLine();
 }
 
 void TppPDFRenderer::WriteString(std::string_view aText, std::string_view aOperator) {
-  FLine.assign(1, '(');
-  U::AppendEscaped(FLine, aText);
-  FLine += ") ";
-  FLine += aOperator;
+  FLine.Clear();
+  FLine.Add('(');
+  FLine.AddEscaped(aText);
+  FLine.Add(") ");
+  FLine.Add(aOperator);
   WriteBuiltLine();
 }
 
 void TppPDFRenderer::WriteBuiltLine() {
-  FLine += "\r\n";
-  FStream->Write(FLine.data(), static_cast<int64_t>(FLine.size()));
+  FLine.Add("\r\n");
+  const std::string_view line = FLine.Text();
+  FStream->Write(line.data(), static_cast<int64_t>(line.size()));
 }
 
 TppPDFRenderer::TBox TppPDFRenderer::BoxOf(const TppDrawCommand& aCommand) const {

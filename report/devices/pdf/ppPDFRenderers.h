@@ -52,8 +52,8 @@ public:
 
 protected:
   // The reused buffer, emptied, for operators built in place; WriteBuiltLine ends and writes them.
-  std::string& NewLine() {
-    FLine.clear();
+  TppPDFLine& NewLine() {
+    FLine.Clear();
     return FLine;
   }
   void WriteBuiltLine();
@@ -75,7 +75,7 @@ protected:
 
 private:
   // The line being built, kept so that its memory serves every line.
-  std::string FLine;
+  TppPDFLine FLine;
 };
 
 // The renderers of one device, one per renderer class, and the process-wide registry of the

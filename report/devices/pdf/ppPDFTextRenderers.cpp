@@ -188,19 +188,19 @@ void TppPDFRendererCustomText::ChoosePlainFont(const TppPDFFont& aFont, const st
 }
 
 std::string TppPDFRendererCustomText::FontLine(const std::string& aName) const {
-  std::string line;
+  TppPDFLine line;
   AppendFontLine(line, aName);
-  return line;
+  return std::string(line.Text());
 }
 
-void TppPDFRendererCustomText::AppendFontLine(std::string& aLine, const std::string& aName) const {
+void TppPDFRendererCustomText::AppendFontLine(TppPDFLine& aLine, const std::string& aName) const {
   char size[16];
   char* end = std::to_chars(size, size + sizeof size, std::abs(FText->GetFont()->GetSize())).ptr;
-  aLine += '/';
-  aLine += aName;
-  aLine += ' ';
-  aLine.append(size, static_cast<size_t>(end - size));
-  aLine += " Tf";
+  aLine.Add('/');
+  aLine.Add(aName);
+  aLine.Add(' ');
+  aLine.Add(std::string_view(size, static_cast<size_t>(end - size)));
+  aLine.Add(" Tf");
 }
 
 std::string TppPDFRendererCustomText::ShowText(const std::string& aText) const {
@@ -257,9 +257,9 @@ void TppPDFRendererCustomText::BeginText() {
   if (!FText->GetTransparent()) WriteBackground();
   if (!FText->GetAutoSize() && !FText->GetIsMemo()) WriteClip();
   WriteMatrix();
-  std::string& line = NewLine();
-  line += FFontColor;
-  line += " rg\r\nBT\r\n";
+  TppPDFLine& line = NewLine();
+  line.Add(FFontColor);
+  line.Add(" rg\r\nBT\r\n");
   AppendFontLine(line, FPDFFontName);
   WriteBuiltLine();
 }
@@ -276,26 +276,26 @@ void TppPDFRendererCustomText::WriteBackground() {
 void TppPDFRendererCustomText::WriteClip() {
   const TBox b = BoxOf(*FText);
   // The path around the box: each edge's number is formatted once.
-  std::string left, right, bottom, top;
-  U::AppendNumber(left, b.xL);
-  U::AppendNumber(right, b.xR - 0.5);
-  U::AppendNumber(bottom, b.yB);
-  U::AppendNumber(top, b.yT);
-  std::string& line = NewLine();
-  auto point = [&](const std::string& x, const std::string& y, std::string_view aOperator) {
-    line += x;
-    line += ' ';
-    line += y;
-    line += ' ';
-    line += aOperator;
-    line += "\r\n";
-  };
-  point(left, top, "m");
-  point(right, top, "l");
-  point(right, bottom, "l");
-  point(left, bottom, "l");
-  point(left, top, "l");
-  line += "W\r\nn";
+  TppPDFLine& line = NewLine();
+  const TppPDFLine::TSpan left = line.AddNumber(b.xL);
+  line.Add(' ');
+  const TppPDFLine::TSpan top = line.AddNumber(b.yT);
+  line.Add(" m\r\n");
+  const TppPDFLine::TSpan right = line.AddNumber(b.xR - 0.5);
+  line.Add(' ');
+  line.Repeat(top);
+  line.Add(" l\r\n");
+  line.Repeat(right);
+  line.Add(' ');
+  const TppPDFLine::TSpan bottom = line.AddNumber(b.yB);
+  line.Add(" l\r\n");
+  for (const TppPDFLine::TSpan y : {bottom, top}) {
+    line.Repeat(left);
+    line.Add(' ');
+    line.Repeat(y);
+    line.Add(" l\r\n");
+  }
+  line.Add("W\r\nn");
   WriteBuiltLine();
 }
 

@@ -63,7 +63,7 @@ protected:
   TCanvas& Canvas();
   std::string Escaped(const std::string& aText) const { return TppPDFUtils::EscapeText(aText); }
   std::string FontLine(const std::string& aName) const;
-  void AppendFontLine(std::string& aLine, const std::string& aName) const;
+  void AppendFontLine(TppPDFLine& aLine, const std::string& aName) const;
   // When the embedded face of a Big5 text's font is not the report font's own, the own face draws
   // the single bytes through the WinAnsi font of that name.
   void ChoosePlainFont(const TppPDFFont& aFont, const std::string& aName, bool aTrueType);

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,43 @@ struct TppPDFBox {
   int32_t Left = 0, Height = 0, Width = 0, Bottom = 0;
 };
 
+// Operators built in place before they are written in one piece: numbers and texts appended
+// without temporaries, its memory kept for the next line.
+class TppPDFLine {
+public:
+  // Where a part of the line lies, to repeat it.
+  struct TSpan {
+    size_t At = 0, Size = 0;
+  };
+
+  void Clear() { FSize = 0; }
+  std::string_view Text() const { return {FData.get(), FSize}; }
+  void Add(char aChar) {
+    *Room(1) = aChar;
+    ++FSize;
+  }
+  void Add(std::string_view aText) {
+    std::memcpy(Room(aText.size()), aText.data(), aText.size());
+    FSize += aText.size();
+  }
+  TSpan AddNumber(double aValue);
+  // Adds a part written before.
+  void Repeat(TSpan aSpan);
+  // A backslash before every "(", ")" and "\".
+  void AddEscaped(std::string_view aText);
+
+private:
+  // Space for aCount more bytes at the end.
+  char* Room(size_t aCount) {
+    if (FSize + aCount > FCapacity) Grow(FSize + aCount);
+    return FData.get() + FSize;
+  }
+  void Grow(size_t aCapacity);
+
+  std::unique_ptr<char[]> FData;
+  size_t FSize = 0, FCapacity = 0;
+};
+
 // Class-level routines shared by the PDF objects and renderers.
 class TppPDFUtils {
 public:
@@ -29,11 +68,17 @@ public:
   // One to five decimals, "." whatever the locale: 0 gives 0.0, -250 gives -250.0.
   static std::string FormatNumber(double aValue);
   static void AppendNumber(std::string& aText, double aValue);
+  // The room PutNumber may take: the fixed-point text of the largest double.
+  static constexpr size_t kNumberRoom = 400;
+  // FormatNumber's text written at aOut; the end of it.
+  static char* PutNumber(char* aOut, double aValue);
   static void WriteLine(TStream& aStream, std::string_view aText);
   static void WriteText(TStream& aStream, std::string_view aText);
   // A backslash before every "(", ")" and "\": the text of a PDF string, bytes otherwise unchanged.
   static std::string EscapeText(std::string_view aText);
   static void AppendEscaped(std::string& aText, std::string_view aSource);
+  // The escaped text written at aOut, which has room for twice its bytes; the end of it.
+  static char* PutEscaped(char* aOut, std::string_view aText);
   // Replaces the buffer's content by its zlib stream at the level.
   static void Compress(TMemoryStream& aBuffer, TppCompressionLevel aLevel);
   // Copies the whole buffer to the stream; EWriteError when the stream takes less.
