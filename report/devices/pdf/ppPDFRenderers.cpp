@@ -23,28 +23,33 @@ void TppPDFRenderer::ShareSetup(TppPDFRenderer& aOther) const {
 }
 
 void TppPDFRenderer::WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator) {
-  FLine.Clear();
+  TppPDFLine& line = NewLine();
   for (double number : aNumbers) {
-    FLine.AddNumber(number);
-    FLine.Add(' ');
+    line.AddNumber(number);
+    line.Add(' ');
   }
-  FLine.Add(aOperator);
+  line.Add(aOperator);
   WriteBuiltLine();
 }
 
 void TppPDFRenderer::WriteString(std::string_view aText, std::string_view aOperator) {
-  FLine.Clear();
-  FLine.Add('(');
-  FLine.AddEscaped(aText);
-  FLine.Add(") ");
-  FLine.Add(aOperator);
+  TppPDFLine& line = NewLine();
+  line.Add('(');
+  line.AddEscaped(aText);
+  line.Add(") ");
+  line.Add(aOperator);
   WriteBuiltLine();
 }
 
 void TppPDFRenderer::WriteBuiltLine() {
   FLine.Add("\r\n");
-  const std::string_view line = FLine.Text();
-  FStream->Write(line.data(), static_cast<int64_t>(line.size()));
+  if (!FHolding) Release();
+}
+
+void TppPDFRenderer::Release() {
+  FHolding = false;
+  const std::string_view lines = FLine.Text();
+  FStream->Write(lines.data(), static_cast<int64_t>(lines.size()));
 }
 
 TppPDFRenderer::TBox TppPDFRenderer::BoxOf(const TppDrawCommand& aCommand) const {

@@ -253,6 +253,7 @@ double TppPDFRendererCustomText::GetLineHeight() const {
 }
 
 void TppPDFRendererCustomText::BeginText() {
+  Hold();
   WriteLine("q");
   if (!FText->GetTransparent()) WriteBackground();
   if (!FText->GetAutoSize() && !FText->GetIsMemo()) WriteClip();
@@ -322,6 +323,7 @@ TppPDFBox TppPDFRendererCustomText::CalcTextExtent() {
 
 void TppPDFRendererCustomText::EndText() {
   WriteLine("Q");
+  Release();
   if (FText->GetBorder()->GetVisible())
     U::DrawBorder(*FStream, *FText->GetBorder(), FText->GetAutoSize() ? CalcTextExtent() : Box(), FPageHeight);
 }

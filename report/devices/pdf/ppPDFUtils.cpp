@@ -53,24 +53,15 @@ char* PutPair(char* aOut, uint32_t aValue) {
   return aOut + 2;
 }
 
-// The decimal digits of a whole number below 10^10.
+// The decimal digits of a whole number below 10^10, written from the last one back.
 char* PutWhole(char* aOut, uint64_t aValue) {
-  char digits[10];
-  char* start = digits + sizeof digits;
-  while (aValue >= 100) {
-    start -= 2;
-    PutPair(start, static_cast<uint32_t>(aValue % 100));
-    aValue /= 100;
-  }
-  if (aValue >= 10) {
-    start -= 2;
-    PutPair(start, static_cast<uint32_t>(aValue));
-  } else {
-    *--start = static_cast<char>('0' + aValue);
-  }
-  const auto n = static_cast<size_t>(digits + sizeof digits - start);
-  std::memcpy(aOut, start, n);
-  return aOut + n;
+  int digits = 1;
+  for (uint64_t limit = 10; digits < 10 && aValue >= limit; limit *= 10) ++digits;
+  char* end = aOut + digits;
+  char* at = end;
+  for (; aValue >= 10; aValue /= 100) PutPair(at -= 2, static_cast<uint32_t>(aValue % 100));
+  if (at > aOut) *aOut = static_cast<char>('0' + aValue);
+  return end;
 }
 
 }  // namespace
