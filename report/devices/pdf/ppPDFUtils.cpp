@@ -99,8 +99,22 @@ void TppPDFLine::Grow(size_t aCapacity) {
 }
 
 TppPDFLine::TSpan TppPDFLine::AddNumber(double aValue) {
+  if (!FNumberTexts) FNumberTexts = std::make_unique<TNumberText[]>(size_t{1} << kNumberTextBits);
+  uint64_t bits;
+  std::memcpy(&bits, &aValue, sizeof bits);
+  TNumberText& known = FNumberTexts[(bits * 0x9E3779B97F4A7C15u) >> (64 - kNumberTextBits)];
   char* start = Room(TppPDFUtils::kNumberRoom);
-  const TSpan span{FSize, static_cast<size_t>(TppPDFUtils::PutNumber(start, aValue) - start)};
+  TSpan span{FSize, known.Size};
+  if (known.Size != 0 && known.Bits == bits) {
+    std::memcpy(start, known.Text, sizeof known.Text);
+  } else {
+    span.Size = static_cast<size_t>(TppPDFUtils::PutNumber(start, aValue) - start);
+    if (span.Size <= sizeof known.Text) {
+      known.Bits = bits;
+      known.Size = static_cast<uint8_t>(span.Size);
+      std::memcpy(known.Text, start, span.Size);
+    }
+  }
   FSize += span.Size;
   return span;
 }

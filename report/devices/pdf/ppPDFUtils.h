@@ -38,6 +38,8 @@ public:
     std::memcpy(Room(aText.size()), aText.data(), aText.size());
     FSize += aText.size();
   }
+  // A page's texts stand in rows and columns: the same edges come again and again, and the
+  // texts of recent numbers are kept.
   TSpan AddNumber(double aValue);
   // Adds a part written before.
   void Repeat(TSpan aSpan);
@@ -52,8 +54,17 @@ private:
   }
   void Grow(size_t aCapacity);
 
+  // A recent number's text, by the number's bits.
+  struct TNumberText {
+    uint64_t Bits = 0;
+    uint8_t Size = 0;  // 0: none yet
+    char Text[23];
+  };
+  static constexpr int kNumberTextBits = 8;  // 256 of them
+
   std::unique_ptr<char[]> FData;
   size_t FSize = 0, FCapacity = 0;
+  std::unique_ptr<TNumberText[]> FNumberTexts;  // made on the first number
 };
 
 // Class-level routines shared by the PDF objects and renderers.

@@ -47,6 +47,20 @@ TEST(PDFUtils, LineRepeatsItsPartsWhileItGrows) {
   EXPECT_EQ(line.Text(), "-25000000000.0");
 }
 
+TEST(PDFUtils, LineNumbersMetAgainReadAsFormatted) {
+  // Kept texts of recent numbers: each number, in turn with many others, reads as formatted.
+  TppPDFLine line;
+  std::string expected;
+  for (int round = 0; round < 3; ++round)
+    for (int i = -600; i <= 600; ++i) {
+      const double value = i * 1.37 + 0.000004 * round;
+      line.AddNumber(value);
+      line.Add(' ');
+      expected += U::FormatNumber(value) + " ";
+    }
+  EXPECT_EQ(line.Text(), expected);
+}
+
 TEST(PDFUtils, EscapingTouchesOnlyParenthesesAndBackslashes) {
   EXPECT_EQ(U::EscapeText("Total (a\\b)"), "Total \\(a\\\\b\\)");
   // A Big5 trail byte 0x5C is a backslash to the string syntax; 0xFB and 0xFC stay as they are.
