@@ -161,6 +161,7 @@ void TppPDFRendererCustomText::Render() {
   FUse = &use;
   FMetrics = use.Metrics;
   const bool doubleByte = NeedsCIDFont();
+  FDoubleByte = doubleByte;
   if (doubleByte)
     FPDFFontName = TppPDFCIDFont::NameFor(use.PDFName);
   else
@@ -188,19 +189,7 @@ void TppPDFRendererCustomText::ChoosePlainFont(const TppPDFFont& aFont, const st
 }
 
 std::string TppPDFRendererCustomText::FontLine(const std::string& aName) const {
-  TppPDFLine line;
-  AppendFontLine(line, aName);
-  return std::string(line.Text());
-}
-
-void TppPDFRendererCustomText::AppendFontLine(TppPDFLine& aLine, const std::string& aName) const {
-  char size[16];
-  char* end = std::to_chars(size, size + sizeof size, std::abs(FText->GetFont()->GetSize())).ptr;
-  aLine.Add('/');
-  aLine.Add(aName);
-  aLine.Add(' ');
-  aLine.Add(std::string_view(size, static_cast<size_t>(end - size)));
-  aLine.Add(" Tf");
+  return "/" + aName + " " + std::to_string(std::abs(FText->GetFont()->GetSize())) + " Tf";
 }
 
 std::string TppPDFRendererCustomText::ShowText(const std::string& aText) const {
@@ -258,11 +247,9 @@ void TppPDFRendererCustomText::BeginText() {
   if (!FText->GetTransparent()) WriteBackground();
   if (!FText->GetAutoSize() && !FText->GetIsMemo()) WriteClip();
   WriteMatrix();
-  TppPDFLine& line = NewLine();
-  line.Add(FFontColor);
-  line.Add(" rg\r\nBT\r\n");
-  AppendFontLine(line, FPDFFontName);
-  WriteBuiltLine();
+  std::string& opening = FUse->Openings[FDoubleByte];
+  if (opening.empty()) opening = FFontColor + " rg\r\nBT\r\n" + FontLine(FPDFFontName);
+  WriteLine(opening);
 }
 
 void TppPDFRendererCustomText::WriteBackground() {

@@ -120,8 +120,17 @@ TppPDFLine::TSpan TppPDFLine::AddNumber(double aValue) {
 }
 
 void TppPDFLine::Repeat(TSpan aSpan) {
-  char* end = Room(aSpan.Size);  // before the source is read: the room may move the line
-  std::memcpy(end, FData.get() + aSpan.At, aSpan.Size);
+  // A number's text is short: copied as a block of fixed size, the bytes past it read from the
+  // line's memory (made zeroed) and overwritten later.
+  constexpr size_t kShort = sizeof(TNumberText::Text);
+  char* end = Room(std::max(aSpan.Size, kShort));  // before the source is read: the room may move the line
+  if (aSpan.Size <= kShort) {
+    char block[kShort];
+    std::memcpy(block, FData.get() + aSpan.At, kShort);
+    std::memcpy(end, block, kShort);
+  } else {
+    std::memcpy(end, FData.get() + aSpan.At, aSpan.Size);
+  }
   FSize += aSpan.Size;
 }
 
