@@ -263,27 +263,20 @@ void TppPDFRendererCustomText::WriteBackground() {
 
 void TppPDFRendererCustomText::WriteClip() {
   const TBox b = BoxOf(*FText);
-  // The path around the box: each edge's number is formatted once.
+  const double xR = b.xR - 0.5;
+  // The path around the box: the line keeps each edge's text after its first use.
   TppPDFLine& line = NewLine();
-  const TppPDFLine::TSpan left = line.AddNumber(b.xL);
-  line.Add(' ');
-  const TppPDFLine::TSpan top = line.AddNumber(b.yT);
-  line.Add(" m\r\n");
-  const TppPDFLine::TSpan right = line.AddNumber(b.xR - 0.5);
-  line.Add(' ');
-  line.Repeat(top);
-  line.Add(" l\r\n");
-  line.Repeat(right);
-  line.Add(' ');
-  const TppPDFLine::TSpan bottom = line.AddNumber(b.yB);
-  line.Add(" l\r\n");
-  for (const TppPDFLine::TSpan y : {bottom, top}) {
-    line.Repeat(left);
+  auto point = [&](double x, double y, std::string_view aOperator) {
+    line.AddNumber(x);
     line.Add(' ');
-    line.Repeat(y);
-    line.Add(" l\r\n");
-  }
-  line.Add("W\r\nn");
+    line.AddNumber(y);
+    line.Add(aOperator);
+  };
+  point(b.xL, b.yT, " m\r\n");
+  point(xR, b.yT, " l\r\n");
+  point(xR, b.yB, " l\r\n");
+  point(b.xL, b.yB, " l\r\n");
+  point(b.xL, b.yT, " l\r\nW\r\nn");
   WriteBuiltLine();
 }
 

@@ -98,40 +98,25 @@ void TppPDFLine::Grow(size_t aCapacity) {
   FCapacity = capacity;
 }
 
-TppPDFLine::TSpan TppPDFLine::AddNumber(double aValue) {
+void TppPDFLine::AddNumber(double aValue) {
   if (!FNumberTexts) FNumberTexts = std::make_unique<TNumberText[]>(size_t{1} << kNumberTextBits);
   uint64_t bits;
   std::memcpy(&bits, &aValue, sizeof bits);
   TNumberText& known = FNumberTexts[(bits * 0x9E3779B97F4A7C15u) >> (64 - kNumberTextBits)];
   char* start = Room(TppPDFUtils::kNumberRoom);
-  TSpan span{FSize, known.Size};
   if (known.Size != 0 && known.Bits == bits) {
+    // Copied as a block of fixed size: the bytes past the text are overwritten later.
     std::memcpy(start, known.Text, sizeof known.Text);
-  } else {
-    span.Size = static_cast<size_t>(TppPDFUtils::PutNumber(start, aValue) - start);
-    if (span.Size <= sizeof known.Text) {
-      known.Bits = bits;
-      known.Size = static_cast<uint8_t>(span.Size);
-      std::memcpy(known.Text, start, span.Size);
-    }
+    FSize += known.Size;
+    return;
   }
-  FSize += span.Size;
-  return span;
-}
-
-void TppPDFLine::Repeat(TSpan aSpan) {
-  // A number's text is short: copied as a block of fixed size, the bytes past it read from the
-  // line's memory (made zeroed) and overwritten later.
-  constexpr size_t kShort = sizeof(TNumberText::Text);
-  char* end = Room(std::max(aSpan.Size, kShort));  // before the source is read: the room may move the line
-  if (aSpan.Size <= kShort) {
-    char block[kShort];
-    std::memcpy(block, FData.get() + aSpan.At, kShort);
-    std::memcpy(end, block, kShort);
-  } else {
-    std::memcpy(end, FData.get() + aSpan.At, aSpan.Size);
+  const auto size = static_cast<size_t>(TppPDFUtils::PutNumber(start, aValue) - start);
+  if (size <= sizeof known.Text) {
+    known.Bits = bits;
+    known.Size = static_cast<uint8_t>(size);
+    std::memcpy(known.Text, start, size);
   }
-  FSize += aSpan.Size;
+  FSize += size;
 }
 
 void TppPDFLine::AddEscaped(std::string_view aText) {

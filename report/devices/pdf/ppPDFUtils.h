@@ -23,11 +23,6 @@ struct TppPDFBox {
 // without temporaries, its memory kept for the next line.
 class TppPDFLine {
 public:
-  // Where a part of the line lies, to repeat it.
-  struct TSpan {
-    size_t At = 0, Size = 0;
-  };
-
   void Clear() { FSize = 0; }
   std::string_view Text() const { return {FData.get(), FSize}; }
   void Add(char aChar) {
@@ -40,9 +35,7 @@ public:
   }
   // A page's texts stand in rows and columns: the same edges come again and again, and the
   // texts of recent numbers are kept.
-  TSpan AddNumber(double aValue);
-  // Adds a part written before.
-  void Repeat(TSpan aSpan);
+  void AddNumber(double aValue);
   // A backslash before every "(", ")" and "\".
   void AddEscaped(std::string_view aText);
 

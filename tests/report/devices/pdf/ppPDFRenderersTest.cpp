@@ -33,18 +33,16 @@ TEST(PDFUtils, NumberTextHasOneToFiveDecimalsWhateverTheValue) {
   for (const auto& [value, text] : cases) EXPECT_EQ(U::FormatNumber(value), text) << value;
 }
 
-TEST(PDFUtils, LineRepeatsItsPartsWhileItGrows) {
+TEST(PDFUtils, LineKeepsItsTextWhileItGrows) {
   TppPDFLine line;
-  const TppPDFLine::TSpan number = line.AddNumber(-12.345678);
+  line.AddNumber(-12.345678);
   line.Add(' ');
   line.AddEscaped("(a\\b)");
   const std::string longText(5000, 'x');
   line.Add(longText);  // the line moves to more memory
-  line.Repeat(number);
-  EXPECT_EQ(line.Text(), "-12.34568 \\(a\\\\b\\)" + longText + "-12.34568");
-  line.Clear();
+  line.AddNumber(-12.345678);
   line.AddNumber(-2.5e10);
-  EXPECT_EQ(line.Text(), "-25000000000.0");
+  EXPECT_EQ(line.Text(), "-12.34568 \\(a\\\\b\\)" + longText + "-12.34568-25000000000.0");
 }
 
 TEST(PDFUtils, LineNumbersMetAgainReadAsFormatted) {
