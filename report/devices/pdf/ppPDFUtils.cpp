@@ -98,21 +98,13 @@ void TppPDFLine::Grow(size_t aCapacity) {
   FCapacity = capacity;
 }
 
-void TppPDFLine::AddNumber(double aValue) {
+void TppPDFLine::AddNewNumber(double aValue, uint64_t aBits) {
   if (!FNumberTexts) FNumberTexts = std::make_unique<TNumberText[]>(size_t{1} << kNumberTextBits);
-  uint64_t bits;
-  std::memcpy(&bits, &aValue, sizeof bits);
-  TNumberText& known = FNumberTexts[(bits * 0x9E3779B97F4A7C15u) >> (64 - kNumberTextBits)];
+  TNumberText& known = FNumberTexts[SlotOf(aBits)];
   char* start = Room(TppPDFUtils::kNumberRoom);
-  if (known.Size != 0 && known.Bits == bits) {
-    // Copied as a block of fixed size: the bytes past the text are overwritten later.
-    std::memcpy(start, known.Text, sizeof known.Text);
-    FSize += known.Size;
-    return;
-  }
   const auto size = static_cast<size_t>(TppPDFUtils::PutNumber(start, aValue) - start);
   if (size <= sizeof known.Text) {
-    known.Bits = bits;
+    known.Bits = aBits;
     known.Size = static_cast<uint8_t>(size);
     std::memcpy(known.Text, start, size);
   }
