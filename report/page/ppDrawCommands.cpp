@@ -124,12 +124,6 @@ namespace {
 // sanitizer none are kept, so that a freed text stays poisoned.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t kKeptTextBlocks = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kKeptTextBlocks = 0;
-#else
-constexpr size_t kKeptTextBlocks = 1024;
-#endif
 #else
 constexpr size_t kKeptTextBlocks = 1024;
 #endif
