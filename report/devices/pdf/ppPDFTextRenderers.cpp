@@ -1,7 +1,6 @@
 #include "report/devices/pdf/ppPDFTextRenderers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <optional>
