@@ -15,6 +15,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
 #include "platform/graphics/FontEngine.h"
+#include "report/devices/ppReportTextFileDevice.h"
 #include "report/model/ppPrinterList.h"
 #include "report/ppRegisterAll.h"
 
@@ -102,7 +103,8 @@ public:
   TReadAhead()
       : FThread([this] {
           try {
-            FontEngine::Prepare();
+            // The text file, the export's usual output, measures its grid in the cell font.
+            FontEngine::Prepare({TppReportTextFileDevice::CellFontName()});
             if (WaitForAttach()) ppGetPrinterList();
           } catch (...) {
           }
