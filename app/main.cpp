@@ -1,9 +1,6 @@
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,51 +90,39 @@ void HandleStopSignals() {
 }
 
 // The fonts' configuration and the printers take tens of milliseconds to read:
-// a thread reads them while the bill is fetched, and whoever needs them first
-// waits for them. A failure is left for that caller to meet and report.
-// The printers wait until the database is attached: loading the printing
-// system's libraries holds the dynamic loader, which the attach needs for its
-// own libraries, so the two side by side take longer than one after the other.
+// two threads read them while the bill is fetched, and whoever needs them first
+// waits for them. A failure is left for that caller to meet and report. They
+// start once the database is attached: the attach, the longest step, takes
+// measurably longer beside them (loading the printing system's libraries holds
+// the dynamic loader, which the attach needs for its own).
 class TReadAhead {
 public:
-  TReadAhead()
-      : FThread([this] {
-          try {
-            // The text file, the export's usual output, measures its grid in the cell font.
-            FontEngine::Prepare({TppReportTextFileDevice::CellFontName()});
-            if (WaitForAttach()) ppGetPrinterList();
-          } catch (...) {
-          }
-        }) {}
+  TReadAhead() = default;
   ~TReadAhead() {
-    Release(false);
-    FThread.join();
+    for (std::thread* thread : {&FFonts, &FPrinters})
+      if (thread->joinable()) thread->join();
   }
   TReadAhead(const TReadAhead&) = delete;
   TReadAhead& operator=(const TReadAhead&) = delete;
 
-  // The database is attached: the printers may be read now.
-  void Attached() { Release(true); }
-
-private:
-  std::mutex FLock;
-  std::condition_variable FReleased;
-  std::optional<bool> FReadPrinters;
-  std::thread FThread;
-
-  void Release(bool readPrinters) {
-    {
-      std::lock_guard guard(FLock);
-      if (!FReadPrinters) FReadPrinters = readPrinters;
-    }
-    FReleased.notify_one();
+  void Start() {
+    // The text file, the export's usual output, measures its grid in the cell font.
+    FFonts = Read([] { FontEngine::Prepare({TppReportTextFileDevice::CellFontName()}); });
+    FPrinters = Read([] { ppGetPrinterList(); });
   }
 
-  // False when the program ends before an attach: nobody needs the printers.
-  bool WaitForAttach() {
-    std::unique_lock guard(FLock);
-    FReleased.wait(guard, [this] { return FReadPrinters.has_value(); });
-    return *FReadPrinters;
+private:
+  std::thread FFonts;
+  std::thread FPrinters;
+
+  template <class F>
+  static std::thread Read(F read) {
+    return std::thread([read] {
+      try {
+        read();
+      } catch (...) {
+      }
+    });
   }
 };
 
@@ -178,7 +163,7 @@ int main(int argc, char** argv) {
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
   TFormQuillet form(nullptr, settings);
   if (!Run([&] { form.Load(TFormQuillet::DesignBillObserved(args)); })) return ExitFailed;
-  readAhead.Attached();
+  readAhead.Start();
   // A failed start-up leaves design values in the form: an export asked for on
   // the command line would print the wrong bill, so it does not run.
   const bool created = Run([&] { form.FormCreate(args); });
