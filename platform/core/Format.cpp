@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,15 +28,16 @@ void StripTrailingZeros(TFloatRec& rec) {
 
 // Digits and exponent of a plain decimal text "123.4500" (no sign).
 void ParseFixed(std::string_view text, TFloatRec& rec) {
-  std::size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string digits(whole);
-  if (point != std::string_view::npos) digits.append(text.substr(point + 1));
-  int exponent = static_cast<int>(whole.size());
-  std::size_t lead = 0;
-  while (lead < digits.size() && digits[lead] == '0') ++lead;
-  rec.Digits = digits.substr(lead);
-  rec.Exponent = exponent - static_cast<int>(lead);
+  const std::size_t point = text.find('.');
+  const std::size_t whole = point == std::string_view::npos ? text.size() : point;
+  int lead = 0;
+  rec.Digits.clear();
+  for (char c : text) {
+    if (c == '.') continue;
+    if (rec.Digits.empty() && c == '0') ++lead;
+    else rec.Digits.push_back(c);
+  }
+  rec.Exponent = static_cast<int>(whole) - lead;
   StripTrailingZeros(rec);
 }
 
@@ -52,6 +56,69 @@ TFloatRec CurrSource(const void* value, int precision, int decimals) {
     decimals = std::min(decimals, precision - exact.Exponent);
   }
   return CurrToDecimal(c, decimals);
+}
+
+constexpr uint64_t kPowersOf10[] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000};
+
+// Whether FloatToDecimal rounds the value at the decimal place without first
+// making its digits to `precision` places: below 10^k, k = precision -
+// decimals - 2, those digits have at most k + 1 places before the point.
+bool FixedRoundingCertain(double magnitude, int precision, int decimals) {
+  const int k = precision - decimals - 2;
+  return decimals >= 0 && k >= 0 && magnitude < static_cast<double>(kPowersOf10[k]);
+}
+
+// A finite non-negative value below 10^16 / 10^decimals rounded to `decimals`
+// places, ties to even, in units of 10^-decimals. Exact: the double is m * 2^e,
+// and m * 10^decimals stays below 2^107.
+uint64_t ScaledRound(double magnitude, int decimals) {
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int field = static_cast<int>(bits >> 52) & 0x7FF;
+  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+  int exponent = -1074;  // subnormal
+  if (field != 0) {
+    mantissa |= uint64_t(1) << 52;
+    exponent = field - 1075;
+  }
+  using U128 = unsigned __int128;
+  const U128 product = static_cast<U128>(mantissa) * kPowersOf10[decimals];
+  if (exponent >= 0) return static_cast<uint64_t>(product << exponent);
+  const int shift = -exponent;
+  if (shift >= 128) return 0;  // below half a unit
+  uint64_t units = static_cast<uint64_t>(product >> shift);
+  const U128 rest = product - (static_cast<U128>(units) << shift);
+  const U128 half = static_cast<U128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (units & 1))) ++units;
+  return units;
+}
+
+// The digits and exponent of units * 10^-decimals.
+void ScaledDigits(uint64_t units, int decimals, TFloatRec& rec) {
+  rec.Digits.clear();
+  rec.Exponent = 0;
+  if (units == 0) return;
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, units).ptr;
+  rec.Digits.assign(buffer, end);
+  rec.Exponent = static_cast<int>(end - buffer) - decimals;
+  StripTrailingZeros(rec);
 }
 
 bool IsZero(const TFloatRec& rec) { return rec.Digits.empty() && rec.Exponent < kInfExponent; }
@@ -179,9 +246,17 @@ std::string FloatTextF(TDecimalSource source, const void* value, TFloatFormat fo
 
 // ---------------------------------------------------------------- numeric patterns
 
-// Splits a pattern into its ";" sections, leaving quoted texts and double-byte characters whole.
-std::vector<std::string_view> PatternSections(std::string_view format) {
-  std::vector<std::string_view> sections;
+// The first three ";" sections of a pattern (the positive, negative and zero
+// ones; what follows a third ";" is never read), leaving quoted texts and
+// double-byte characters whole.
+struct TPatternSections {
+  std::string_view Part[3];
+  std::size_t Count = 0;
+  bool Has(std::size_t n) const { return Count > n && !Part[n].empty(); }
+};
+
+TPatternSections PatternSections(std::string_view format) {
+  TPatternSections sections;
   std::size_t start = 0, i = 0;
   while (i < format.size()) {
     char c = format[i];
@@ -191,12 +266,13 @@ std::vector<std::string_view> PatternSections(std::string_view format) {
       continue;
     }
     if (c == ';') {
-      sections.push_back(format.substr(start, i - start));
+      sections.Part[sections.Count++] = format.substr(start, i - start);
+      if (sections.Count == 3) return sections;
       start = i + 1;
     }
     i = NextCharIndex(format, i);
   }
-  sections.push_back(format.substr(start));
+  sections.Part[sections.Count++] = format.substr(start);
   return sections;
 }
 
@@ -289,7 +365,7 @@ public:
       }
       ++i;
     }
-    return FOut;
+    return std::move(FOut);
   }
 
 private:
@@ -335,24 +411,23 @@ private:
 
 std::string FormatPattern(std::string_view format, TDecimalSource source, const void* value, int sign,
                           std::string (*general)(const void*, const TFormatSettings&), const TFormatSettings& fs) {
-  std::vector<std::string_view> sections = PatternSections(format);
-  auto has = [&](std::size_t n) { return sections.size() > n && !sections[n].empty(); };
+  const TPatternSections sections = PatternSections(format);
   std::size_t chosen = 0;
-  if (sign == 0 && has(2)) chosen = 2;
-  else if (sign < 0 && has(1)) chosen = 1;
-  if (sections[chosen].empty()) return general(value, fs);
+  if (sign == 0 && sections.Has(2)) chosen = 2;
+  else if (sign < 0 && sections.Has(1)) chosen = 1;
+  if (sections.Part[chosen].empty()) return general(value, fs);
 
-  TPatternInfo info = AnalysePattern(sections[chosen]);
+  TPatternInfo info = AnalysePattern(sections.Part[chosen]);
   TFloatRec rec = info.Scientific ? source(value, std::max(1, info.IntPlaces + info.DecPlaces), 9999)
                                   : source(value, kMaxPrecision, info.DecPlaces);
   if (rec.Exponent >= kInfExponent) return general(value, fs);
-  if (IsZero(rec) && sign != 0 && has(2)) {
+  if (IsZero(rec) && sign != 0 && sections.Has(2)) {
     // A value that rounds to zero shows as zero.
     chosen = 2;
-    info = AnalysePattern(sections[2]);
+    info = AnalysePattern(sections.Part[2]);
   }
   bool minus = chosen == 0 && sign < 0 && !IsZero(rec);
-  std::string out = TPatternWriter(info, rec, fs).Write(sections[chosen]);
+  std::string out = TPatternWriter(info, rec, fs).Write(sections.Part[chosen]);
   return minus ? "-" + out : out;
 }
 
@@ -555,6 +630,10 @@ TFloatRec FloatToDecimal(double value, int precision, int decimals) {
   if (value == 0) return rec;
   double magnitude = std::fabs(value);
   precision = std::clamp(precision, 1, kMaxPrecision);
+  if (FixedRoundingCertain(magnitude, precision, decimals)) {
+    ScaledDigits(ScaledRound(magnitude, decimals), decimals, rec);
+    return rec;
+  }
   char buffer[64];
   auto sci = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision - 1);
   std::string_view text(buffer, sci.ptr - buffer);
