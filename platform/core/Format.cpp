@@ -123,23 +123,28 @@ void ScaledDigits(uint64_t units, int decimals, TFloatRec& rec) {
 
 bool IsZero(const TFloatRec& rec) { return rec.Digits.empty() && rec.Exponent < kInfExponent; }
 
-// The digits before the point ("" when there are none).
-std::string IntegerDigits(const TFloatRec& rec) {
-  if (rec.Exponent <= 0) return {};
-  std::string digits = rec.Digits.substr(0, std::min<std::size_t>(rec.Digits.size(), rec.Exponent));
-  digits.append(rec.Exponent - digits.size(), '0');
-  return digits;
+// The digits before the point ("" when there are none) of digits whose point
+// is `exponent` places from their start.
+std::string IntegerDigits(std::string_view digits, int exponent) {
+  if (exponent <= 0) return {};
+  std::string whole(digits.substr(0, std::min<std::size_t>(digits.size(), exponent)));
+  whole.append(exponent - whole.size(), '0');
+  return whole;
 }
 
+std::string IntegerDigits(const TFloatRec& rec) { return IntegerDigits(rec.Digits, rec.Exponent); }
+
 // Exactly count digits after the point.
-std::string FractionDigits(const TFloatRec& rec, int count) {
-  std::string out;
+std::string FractionDigits(std::string_view digits, int exponent, int count) {
+  std::string out(static_cast<std::size_t>(std::max(count, 0)), '0');
   for (int i = 0; i < count; ++i) {
-    int index = rec.Exponent + i;
-    out.push_back(index >= 0 && index < static_cast<int>(rec.Digits.size()) ? rec.Digits[index] : '0');
+    const int index = exponent + i;
+    if (index >= 0 && index < static_cast<int>(digits.size())) out[i] = digits[index];
   }
   return out;
 }
+
+std::string FractionDigits(const TFloatRec& rec, int count) { return FractionDigits(rec.Digits, rec.Exponent, count); }
 
 std::string GroupThousands(const std::string& digits, char separator) {
   std::string out;
@@ -323,12 +328,13 @@ class TPatternWriter {
 public:
   TPatternWriter(const TPatternInfo& info, const TFloatRec& rec, const TFormatSettings& fs)
       : FInfo(info), FSettings(fs) {
-    if (info.Scientific && !IsZero(rec)) FExponent = rec.Exponent - info.IntPlaces;
-    TFloatRec shifted = rec;
-    if (info.Scientific && !IsZero(rec)) shifted.Exponent = info.IntPlaces;
-    FWhole = IntegerDigits(shifted);
+    // An exponent moves the point to just after the integer placeholders.
+    const bool shifted = info.Scientific && !IsZero(rec);
+    if (shifted) FExponent = rec.Exponent - info.IntPlaces;
+    const int point = shifted ? info.IntPlaces : rec.Exponent;
+    FWhole = IntegerDigits(rec.Digits, point);
     if (static_cast<int>(FWhole.size()) < info.MinInt) FWhole.insert(0, info.MinInt - FWhole.size(), '0');
-    FFraction = FractionDigits(shifted, info.DecPlaces);
+    FFraction = FractionDigits(rec.Digits, point, info.DecPlaces);
     FShownDec = info.DecPlaces;
     while (FShownDec > info.MinDec && FFraction[FShownDec - 1] == '0') --FShownDec;
   }
@@ -428,7 +434,8 @@ std::string FormatPattern(std::string_view format, TDecimalSource source, const 
   }
   bool minus = chosen == 0 && sign < 0 && !IsZero(rec);
   std::string out = TPatternWriter(info, rec, fs).Write(sections.Part[chosen]);
-  return minus ? "-" + out : out;
+  if (minus) out.insert(out.begin(), '-');
+  return out;
 }
 
 std::string GeneralFloat(const void* value, const TFormatSettings& fs) {
