@@ -145,10 +145,11 @@ void TppCommunicator::SendEventNotify(TppCommunicator* sender, TppEventID eventI
 }
 
 bool TppCommunicator::HasListenerFor(TppEventID eventID) const {
-  const int number = ppEventNo(eventID);
-  if (!FListeners || number < 0 || number > 255) return false;
-  return std::any_of(FListeners->begin(), FListeners->end(),
-                     [&](const TppCommunicator* listener) { return listener->FEventMask.Contains(number); });
+  if (!FListeners) return false;
+  const int number = ppEventNo(eventID);  // masks hold no number outside 0..255
+  for (const TppCommunicator* listener : *FListeners)
+    if (listener->FEventMask.Contains(number)) return true;
+  return false;
 }
 
 void TppCommunicator::EventNotify(TppCommunicator* sender, TppEventID eventID, TraParamList* params) {
