@@ -126,7 +126,7 @@ void TppOutline::AddDrawCommandToPage() {
   UpdateComplete();
   // Pages generated again, and pages that add no bookmark, share one copy.
   if (FSnapshotRoot != FRootNode.get() || FSnapshotChanges != FRootNode->TreeChanges()) {
-    FSnapshot = TppOutlineSnapshot::Of(FRootNode.get());
+    FSnapshot = TppOutlineSnapshot::Of(FRootNode.get(), FSnapshot.Count() + 1);
     FSnapshotRoot = FRootNode.get();
     FSnapshotChanges = FRootNode->TreeChanges();
   }

@@ -112,9 +112,13 @@ void TppOutlineSnapshot::Collect(const TppOutlineNode& aSource, size_t aDepth, s
     }
     if (child->GetNodeType() == TppOutlineNodeType::ntPage) {
       const int32_t page = child->GetPageReference();
-      auto at = std::lower_bound(aPages.begin() + static_cast<std::ptrdiff_t>(aFirst), aPages.end(), page);
-      if (at != aPages.end() && *at == page) continue;
-      aPages.insert(at, page);
+      if (aPages.size() == aFirst || aPages.back() < page) {
+        aPages.push_back(page);  // pages mostly come in order
+      } else {
+        auto at = std::lower_bound(aPages.begin() + static_cast<std::ptrdiff_t>(aFirst), aPages.end(), page);
+        if (at != aPages.end() && *at == page) continue;
+        aPages.insert(at, page);
+      }
     }
     aEntries.push_back({child->GetCaption(), child->GetNodeType(), child->GetPageReference(), aDepth});
     const size_t mark = aPages.size();
@@ -123,10 +127,11 @@ void TppOutlineSnapshot::Collect(const TppOutlineNode& aSource, size_t aDepth, s
   }
 }
 
-TppOutlineSnapshot TppOutlineSnapshot::Of(const TppOutlineNode* aSource) {
+TppOutlineSnapshot TppOutlineSnapshot::Of(const TppOutlineNode* aSource, size_t aExpected) {
   TppOutlineSnapshot snapshot;
   if (!aSource || aSource->GetNodeType() != TppOutlineNodeType::ntRoot) return snapshot;
   std::vector<TEntry> entries;
+  entries.reserve(aExpected);
   entries.push_back({aSource->GetCaption(), aSource->GetNodeType(), aSource->GetPageReference(), 0});
   std::vector<int32_t> pages;
   Collect(*aSource, 1, entries, pages, 0);

@@ -78,8 +78,10 @@ public:
   // Only an ntRoot source is copied (else the snapshot is empty); inactive
   // nodes are left out with their children moved up, and a page node whose
   // parent already has one for the same page is skipped.
-  static TppOutlineSnapshot Of(const TppOutlineNode* aSource);
+  // aExpected: about how many bookmarks it will hold (the last copy's count, say).
+  static TppOutlineSnapshot Of(const TppOutlineNode* aSource, size_t aExpected = 0);
   bool Empty() const { return !FEntries || FEntries->empty(); }
+  size_t Count() const { return FEntries ? FEntries->size() : 0; }
   // The tree, which the caller owns; none for an empty snapshot.
   TppOutlineNode* Build() const;
 
