@@ -134,12 +134,18 @@ void TppCommunicator::SendEventNotify(TppCommunicator* sender, TppEventID eventI
   size_t position = 0;
   while (FListeners && position < FListeners->size()) {
     TppCommunicator* listener = (*FListeners)[position];
-    if (!changed || !visited.Contains(listener)) {
-      visited.Add(listener);
-      uint32_t changes = FListenerChanges;
-      if (listener->FEventMask.Contains(number)) listener->EventNotify(sender, eventID, params);
-      changed = changed || changes != FListenerChanges;
+    if (changed && visited.Contains(listener)) {
+      ++position;
+      continue;
     }
+    visited.Add(listener);
+    if (!listener->FEventMask.Contains(number)) {
+      ++position;  // nobody was called, so the list is as it was
+      continue;
+    }
+    const uint32_t changes = FListenerChanges;
+    listener->EventNotify(sender, eventID, params);
+    changed = changed || changes != FListenerChanges;
     if (FListeners && position < FListeners->size() && (*FListeners)[position] == listener) ++position;
   }
 }
