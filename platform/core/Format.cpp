@@ -5,6 +5,7 @@
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -415,22 +416,46 @@ private:
   bool FAfterPoint = false;
 };
 
+// A pattern split into its sections, each analysed.
+struct TParsedPattern {
+  std::string Format;
+  TPatternSections Sections;  // views into Format
+  TPatternInfo Info[3];
+};
+
+// A bill formats thousands of values with the same few patterns: each thread
+// keeps the last few it parsed. The answer stays valid until the thread's
+// next call.
+const TParsedPattern& ParsedPattern(std::string_view format) {
+  thread_local std::array<TParsedPattern, 4> recent;
+  thread_local std::size_t next = 0;
+  for (const TParsedPattern& parsed : recent)
+    if (parsed.Sections.Count > 0 && parsed.Format == format) return parsed;
+  TParsedPattern& parsed = recent[next];
+  next = (next + 1) % recent.size();
+  parsed.Format.assign(format);
+  parsed.Sections = PatternSections(parsed.Format);
+  for (std::size_t i = 0; i < parsed.Sections.Count; ++i) parsed.Info[i] = AnalysePattern(parsed.Sections.Part[i]);
+  return parsed;
+}
+
 std::string FormatPattern(std::string_view format, TDecimalSource source, const void* value, int sign,
                           std::string (*general)(const void*, const TFormatSettings&), const TFormatSettings& fs) {
-  const TPatternSections sections = PatternSections(format);
+  const TParsedPattern& pattern = ParsedPattern(format);
+  const TPatternSections& sections = pattern.Sections;
   std::size_t chosen = 0;
   if (sign == 0 && sections.Has(2)) chosen = 2;
   else if (sign < 0 && sections.Has(1)) chosen = 1;
   if (sections.Part[chosen].empty()) return general(value, fs);
 
-  TPatternInfo info = AnalysePattern(sections.Part[chosen]);
+  TPatternInfo info = pattern.Info[chosen];
   TFloatRec rec = info.Scientific ? source(value, std::max(1, info.IntPlaces + info.DecPlaces), 9999)
                                   : source(value, kMaxPrecision, info.DecPlaces);
   if (rec.Exponent >= kInfExponent) return general(value, fs);
   if (IsZero(rec) && sign != 0 && sections.Has(2)) {
     // A value that rounds to zero shows as zero.
     chosen = 2;
-    info = AnalysePattern(sections.Part[2]);
+    info = pattern.Info[2];
   }
   bool minus = chosen == 0 && sign < 0 && !IsZero(rec);
   std::string out = TPatternWriter(info, rec, fs).Write(sections.Part[chosen]);
