@@ -84,6 +84,13 @@ void TppRelative::FreeChildren() {
   FFreeingChildren = false;
 }
 
+std::vector<TppRelative*> TppRelative::TakeChildren() {
+  std::vector<TppRelative*> children = std::move(FChildren);
+  FChildren.clear();
+  for (TppRelative* child : children) child->FParent = nullptr;
+  return children;
+}
+
 int TppRelative::Position() const { return FParent ? FParent->IndexOfChild(this) : -1; }
 
 void TppRelative::SetPosition(int position) {

@@ -68,6 +68,9 @@ public:
 
 protected:
   void SetOrderedChildren(bool ordered) { FOrderedChildren = ordered; }
+  // Empties the list and clears each child's parent, telling neither: for a parent that frees
+  // them all at once, so that no child looks for itself in the list on its way out.
+  std::vector<TppRelative*> TakeChildren();
 
 private:
   void MoveToPosition(int requested);

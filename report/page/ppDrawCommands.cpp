@@ -1,6 +1,8 @@
 #include "report/page/ppDrawCommands.h"
 
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "platform/core/Filer.h"
 #include "platform/graphics/Metafile.h"
@@ -115,6 +117,54 @@ bool IsDateOrTime(TppVarType aVarType) {
 // TppDrawText
 
 TppDrawText::TppDrawText(TComponent* aOwner) : TppDrawCommand(aOwner) {}
+
+namespace {
+
+// Blocks of freed texts, kept for the next texts up to a page's worth. Under the address
+// sanitizer none are kept, so that a freed text stays poisoned.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kKeptTextBlocks = 0;
+#else
+constexpr size_t kKeptTextBlocks = 1024;
+#endif
+
+struct TTextBlocks {
+  std::mutex Lock;  // texts of background printing are freed on its thread
+  std::vector<void*> Blocks;
+};
+
+TTextBlocks& KeptTextBlocks() {
+  // Never destroyed: texts of static objects may be freed after the statics of this file.
+  static TTextBlocks* blocks = new TTextBlocks();
+  return *blocks;
+}
+
+}  // namespace
+
+void* TppDrawText::operator new(size_t aSize) {
+  if (aSize == sizeof(TppDrawText)) {
+    TTextBlocks& kept = KeptTextBlocks();
+    std::lock_guard guard(kept.Lock);
+    if (!kept.Blocks.empty()) {
+      void* block = kept.Blocks.back();
+      kept.Blocks.pop_back();
+      return block;
+    }
+  }
+  return ::operator new(aSize);
+}
+
+void TppDrawText::operator delete(void* aBlock, size_t aSize) {
+  if (aSize == sizeof(TppDrawText)) {
+    TTextBlocks& kept = KeptTextBlocks();
+    std::lock_guard guard(kept.Lock);
+    if (kept.Blocks.size() < kKeptTextBlocks) {
+      kept.Blocks.push_back(aBlock);
+      return;
+    }
+  }
+  ::operator delete(aBlock, aSize);
+}
 
 TStringList* TppDrawText::GetTabStopPositions() const {
   if (!FTabStopPositions) FTabStopPositions = std::make_unique<TStringList>();

@@ -30,6 +30,9 @@ class TppDrawText : public TppDrawCommand {
   DECLARE_CLASSINFO()
 public:
   explicit TppDrawText(TComponent* aOwner = nullptr);
+  // A report makes and frees texts by the ten thousand: the blocks of freed ones serve the next.
+  static void* operator new(size_t aSize);
+  static void operator delete(void* aBlock, size_t aSize);
 
   using TPersistent::Assign;
   void Assign(const TPersistent* aSource) override;

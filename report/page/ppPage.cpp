@@ -212,9 +212,11 @@ void TppPage::Erase(std::vector<TppDrawCommand*>& aList, const TppDrawCommand* a
 TppDrawCommand* TppPage::DrawCommands(int aIndex) const { return static_cast<TppDrawCommand*>(ChildAt(aIndex)); }
 
 void TppPage::FreeDrawCommands() {
-  FreeChildren();
+  // Last first, as FreeChildren frees: a page holds thousands of commands.
   FPendingDrawCommands.clear();
   FClickableDrawCommands.clear();
+  const std::vector<TppRelative*> commands = TakeChildren();
+  for (auto it = commands.rbegin(); it != commands.rend(); ++it) delete *it;
 }
 
 void TppPage::Clear() {

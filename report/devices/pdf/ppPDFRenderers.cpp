@@ -23,26 +23,33 @@ void TppPDFRenderer::ShareSetup(TppPDFRenderer& aOther) const {
 }
 
 void TppPDFRenderer::WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator) {
-  FLine.clear();
+  TppPDFLine& line = NewLine();
   for (double number : aNumbers) {
-    U::AppendNumber(FLine, number);
-    FLine += ' ';
+    line.AddNumber(number);
+    line.Add(' ');
   }
-  FLine += aOperator;
+  line.Add(aOperator);
   WriteBuiltLine();
 }
 
 void TppPDFRenderer::WriteString(std::string_view aText, std::string_view aOperator) {
-  FLine.assign(1, '(');
-  U::AppendEscaped(FLine, aText);
-  FLine += ") ";
-  FLine += aOperator;
+  TppPDFLine& line = NewLine();
+  line.Add('(');
+  line.AddEscaped(aText);
+  line.Add(") ");
+  line.Add(aOperator);
   WriteBuiltLine();
 }
 
 void TppPDFRenderer::WriteBuiltLine() {
-  FLine += "\r\n";
-  FStream->Write(FLine.data(), static_cast<int64_t>(FLine.size()));
+  FLine.Add("\r\n");
+  if (!FHolding) Release();
+}
+
+void TppPDFRenderer::Release() {
+  FHolding = false;
+  const std::string_view lines = FLine.Text();
+  FStream->Write(lines.data(), static_cast<int64_t>(lines.size()));
 }
 
 TppPDFRenderer::TBox TppPDFRenderer::BoxOf(const TppDrawCommand& aCommand) const {

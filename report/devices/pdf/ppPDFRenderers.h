@@ -43,7 +43,10 @@ public:
   void SetPageHeight(double aPoints) { FPageHeight = aPoints; }
   void SetSettings(const TppPDFSettings* aSettings) { FSettings = aSettings; }
   void SetPrinter(TppPrinter* aPrinter) { FPrinter = aPrinter; }
-  void WriteLine(std::string_view aText) { TppPDFUtils::WriteLine(*FStream, aText); }
+  void WriteLine(std::string_view aText) {
+    NewLine().Add(aText);
+    WriteBuiltLine();
+  }
   static std::string FormatNumber(double aValue) { return TppPDFUtils::FormatNumber(aValue); }
   // The number texts separated by blanks, then the operator: "x y m".
   void WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator);
@@ -51,12 +54,20 @@ public:
   void WriteString(std::string_view aText, std::string_view aOperator);
 
 protected:
-  // The reused buffer, emptied, for operators built in place; WriteBuiltLine ends and writes them.
-  std::string& NewLine() {
-    FLine.clear();
+  // The reused buffer, emptied unless held, for operators built in place; WriteBuiltLine ends
+  // them and writes them unless held.
+  TppPDFLine& NewLine() {
+    if (!FHolding) FLine.Clear();
     return FLine;
   }
   void WriteBuiltLine();
+  // Keeps the lines written from now on until Release writes them in one piece: a text's
+  // operators are a dozen short lines.
+  void Hold() {
+    FLine.Clear();
+    FHolding = true;
+  }
+  void Release();
   // Hands this renderer's references to another that renders on its behalf.
   void ShareSetup(TppPDFRenderer& aOther) const;
   // The command's box in points, y up: left, right, bottom and top edges.
@@ -74,8 +85,9 @@ protected:
   TppPrinter* FPrinter = nullptr;
 
 private:
-  // The line being built, kept so that its memory serves every line.
-  std::string FLine;
+  // The line being built, or the lines held, kept so that its memory serves every line.
+  TppPDFLine FLine;
+  bool FHolding = false;
 };
 
 // The renderers of one device, one per renderer class, and the process-wide registry of the

@@ -1,7 +1,6 @@
 #include "report/devices/pdf/ppPDFTextRenderers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -161,6 +160,7 @@ void TppPDFRendererCustomText::Render() {
   FUse = &use;
   FMetrics = use.Metrics;
   const bool doubleByte = NeedsCIDFont();
+  FDoubleByte = doubleByte;
   if (doubleByte)
     FPDFFontName = TppPDFCIDFont::NameFor(use.PDFName);
   else
@@ -188,19 +188,7 @@ void TppPDFRendererCustomText::ChoosePlainFont(const TppPDFFont& aFont, const st
 }
 
 std::string TppPDFRendererCustomText::FontLine(const std::string& aName) const {
-  std::string line;
-  AppendFontLine(line, aName);
-  return line;
-}
-
-void TppPDFRendererCustomText::AppendFontLine(std::string& aLine, const std::string& aName) const {
-  char size[16];
-  char* end = std::to_chars(size, size + sizeof size, std::abs(FText->GetFont()->GetSize())).ptr;
-  aLine += '/';
-  aLine += aName;
-  aLine += ' ';
-  aLine.append(size, static_cast<size_t>(end - size));
-  aLine += " Tf";
+  return "/" + aName + " " + std::to_string(std::abs(FText->GetFont()->GetSize())) + " Tf";
 }
 
 std::string TppPDFRendererCustomText::ShowText(const std::string& aText) const {
@@ -253,15 +241,14 @@ double TppPDFRendererCustomText::GetLineHeight() const {
 }
 
 void TppPDFRendererCustomText::BeginText() {
+  Hold();
   WriteLine("q");
   if (!FText->GetTransparent()) WriteBackground();
   if (!FText->GetAutoSize() && !FText->GetIsMemo()) WriteClip();
   WriteMatrix();
-  std::string& line = NewLine();
-  line += FFontColor;
-  line += " rg\r\nBT\r\n";
-  AppendFontLine(line, FPDFFontName);
-  WriteBuiltLine();
+  std::string& opening = FUse->Openings[FDoubleByte];
+  if (opening.empty()) opening = FFontColor + " rg\r\nBT\r\n" + FontLine(FPDFFontName);
+  WriteLine(opening);
 }
 
 void TppPDFRendererCustomText::WriteBackground() {
@@ -275,27 +262,20 @@ void TppPDFRendererCustomText::WriteBackground() {
 
 void TppPDFRendererCustomText::WriteClip() {
   const TBox b = BoxOf(*FText);
-  // The path around the box: each edge's number is formatted once.
-  std::string left, right, bottom, top;
-  U::AppendNumber(left, b.xL);
-  U::AppendNumber(right, b.xR - 0.5);
-  U::AppendNumber(bottom, b.yB);
-  U::AppendNumber(top, b.yT);
-  std::string& line = NewLine();
-  auto point = [&](const std::string& x, const std::string& y, std::string_view aOperator) {
-    line += x;
-    line += ' ';
-    line += y;
-    line += ' ';
-    line += aOperator;
-    line += "\r\n";
+  const double xR = b.xR - 0.5;
+  // The path around the box: the line keeps each edge's text after its first use.
+  TppPDFLine& line = NewLine();
+  auto point = [&](double x, double y, std::string_view aOperator) {
+    line.AddNumber(x);
+    line.Add(' ');
+    line.AddNumber(y);
+    line.Add(aOperator);
   };
-  point(left, top, "m");
-  point(right, top, "l");
-  point(right, bottom, "l");
-  point(left, bottom, "l");
-  point(left, top, "l");
-  line += "W\r\nn";
+  point(b.xL, b.yT, " m\r\n");
+  point(xR, b.yT, " l\r\n");
+  point(xR, b.yB, " l\r\n");
+  point(b.xL, b.yB, " l\r\n");
+  point(b.xL, b.yT, " l\r\nW\r\nn");
   WriteBuiltLine();
 }
 
@@ -322,6 +302,7 @@ TppPDFBox TppPDFRendererCustomText::CalcTextExtent() {
 
 void TppPDFRendererCustomText::EndText() {
   WriteLine("Q");
+  Release();
   if (FText->GetBorder()->GetVisible())
     U::DrawBorder(*FStream, *FText->GetBorder(), FText->GetAutoSize() ? CalcTextExtent() : Box(), FPageHeight);
 }

@@ -63,7 +63,6 @@ protected:
   TCanvas& Canvas();
   std::string Escaped(const std::string& aText) const { return TppPDFUtils::EscapeText(aText); }
   std::string FontLine(const std::string& aName) const;
-  void AppendFontLine(std::string& aLine, const std::string& aName) const;
   // When the embedded face of a Big5 text's font is not the report font's own, the own face draws
   // the single bytes through the WinAnsi font of that name.
   void ChoosePlainFont(const TppPDFFont& aFont, const std::string& aName, bool aTrueType);
@@ -102,6 +101,8 @@ private:
     std::string FontColor;
     TppPDFFont* Single = nullptr;  // the single-byte font, once a text needed it
     std::array<int32_t, 128> Advances;  // of the ASCII characters in printer pixels, -1 until measured
+    // What opens a text object, colour, BT and font, for the single-byte font and the CID font.
+    std::array<std::string, 2> Openings;
 
     bool Matches(const TFont& aFont, int32_t aPpiX, int32_t aPpiY) const;
   };
@@ -112,6 +113,7 @@ private:
   TppPDFFont& SingleByteFont(TFontUse& aUse);
 
   TFontUse* FUse = nullptr;
+  bool FDoubleByte = false;
   TCanvas* FCanvas = nullptr;
   bool FCanvasInFont = false;
   // The page and printer whose canvas and resolution were read: they stay for the page.

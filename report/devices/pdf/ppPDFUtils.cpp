@@ -32,28 +32,88 @@ std::string TppPDFUtils::FormatNumber(double aValue) {
 }
 
 void TppPDFUtils::AppendNumber(std::string& aText, double aValue) {
-  char buffer[400];
-  char* end = buffer;
-  if (std::abs(aValue) < 1e9) {
-    // In hundred-thousandths as an integer: the same digits as the double, without its printing.
-    // Round's ties to even, without its range check: the magnitude is far inside.
-    const auto units = static_cast<int64_t>(std::rint(aValue * 100000));
-    const uint64_t magnitude = units < 0 ? -static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-    if (units < 0) *end++ = '-';
-    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 100000).ptr;
-    *end++ = '.';
-    uint64_t fraction = magnitude % 100000;
-    int digits = 5;
-    while (digits > 1 && fraction % 10 == 0) fraction /= 10, --digits;
-    for (int i = digits - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
-    end += digits;
-  } else {
-    double value = RoundTo(aValue, 5);
-    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5).ptr;
-    const char* point = std::find(buffer, end, '.');
-    while (end > point + 2 && end[-1] == '0') --end;
+  char buffer[kNumberRoom];
+  aText.append(buffer, static_cast<size_t>(PutNumber(buffer, aValue) - buffer));
+}
+
+namespace {
+
+// The two digits of each number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  aText.append(buffer, static_cast<size_t>(end - buffer));
+  return pairs;
+}();
+
+char* PutPair(char* aOut, uint32_t aValue) {
+  std::memcpy(aOut, &kDigitPairs[2 * aValue], 2);
+  return aOut + 2;
+}
+
+// The decimal digits of a whole number below 10^10, written from the last one back.
+char* PutWhole(char* aOut, uint64_t aValue) {
+  int digits = 1;
+  for (uint64_t limit = 10; digits < 10 && aValue >= limit; limit *= 10) ++digits;
+  char* end = aOut + digits;
+  char* at = end;
+  for (; aValue >= 10; aValue /= 100) PutPair(at -= 2, static_cast<uint32_t>(aValue % 100));
+  if (at > aOut) *aOut = static_cast<char>('0' + aValue);
+  return end;
+}
+
+}  // namespace
+
+char* TppPDFUtils::PutNumber(char* aOut, double aValue) {
+  char* end = aOut;
+  if (!(std::abs(aValue) < 1e9)) {
+    end = std::to_chars(aOut, aOut + kNumberRoom, RoundTo(aValue, 5), std::chars_format::fixed, 5).ptr;
+    const char* point = std::find(aOut, end, '.');
+    while (end > point + 2 && end[-1] == '0') --end;
+    return end;
+  }
+  // In hundred-thousandths as an integer: the same digits as the double, without its printing.
+  // Round's ties to even, without its range check: the magnitude is far inside.
+  const auto units = static_cast<int64_t>(std::rint(aValue * 100000));
+  const uint64_t magnitude = units < 0 ? -static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  if (units < 0) *end++ = '-';
+  end = PutWhole(end, magnitude / 100000);
+  *end++ = '.';
+  const auto fraction = static_cast<uint32_t>(magnitude % 100000);
+  *end = static_cast<char>('0' + fraction / 10000);
+  PutPair(PutPair(end + 1, fraction / 100 % 100), fraction % 100);
+  // Trailing zeros go, down to one decimal.
+  end += 5;
+  while (end[-1] == '0' && end[-2] != '.') --end;
+  return end;
+}
+
+void TppPDFLine::Grow(size_t aCapacity) {
+  const size_t capacity = std::max(aCapacity, 2 * FCapacity + 256);
+  auto data = std::make_unique<char[]>(capacity);
+  if (FSize) std::memcpy(data.get(), FData.get(), FSize);
+  FData = std::move(data);
+  FCapacity = capacity;
+}
+
+void TppPDFLine::AddNewNumber(double aValue, uint64_t aBits) {
+  if (!FNumberTexts) FNumberTexts = std::make_unique<TNumberText[]>(size_t{1} << kNumberTextBits);
+  TNumberText& known = FNumberTexts[SlotOf(aBits)];
+  char* start = Room(TppPDFUtils::kNumberRoom);
+  const auto size = static_cast<size_t>(TppPDFUtils::PutNumber(start, aValue) - start);
+  if (size <= sizeof known.Text) {
+    known.Bits = aBits;
+    known.Size = static_cast<uint8_t>(size);
+    std::memcpy(known.Text, start, size);
+  }
+  FSize += size;
+}
+
+void TppPDFLine::AddEscaped(std::string_view aText) {
+  char* start = Room(2 * aText.size());
+  FSize += static_cast<size_t>(TppPDFUtils::PutEscaped(start, aText) - start);
 }
 
 void TppPDFUtils::WriteLine(TStream& aStream, std::string_view aText) {
@@ -80,12 +140,18 @@ std::string TppPDFUtils::EscapeText(std::string_view aText) {
 }
 
 void TppPDFUtils::AppendEscaped(std::string& aText, std::string_view aSource) {
-  aText.reserve(aText.size() + aSource.size() + 8);
-  for (char c : aSource) {
+  const size_t size = aText.size();
+  aText.resize(size + 2 * aSource.size());
+  aText.resize(static_cast<size_t>(PutEscaped(aText.data() + size, aSource) - aText.data()));
+}
+
+char* TppPDFUtils::PutEscaped(char* aOut, std::string_view aText) {
+  for (char c : aText) {
     // Byte by byte: a double-byte character's trail byte may be a backslash.
-    if (c == '(' || c == ')' || c == '\\') aText += '\\';
-    aText += c;
+    if (c == '(' || c == ')' || c == '\\') *aOut++ = '\\';
+    *aOut++ = c;
   }
+  return aOut;
 }
 
 namespace {

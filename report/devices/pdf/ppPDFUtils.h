@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,11 +31,17 @@ public:
   // One to five decimals, "." whatever the locale: 0 gives 0.0, -250 gives -250.0.
   static std::string FormatNumber(double aValue);
   static void AppendNumber(std::string& aText, double aValue);
+  // The room PutNumber may take: the fixed-point text of the largest double.
+  static constexpr size_t kNumberRoom = 400;
+  // FormatNumber's text written at aOut; the end of it.
+  static char* PutNumber(char* aOut, double aValue);
   static void WriteLine(TStream& aStream, std::string_view aText);
   static void WriteText(TStream& aStream, std::string_view aText);
   // A backslash before every "(", ")" and "\": the text of a PDF string, bytes otherwise unchanged.
   static std::string EscapeText(std::string_view aText);
   static void AppendEscaped(std::string& aText, std::string_view aSource);
+  // The escaped text written at aOut, which has room for twice its bytes; the end of it.
+  static char* PutEscaped(char* aOut, std::string_view aText);
   // Replaces the buffer's content by its zlib stream at the level.
   static void Compress(TMemoryStream& aBuffer, TppCompressionLevel aLevel);
   // Copies the whole buffer to the stream; EWriteError when the stream takes less.
@@ -53,4 +61,55 @@ public:
 
   // The command drawn by the screen device at 100 % on the backdrop, cut to its own rectangle.
   static std::unique_ptr<TBitmap> RasterizeDrawCommand(const TppDrawCommand& aCommand, TColor aBackdrop);
+};
+
+// Operators built in place before they are written in one piece: numbers and texts appended
+// without temporaries, its memory kept for the next line.
+class TppPDFLine {
+public:
+  void Clear() { FSize = 0; }
+  std::string_view Text() const { return {FData.get(), FSize}; }
+  void Add(char aChar) {
+    *Room(1) = aChar;
+    ++FSize;
+  }
+  void Add(std::string_view aText) {
+    std::memcpy(Room(aText.size()), aText.data(), aText.size());
+    FSize += aText.size();
+  }
+  // A page's texts stand in rows and columns: the same edges come again and again, and the
+  // texts of recent numbers are kept.
+  void AddNumber(double aValue) {
+    uint64_t bits;
+    std::memcpy(&bits, &aValue, sizeof bits);
+    const TNumberText* known = FNumberTexts ? &FNumberTexts[SlotOf(bits)] : nullptr;
+    if (!known || known->Size == 0 || known->Bits != bits) return AddNewNumber(aValue, bits);
+    // Copied as a block of fixed size: the bytes past the text are overwritten later.
+    std::memcpy(Room(sizeof known->Text), known->Text, sizeof known->Text);
+    FSize += known->Size;
+  }
+  // A backslash before every "(", ")" and "\".
+  void AddEscaped(std::string_view aText);
+
+private:
+  // Space for aCount more bytes at the end.
+  char* Room(size_t aCount) {
+    if (FSize + aCount > FCapacity) Grow(FSize + aCount);
+    return FData.get() + FSize;
+  }
+  void Grow(size_t aCapacity);
+  void AddNewNumber(double aValue, uint64_t aBits);
+
+  // A recent number's text, by the number's bits.
+  struct TNumberText {
+    uint64_t Bits = 0;
+    uint8_t Size = 0;  // 0: none yet
+    char Text[23];
+  };
+  static constexpr int kNumberTextBits = 8;  // 256 of them
+  static size_t SlotOf(uint64_t aBits) { return (aBits * 0x9E3779B97F4A7C15u) >> (64 - kNumberTextBits); }
+
+  std::unique_ptr<char[]> FData;
+  size_t FSize = 0, FCapacity = 0;
+  std::unique_ptr<TNumberText[]> FNumberTexts;  // made on the first number
 };

@@ -26,8 +26,37 @@ TEST(PDFUtils, NumberTextHasOneToFiveDecimalsWhateverTheValue) {
       {0, "0.0"},         {12.5, "12.5"},         {595.275912, "595.27591"}, {-250, "-250.0"},
       {841.8902184, "841.89022"}, {-0.0000001, "0.0"}, {1e9, "1000000000.0"},  {0.502, "0.502"},
       {-0.00001, "-0.00001"},     {0.000005, "0.0"},   {0.000015, "0.00002"},    {999999999.999996, "1000000000.0"},
-      {-123456.78901, "-123456.78901"}, {0.10000, "0.1"}, {2.5e10, "25000000000.0"}, {-3.000001, "-3.0"}};
+      {-123456.78901, "-123456.78901"}, {0.10000, "0.1"}, {2.5e10, "25000000000.0"}, {-3.000001, "-3.0"},
+      // Ties to even in the fifth decimal.
+      {0.000025, "0.00002"}, {0.000045, "0.00004"}, {1.000005, "1.0"}, {-2.000015, "-2.00002"},
+      {123.456785, "123.45678"}, {1e13, "10000000000000.0"}, {-7.5e11, "-750000000000.0"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(U::FormatNumber(value), text) << value;
+}
+
+TEST(PDFUtils, LineKeepsItsTextWhileItGrows) {
+  TppPDFLine line;
+  line.AddNumber(-12.345678);
+  line.Add(' ');
+  line.AddEscaped("(a\\b)");
+  const std::string longText(5000, 'x');
+  line.Add(longText);  // the line moves to more memory
+  line.AddNumber(-12.345678);
+  line.AddNumber(-2.5e10);
+  EXPECT_EQ(line.Text(), "-12.34568 \\(a\\\\b\\)" + longText + "-12.34568-25000000000.0");
+}
+
+TEST(PDFUtils, LineNumbersMetAgainReadAsFormatted) {
+  // Kept texts of recent numbers: each number, in turn with many others, reads as formatted.
+  TppPDFLine line;
+  std::string expected;
+  for (int round = 0; round < 3; ++round)
+    for (int i = -600; i <= 600; ++i) {
+      const double value = i * 1.37 + 0.000004 * round;
+      line.AddNumber(value);
+      line.Add(' ');
+      expected += U::FormatNumber(value) + " ";
+    }
+  EXPECT_EQ(line.Text(), expected);
 }
 
 TEST(PDFUtils, EscapingTouchesOnlyParenthesesAndBackslashes) {
