@@ -416,9 +416,11 @@ private:
   bool FAfterPoint = false;
 };
 
-// A pattern split into its sections, each analysed.
+// A pattern split into its sections, each analysed, in the code page that
+// decided where its characters begin.
 struct TParsedPattern {
   std::string Format;
+  int CodePage = 0;
   TPatternSections Sections;  // views into Format
   TPatternInfo Info[3];
 };
@@ -429,11 +431,13 @@ struct TParsedPattern {
 const TParsedPattern& ParsedPattern(std::string_view format) {
   thread_local std::array<TParsedPattern, 4> recent;
   thread_local std::size_t next = 0;
+  const int codePage = ActiveCodePage();
   for (const TParsedPattern& parsed : recent)
-    if (parsed.Sections.Count > 0 && parsed.Format == format) return parsed;
+    if (parsed.Sections.Count > 0 && parsed.CodePage == codePage && parsed.Format == format) return parsed;
   TParsedPattern& parsed = recent[next];
   next = (next + 1) % recent.size();
   parsed.Format.assign(format);
+  parsed.CodePage = codePage;
   parsed.Sections = PatternSections(parsed.Format);
   for (std::size_t i = 0; i < parsed.Sections.Count; ++i) parsed.Info[i] = AnalysePattern(parsed.Sections.Part[i]);
   return parsed;

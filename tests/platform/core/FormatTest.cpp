@@ -1,6 +1,8 @@
 #include "platform/core/Format.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
+#include "tests/support/CodePageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,22 @@ TEST(FormatFloat, PatternsByValuesTable) {
     const std::string pattern = line.substr(0, tab1);
     EXPECT_EQ(FormatFloat(pattern, value, fs), line.substr(tab2 + 1)) << pattern << " " << line.substr(tab1 + 1);
   }
+}
+
+// Where a pattern's characters begin depends on the code page: "\xA4\x45" is
+// one Big5 character, in CP1252 a sign and the exponent's "E".
+TEST(FormatFloat, ReadsAPatternInTheActiveCodePage) {
+  const TFormatSettings fs = TFormatSettings::EnUS();
+  const std::string pattern = "0.0\xA4\x45+00";
+  const std::string big5 = FormatFloat(pattern, 1234.5, fs);
+  std::string latin;
+  {
+    TCodePageScope scope(CP_LATIN1);
+    latin = FormatFloat(pattern, 1234.5, fs);
+  }
+  EXPECT_EQ(big5, "1234.5\xA4\x45+00");
+  EXPECT_EQ(latin, "1.2\xA4\x45+03");
+  EXPECT_EQ(FormatFloat(pattern, 1234.5, fs), big5);
 }
 
 TEST(FormatFloat, UsesTheSettingsSeparators) {
