@@ -12,6 +12,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
 #include "platform/graphics/FontEngine.h"
+#include "report/devices/ppReportTextFileDevice.h"
 #include "report/model/ppPrinterList.h"
 #include "report/ppRegisterAll.h"
 
@@ -89,27 +90,47 @@ void HandleStopSignals() {
 }
 
 // The fonts' configuration and the printers take tens of milliseconds to read:
-// a thread reads them while the bill is fetched, and whoever needs them first
-// waits for them. A failure is left for that caller to meet and report.
+// two threads read them while the bill is fetched, and whoever needs them first
+// waits for them. A failure is left for that caller to meet and report. They
+// start once the database is attached: the attach, the longest step, takes
+// measurably longer beside them (loading the printing system's libraries holds
+// the dynamic loader, which the attach needs for its own).
 class TReadAhead {
 public:
-  TReadAhead()
-      : FThread([] {
-          try {
-            FontEngine::Prepare();
-            ppGetPrinterList();
-          } catch (...) {
-          }
-        }) {}
-  ~TReadAhead() { FThread.join(); }
+  TReadAhead() = default;
+  ~TReadAhead() {
+    for (std::thread* thread : {&FFonts, &FPrinters})
+      if (thread->joinable()) thread->join();
+  }
   TReadAhead(const TReadAhead&) = delete;
   TReadAhead& operator=(const TReadAhead&) = delete;
 
+  void Start() {
+    // The text file, the export's usual output, measures its grid in the cell font.
+    FFonts = Read([] { FontEngine::Prepare({TppReportTextFileDevice::CellFontName()}); });
+    FPrinters = Read([] { ppGetPrinterList(); });
+  }
+
 private:
-  std::thread FThread;
+  std::thread FFonts;
+  std::thread FPrinters;
+
+  template <class F>
+  static std::thread Read(F read) {
+    return std::thread([read] {
+      try {
+        read();
+      } catch (...) {
+      }
+    });
+  }
 };
 
 int ExportNow(TFormQuillet& form) {
+  // The program makes this one job and ends: the default printer read with the
+  // printers at start-up holds for it, since nothing in the run can tell a
+  // change of the default made since then from one made just after the job.
+  ppGetPrinterList()->HoldDefaultPrinter();
   bool notFound = false;
   const bool done = Run([&] {
     try {
@@ -142,6 +163,7 @@ int main(int argc, char** argv) {
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
   TFormQuillet form(nullptr, settings);
   if (!Run([&] { form.Load(TFormQuillet::DesignBillObserved(args)); })) return ExitFailed;
+  readAhead.Start();
   // A failed start-up leaves design values in the form: an export asked for on
   // the command line would print the wrong bill, so it does not run.
   const bool created = Run([&] { form.FormCreate(args); });

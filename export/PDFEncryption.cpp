@@ -1,11 +1,6 @@
 #include "export/PDFEncryption.h"
 
-// RC4 has no place in OpenSSL 3's default provider; the low-level cipher stays the one way to it.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-#include <openssl/rc4.h>
-
+#include "platform/core/CryptoLibrary.h"
 #include "platform/core/DateFormat.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
@@ -31,23 +26,25 @@ std::string PadPassword(const std::string& aPassword) { return (aPassword + Padd
 std::string MD5Digest(const std::string& aBytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (!EVP_Digest(aBytes.data(), aBytes.size(), digest, &size, EVP_md5(), nullptr))
+  const TCryptoLibrary& crypto = TCryptoLibrary::Get();
+  if (!crypto.EVP_Digest(aBytes.data(), aBytes.size(), digest, &size, crypto.EVP_md5(), nullptr))
     throw Exception("MD5 digest failed");
   return std::string(reinterpret_cast<const char*>(digest), size);
 }
 
 std::string RC4Crypt(const std::string& aKey, const std::string& aBytes) {
+  const TCryptoLibrary& crypto = TCryptoLibrary::Get();
   RC4_KEY key;
-  RC4_set_key(&key, static_cast<int>(aKey.size()), reinterpret_cast<const unsigned char*>(aKey.data()));
+  crypto.RC4_set_key(&key, static_cast<int>(aKey.size()), reinterpret_cast<const unsigned char*>(aKey.data()));
   std::string out(aBytes.size(), '\0');
-  RC4(&key, aBytes.size(), reinterpret_cast<const unsigned char*>(aBytes.data()),
-      reinterpret_cast<unsigned char*>(out.data()));
+  crypto.RC4(&key, aBytes.size(), reinterpret_cast<const unsigned char*>(aBytes.data()),
+             reinterpret_cast<unsigned char*>(out.data()));
   return out;
 }
 
 std::string RandomBytes(size_t aCount) {
   std::string out(aCount, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(aCount)) != 1)
+  if (TCryptoLibrary::Get().RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(aCount)) != 1)
     throw Exception("No random bytes for the PDF file identifier");
   return out;
 }

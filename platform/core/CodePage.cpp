@@ -163,11 +163,14 @@ bool IsLeadByte(int codePage, unsigned char c) {
 bool IsLeadByte(unsigned char c) { return IsLeadByte(ActiveCodePage(), c); }
 
 std::size_t CharLength(std::string_view text, std::size_t index) {
+  // No supported code page has a lead byte below 0x80.
+  if (index < text.size() && static_cast<unsigned char>(text[index]) < 0x80) return 1;
   return CharLengthIn(ActiveCodePage(), text, index);
 }
 
 std::size_t NextCharIndex(std::string_view text, std::size_t index) {
-  return index >= text.size() ? text.size() : index + CharLength(text, index);
+  if (index >= text.size()) return text.size();
+  return static_cast<unsigned char>(text[index]) < 0x80 ? index + 1 : index + CharLength(text, index);
 }
 
 std::size_t CharBoundary(std::string_view text, std::size_t index) {

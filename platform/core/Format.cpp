@@ -5,9 +5,13 @@
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,15 +29,16 @@ void StripTrailingZeros(TFloatRec& rec) {
 
 // Digits and exponent of a plain decimal text "123.4500" (no sign).
 void ParseFixed(std::string_view text, TFloatRec& rec) {
-  std::size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string digits(whole);
-  if (point != std::string_view::npos) digits.append(text.substr(point + 1));
-  int exponent = static_cast<int>(whole.size());
-  std::size_t lead = 0;
-  while (lead < digits.size() && digits[lead] == '0') ++lead;
-  rec.Digits = digits.substr(lead);
-  rec.Exponent = exponent - static_cast<int>(lead);
+  const std::size_t point = text.find('.');
+  const std::size_t whole = point == std::string_view::npos ? text.size() : point;
+  int lead = 0;
+  rec.Digits.clear();
+  for (char c : text) {
+    if (c == '.') continue;
+    if (rec.Digits.empty() && c == '0') ++lead;
+    else rec.Digits.push_back(c);
+  }
+  rec.Exponent = static_cast<int>(whole) - lead;
   StripTrailingZeros(rec);
 }
 
@@ -54,25 +59,93 @@ TFloatRec CurrSource(const void* value, int precision, int decimals) {
   return CurrToDecimal(c, decimals);
 }
 
-bool IsZero(const TFloatRec& rec) { return rec.Digits.empty() && rec.Exponent < kInfExponent; }
+constexpr uint64_t kPowersOf10[] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000};
 
-// The digits before the point ("" when there are none).
-std::string IntegerDigits(const TFloatRec& rec) {
-  if (rec.Exponent <= 0) return {};
-  std::string digits = rec.Digits.substr(0, std::min<std::size_t>(rec.Digits.size(), rec.Exponent));
-  digits.append(rec.Exponent - digits.size(), '0');
-  return digits;
+// Whether FloatToDecimal rounds the value at the decimal place without first
+// making its digits to `precision` places: below 10^k, k = precision -
+// decimals - 2, those digits have at most k + 1 places before the point.
+bool FixedRoundingCertain(double magnitude, int precision, int decimals) {
+  const int k = precision - decimals - 2;
+  return decimals >= 0 && k >= 0 && magnitude < static_cast<double>(kPowersOf10[k]);
 }
 
+// A finite non-negative value below 10^16 / 10^decimals rounded to `decimals`
+// places, ties to even, in units of 10^-decimals. Exact: the double is m * 2^e,
+// and m * 10^decimals stays below 2^107.
+uint64_t ScaledRound(double magnitude, int decimals) {
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int field = static_cast<int>(bits >> 52) & 0x7FF;
+  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+  int exponent = -1074;  // subnormal
+  if (field != 0) {
+    mantissa |= uint64_t(1) << 52;
+    exponent = field - 1075;
+  }
+  using U128 = unsigned __int128;
+  const U128 product = static_cast<U128>(mantissa) * kPowersOf10[decimals];
+  if (exponent >= 0) return static_cast<uint64_t>(product << exponent);
+  const int shift = -exponent;
+  if (shift >= 128) return 0;  // below half a unit
+  uint64_t units = static_cast<uint64_t>(product >> shift);
+  const U128 rest = product - (static_cast<U128>(units) << shift);
+  const U128 half = static_cast<U128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (units & 1))) ++units;
+  return units;
+}
+
+// The digits and exponent of units * 10^-decimals.
+void ScaledDigits(uint64_t units, int decimals, TFloatRec& rec) {
+  rec.Digits.clear();
+  rec.Exponent = 0;
+  if (units == 0) return;
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, units).ptr;
+  rec.Digits.assign(buffer, end);
+  rec.Exponent = static_cast<int>(end - buffer) - decimals;
+  StripTrailingZeros(rec);
+}
+
+bool IsZero(const TFloatRec& rec) { return rec.Digits.empty() && rec.Exponent < kInfExponent; }
+
+// The digits before the point ("" when there are none) of digits whose point
+// is `exponent` places from their start.
+std::string IntegerDigits(std::string_view digits, int exponent) {
+  if (exponent <= 0) return {};
+  std::string whole(digits.substr(0, std::min<std::size_t>(digits.size(), exponent)));
+  whole.append(exponent - whole.size(), '0');
+  return whole;
+}
+
+std::string IntegerDigits(const TFloatRec& rec) { return IntegerDigits(rec.Digits, rec.Exponent); }
+
 // Exactly count digits after the point.
-std::string FractionDigits(const TFloatRec& rec, int count) {
-  std::string out;
+std::string FractionDigits(std::string_view digits, int exponent, int count) {
+  std::string out(static_cast<std::size_t>(std::max(count, 0)), '0');
   for (int i = 0; i < count; ++i) {
-    int index = rec.Exponent + i;
-    out.push_back(index >= 0 && index < static_cast<int>(rec.Digits.size()) ? rec.Digits[index] : '0');
+    const int index = exponent + i;
+    if (index >= 0 && index < static_cast<int>(digits.size())) out[i] = digits[index];
   }
   return out;
 }
+
+std::string FractionDigits(const TFloatRec& rec, int count) { return FractionDigits(rec.Digits, rec.Exponent, count); }
 
 std::string GroupThousands(const std::string& digits, char separator) {
   std::string out;
@@ -179,9 +252,17 @@ std::string FloatTextF(TDecimalSource source, const void* value, TFloatFormat fo
 
 // ---------------------------------------------------------------- numeric patterns
 
-// Splits a pattern into its ";" sections, leaving quoted texts and double-byte characters whole.
-std::vector<std::string_view> PatternSections(std::string_view format) {
-  std::vector<std::string_view> sections;
+// The first three ";" sections of a pattern (the positive, negative and zero
+// ones; what follows a third ";" is never read), leaving quoted texts and
+// double-byte characters whole.
+struct TPatternSections {
+  std::string_view Part[3];
+  std::size_t Count = 0;
+  bool Has(std::size_t n) const { return Count > n && !Part[n].empty(); }
+};
+
+TPatternSections PatternSections(std::string_view format) {
+  TPatternSections sections;
   std::size_t start = 0, i = 0;
   while (i < format.size()) {
     char c = format[i];
@@ -191,12 +272,13 @@ std::vector<std::string_view> PatternSections(std::string_view format) {
       continue;
     }
     if (c == ';') {
-      sections.push_back(format.substr(start, i - start));
+      sections.Part[sections.Count++] = format.substr(start, i - start);
+      if (sections.Count == 3) return sections;
       start = i + 1;
     }
     i = NextCharIndex(format, i);
   }
-  sections.push_back(format.substr(start));
+  sections.Part[sections.Count++] = format.substr(start);
   return sections;
 }
 
@@ -247,12 +329,13 @@ class TPatternWriter {
 public:
   TPatternWriter(const TPatternInfo& info, const TFloatRec& rec, const TFormatSettings& fs)
       : FInfo(info), FSettings(fs) {
-    if (info.Scientific && !IsZero(rec)) FExponent = rec.Exponent - info.IntPlaces;
-    TFloatRec shifted = rec;
-    if (info.Scientific && !IsZero(rec)) shifted.Exponent = info.IntPlaces;
-    FWhole = IntegerDigits(shifted);
+    // An exponent moves the point to just after the integer placeholders.
+    const bool shifted = info.Scientific && !IsZero(rec);
+    if (shifted) FExponent = rec.Exponent - info.IntPlaces;
+    const int point = shifted ? info.IntPlaces : rec.Exponent;
+    FWhole = IntegerDigits(rec.Digits, point);
     if (static_cast<int>(FWhole.size()) < info.MinInt) FWhole.insert(0, info.MinInt - FWhole.size(), '0');
-    FFraction = FractionDigits(shifted, info.DecPlaces);
+    FFraction = FractionDigits(rec.Digits, point, info.DecPlaces);
     FShownDec = info.DecPlaces;
     while (FShownDec > info.MinDec && FFraction[FShownDec - 1] == '0') --FShownDec;
   }
@@ -289,7 +372,7 @@ public:
       }
       ++i;
     }
-    return FOut;
+    return std::move(FOut);
   }
 
 private:
@@ -333,27 +416,55 @@ private:
   bool FAfterPoint = false;
 };
 
+// A pattern split into its sections, each analysed, in the code page that
+// decided where its characters begin.
+struct TParsedPattern {
+  std::string Format;
+  int CodePage = 0;
+  TPatternSections Sections;  // views into Format
+  TPatternInfo Info[3];
+};
+
+// A bill formats thousands of values with the same few patterns: each thread
+// keeps the last few it parsed. The answer stays valid until the thread's
+// next call.
+const TParsedPattern& ParsedPattern(std::string_view format) {
+  thread_local std::array<TParsedPattern, 4> recent;
+  thread_local std::size_t next = 0;
+  const int codePage = ActiveCodePage();
+  for (const TParsedPattern& parsed : recent)
+    if (parsed.Sections.Count > 0 && parsed.CodePage == codePage && parsed.Format == format) return parsed;
+  TParsedPattern& parsed = recent[next];
+  next = (next + 1) % recent.size();
+  parsed.Format.assign(format);
+  parsed.CodePage = codePage;
+  parsed.Sections = PatternSections(parsed.Format);
+  for (std::size_t i = 0; i < parsed.Sections.Count; ++i) parsed.Info[i] = AnalysePattern(parsed.Sections.Part[i]);
+  return parsed;
+}
+
 std::string FormatPattern(std::string_view format, TDecimalSource source, const void* value, int sign,
                           std::string (*general)(const void*, const TFormatSettings&), const TFormatSettings& fs) {
-  std::vector<std::string_view> sections = PatternSections(format);
-  auto has = [&](std::size_t n) { return sections.size() > n && !sections[n].empty(); };
+  const TParsedPattern& pattern = ParsedPattern(format);
+  const TPatternSections& sections = pattern.Sections;
   std::size_t chosen = 0;
-  if (sign == 0 && has(2)) chosen = 2;
-  else if (sign < 0 && has(1)) chosen = 1;
-  if (sections[chosen].empty()) return general(value, fs);
+  if (sign == 0 && sections.Has(2)) chosen = 2;
+  else if (sign < 0 && sections.Has(1)) chosen = 1;
+  if (sections.Part[chosen].empty()) return general(value, fs);
 
-  TPatternInfo info = AnalysePattern(sections[chosen]);
+  TPatternInfo info = pattern.Info[chosen];
   TFloatRec rec = info.Scientific ? source(value, std::max(1, info.IntPlaces + info.DecPlaces), 9999)
                                   : source(value, kMaxPrecision, info.DecPlaces);
   if (rec.Exponent >= kInfExponent) return general(value, fs);
-  if (IsZero(rec) && sign != 0 && has(2)) {
+  if (IsZero(rec) && sign != 0 && sections.Has(2)) {
     // A value that rounds to zero shows as zero.
     chosen = 2;
-    info = AnalysePattern(sections[2]);
+    info = pattern.Info[2];
   }
   bool minus = chosen == 0 && sign < 0 && !IsZero(rec);
-  std::string out = TPatternWriter(info, rec, fs).Write(sections[chosen]);
-  return minus ? "-" + out : out;
+  std::string out = TPatternWriter(info, rec, fs).Write(sections.Part[chosen]);
+  if (minus) out.insert(out.begin(), '-');
+  return out;
 }
 
 std::string GeneralFloat(const void* value, const TFormatSettings& fs) {
@@ -555,6 +666,10 @@ TFloatRec FloatToDecimal(double value, int precision, int decimals) {
   if (value == 0) return rec;
   double magnitude = std::fabs(value);
   precision = std::clamp(precision, 1, kMaxPrecision);
+  if (FixedRoundingCertain(magnitude, precision, decimals)) {
+    ScaledDigits(ScaledRound(magnitude, decimals), decimals, rec);
+    return rec;
+  }
   char buffer[64];
   auto sci = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision - 1);
   std::string_view text(buffer, sci.ptr - buffer);

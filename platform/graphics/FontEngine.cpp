@@ -393,10 +393,12 @@ void LoadAliases(const std::filesystem::path& fontsConf) {
   Library().LoadAliases(fontsConf);
 }
 
-void Prepare() {
+void Prepare(const std::vector<std::string>& families) {
   std::lock_guard guard(FontLock());
-  // Every face falls back to this one: matched and opened here, off the first text's way.
+  // Every face falls back to these: matched and opened here, off the first text's way.
   Library().Fallback(false);
+  Library().Fallback(true);
+  for (const std::string& family : families) Library().Match(family, false, false);
 }
 
 TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic) {

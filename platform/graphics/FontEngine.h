@@ -102,10 +102,11 @@ namespace FontEngine {
 // configuration. Without a call, fonts.conf next to the executable is used when present.
 void LoadAliases(const std::filesystem::path& fontsConf);
 
-// Reads the fonts' configuration and opens the fallback face now (tens of
+// Reads the fonts' configuration and opens the fallback faces, regular and
+// bold, and the faces of the families named (regular) now (tens of
 // milliseconds), so that a program can do it on another thread while it
 // waits for something else.
-void Prepare();
+void Prepare(const std::vector<std::string>& families = {});
 
 // The face for a logical font: height < 0 is the em height, > 0 the cell height.
 TFontFace& Face(const std::string& name, int32_t height, bool bold, bool italic);

@@ -1,26 +1,20 @@
 #include "platform/print/CupsLibrary.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/core/SharedLibrary.h"
 #include "platform/print/PrinterCatalog.h"
 
 namespace {
 
 constexpr const char* kLibrary = "libcups.so.2";
-
-template <class F>
-void Bind(void* handle, F& entry, const char* name) {
-  entry = reinterpret_cast<F>(dlsym(handle, name));
-  if (!entry) throw EPrinterError(std::string("The printing system's library has no ") + name + ".");
-}
+constexpr const char* kWhat = "The printing system's library";
 
 }  // namespace
 
-#define CUPS_BIND(name) Bind(handle, name, #name)
+#define CUPS_BIND(name) BindSharedSymbol<EPrinterError>(handle, name, #name, kWhat)
 
 TCupsLibrary::TCupsLibrary(void* handle) {
   CUPS_BIND(cupsAddIntegerOption);
@@ -57,10 +51,6 @@ const TCupsLibrary& TCupsLibrary::Get() {
   static std::unique_ptr<TCupsLibrary> library;
   std::lock_guard guard(lock);
   if (library) return *library;
-  // Never unloaded: the library keeps its connections and settings until the process ends.
-  void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!handle)
-    throw EPrinterError(std::string("The printing system's library could not be loaded: ") + dlerror());
-  library.reset(new TCupsLibrary(handle));
+  library.reset(new TCupsLibrary(OpenSharedLibrary<EPrinterError>(kLibrary, kWhat)));
   return *library;
 }

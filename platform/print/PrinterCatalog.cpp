@@ -205,9 +205,18 @@ bool TPrinterCatalog::CupsEnabled() {
 }
 
 std::vector<TPrinterListing> TPrinterCatalog::Printers() {
+  std::string defaultPrinter;
+  return Printers(defaultPrinter);
+}
+
+std::vector<TPrinterListing> TPrinterCatalog::Printers(std::string& defaultPrinter) {
+  defaultPrinter.clear();
+  TPrintersFileReader reader(PrintersFile());
   std::vector<TPrinterListing> list;
-  for (const TPrinterDescription& p : TPrintersFileReader(PrintersFile()).Read())
+  for (const TPrinterDescription& p : reader.Read()) {
     list.push_back({p.Name, p.Local});
+    if (defaultPrinter.empty() && reader.IsDefault(p.Name)) defaultPrinter = p.Name;
+  }
   if (!CupsEnabled()) return list;
   std::string cupsDefault;
   for (TPrinterListing& dest : CupsPrinters::List(cupsDefault)) {
@@ -215,6 +224,7 @@ std::vector<TPrinterListing> TPrinterCatalog::Printers() {
                              [&](const TPrinterListing& l) { return l.Name == dest.Name; });
     if (!taken) list.push_back(std::move(dest));
   }
+  if (defaultPrinter.empty()) defaultPrinter = cupsDefault;
   return list;
 }
 

@@ -80,6 +80,9 @@ public:
   // The printers, file printers first, without "Screen". A name listed by both
   // the file and the printing system is the file's.
   static std::vector<TPrinterListing> Printers();
+  // The printers and, in defaultPrinter, the default printer's name as
+  // DefaultPrinter gives it, from one reading of the file and the printing system.
+  static std::vector<TPrinterListing> Printers(std::string& defaultPrinter);
   // The default printer's name; empty when there is none.
   static std::string DefaultPrinter();
   // Everything about one printer; "Screen" has the screen's standard resolution.

@@ -361,7 +361,7 @@ void TppCustomText::BoundsChanged() {
 
 void TppCustomText::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {
   TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
-  auto* text = dynamic_cast<TppDrawText*>(aDrawCommand);
+  auto* text = ClassCast<TppDrawText>(aDrawCommand);
   if (!text) return;
   text->SetAlignment(static_cast<int>(GetAlignment()));
   text->SetAngle(FAngle);

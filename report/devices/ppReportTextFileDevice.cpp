@@ -14,8 +14,6 @@ IMPLEMENT_CLASSINFO(TppReportTextFileDevice,
 
 namespace {
 
-const char* const kCellFontName = "Courier New";
-
 int32_t ScreenPixelsToMicrons(int32_t aPixels, int aDirection) {
   return ppToMMThousandths(TppUnitType::utScreenPixels, aDirection, nullptr, static_cast<float>(aPixels));
 }
@@ -27,7 +25,7 @@ TSize ZeroExtent(TCanvas& aCanvas, const TFont& aFont) {
 
 TSize CellFontZeroExtent(TCanvas& aCanvas, int32_t aSize) {
   TFont font;
-  font.SetName(kCellFontName);
+  font.SetName(TppReportTextFileDevice::CellFontName());
   font.SetSize(aSize);
   return ZeroExtent(aCanvas, font);
 }

@@ -21,6 +21,8 @@ public:
   static std::string DefaultExt() { return "txt"; }
   static std::string DefaultExtFilter() { return "Text files|*.TXT|All files|*.*"; }
   static std::string DeviceDescription(int aLanguageIndex);
+  // The font whose "0" sizes the text grid's cells.
+  static std::string CellFontName() { return "Courier New"; }
 
 
   // The grid and cell font size of the last page that had text.

@@ -68,6 +68,7 @@ void TppOutline::Initialize() {
   FHighPageNo = 0;
   FReportNodeCreator.reset();
   FReportNode = nullptr;
+  FSnapshotRoot = nullptr;
   FRootNode = std::make_unique<TppOutlineNode>();
   FRootNode->SetNodeType(TppOutlineNodeType::ntRoot);
   FRootNode->SetPageReference(-1);
@@ -123,8 +124,14 @@ void TppOutline::UpdateComplete() {
 void TppOutline::AddDrawCommandToPage() {
   if (!FReport || !FReport->Engine() || !FRootNode) return;
   UpdateComplete();
+  // Pages generated again, and pages that add no bookmark, share one copy.
+  if (FSnapshotRoot != FRootNode.get() || FSnapshotChanges != FRootNode->TreeChanges()) {
+    FSnapshot = TppOutlineSnapshot::Of(FRootNode.get(), FSnapshot.Count() + 1);
+    FSnapshotRoot = FRootNode.get();
+    FSnapshotChanges = FRootNode->TreeChanges();
+  }
   auto command = std::make_unique<TppOutlineDrawCommand>();
-  command->SetOutlineSnapshot(TppOutlineSnapshot::Of(FRootNode.get()));
+  command->SetOutlineSnapshot(FSnapshot);
   command->SetCompleted(FComplete);
   FReport->Engine()->GetPage()->AddDrawCommand(*command.release());
 }

@@ -5,9 +5,9 @@
 #include "platform/core/Method.h"
 #include "report/model/ppCommunicator.h"
 #include "report/model/ppReportOutline.h"
+#include "report/page/ppOutlineNode.h"
 
 class TppCustomReport;
-class TppOutlineNode;
 class TppOutlineNodeCreator;
 
 // The report's outline: a tree of bookmarks built while pages are generated,
@@ -53,4 +53,8 @@ private:
   std::unique_ptr<TppOutlineNodeCreator> FReportNodeCreator;
   std::unique_ptr<TppOutlineNode> FRootNode;
   TppOutlineNode* FReportNode = nullptr;
+  // The last copy given to a page, of which tree and at which count.
+  TppOutlineSnapshot FSnapshot;
+  const TppOutlineNode* FSnapshotRoot = nullptr;
+  uint32_t FSnapshotChanges = 0;
 };

@@ -66,11 +66,11 @@ int32_t TppOutlineNodeCreator::MainPageNo() const { return FMainReport ? FMainRe
 
 void TppOutlineNodeCreator::AcceptNode(TppOutlineNode* aNode) {
   TppOutlineSettings* settings = FNodeCreatorComponent ? FNodeCreatorComponent->GetOutlineSettings() : nullptr;
-  aNode->Active = !settings || settings->GetCreateNode();
-  if (aNode->Active && FOutline) {
+  aNode->SetActive(!settings || settings->GetCreateNode());
+  if (aNode->GetActive() && FOutline) {
     bool accept = true;
     FOutline->DoOnCreateNode(this, aNode, accept);
-    aNode->Active = accept;
+    aNode->SetActive(accept);
   }
   ListForPageNode(aNode);
 }

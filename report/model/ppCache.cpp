@@ -86,6 +86,7 @@ TppCacheManager::~TppCacheManager() {
 void TppCacheManager::AddCacheable(TppCacheable* aCacheable) {
   if (!aCacheable || std::find(FCacheables.begin(), FCacheables.end(), aCacheable) != FCacheables.end()) return;
   FCacheables.push_back(aCacheable);
+  FPositions.clear();
   aCacheable->AddEventNotify(this);
 }
 
@@ -93,6 +94,7 @@ void TppCacheManager::RemoveCacheable(TppCacheable* aCacheable) {
   auto it = std::find(FCacheables.begin(), FCacheables.end(), aCacheable);
   if (it == FCacheables.end()) return;
   FCacheables.erase(it);
+  FPositions.clear();
   aCacheable->SetCacheStream(nullptr);
   aCacheable->RemoveEventNotify(this);
 }
@@ -169,17 +171,32 @@ int TppCacheManager::GetCachePosition(const TppCacheable* aCacheable) const {
   return position;
 }
 
-void TppCacheManager::UpdateCacheInfo(TppCacheable* aCacheable) const {
-  const int32_t size = aCacheable->CacheRecordSize();
-  aCacheable->SetCacheStream(CacheStreamFor(size));
-  aCacheable->SetCachePageCount(FCachePageCount);
-  aCacheable->SetCacheCount(GetCacheCount(size));
-  aCacheable->SetCachePosition(GetCachePosition(aCacheable));
+int TppCacheManager::PositionAt(size_t aIndex) const {
+  // Record sizes are set when cacheables are made: only the list moves them.
+  if (FPositions.empty()) {
+    std::vector<std::pair<int32_t, int>> seen;  // record size, cacheables so far
+    for (const TppCacheable* cacheable : FCacheables) {
+      auto it = std::find_if(seen.begin(), seen.end(),
+                             [&](const auto& entry) { return entry.first == cacheable->CacheRecordSize(); });
+      if (it == seen.end()) it = seen.insert(seen.end(), {cacheable->CacheRecordSize(), 0});
+      FPositions.push_back(it->second++);
+    }
+  }
+  return FPositions[aIndex];
+}
+
+void TppCacheManager::UpdateCacheInfo(size_t aIndex) const {
+  TppCacheable* cacheable = FCacheables[aIndex];
+  const int32_t size = cacheable->CacheRecordSize();
+  cacheable->SetCacheStream(CacheStreamFor(size));
+  cacheable->SetCachePageCount(FCachePageCount);
+  cacheable->SetCacheCount(GetCacheCount(size));
+  cacheable->SetCachePosition(PositionAt(aIndex));
 }
 
 void TppCacheManager::SavePage(int aPageNo) {
   for (size_t i = 0; i < FCacheables.size(); ++i) {
-    UpdateCacheInfo(FCacheables[i]);
+    UpdateCacheInfo(i);
     FCacheables[i]->SaveToCache(aPageNo);
   }
   FCachePageCount = std::max(FCachePageCount, aPageNo);
@@ -187,7 +204,7 @@ void TppCacheManager::SavePage(int aPageNo) {
 
 void TppCacheManager::RestorePage(int aPageNo) {
   for (size_t i = 0; i < FCacheables.size(); ++i) {
-    UpdateCacheInfo(FCacheables[i]);
+    UpdateCacheInfo(i);
     FCacheables[i]->RestoreFromCache(aPageNo);
   }
 }
@@ -196,7 +213,7 @@ void TppCacheManager::TruncatePages(int aPageCount) {
   if (FCachePageCount == -1) return;
   if (FDumpNotification) {
     for (size_t i = 0; i < FCacheables.size(); ++i) {
-      UpdateCacheInfo(FCacheables[i]);
+      UpdateCacheInfo(i);
       FCacheables[i]->DumpCache(aPageCount);
       FCacheables[i]->SetCachePageCount(aPageCount - 1);
     }
@@ -208,7 +225,7 @@ void TppCacheManager::TruncatePages(int aPageCount) {
 
 void TppCacheManager::Clear() {
   for (size_t i = 0; i < FCacheables.size(); ++i) {
-    UpdateCacheInfo(FCacheables[i]);
+    UpdateCacheInfo(i);
     FCacheables[i]->DumpCache(0);
     FCacheables[i]->SetCachePageCount(-1);
   }
@@ -252,7 +269,7 @@ void TppCacheManager::SwitchToFileCache() {
   } catch (...) {
     RaiseDiskFull();
   }
-  for (TppCacheable* cacheable : FCacheables) UpdateCacheInfo(cacheable);
+  for (size_t i = 0; i < FCacheables.size(); ++i) UpdateCacheInfo(i);
 }
 
 void TppCacheManager::RaiseDiskFull() {
@@ -266,7 +283,10 @@ void TppCacheManager::Notify(TppCommunicator* aSender, TppOperationType aOperati
   if (aSender == FReport) FReport = nullptr;
   // The object is half gone: forget it without touching it.
   auto it = std::find(FCacheables.begin(), FCacheables.end(), aSender);
-  if (it != FCacheables.end()) FCacheables.erase(it);
+  if (it != FCacheables.end()) {
+    FCacheables.erase(it);
+    FPositions.clear();
+  }
 }
 
 void TppCacheManager::EventNotify(TppCommunicator* aSender, TppEventID aEventID, TraParamList* aParams) {

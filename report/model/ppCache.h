@@ -136,10 +136,14 @@ private:
   const TCache* FindCache(int32_t aRecordSize) const;
   void AllocateStream(TppCacheable* aCacheable);
   void AllocateStreams();
-  void UpdateCacheInfo(TppCacheable* aCacheable) const;
+  // Stream, counts and position of the cacheable at aIndex of the list.
+  void UpdateCacheInfo(size_t aIndex) const;
+  // Its position among the cacheables of its record size, as GetCachePosition.
+  int PositionAt(size_t aIndex) const;
   void DeleteCacheFiles();
 
   std::vector<TppCacheable*> FCacheables;
+  mutable std::vector<int> FPositions;  // by index of FCacheables; empty when the list moved
   std::vector<std::string> FCacheFileNames;
   std::string FCachePath;
   std::vector<TCache> FCaches;

@@ -134,21 +134,28 @@ void TppCommunicator::SendEventNotify(TppCommunicator* sender, TppEventID eventI
   size_t position = 0;
   while (FListeners && position < FListeners->size()) {
     TppCommunicator* listener = (*FListeners)[position];
-    if (!changed || !visited.Contains(listener)) {
-      visited.Add(listener);
-      uint32_t changes = FListenerChanges;
-      if (listener->FEventMask.Contains(number)) listener->EventNotify(sender, eventID, params);
-      changed = changed || changes != FListenerChanges;
+    if (changed && visited.Contains(listener)) {
+      ++position;
+      continue;
     }
+    visited.Add(listener);
+    if (!listener->FEventMask.Contains(number)) {
+      ++position;  // nobody was called, so the list is as it was
+      continue;
+    }
+    const uint32_t changes = FListenerChanges;
+    listener->EventNotify(sender, eventID, params);
+    changed = changed || changes != FListenerChanges;
     if (FListeners && position < FListeners->size() && (*FListeners)[position] == listener) ++position;
   }
 }
 
 bool TppCommunicator::HasListenerFor(TppEventID eventID) const {
-  const int number = ppEventNo(eventID);
-  if (!FListeners || number < 0 || number > 255) return false;
-  return std::any_of(FListeners->begin(), FListeners->end(),
-                     [&](const TppCommunicator* listener) { return listener->FEventMask.Contains(number); });
+  if (!FListeners) return false;
+  const int number = ppEventNo(eventID);  // masks hold no number outside 0..255
+  for (const TppCommunicator* listener : *FListeners)
+    if (listener->FEventMask.Contains(number)) return true;
+  return false;
 }
 
 void TppCommunicator::EventNotify(TppCommunicator* sender, TppEventID eventID, TraParamList* params) {

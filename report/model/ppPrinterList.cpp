@@ -230,8 +230,8 @@ TppPrinterCapabilities* TppScreenPrinterInfo::GetCapabilities() {
 
 TppPrinterList::TppPrinterList() {
   // A shared printer made before the first list holds none of its entries.
-  Enumerate();
-  GetDefaultPrinterName();
+  // The printers' listing names the default printer too: one look at the system.
+  AdoptDefaultPrinter(Enumerate());
 }
 
 TppPrinterList::~TppPrinterList() = default;
@@ -242,7 +242,7 @@ void TppPrinterList::Refresh() {
   Enumerate();
 }
 
-void TppPrinterList::Enumerate() {
+std::string TppPrinterList::Enumerate() {
   std::lock_guard guard(FLock);
   for (auto& entry : FEntries) FRetired.push_back(std::move(entry));
   FEntries.clear();
@@ -250,8 +250,9 @@ void TppPrinterList::Enumerate() {
   FEntries.push_back(std::make_unique<TppPrinterInfo>(kDefault, true, "", "", ""));
   FEntries.push_back(std::make_unique<TppScreenPrinterInfo>());
   std::vector<TPrinterListing> printers;
+  std::string defaultPrinter;
   try {
-    printers = TPrinterCatalog::Printers();
+    printers = TPrinterCatalog::Printers(defaultPrinter);
   } catch (const EPrinterError&) {
     // an unreadable printers file lists nothing, as a failing enumeration
   }
@@ -259,15 +260,27 @@ void TppPrinterList::Enumerate() {
     FEntries.push_back(std::make_unique<TppPrinterInfo>(p.Name, p.Local, "", p.Name, ""));
   for (const auto& entry : FEntries) FNames.push_back(entry->ListName());
   ++FGeneration;
+  return defaultPrinter;
 }
 
 std::string TppPrinterList::GetDefaultPrinterName() {
   std::lock_guard guard(FLock);
+  if (FDefaultPrinterHeld) return FDefaultPrinterName;
   std::string device;
   try {
     device = TPrinterCatalog::DefaultPrinter();
   } catch (const EPrinterError&) {
   }
+  return AdoptDefaultPrinter(device);
+}
+
+void TppPrinterList::HoldDefaultPrinter() {
+  std::lock_guard guard(FLock);
+  FDefaultPrinterHeld = true;
+}
+
+std::string TppPrinterList::AdoptDefaultPrinter(std::string device) {
+  std::lock_guard guard(FLock);
   TppStringList items;
   ppSplitCommaList(device, static_cast<int>(device.size()), items);
   device = items.empty() || items[0].empty() ? kScreenPrinterName : items[0];

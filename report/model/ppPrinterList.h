@@ -105,8 +105,12 @@ public:
   void Refresh();
   int Generation() const { return FGeneration.load(); }
 
-  // Reads the system's default printer afresh.
+  // Reads the system's default printer afresh, unless held.
   std::string GetDefaultPrinterName();
+  // From now on GetDefaultPrinterName answers the default printer read last
+  // instead of asking the system again (each asking lists the printing
+  // system's printers).
+  void HoldDefaultPrinter();
   const std::string& DefaultPrinterName() const { return FDefaultPrinterName; }
   // The entry for a printer name; an unknown name finds the default printer.
   TppPrinterInfo* FindPrinter(const std::string& aName);
@@ -117,8 +121,12 @@ public:
   int Count();
 
 private:
-  // Refresh without freeing the shared printer.
-  void Enumerate();
+  // Refresh without freeing the shared printer; answers the system's default
+  // printer named by the same listing.
+  std::string Enumerate();
+  // Takes the system's name of the default printer (empty for none) as the
+  // list's default printer, "Screen" when the list has no such printer.
+  std::string AdoptDefaultPrinter(std::string device);
   int IndexOf(const std::string& aName) const;
 
   std::recursive_mutex FLock;
@@ -126,6 +134,7 @@ private:
   std::vector<std::unique_ptr<TppPrinterInfo>> FEntries;
   std::vector<std::unique_ptr<TppPrinterInfo>> FRetired;
   std::string FDefaultPrinterName;
+  bool FDefaultPrinterHeld = false;
   std::atomic<int> FGeneration{0};
 };
 

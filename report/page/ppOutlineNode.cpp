@@ -28,9 +28,52 @@ void TppOutlineNode::Assign(const TPersistent* aSource) {
     FCaption = node->FCaption;
     FNodeType = node->FNodeType;
     FPageReference = node->FPageReference;
+    Changed();
     return;
   }
   TppTreeNode::Assign(aSource);
+}
+
+void TppOutlineNode::Changed() {
+  TppOutlineNode* top = this;
+  while (auto* parent = ClassCast<TppOutlineNode>(top->Parent())) top = parent;
+  ++top->FTreeChanges;
+}
+
+void TppOutlineNode::SetCaption(const std::string& aValue) {
+  FCaption = aValue;
+  Changed();
+}
+
+void TppOutlineNode::SetNodeType(TppOutlineNodeType aValue) {
+  FNodeType = aValue;
+  Changed();
+}
+
+void TppOutlineNode::SetPageReference(int32_t aValue) {
+  FPageReference = aValue;
+  Changed();
+}
+
+void TppOutlineNode::SetActive(bool aValue) {
+  FActive = aValue;
+  Changed();
+}
+
+void TppOutlineNode::AddChild(TppRelative* aChild) {
+  TppTreeNode::AddChild(aChild);
+  Changed();
+}
+
+void TppOutlineNode::InsertChild(int aIndex, TppRelative* aChild) {
+  TppTreeNode::InsertChild(aIndex, aChild);
+  Changed();
+}
+
+int TppOutlineNode::RemoveChild(TppRelative* aChild) {
+  const int index = TppTreeNode::RemoveChild(aChild);
+  Changed();
+  return index;
 }
 
 bool TppOutlineNode::IsSameAs(const TppOutlineNode& aOther) const {
@@ -63,15 +106,19 @@ void TppOutlineSnapshot::Collect(const TppOutlineNode& aSource, size_t aDepth, s
   for (int i = 0; i < aSource.ChildNodeCount(); ++i) {
     const TppOutlineNode* child = aSource.OutlineChild(i);
     if (!child) continue;
-    if (!child->Active) {
+    if (!child->GetActive()) {
       Collect(*child, aDepth, aEntries, aPages, aFirst);
       continue;
     }
     if (child->GetNodeType() == TppOutlineNodeType::ntPage) {
       const int32_t page = child->GetPageReference();
-      auto at = std::lower_bound(aPages.begin() + static_cast<std::ptrdiff_t>(aFirst), aPages.end(), page);
-      if (at != aPages.end() && *at == page) continue;
-      aPages.insert(at, page);
+      if (aPages.size() == aFirst || aPages.back() < page) {
+        aPages.push_back(page);  // pages mostly come in order
+      } else {
+        auto at = std::lower_bound(aPages.begin() + static_cast<std::ptrdiff_t>(aFirst), aPages.end(), page);
+        if (at != aPages.end() && *at == page) continue;
+        aPages.insert(at, page);
+      }
     }
     aEntries.push_back({child->GetCaption(), child->GetNodeType(), child->GetPageReference(), aDepth});
     const size_t mark = aPages.size();
@@ -80,20 +127,23 @@ void TppOutlineSnapshot::Collect(const TppOutlineNode& aSource, size_t aDepth, s
   }
 }
 
-TppOutlineSnapshot TppOutlineSnapshot::Of(const TppOutlineNode* aSource) {
+TppOutlineSnapshot TppOutlineSnapshot::Of(const TppOutlineNode* aSource, size_t aExpected) {
   TppOutlineSnapshot snapshot;
   if (!aSource || aSource->GetNodeType() != TppOutlineNodeType::ntRoot) return snapshot;
-  snapshot.FEntries.push_back({aSource->GetCaption(), aSource->GetNodeType(), aSource->GetPageReference(), 0});
+  std::vector<TEntry> entries;
+  entries.reserve(aExpected);
+  entries.push_back({aSource->GetCaption(), aSource->GetNodeType(), aSource->GetPageReference(), 0});
   std::vector<int32_t> pages;
-  Collect(*aSource, 1, snapshot.FEntries, pages, 0);
+  Collect(*aSource, 1, entries, pages, 0);
+  snapshot.FEntries = std::make_shared<const std::vector<TEntry>>(std::move(entries));
   return snapshot;
 }
 
 TppOutlineNode* TppOutlineSnapshot::Build() const {
-  if (FEntries.empty()) return nullptr;
+  if (Empty()) return nullptr;
   std::unique_ptr<TppOutlineNode> root;
   std::vector<TppOutlineNode*> parents;  // the path from the root to the last node made
-  for (const TEntry& entry : FEntries) {
+  for (const TEntry& entry : *FEntries) {
     auto* node = new TppOutlineNode();
     parents.resize(entry.Depth);
     if (parents.empty()) root.reset(node);

@@ -1,10 +1,15 @@
 #include "platform/core/Format.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
+#include "tests/support/CodePageScope.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -52,6 +57,39 @@ TEST(FormatFloat, PatternTable) {
       {"", 1.5, "1.5"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.Pattern, c.Value, fs), c.Expected) << c.Pattern << " " << c.Value;
+}
+
+// Patterns (sections, quotes, Big5 literals, exponents, grouping) crossed with
+// values (ties, zeros, huge and tiny, non-finite), each with the text it gives.
+TEST(FormatFloat, PatternsByValuesTable) {
+  const TFormatSettings fs = TFormatSettings::ZhTW();
+  std::ifstream table(TEST_DATA_DIR "/format/FormatFloat.tsv", std::ios::binary);
+  ASSERT_TRUE(table) << "missing table";
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    ASSERT_NE(tab2, std::string::npos) << line;
+    double value = 0;
+    std::from_chars(line.data() + tab1 + 1, line.data() + tab2, value);
+    const std::string pattern = line.substr(0, tab1);
+    EXPECT_EQ(FormatFloat(pattern, value, fs), line.substr(tab2 + 1)) << pattern << " " << line.substr(tab1 + 1);
+  }
+}
+
+// Where a pattern's characters begin depends on the code page: "\xA4\x45" is
+// one Big5 character, in CP1252 a sign and the exponent's "E".
+TEST(FormatFloat, ReadsAPatternInTheActiveCodePage) {
+  const TFormatSettings fs = TFormatSettings::EnUS();
+  const std::string pattern = "0.0\xA4\x45+00";
+  const std::string big5 = FormatFloat(pattern, 1234.5, fs);
+  std::string latin;
+  {
+    TCodePageScope scope(CP_LATIN1);
+    latin = FormatFloat(pattern, 1234.5, fs);
+  }
+  EXPECT_EQ(big5, "1234.5\xA4\x45+00");
+  EXPECT_EQ(latin, "1.2\xA4\x45+03");
+  EXPECT_EQ(FormatFloat(pattern, 1234.5, fs), big5);
 }
 
 TEST(FormatFloat, UsesTheSettingsSeparators) {

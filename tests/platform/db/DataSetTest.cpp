@@ -150,6 +150,30 @@ TEST_F(DataSetTest, FieldLookupFollowsTheFieldList) {
   EXPECT_EQ(ds.FindField("CODE"), nullptr);
 }
 
+// One name string asked again and again, as a component asks for its field,
+// follows renames, a changed name and a new field list like a fresh string.
+TEST_F(DataSetTest, RepeatedLookupsOfOneNameFollowChanges) {
+  std::string asked = "name";
+  TField* id = ds.FindField("ID");
+  TField* name = ds.FindField(asked);
+  ASSERT_EQ(name, ds.Fields(1));
+  EXPECT_EQ(ds.FindField(asked), name);
+  name->SetFieldName("TITLE");
+  id->SetFieldName("NAME");
+  EXPECT_EQ(ds.FindField(asked), id);
+  name->SetFieldName("Name");  // now both; the first still wins
+  EXPECT_EQ(ds.FindField(asked), id);
+  asked = "title";
+  EXPECT_EQ(ds.FindField(asked), nullptr);
+  asked = "Name";
+  EXPECT_EQ(ds.FindField(asked), id);
+  ds.Close();
+  ds.FieldDefs().Clear();
+  ds.FieldDefs().Add("NAME", TFieldType::ftString, 4);
+  ds.CreateDataSet();
+  EXPECT_EQ(ds.FindField(asked), ds.Fields(0));
+}
+
 TEST_F(DataSetTest, LocateMatchesWholeCaseOrPrefixAndKeepsPositionOnMiss) {
   EXPECT_TRUE(ds.Locate("NAME", Variant("ITEM3"), {TLocateOption::loCaseInsensitive}));
   EXPECT_EQ(Id(), 3);

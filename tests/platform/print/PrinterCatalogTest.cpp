@@ -56,6 +56,9 @@ TEST_F(PrinterCatalogTest, ListsTheFilePrintersAndTheirDefault) {
   EXPECT_EQ(list[0].Name, "Office Laser");
   EXPECT_EQ(list[1].Name, "標籤機");
   EXPECT_EQ(TPrinterCatalog::DefaultPrinter(), "標籤機");
+  std::string defaultPrinter = "stale";
+  EXPECT_EQ(TPrinterCatalog::Printers(defaultPrinter).size(), 2u);
+  EXPECT_EQ(defaultPrinter, "標籤機");
 }
 
 TEST_F(PrinterCatalogTest, DescribesPapersBinsResolutionAndDefaults) {
@@ -89,6 +92,9 @@ TEST_F(PrinterCatalogTest, ScreenHasScreenResolutionAndCannotPrint) {
   EXPECT_EQ(screen->YResolution, 96);
   EXPECT_TRUE(TPrinterCatalog::Printers().empty());
   EXPECT_EQ(TPrinterCatalog::DefaultPrinter(), "");
+  std::string defaultPrinter = "stale";
+  TPrinterCatalog::Printers(defaultPrinter);
+  EXPECT_EQ(defaultPrinter, "");
 }
 
 TEST_F(PrinterCatalogTest, BadLinesNameFileAndLine) {

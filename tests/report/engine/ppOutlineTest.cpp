@@ -129,7 +129,7 @@ TEST_P(ppOutlineSettingsTest, DecideWhatThePagesCopyHolds) {
   // The inactive group nodes stay in the outline itself.
   const TppOutlineNode* main = report->Outline()->RootNode()->OutlineChild(0);
   ASSERT_EQ(main->ChildNodeCount(), 3);
-  EXPECT_FALSE(main->OutlineChild(2)->Active);
+  EXPECT_FALSE(main->OutlineChild(2)->GetActive());
   EXPECT_EQ(main->OutlineChild(2)->GetCaption(), "C");
 }
 
@@ -174,6 +174,22 @@ TEST_F(ppOutlineTest, RegeneratingAnEarlierPageAddsNoNodes) {
   ASSERT_EQ(device->PageNumbers(), std::vector<int>{1});
   EXPECT_EQ(report->Outline()->RootNode()->AbsoluteChildNodeCount(), nodes);
   EXPECT_EQ(PageOutline(0), whole);
+}
+
+// Pages share the copy of an unchanged tree; a page made after the tree
+// changed, however deep, carries the change, and earlier pages keep theirs.
+TEST_F(ppOutlineTest, APageAfterAChangeToTheTreeCarriesIt) {
+  Build({{"A", 5}, {"B", 30}, {"C", 3}});
+  Request();
+  TppOutlineNode* main = report->Outline()->RootNode()->OutlineChild(0);
+  main->OutlineChild(1)->SetCaption("Bee");
+  Request(TppPageSettingType::psSinglePage, 2);
+  ASSERT_EQ(device->PageCount(), 3);
+  EXPECT_EQ(PageOutline(1), "Main@1(A@1(Page 1@1) B@1(Page 1@1 Page 2@2) C@2(Page 2@2))");
+  EXPECT_EQ(PageOutline(2), "Main@1(A@1(Page 1@1) Bee@1(Page 1@1 Page 2@2) C@2(Page 2@2))");
+  main->OutlineChild(0)->SetActive(false);
+  Request(TppPageSettingType::psSinglePage, 2);
+  EXPECT_EQ(LastOutline(), "Main@1(Page 1@1 Bee@1(Page 1@1 Page 2@2) C@2(Page 2@2))");
 }
 
 TEST_F(ppOutlineTest, ThePagesOutlineStreamsWithThePage) {

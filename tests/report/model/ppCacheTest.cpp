@@ -231,6 +231,26 @@ TEST_F(ppCache, NoRoomForFilesEitherStopsTheReport) {
   EXPECT_EQ(report.Stops, 1);
 }
 
+// A cacheable's place among those of its record size follows the list as
+// objects join and leave it between pages.
+TEST_F(ppCache, PositionsFollowTheListBetweenPages) {
+  TTestCacheable a(20, 1), engine(68, 2);
+  auto b = std::make_unique<TTestCacheable>(20, 3);
+  TppCacheManager manager;
+  manager.SetCacheables({&a, &engine, b.get()});
+  manager.SavePage(0);
+  EXPECT_EQ(b->CachePosition(), 1);
+  TTestCacheable c(20, 4);
+  manager.AddCacheable(&c);
+  manager.SavePage(1);
+  EXPECT_EQ(c.CachePosition(), 2);
+  b.reset();
+  manager.RemoveCacheable(&a);
+  manager.SavePage(2);
+  EXPECT_EQ(c.CachePosition(), 0);
+  EXPECT_EQ(engine.CachePosition(), 0);
+}
+
 TEST_F(ppCache, DestroyedObjectsLeaveTheirManagers) {
   TTestReport report;
   auto a = std::make_unique<TTestCacheable>(20, 1);

@@ -135,6 +135,18 @@ TEST_F(ppPrinterListTest, WithoutPrintersTheScreenIsTheDefault) {
   EXPECT_EQ(none->BinNames, (TppStringList{"Default"}));
 }
 
+TEST_F(ppPrinterListTest, ANewListKnowsTheDefaultAndAHeldDefaultStaysPut) {
+  UsePrinters(std::string(DefaultPrinters()) + "[Printer Label]\nPaper=9,A4,2100,2970\n");
+  TppPrinterList fresh;
+  TppPrinterList held;
+  EXPECT_EQ(fresh.DefaultPrinterName(), "Office");
+  held.HoldDefaultPrinter();
+  UsePrinters("[Printer Office]\nPaper=9,A4,2100,2970\n[Printer Label]\nPaper=9,A4,2100,2970\nDefault=1\n");
+  EXPECT_EQ(fresh.GetDefaultPrinterName(), "Label");
+  EXPECT_EQ(held.GetDefaultPrinterName(), "Office");
+  EXPECT_EQ(held.FindPrinter("Default")->ListName(), "Office");
+}
+
 TEST_F(ppPrinterListTest, RebuildingLeavesNoSetupOrPrinterOnAFreedEntry) {
   TppPrinterSetup setup(nullptr);
   setup.SetPrinterName("Office");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "report/page/ppDrawCommands.h"
 #include "report/page/ppOutlineNode.h"
@@ -23,12 +26,41 @@ struct TOutline {
     Root->SetPageReference(-1);
     TppOutlineNode* main = AddNode(Root.get(), "Main", TppOutlineNodeType::ntReport, 1);
     TppOutlineNode* group = AddNode(main, "Taipei", TppOutlineNodeType::ntGroup, 1);
-    group->Active = false;
+    group->SetActive(false);
     AddNode(group, "Page 1", TppOutlineNodeType::ntPage, 1);
     AddNode(main, "Page 1", TppOutlineNodeType::ntPage, 1);
     AddNode(main, "Page 2", TppOutlineNodeType::ntPage, 2);
   }
 };
+
+// Every change a copy of the tree would show, made anywhere in it, moves the
+// root's count; a copy taken before the change keeps the old tree.
+TEST(ppOutlineNode, ChangesAnywhereInTheTreeMoveTheRootsCount) {
+  TOutline o;
+  TppOutlineNode* main = o.Root->OutlineChild(0);
+  TppOutlineNode* page = main->OutlineChild(2);
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"caption", [&] { page->SetCaption("Page 3"); }},
+      {"type", [&] { page->SetNodeType(TppOutlineNodeType::ntOther); }},
+      {"page", [&] { page->SetPageReference(3); }},
+      {"active", [&] { main->OutlineChild(0)->SetActive(true); }},
+      {"added", [&] { AddNode(page, "Below", TppOutlineNodeType::ntOther, 3); }},
+      {"moved", [&] { page->SetPosition(0); }},
+      {"freed", [&] { delete page->OutlineChild(0); }},
+      {"assigned", [&] { main->OutlineChild(1)->Assign(page); }},
+      {"left", [&] { page->SetParent(nullptr); }},
+  };
+  for (const auto& [name, change] : changes) {
+    const uint32_t count = o.Root->TreeChanges();
+    const TppOutlineSnapshot before = TppOutlineSnapshot::Of(o.Root.get());
+    std::unique_ptr<TppOutlineNode> old(before.Build());
+    change();
+    EXPECT_NE(o.Root->TreeChanges(), count) << name;
+    std::unique_ptr<TppOutlineNode> kept(before.Build());
+    EXPECT_TRUE(kept->IsSameAs(*old)) << name;
+  }
+  delete page;
+}
 
 TEST(ppOutlineNode, PageCopyLeavesOutInactiveNodesAndRepeatedPageNodes) {
   TOutline o;
@@ -53,7 +85,7 @@ TEST(ppOutlineNode, PageCopyKeepsTheSamePageUnderDifferentParents) {
   AddNode(AddNode(main, "A", TppOutlineNodeType::ntGroup, 1), "Page 1", TppOutlineNodeType::ntPage, 1);
   AddNode(main, "Page 1", TppOutlineNodeType::ntPage, 1);
   TppOutlineNode* hidden = AddNode(main, "B", TppOutlineNodeType::ntGroup, 1);
-  hidden->Active = false;
+  hidden->SetActive(false);
   AddNode(hidden, "Page 1", TppOutlineNodeType::ntPage, 1);
   AddNode(AddNode(hidden, "C", TppOutlineNodeType::ntGroup, 1), "Page 1", TppOutlineNodeType::ntPage, 1);
   std::unique_ptr<TppOutlineNode> copy(ppCopyOutlineTree(&root));
