@@ -250,3 +250,69 @@ std::string TStringStream::ReadString(int64_t count) {
 void TStringStream::WriteString(const std::string& text) {
   Write(text.data(), static_cast<int64_t>(text.size()));
 }
+
+// TBufferedWriteStream
+
+TBufferedWriteStream::TBufferedWriteStream(TStream& target, size_t capacity)
+    : FTarget(target), FBlock(capacity), FStart(target.Position()) {}
+
+int64_t TBufferedWriteStream::Read(void* buffer, int64_t count) {
+  Flush();
+  const int64_t done = FTarget.Read(buffer, count);
+  FStart += done;
+  return done;
+}
+
+int64_t TBufferedWriteStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  const auto size = static_cast<size_t>(count);
+  if (FCursor + size > FBlock.size()) {
+    Flush();
+    if (size >= FBlock.size()) {
+      const int64_t done = FTarget.Write(buffer, count);
+      FStart += done;
+      return done;
+    }
+  }
+  std::memcpy(FBlock.data() + FCursor, buffer, size);
+  FCursor += size;
+  FUsed = std::max(FUsed, FCursor);
+  return count;
+}
+
+int64_t TBufferedWriteStream::Seek(int64_t offset, TSeekOrigin origin) {
+  const int64_t position = origin == TSeekOrigin::soBeginning ? offset
+                           : origin == TSeekOrigin::soCurrent ? FStart + static_cast<int64_t>(FCursor) + offset
+                                                              : -1;
+  if (origin != TSeekOrigin::soEnd && position >= FStart && position <= FStart + static_cast<int64_t>(FUsed)) {
+    FCursor = static_cast<size_t>(position - FStart);
+    return position;
+  }
+  Flush();
+  const int64_t result = origin == TSeekOrigin::soEnd ? FTarget.Seek(offset, origin)
+                                                      : FTarget.Seek(position, TSeekOrigin::soBeginning);
+  if (result >= 0) FStart = result;
+  return result;
+}
+
+int64_t TBufferedWriteStream::Size() {
+  Flush();
+  return FTarget.Size();
+}
+
+void TBufferedWriteStream::SetSize(int64_t size) {
+  Flush();
+  FTarget.SetSize(size);
+  FStart = FTarget.Position();
+}
+
+void TBufferedWriteStream::Flush() {
+  if (FUsed == 0) return;
+  const size_t used = FUsed, cursor = FCursor;
+  // Emptied first: a block the target refused is not offered again.
+  Discard();
+  const int64_t start = FStart;
+  FStart += static_cast<int64_t>(cursor);
+  FTarget.WriteBuffer(FBlock.data(), static_cast<int64_t>(used));
+  if (cursor != used) FTarget.SetPosition(start + static_cast<int64_t>(cursor));
+}

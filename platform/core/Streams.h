@@ -124,3 +124,28 @@ private:
   std::string FDataString;
   int64_t FPosition = 0;
 };
+
+// Writes to another stream in blocks: what is written waits in memory until the block is full,
+// the position leaves the block, or Flush. Going back within the block (a length filled in
+// after its data) stays in memory. The other stream's errors come from Flush (EWriteError when
+// it takes less than it was given); what is not flushed goes with the buffer.
+class TBufferedWriteStream : public TStream {
+public:
+  explicit TBufferedWriteStream(TStream& target, size_t capacity = 64 * 1024);
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override;
+  void SetSize(int64_t size) override;
+
+  void Flush();
+  // Forgets what waits, for output that is dropped.
+  void Discard() { FUsed = FCursor = 0; }
+
+private:
+  TStream& FTarget;
+  std::vector<uint8_t> FBlock;
+  size_t FUsed = 0;    // bytes of the block that wait
+  size_t FCursor = 0;  // the position, within the block
+  int64_t FStart = 0;  // the target's position, where the block goes
+};

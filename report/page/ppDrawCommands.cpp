@@ -1,8 +1,8 @@
 #include "report/page/ppDrawCommands.h"
 
+#include <array>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 #include "platform/core/Filer.h"
 #include "platform/graphics/Metafile.h"
@@ -120,48 +120,48 @@ TppDrawText::TppDrawText(TComponent* aOwner) : TppDrawCommand(aOwner) {}
 
 namespace {
 
-// Blocks of freed texts, kept for the next texts up to a page's worth. Under the address
-// sanitizer none are kept, so that a freed text stays poisoned.
+// Blocks of freed texts, kept for the next texts of the thread up to a page's worth: a page's
+// texts are made and freed on one thread (background printing has its own), so no lock is
+// taken. Under the address sanitizer none are kept, so that a freed text stays poisoned.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t kKeptTextBlocks = 0;
 #else
 constexpr size_t kKeptTextBlocks = 1024;
 #endif
 
+// Trivially destroyed, so that texts freed late in the thread's end still find it.
 struct TTextBlocks {
-  std::mutex Lock;  // texts of background printing are freed on its thread
-  std::vector<void*> Blocks;
+  std::array<void*, kKeptTextBlocks> Blocks;
+  size_t Count = 0;
+  bool Released = false;  // the thread is ending: its texts go straight back
 };
+thread_local TTextBlocks tKeptTextBlocks;
 
-TTextBlocks& KeptTextBlocks() {
-  // Never destroyed: texts of static objects may be freed after the statics of this file.
-  static TTextBlocks* blocks = new TTextBlocks();
-  return *blocks;
-}
+// Gives the thread's kept blocks back when the thread ends.
+struct TTextBlocksRelease {
+  ~TTextBlocksRelease() {
+    TTextBlocks& kept = tKeptTextBlocks;
+    kept.Released = true;
+    while (kept.Count > 0) ::operator delete(kept.Blocks[--kept.Count], sizeof(TppDrawText));
+  }
+};
+thread_local TTextBlocksRelease tTextBlocksRelease;
 
 }  // namespace
 
 void* TppDrawText::operator new(size_t aSize) {
-  if (aSize == sizeof(TppDrawText)) {
-    TTextBlocks& kept = KeptTextBlocks();
-    std::lock_guard guard(kept.Lock);
-    if (!kept.Blocks.empty()) {
-      void* block = kept.Blocks.back();
-      kept.Blocks.pop_back();
-      return block;
-    }
-  }
+  TTextBlocks& kept = tKeptTextBlocks;
+  if (aSize == sizeof(TppDrawText) && kept.Count > 0) return kept.Blocks[--kept.Count];
   return ::operator new(aSize);
 }
 
 void TppDrawText::operator delete(void* aBlock, size_t aSize) {
-  if (aSize == sizeof(TppDrawText)) {
-    TTextBlocks& kept = KeptTextBlocks();
-    std::lock_guard guard(kept.Lock);
-    if (kept.Blocks.size() < kKeptTextBlocks) {
-      kept.Blocks.push_back(aBlock);
-      return;
-    }
+  TTextBlocks& kept = tKeptTextBlocks;
+  if (aSize == sizeof(TppDrawText) && kept.Count < kKeptTextBlocks && !kept.Released) {
+    // The first kept block has the thread give them back at its end.
+    if (kept.Count == 0) static_cast<void>(&tTextBlocksRelease);
+    kept.Blocks[kept.Count++] = aBlock;
+    return;
   }
   ::operator delete(aBlock, aSize);
 }
@@ -191,8 +191,12 @@ void TppDrawText::WrappedTextChanged(TObject*) {
 }
 
 void TppDrawText::SetText(const std::string& aValue) {
-  FText = aValue;
   FTextLine = ResolveLine(aValue);
+  // Only a text whose marker was taken out is kept apart from its line.
+  if (FTextLine.ParagraphEnd)
+    FText = aValue;
+  else
+    FText.clear();
 }
 
 void TppDrawText::Assign(const TPersistent* aSource) {
@@ -236,7 +240,7 @@ bool TppDrawText::IsEqual(const TppDrawCommand& aOther) const {
          FColor == other->FColor && FFont.GetName() == other->FFont.GetName() &&
          FFont.GetSize() == other->FFont.GetSize() && FFont.GetStyle() == other->FFont.GetStyle() &&
          FIsMemo == other->FIsMemo && FLeading == other->FLeading && FSaveLength == other->FSaveLength &&
-         FText == other->FText && FTransparent == other->FTransparent &&
+         GetText() == other->GetText() && FTransparent == other->FTransparent &&
          ListText(FTabStopPositions) == ListText(other->FTabStopPositions) && FWordWrap == other->FWordWrap &&
          ListText(FWrappedText) == ListText(other->FWrappedText);
 }

@@ -64,7 +64,7 @@ public:
   // Made on first use, as is WrappedText: most texts have neither.
   TStringList* GetTabStopPositions() const;
   void SetTabStopPositions(TStringList* aValue);
-  const std::string& GetText() const { return FText; }
+  const std::string& GetText() const { return FTextLine.ParagraphEnd ? FText : FTextLine.Text; }
   void SetText(const std::string& aValue);
   TppTextAlignment GetTextAlignment() const { return FTextAlignment; }
   // Keeps the legacy alignment in step: right 1, centred 2, else 0.
@@ -127,7 +127,7 @@ private:
   bool FIsMemo = false;
   int32_t FLeading = 0;
   mutable std::unique_ptr<TStringList> FTabStopPositions;
-  std::string FText;
+  std::string FText;  // as set, when it differs from FTextLine's text
   TppTextAlignment FTextAlignment = TppTextAlignment::taLeftJustified;
   bool FTransparent = false;
   bool FWordWrap = false;

@@ -41,12 +41,13 @@ void TppPDFDevice::StartJob() {
   stream->SetPosition(0);
   // Each job numbers its objects afresh.
   FPageWriter->Discard();
+  FFile = std::make_unique<TBufferedWriteStream>(*stream);
   FXref = std::make_unique<TppPDFXref>();
   FXref->SetPrinter(FPrinter.get());
-  FXref->SetStream(stream);
+  FXref->SetStream(FFile.get());
   // The renderers keep what they found out about the job's fonts.
   FRendererManager = std::make_unique<TppPDFRendererManager>();
-  U::WriteLine(*stream, "%PDF-1.3");
+  U::WriteLine(*FFile, "%PDF-1.3");
   FXref->AddObject(new TppPDFProcSet());
   FXref->AddObject(new TppPDFGState());
   FInfo = new TppPDFInfo();
@@ -63,8 +64,7 @@ void TppPDFDevice::StartJob() {
 }
 
 void TppPDFDevice::WritePage(TppPage* aPage) {
-  TStream* stream = GetStream();
-  if (!stream) return;
+  if (!FFile || !GetStream()) return;
   FXref->NextPage();
   const TppPageDef& pageDef = *aPage->GetPageDef();
   FPageHeight = U::MicronsToPoints(pageDef.mmHeight);
@@ -118,7 +118,7 @@ bool TppPDFDevice::RenderDrawCommand(const TppDrawCommand& aCommand) {
 }
 
 void TppPDFDevice::WriteTrailer() {
-  TStream& stream = *GetStream();
+  TStream& stream = *FFile;
   const int64_t xrefPosition = stream.Position();
   FXref->WriteXref();
   U::WriteLine(stream, "trailer");
@@ -139,6 +139,9 @@ void TppPDFDevice::EndJob() {
   FXref->GetFontManager().WriteFonts();
   WriteTrailer();
   FPageTree = nullptr;
+  // Before the file is committed; the buffer goes even when the stream refuses the rest.
+  const std::unique_ptr<TBufferedWriteStream> buffer = std::move(FFile);
+  buffer->Flush();
   TppFileDevice::EndJob();
   const std::filesystem::path file = GetFileName();
   std::error_code ignored;
@@ -148,6 +151,7 @@ void TppPDFDevice::EndJob() {
 
 void TppPDFDevice::CancelJob() {
   FPageWriter->Discard();
+  FFile.reset();
   FPageTree = nullptr;
   // The file device drops what was written: an earlier file of the name stays as it was.
   TppFileDevice::CancelJob();

@@ -58,9 +58,12 @@ protected:
 private:
   void WriteTrailer();
 
-  // Freed in the reverse order: pages on their way, renderers, object table, settings, printer.
+  // Freed in the reverse order: pages on their way, renderers, object table, file buffer,
+  // settings, printer.
   std::unique_ptr<TppPrinter> FPrinter;
   std::unique_ptr<TppPDFSettings> FPDFSettings;
+  // The job's stream, written in blocks: a page is a few hundred small writes.
+  std::unique_ptr<TBufferedWriteStream> FFile;
   std::unique_ptr<TppPDFXref> FXref;
   std::unique_ptr<TppPDFRendererManager> FRendererManager;
   std::unique_ptr<TppPDFPageWriter> FPageWriter;

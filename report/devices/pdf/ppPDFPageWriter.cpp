@@ -1,7 +1,9 @@
 #include "report/devices/pdf/ppPDFPageWriter.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "platform/core/Threads.h"
 #include "report/devices/pdf/ppPDFObjects.h"
 #include "report/devices/pdf/ppPDFUtils.h"
 
@@ -9,6 +11,15 @@ namespace {
 
 // Compression is most of the work of a page, several times the drawing: up to half the cores keep up.
 unsigned WorkerCount() { return std::min(8u, std::thread::hardware_concurrency() / 2); }
+
+// Started on the first page compressed and kept for the process: a job of a few pages would
+// otherwise pay more for starting the threads than for its compression. Idle threads wait on
+// their condition; they are joined at exit.
+TWorkerThreads* CompressionWorkers() {
+  static const std::unique_ptr<TWorkerThreads> workers =
+      WorkerCount() > 0 ? std::make_unique<TWorkerThreads>(WorkerCount()) : nullptr;
+  return workers.get();
+}
 
 }  // namespace
 
@@ -52,10 +63,10 @@ void TppPDFPageWriter::EndPage(TppPDFXref& aXref, TppPDFPage* aPage) {
   page.Page = aPage;
   aXref.AddObject(aPage, &page.PageObject);
   aPage->WritePage(aXref);
-  if (!FWorkers && WorkerCount() > 0) FWorkers = std::make_unique<TWorkerThreads>(WorkerCount());
-  if (FWorkers) page.Compressed = FWorkers->Run([content = page.Content] { content->CompressData(); });
+  TWorkerThreads* workers = CompressionWorkers();
+  if (workers) page.Compressed = workers->Run([content = page.Content] { content->CompressData(); });
   FPending.push_back(std::move(FCurrent));
-  const size_t limit = FWorkers ? 2 * FWorkers->Count() : 0;
+  const size_t limit = workers ? 2 * workers->Count() : 0;
   while (!FPending.empty() && (FPending.size() > limit || !FPending.front()->Compressed.valid() ||
                                FPending.front()->Compressed.wait_for(std::chrono::seconds(0)) ==
                                    std::future_status::ready))

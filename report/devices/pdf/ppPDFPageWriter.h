@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/core/Streams.h"
-#include "platform/core/Threads.h"
 
 class TppPDFContent;
 class TppPDFPage;
@@ -42,5 +41,4 @@ private:
   std::unique_ptr<TPendingPage> FCurrent;
   std::deque<std::unique_ptr<TPendingPage>> FPending;
   std::vector<std::unique_ptr<TPendingPage>> FSpare;
-  std::unique_ptr<TWorkerThreads> FWorkers;
 };

@@ -131,3 +131,47 @@ TEST(FileStream, WriteToAReadOnlyStreamRaisesWriteError) {
   }
   std::filesystem::remove(path);
 }
+
+// The same writes and seeks through a small buffer and straight to memory give the same bytes
+// and positions: patches within the block, seeks behind it, writes larger than the block.
+TEST(BufferedWriteStream, GivesTheBytesOfTheWritesInTheirPlaces) {
+  TMemoryStream direct, target;
+  target.WriteBuffer("ab", 2);
+  direct.WriteBuffer("ab", 2);
+  TBufferedWriteStream buffered(target, 8);
+  auto both = [&](auto&& step) {
+    const int64_t expected = step(static_cast<TStream&>(direct));
+    EXPECT_EQ(step(static_cast<TStream&>(buffered)), expected);
+  };
+  auto write = [&](std::string text) {
+    both([&](TStream& s) { return s.Write(text.data(), static_cast<int64_t>(text.size())); });
+  };
+  auto seek = [&](int64_t offset, TSeekOrigin origin) { both([&](TStream& s) { return s.Seek(offset, origin); }); };
+  write("len=    ;");
+  seek(6, TSeekOrigin::soBeginning);
+  write("42");
+  seek(0, TSeekOrigin::soEnd);
+  write("0123456789abcdef");  // larger than the block
+  write("xyz");
+  seek(-2, TSeekOrigin::soCurrent);
+  write("Y");
+  seek(3, TSeekOrigin::soBeginning);  // behind the block
+  write("!");
+  seek(0, TSeekOrigin::soEnd);
+  write("end");
+  EXPECT_EQ(buffered.Position(), direct.Position());
+  buffered.Flush();
+  EXPECT_EQ(Content(target), Content(direct));
+  EXPECT_EQ(target.Position(), direct.Position());
+}
+
+TEST(BufferedWriteStream, SmallWritesWaitForFlushAndItsErrors) {
+  const std::string path = TempPath("buffered_ro").string();
+  std::ofstream(path) << "x";
+  TFileStream file(path, fmOpenRead);
+  TBufferedWriteStream buffered(file);
+  buffered.WriteBuffer("y", 1);
+  EXPECT_EQ(buffered.Position(), 1);
+  EXPECT_THROW(buffered.Flush(), EWriteError);
+  std::filesystem::remove(path);
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,30 @@ TEST(TppDrawText, LinesAreResolvedWhenSetStreamedOrCopiedAndThePageKeepsTheMarke
   copy.Assign(text);
   EXPECT_EQ(linesOf(copy), resolved);
   EXPECT_EQ(copy.GetTextLine().Text, "ee");
+  EXPECT_EQ(copy.GetText(), "ee" + marker);
+  copy.SetText("ff");
+  EXPECT_EQ(copy.GetText(), "ff");
+  EXPECT_FALSE(copy.GetTextLine().ParagraphEnd);
+}
+
+// Freed texts' blocks serve the next texts of their thread; a thread that ends gives its back,
+// and texts made on one thread may be freed on another.
+TEST(TppDrawText, TextsMadeAndFreedOnSeveralThreads) {
+  std::vector<std::unique_ptr<TppDrawText>> fromWorker;
+  std::thread worker([&] {
+    for (int round = 0; round < 3; ++round) {
+      std::vector<std::unique_ptr<TppDrawText>> texts;
+      for (int i = 0; i < 1500; ++i) texts.push_back(std::make_unique<TppDrawText>());
+    }
+    for (int i = 0; i < 10; ++i) fromWorker.push_back(std::make_unique<TppDrawText>());
+    fromWorker.back()->SetText("made on the worker");
+  });
+  worker.join();
+  EXPECT_EQ(fromWorker.back()->GetText(), "made on the worker");
+  fromWorker.clear();
+  auto text = std::make_unique<TppDrawText>();
+  text->SetText("x");
+  EXPECT_EQ(text->GetText(), "x");
 }
 
 TEST(TppDrawCommandStream, RotationOriginOnlyForTurnedTextAndLegacyAlignmentIsRead) {
