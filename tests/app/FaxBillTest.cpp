@@ -685,12 +685,6 @@ TEST_F(FaxBillExport, ModeMinusOneExportsTheBillAsHTMLXHTMLAndRTF) {
   for (const std::string& text : texts) EXPECT_NE(read.find(text), std::string::npos) << text;
 }
 
-size_t Count(const std::string& aText, const std::string& aPart) {
-  size_t count = 0;
-  for (size_t at = aText.find(aPart); at != std::string::npos; at = aText.find(aPart, at + 1)) ++count;
-  return count;
-}
-
 // The fixture's code module, as the last child of the demo template, in the
 // text or the binary form; `replace` changes its source text first.
 std::string WithCodeModule(const std::string& aTemplate, bool aBinary, const std::string& aFind = {},
