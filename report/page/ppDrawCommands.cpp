@@ -142,7 +142,7 @@ struct TTextBlocksRelease {
   ~TTextBlocksRelease() {
     TTextBlocks& kept = tKeptTextBlocks;
     kept.Released = true;
-    while (kept.Count > 0) ::operator delete(kept.Blocks[--kept.Count], sizeof(TppDrawText));
+    while (kept.Count > 0) ::operator delete(kept.Blocks[--kept.Count]);
   }
 };
 thread_local TTextBlocksRelease tTextBlocksRelease;
@@ -163,7 +163,7 @@ void TppDrawText::operator delete(void* aBlock, size_t aSize) {
     kept.Blocks[kept.Count++] = aBlock;
     return;
   }
-  ::operator delete(aBlock, aSize);
+  ::operator delete(aBlock);
 }
 
 TStringList* TppDrawText::GetTabStopPositions() const {
