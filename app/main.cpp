@@ -1,9 +1,14 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
@@ -11,6 +16,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
+#include "platform/db/FirebirdDriver.h"
 #include "platform/graphics/FontEngine.h"
 #include "report/devices/ppReportTextFileDevice.h"
 #include "report/model/ppPrinterList.h"
@@ -150,14 +156,10 @@ int ExportNow(TFormQuillet& form) {
   return ExitPrinted;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (AnswerOption(args)) return ExitPrinted;
+// Runs the form: the export asked for, or the window. `windowed` tells that the
+// window ran.
+int RunForm(const std::vector<std::string>& args, bool& windowed) {
   const bool exportRequested = args.size() > 2 && !args[2].empty();
-  HandleStopSignals();
-  ppRegisterAll();
   TReadAhead readAhead;
   TFaxSettings settings;
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
@@ -169,5 +171,32 @@ int main(int argc, char** argv) {
   const bool created = Run([&] { form.FormCreate(args); });
   if (exportRequested && !created) return ExitFailed;
   if (exportRequested && form.RadioGroup2.ItemIndex() != 2) return ExportNow(form);
+  windowed = true;
   return OpenQuilletWindow(form);
+}
+
+// A run without the window ends once the form is gone (the database detached,
+// the files committed): the database library shuts down in order and the output
+// is flushed; the freeing of every remaining object, one by one, is left to the
+// process's end, which does it at once. The sanitizers' build checks for leaks
+// first, as a normal exit would.
+[[noreturn]] void EndNow(int status) {
+  std::fflush(stdout);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  std::_Exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (AnswerOption(args)) return ExitPrinted;
+  HandleStopSignals();
+  ppRegisterAll();
+  bool windowed = false;
+  const int status = RunForm(args, windowed);
+  if (!windowed && FBShutdown()) EndNow(status);
+  return status;
 }
