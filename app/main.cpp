@@ -133,6 +133,8 @@ private:
 };
 
 int ExportNow(TFormQuillet& form) {
+  // The bill is read: the database's detach overlaps the fonts and printers still being read ahead.
+  form.CloseConnection();
   // The program makes this one job and ends: the default printer read with the
   // printers at start-up holds for it, since nothing in the run can tell a
   // change of the default made since then from one made just after the job.
