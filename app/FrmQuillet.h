@@ -67,7 +67,8 @@ public:
   // Lets the database go: an export from the command line reads nothing more
   // once FormCreate has read its bill. Like the end of the form, it rolls back
   // what is open and ignores a failed detach, which can no longer touch the
-  // rows read.
+  // rows read. It touches nothing an export uses, so it may run on another
+  // thread beside SpeedButton1Click.
   void CloseConnection();
   // The export: the bill into the fax pool by kind, number and mode; then Close.
   // EBillNotFound when the bill query finds no row (kind -1 reads no bill).

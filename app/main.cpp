@@ -133,8 +133,12 @@ private:
 };
 
 int ExportNow(TFormQuillet& form) {
-  // The bill is read: the database's detach overlaps the fonts and printers still being read ahead.
-  form.CloseConnection();
+  // The bill is read: the database is let go beside the export, which need not
+  // wait for the detach and the database library's shutdown.
+  const std::jthread release([&form] {
+    form.CloseConnection();
+    FBShutdown();
+  });
   // The program makes this one job and ends: the default printer read with the
   // printers at start-up holds for it, since nothing in the run can tell a
   // change of the default made since then from one made just after the job.
