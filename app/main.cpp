@@ -6,10 +6,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "app/FaxSettings.h"
 #include "app/FrmQuillet.h"
 #include "app/QuilletWindowLoader.h"
@@ -182,16 +178,16 @@ int RunForm(const std::vector<std::string>& args, bool& windowed) {
 }
 
 // A run without the window ends once the form is gone (the database detached,
-// the files committed): the database library shuts down in order and the output
-// is flushed; the freeing of every remaining object, one by one, is left to the
-// process's end, which does it at once. The sanitizers' build checks for leaks
-// first, as a normal exit would.
-[[noreturn]] void EndNow(int status) {
+// the files committed) and the database library has shut down in order: the
+// output is flushed and the freeing of every remaining object, one by one, is
+// left to the process's end, which does it at once.
+// The sanitizers' build returns and ends the normal way: its leak check needs
+// the frees of that teardown (the font library's memory, say, it cannot trace before).
+void EndNow([[maybe_unused]] int status) {
+#if !defined(__SANITIZE_ADDRESS__)
   std::fflush(stdout);
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_do_leak_check();
-#endif
   std::_Exit(status);
+#endif
 }
 
 }  // namespace
