@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -260,11 +261,37 @@ void TppPDFRendererCustomText::WriteBackground() {
   WriteLine("f");
 }
 
+TppPDFRendererCustomText::TClipPath& TppPDFRendererCustomText::ClipPathOf(const TppDrawText& aText) {
+  if (!FClipPaths || FClipPathCount >= kClipPaths / 4 * 3) {
+    FClipPaths = std::make_unique<TClipPath[]>(kClipPaths);
+    FClipPathCount = 0;
+  }
+  const uint64_t place = static_cast<uint64_t>(static_cast<uint32_t>(aText.GetLeft())) << 32 |
+                         static_cast<uint32_t>(aText.GetTop());
+  const uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(aText.GetWidth())) << 32 |
+                        static_cast<uint32_t>(aText.GetHeight());
+  const uint64_t mixed = (place ^ (size * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
+  for (size_t slot = (mixed >> 32) % kClipPaths;; slot = (slot + 1) % kClipPaths) {
+    TClipPath& path = FClipPaths[slot];
+    if (path.Size == 0 || (path.Left == aText.GetLeft() && path.Top == aText.GetTop() &&
+                           path.Width == aText.GetWidth() && path.Height == aText.GetHeight() &&
+                           path.PageHeight == FPageHeight))
+      return path;
+  }
+}
+
 void TppPDFRendererCustomText::WriteClip() {
-  const TBox b = BoxOf(*FText);
+  const TppDrawText& t = *FText;
+  TClipPath& known = ClipPathOf(t);
+  TppPDFLine& line = NewLine();
+  if (known.Size != 0) {
+    line.AddKept(known.Text, known.Size);
+    return WriteBuiltLine();
+  }
+  const size_t start = line.Text().size();
+  const TBox b = BoxOf(t);
   const double xR = b.xR - 0.5;
   // The path around the box: the line keeps each edge's text after its first use.
-  TppPDFLine& line = NewLine();
   auto point = [&](double x, double y, std::string_view aOperator) {
     line.AddNumber(x);
     line.Add(' ');
@@ -276,6 +303,13 @@ void TppPDFRendererCustomText::WriteClip() {
   point(xR, b.yB, " l\r\n");
   point(b.xL, b.yB, " l\r\n");
   point(b.xL, b.yT, " l\r\nW\r\nn");
+  const std::string_view path = line.Text().substr(start);
+  if (path.size() <= sizeof known.Text) {
+    known = TClipPath{t.GetLeft(), t.GetTop(), t.GetWidth(), t.GetHeight(), FPageHeight,
+                      static_cast<uint8_t>(path.size()), {}};
+    std::memcpy(known.Text, path.data(), path.size());
+    ++FClipPathCount;
+  }
   WriteBuiltLine();
 }
 

@@ -107,6 +107,18 @@ private:
     bool Matches(const TFont& aFont, int32_t aPpiX, int32_t aPpiY) const;
   };
   TFontUse& UseOf(const TFont& aFont);
+  // The clip path of a box, by the box and the page height: a report's bands stand at the same
+  // places page after page, and a page's texts in a few rows and columns.
+  struct TClipPath {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    double PageHeight = 0;
+    uint8_t Size = 0;  // 0: none yet
+    char Text[143];
+  };
+  static constexpr size_t kClipPaths = 1024;
+  // The box's kept path, else the free place for it: boxes are looked up from their own place on,
+  // and all are forgotten once three quarters of the places are taken.
+  TClipPath& ClipPathOf(const TppDrawText& aText);
   // The texts the command draws, for the choice and the Unicode map of a double-byte font.
   std::vector<std::string> DrawnTexts() const;
   bool NeedsCIDFont() const;
@@ -122,6 +134,8 @@ private:
   // Most recently used first, the least recent dropped past a few dozen; the job's renderers are
   // made for it, so none outlives its fonts.
   std::vector<std::unique_ptr<TFontUse>> FFontUses;
+  std::unique_ptr<TClipPath[]> FClipPaths;  // made on the first clip
+  size_t FClipPathCount = 0;
 };
 
 // One line of text, possibly turned.

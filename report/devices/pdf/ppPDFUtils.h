@@ -84,9 +84,14 @@ public:
     std::memcpy(&bits, &aValue, sizeof bits);
     const TNumberText* known = FNumberTexts ? &FNumberTexts[SlotOf(bits)] : nullptr;
     if (!known || known->Size == 0 || known->Bits != bits) return AddNewNumber(aValue, bits);
-    // Copied as a block of fixed size: the bytes past the text are overwritten later.
-    std::memcpy(Room(sizeof known->Text), known->Text, sizeof known->Text);
-    FSize += known->Size;
+    AddKept(known->Text, known->Size);
+  }
+  // The first aSize bytes of a kept text, copied as the whole block of fixed size: the bytes
+  // past them are overwritten later.
+  template <size_t N>
+  void AddKept(const char (&aBlock)[N], size_t aSize) {
+    std::memcpy(Room(N), aBlock, N);
+    FSize += aSize;
   }
   // A backslash before every "(", ")" and "\".
   void AddEscaped(std::string_view aText);

@@ -243,6 +243,38 @@ TEST_F(PDFRenderers, TextsInFontsMetBeforeComeOutAsEachAlone) {
   }
 }
 
+TEST_F(PDFRenderers, ClipOfEveryTextIsItsOwnBoxAmongManyMetBefore) {
+  // The same boxes on two page heights, each box met twice, and more boxes in all than the
+  // renderer keeps paths of: every text is clipped to its own box, the right edge half a point inside.
+  auto clip = [&](const TppDrawText& aText) {
+    const double xL = U::MicronsToPoints(aText.GetLeft());
+    const double xR = xL + U::MicronsToPoints(aText.GetWidth()) - 0.5;
+    const double yB = Bench.PageHeight - U::MicronsToPoints(aText.GetTop() + aText.GetHeight());
+    const double yT = yB + U::MicronsToPoints(aText.GetHeight());
+    auto point = [](double x, double y, const char* aOperator) {
+      return U::FormatNumber(x) + " " + U::FormatNumber(y) + aOperator;
+    };
+    return std::vector<std::string>{"q", point(xL, yT, " m"), point(xR, yT, " l"), point(xR, yB, " l"),
+                                    point(xL, yB, " l"), point(xL, yT, " l"), "W", "n"};
+  };
+  for (double pageHeight : {841.89022, 792.00326})
+    for (int round = 0; round < 2; ++round)
+      for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < 30; ++column) {
+          Bench.PageHeight = pageHeight;
+          TppDrawText text;
+          MakeText(text, "x");
+          text.SetTransparent(true);
+          text.SetLeft(column * 7000);
+          text.SetTop(row * 4233);
+          text.SetWidth(5000 + column);
+          const std::vector<std::string> lines = PDFLines(Bench.Render(text));
+          const std::vector<std::string> expected = clip(text);
+          ASSERT_GE(lines.size(), expected.size());
+          ASSERT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), expected) << row << " " << column;
+        }
+}
+
 TEST_F(PDFRenderers, TextOfParenthesesIsEscaped) {
   TppDrawText text;
   EXPECT_TRUE(Contains(Bench.Render(MakeText(text, "(1)")), "(\\(1\\)) Tj"));
