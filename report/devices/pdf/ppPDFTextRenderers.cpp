@@ -152,6 +152,7 @@ void TppPDFRendererCustomText::Render() {
     const TppCustomPrinter::TPoint ppi = FPrinter->GetPixelsPerInch();
     FPpiX = ppi.X;
     FPpiY = ppi.Y;
+    FWidthAllowance = static_cast<double>(Round(FPpiX * (FPpiX > 100 ? 0.01 : 0.07)));
     FMeasuredPage = FXref->GetPageCounter();
     FMeasuredPrinter = FPrinter;
   }
@@ -215,12 +216,6 @@ std::string TppPDFRendererCustomText::ShowText(const std::string& aText) const {
   flush(aText.size());
   if (plain) shown += "\r\n" + FontLine(FPDFFontName);
   return shown.empty() ? "() Tj" : shown;
-}
-
-void TppPDFRendererCustomText::WriteShown(const std::string& aText, std::string_view aOperators) {
-  // One font needs no switching: the common case, written without temporaries.
-  if (FPlainFontName.empty()) return WriteString(aText, aOperators);
-  WriteLine(ShowText(aText) + std::string(aOperators.substr(2)));
 }
 
 TppPDFBox TppPDFRendererCustomText::Box() const {
@@ -392,8 +387,9 @@ void TppPDFRendererStandardText::CalcPosition() {
   const TppDrawText& t = *FText;
   FX = Points(t.GetLeft());
   FY = U::RoundTo(FPageHeight - Points(t.GetTop()) - PointsY(FMetrics.tmAscent), 2);
-  const double f = FPpiX > 100 ? 0.01 : 0.07;
-  FTextWidth = PointsX(PixelWidth(t.GetText()) + static_cast<double>(Round(FPpiX * f)));
+  // The width places right and centred text and spans the underline and strike-out: a plain
+  // left-aligned text needs none.
+  FTextWidth = t.GetAlignment() != 0 || HasDecorations() ? PointsX(PixelWidth(t.GetText()) + FWidthAllowance) : 0;
   FTextHeight = TextHeight();
   if (BorderHas(static_cast<int>(bpTop))) FY -= BorderWeight();
   if (BorderHas(static_cast<int>(bpLeft))) {
@@ -466,7 +462,7 @@ bool TppPDFRendererWrappedText::HasTabs(const std::vector<std::string>& aLines) 
   return std::any_of(aLines.begin(), aLines.end(), [](const std::string& l) { return l.find('\t') != std::string::npos; });
 }
 
-bool TppPDFRendererWrappedText::HasDecorations() const {
+bool TppPDFRendererCustomText::HasDecorations() const {
   const TFontStyles style = FText->GetFont()->GetStyle();
   return style.Contains(TFontStyle::fsUnderline) || style.Contains(TFontStyle::fsStrikeOut);
 }

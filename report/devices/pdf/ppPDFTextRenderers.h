@@ -71,7 +71,12 @@ protected:
   // text's font current again at the end.
   std::string ShowText(const std::string& aText) const;
   // ShowText followed by the rest of aOperators, which starts with "Tj".
-  void WriteShown(const std::string& aText, std::string_view aOperators);
+  void WriteShown(const std::string& aText, std::string_view aOperators) {
+    // One font needs no switching: the common case, written without temporaries.
+    if (FPlainFontName.empty()) return WriteString(aText, aOperators);
+    WriteLine(ShowText(aText) + std::string(aOperators.substr(2)));
+  }
+  bool HasDecorations() const;
 
   const TppDrawText* FText = nullptr;
   std::string FPDFFontName;
@@ -81,6 +86,9 @@ protected:
   TTextMetric FMetrics;
 
   int32_t FPpiX = 96, FPpiY = 96;
+  // What a single line's measured width gains, in printer pixels: a hundredth of an inch, above a
+  // screen's resolution.
+  double FWidthAllowance = 1;
 
 private:
   // What a font gives every text drawn in it, worked out at its first text: a page draws its
@@ -172,7 +180,6 @@ private:
   void WriteTabbedLine(const std::string& aLine);
   double NextTabStop(double aPosition);
   bool HasTabs(const std::vector<std::string>& aLines) const;
-  bool HasDecorations() const;
   void AdjustForBorder(bool aLeftAligned);
   void WriteLineDecorations(const std::vector<std::string>& aLines, bool aBoxWidth);
 
