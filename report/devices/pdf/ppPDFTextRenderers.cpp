@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -33,6 +32,11 @@ std::string WithoutLineBreak(const std::string& aLine) {
 }
 
 std::string Pair(double x, double y) { return U::FormatNumber(x) + " " + U::FormatNumber(y); }
+
+// Two measures in one word, for the hash of a kept text's key.
+uint64_t Packed(int32_t a, int32_t b) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+}
 
 }  // namespace
 
@@ -100,6 +104,7 @@ TppPDFRendererCustomText::TFontUse& TppPDFRendererCustomText::UseOf(const TFont&
   constexpr size_t kFontUses = 32;
   if (FFontUses.size() >= kFontUses) FFontUses.pop_back();
   auto use = std::make_unique<TFontUse>();
+  use->Serial = ++FFontUsesMade;
   use->Advances.fill(-1);
   use->FontName = aFont.GetName();
   use->Height = aFont.GetHeight();
@@ -256,28 +261,14 @@ void TppPDFRendererCustomText::WriteBackground() {
   WriteLine("f");
 }
 
-TppPDFRendererCustomText::TClipPath& TppPDFRendererCustomText::ClipPathOf(const TppDrawText& aText) {
-  if (!FClipPaths || FClipPathCount >= kClipPaths / 4 * 3) {
-    FClipPaths = std::make_unique<TClipPath[]>(kClipPaths);
-    FClipPathCount = 0;
-  }
-  const uint64_t place = static_cast<uint64_t>(static_cast<uint32_t>(aText.GetLeft())) << 32 |
-                         static_cast<uint32_t>(aText.GetTop());
-  const uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(aText.GetWidth())) << 32 |
-                        static_cast<uint32_t>(aText.GetHeight());
-  const uint64_t mixed = (place ^ (size * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
-  for (size_t slot = (mixed >> 32) % kClipPaths;; slot = (slot + 1) % kClipPaths) {
-    TClipPath& path = FClipPaths[slot];
-    if (path.Size == 0 || (path.Left == aText.GetLeft() && path.Top == aText.GetTop() &&
-                           path.Width == aText.GetWidth() && path.Height == aText.GetHeight() &&
-                           path.PageHeight == FPageHeight))
-      return path;
-  }
+uint64_t TppPDFRendererCustomText::TBoxKey::Hash() const {
+  return Packed(Left, Top) ^ (Packed(Width, Height) * 0xC2B2AE3D27D4EB4Fu);
 }
 
 void TppPDFRendererCustomText::WriteClip() {
   const TppDrawText& t = *FText;
-  TClipPath& known = ClipPathOf(t);
+  const TBoxKey key{t.GetLeft(), t.GetTop(), t.GetWidth(), t.GetHeight(), FPageHeight};
+  auto& known = FClipPaths.Find(key);
   TppPDFLine& line = NewLine();
   if (known.Size != 0) {
     line.AddKept(known.Text, known.Size);
@@ -298,13 +289,7 @@ void TppPDFRendererCustomText::WriteClip() {
   point(xR, b.yB, " l\r\n");
   point(b.xL, b.yB, " l\r\n");
   point(b.xL, b.yT, " l\r\nW\r\nn");
-  const std::string_view path = line.Text().substr(start);
-  if (path.size() <= sizeof known.Text) {
-    known = TClipPath{t.GetLeft(), t.GetTop(), t.GetWidth(), t.GetHeight(), FPageHeight,
-                      static_cast<uint8_t>(path.size()), {}};
-    std::memcpy(known.Text, path.data(), path.size());
-    ++FClipPathCount;
-  }
+  FClipPaths.Keep(known, key, line.Text().substr(start));
   WriteBuiltLine();
 }
 
@@ -377,10 +362,41 @@ void TppPDFRendererStandardText::WriteMatrix() {
 }
 
 void TppPDFRendererStandardText::WriteText() {
-  if (FText->GetAngle() == 0) CalcPosition();
-  WriteNumbers({FX, FY}, "Td");
-  WriteShown(FText->GetText(), "Tj");
+  const TppDrawText& t = *FText;
+  if (t.GetAngle() == 0 && !t.GetBorder()->GetVisible() && !HasDecorations()) {
+    WriteKnownMove();
+  } else {
+    if (t.GetAngle() == 0) CalcPosition();
+    WriteNumbers({FX, FY}, "Td");
+  }
+  WriteShown(t.GetText(), "Tj");
   WriteLine("ET");
+}
+
+uint64_t TppPDFRendererStandardText::TMoveKey::Hash() const {
+  return Packed(Left, Top) ^ (Packed(Width, PixelWidth) * 0xC2B2AE3D27D4EB4Fu) ^
+         (Packed(static_cast<int32_t>(FontUse), Alignment) * 0x165667B19E3779F9u);
+}
+
+void TppPDFRendererStandardText::WriteKnownMove() {
+  const TppDrawText& t = *FText;
+  const int alignment = t.GetAlignment();
+  const int32_t width = alignment != 0 ? PixelWidth(t.GetText()) : 0;
+  const TMoveKey key{t.GetLeft(), t.GetTop(), t.GetWidth(), alignment, width, FontUseSerial(), FPageHeight};
+  auto& known = FMoves.Find(key);
+  TppPDFLine& line = NewLine();
+  if (known.Size != 0) {
+    line.AddKept(known.Text, known.Size);
+    return WriteBuiltLine();
+  }
+  CalcPosition();
+  const size_t start = line.Text().size();
+  line.AddNumber(FX);
+  line.Add(' ');
+  line.AddNumber(FY);
+  line.Add(" Td");
+  FMoves.Keep(known, key, line.Text().substr(start));
+  WriteBuiltLine();
 }
 
 void TppPDFRendererStandardText::CalcPosition() {
@@ -461,6 +477,8 @@ void TppPDFRendererWrappedText::Layout() {
 bool TppPDFRendererWrappedText::HasTabs(const std::vector<std::string>& aLines) const {
   return std::any_of(aLines.begin(), aLines.end(), [](const std::string& l) { return l.find('\t') != std::string::npos; });
 }
+
+uint32_t TppPDFRendererCustomText::FontUseSerial() const { return FUse->Serial; }
 
 bool TppPDFRendererCustomText::HasDecorations() const {
   const TFontStyles style = FText->GetFont()->GetStyle();

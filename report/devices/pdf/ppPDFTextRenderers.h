@@ -77,6 +77,8 @@ protected:
     WriteLine(ShowText(aText) + std::string(aOperators.substr(2)));
   }
   bool HasDecorations() const;
+  // The current font's use, told from every other the renderer made.
+  uint32_t FontUseSerial() const;
 
   const TppDrawText* FText = nullptr;
   std::string FPDFFontName;
@@ -111,22 +113,11 @@ private:
     std::array<int32_t, 128> Advances;  // of the ASCII characters in printer pixels, -1 until measured
     // What opens a text object, colour, BT and font, for the single-byte font and the CID font.
     std::array<std::string, 2> Openings;
+    uint32_t Serial = 0;  // the renderer's count of uses made, at its making
 
     bool Matches(const TFont& aFont, int32_t aPpiX, int32_t aPpiY) const;
   };
   TFontUse& UseOf(const TFont& aFont);
-  // The clip path of a box, by the box and the page height: a report's bands stand at the same
-  // places page after page, and a page's texts in a few rows and columns.
-  struct TClipPath {
-    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-    double PageHeight = 0;
-    uint8_t Size = 0;  // 0: none yet
-    char Text[143];
-  };
-  static constexpr size_t kClipPaths = 1024;
-  // The box's kept path, else the free place for it: boxes are looked up from their own place on,
-  // and all are forgotten once three quarters of the places are taken.
-  TClipPath& ClipPathOf(const TppDrawText& aText);
   // The texts the command draws, for the choice and the Unicode map of a double-byte font.
   std::vector<std::string> DrawnTexts() const;
   bool NeedsCIDFont() const;
@@ -142,8 +133,15 @@ private:
   // Most recently used first, the least recent dropped past a few dozen; the job's renderers are
   // made for it, so none outlives its fonts.
   std::vector<std::unique_ptr<TFontUse>> FFontUses;
-  std::unique_ptr<TClipPath[]> FClipPaths;  // made on the first clip
-  size_t FClipPathCount = 0;
+  uint32_t FFontUsesMade = 0;
+  // A box on a page of a height: what its clip path is made of.
+  struct TBoxKey {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    double PageHeight = 0;
+    bool operator==(const TBoxKey&) const = default;
+    uint64_t Hash() const;
+  };
+  TppPDFKeptTexts<TBoxKey, 143> FClipPaths;
 };
 
 // One line of text, possibly turned.
@@ -154,11 +152,24 @@ public:
 private:
   void WriteMatrix() override;
   void WriteText();
+  // The move to a plain line's start, kept by what it depends on; the position fields stay as
+  // they were, which nothing after the move of a line without decorations reads.
+  void WriteKnownMove();
   void CalcPosition();
   void WriteRotation(int32_t aLeft, int32_t aTop);
   void AdjustRotatedForBorder();
 
   double FX = 0, FY = 0, FTextWidth = 0, FTextHeight = 0;
+  // What a plain line's move depends on: its box's left, top and width, the page, the font's use
+  // (its metrics and the resolution), the alignment and, aligned, the text's width.
+  struct TMoveKey {
+    int32_t Left = 0, Top = 0, Width = 0, Alignment = 0, PixelWidth = 0;
+    uint32_t FontUse = 0;
+    double PageHeight = 0;
+    bool operator==(const TMoveKey&) const = default;
+    uint64_t Hash() const;
+  };
+  TppPDFKeptTexts<TMoveKey, 47> FMoves;
 };
 
 // The lines of a memo or word-wrapped text, aligned, justified or laid out at tab stops.

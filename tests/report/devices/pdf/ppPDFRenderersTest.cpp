@@ -219,6 +219,10 @@ TEST_F(PDFRenderers, TextsInFontsMetBeforeComeOutAsEachAlone) {
       {"Arial", 10, clBlack, false, "Sum \xA4\xA4\xA4\xE5", 1, 0, false},
       {"Courier New", 12, clRed, false, "a b c", 0, 0, true},
       {"Arial", 10, clBlack, false, "Total (net)", 1, 0, false},
+      {"Arial", 10, clBlack, false, "Totals", 1, 0, false},
+      {"Arial", 10, clBlack, false, "Total", 0, 0, false},
+      {"Arial", 14, clBlack, false, "Total", 0, 0, false},
+      {"Arial", 10, clBlack, false, "Total", 2, 0, false},
   };
   auto make = [](TppDrawText& aText, const TCase& aCase) {
     MakeText(aText, aCase.Text, aCase.Font);
@@ -234,13 +238,18 @@ TEST_F(PDFRenderers, TextsInFontsMetBeforeComeOutAsEachAlone) {
     lines.Add("two");
     aText.SetWrappedText(&lines);
   };
-  for (const TCase& c : cases) {
-    TppDrawText text;
-    make(text, c);
-    const std::string shared = Bench.Render(text);
-    TRenderBench alone;
-    EXPECT_EQ(shared, alone.Render(text)) << c.Font << " " << c.Text;
-  }
+  // Each twice, on two page heights: what is kept of a text met before serves only its like.
+  for (double pageHeight : {841.89022, 792.00326})
+    for (int round = 0; round < 2; ++round)
+      for (const TCase& c : cases) {
+        TppDrawText text;
+        make(text, c);
+        Bench.PageHeight = pageHeight;
+        const std::string shared = Bench.Render(text);
+        TRenderBench alone;
+        alone.PageHeight = pageHeight;
+        EXPECT_EQ(shared, alone.Render(text)) << c.Font << " " << c.Text << " " << pageHeight;
+      }
 }
 
 TEST_F(PDFRenderers, ClipOfEveryTextIsItsOwnBoxAmongManyMetBefore) {
