@@ -168,15 +168,13 @@ void TppPDFRendererCustomText::Render() {
   FMetrics = use.Metrics;
   const bool doubleByte = NeedsCIDFont();
   FDoubleByte = doubleByte;
-  if (doubleByte)
-    FPDFFontName = TppPDFCIDFont::NameFor(use.PDFName);
-  else
-    FPDFFontName = use.PDFName;
-  FFontColor = use.FontColor;
+  if (doubleByte && use.CIDName.empty()) use.CIDName = TppPDFCIDFont::NameFor(use.PDFName);
+  FPDFFontName = doubleByte ? &use.CIDName : &use.PDFName;
+  FFontColor = &use.FontColor;
   BeginText();
   if (!doubleByte) return ChoosePlainFont(SingleByteFont(use), use.PDFName, use.TrueType);
   const std::vector<std::string> texts = DrawnTexts();
-  TppPDFFont* pdfFont = FXref->GetFontManager().FindFont(FPDFFontName);
+  TppPDFFont* pdfFont = FXref->GetFontManager().FindFont(*FPDFFontName);
   if (!pdfFont)
     pdfFont = TppPDFFontManager::RegisterCIDFont(*FXref, font, use.PDFName, FMetrics, texts, FSettings->CompressionLevel);
   for (const std::string& text : texts) pdfFont->AddText(text);
@@ -215,11 +213,11 @@ std::string TppPDFRendererCustomText::ShowText(const std::string& aText) const {
     const bool single = n == 1 && face.GlyphFor(aText, i, n).Face == 0;
     if (single == plain) continue;
     flush(i);
-    shown += (shown.empty() ? "" : "\r\n") + FontLine(single ? FPlainFontName : FPDFFontName);
+    shown += (shown.empty() ? "" : "\r\n") + FontLine(single ? FPlainFontName : *FPDFFontName);
     plain = single;
   }
   flush(aText.size());
-  if (plain) shown += "\r\n" + FontLine(FPDFFontName);
+  if (plain) shown += "\r\n" + FontLine(*FPDFFontName);
   return shown.empty() ? "() Tj" : shown;
 }
 
@@ -248,7 +246,7 @@ void TppPDFRendererCustomText::BeginText() {
   if (!FText->GetAutoSize() && !FText->GetIsMemo()) WriteClip();
   WriteMatrix();
   std::string& opening = FUse->Openings[FDoubleByte];
-  if (opening.empty()) opening = FFontColor + " rg\r\nBT\r\n" + FontLine(FPDFFontName);
+  if (opening.empty()) opening = *FFontColor + " rg\r\nBT\r\n" + FontLine(*FPDFFontName);
   WriteLine(opening);
 }
 
@@ -325,7 +323,7 @@ void TppPDFRendererCustomText::WriteDecorations(double x, double y, double aHeig
   const TFontStyles style = FText->GetFont()->GetStyle();
   auto stroke = [&](double at) {
     WriteLine("1 w");
-    WriteLine(FFontColor + " RG");
+    WriteLine(*FFontColor + " RG");
     MoveTo(x, at);
     LineTo(x + aWidth, at);
     WriteLine("S");

@@ -81,10 +81,11 @@ protected:
   uint32_t FontUseSerial() const;
 
   const TppDrawText* FText = nullptr;
-  std::string FPDFFontName;
+  // Of the font's use: its name, or its CID font's, and its colour text.
+  const std::string* FPDFFontName = nullptr;
   // The single bytes' WinAnsi font, when another face than the font's own draws the rest.
   std::string FPlainFontName;
-  std::string FFontColor;
+  const std::string* FFontColor = nullptr;
   TTextMetric FMetrics;
 
   int32_t FPpiX = 96, FPpiY = 96;
@@ -108,6 +109,7 @@ private:
     TTextMetric Metrics;
     bool TrueType = false;
     std::string PDFName;         // of its single-byte font
+    std::string CIDName;         // of its CID font, once a text needed it
     std::string FontColor;
     TppPDFFont* Single = nullptr;  // the single-byte font, once a text needed it
     std::array<int32_t, 128> Advances;  // of the ASCII characters in printer pixels, -1 until measured
