@@ -70,11 +70,13 @@ protected:
   // its single bytes, one string per run of either face, the font switched between them and the
   // text's font current again at the end.
   std::string ShowText(const std::string& aText) const;
-  // ShowText followed by the rest of aOperators, which starts with "Tj".
-  void WriteShown(const std::string& aText, std::string_view aOperators) {
+  // ShowText followed by the rest of aOperators, which starts with "Tj". A template, so that the
+  // operators' length is known where they are written.
+  template <size_t N>
+  void WriteShown(const std::string& aText, const char (&aOperators)[N]) {
     // One font needs no switching: the common case, written without temporaries.
     if (FPlainFontName.empty()) return WriteString(aText, aOperators);
-    WriteLine(ShowText(aText) + std::string(aOperators.substr(2)));
+    WriteLine(ShowText(aText) + (aOperators + 2));
   }
   bool HasDecorations() const;
   // The current font's use, told from every other the renderer made.
