@@ -88,7 +88,7 @@ void TppDrawCommand::Assign(const TPersistent* aSource) {
   FHeight = source->FHeight;
   OnDrawCommandClick = source->OnDrawCommandClick;
   SetTag(source->Tag());
-  FBorder.Assign(&source->FBorder);
+  FBorder.Assign(source->FBorder);
 }
 
 bool TppDrawCommand::Draw(TppDevice* aDevice) { return aDevice && aDevice->Draw(this); }
@@ -111,7 +111,7 @@ void TppDrawCommand::Click() {
 }
 
 void TppDrawCommand::SetBorder(TppBorder* aValue) {
-  if (aValue) FBorder.Assign(aValue);
+  if (aValue) FBorder.Assign(*aValue);
 }
 
 // TppPage
