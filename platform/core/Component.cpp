@@ -75,7 +75,7 @@ TComponent::~TComponent() {
     Erase(other->FFreeNotifies, this);
     other->Notification(this, TOperation::opRemove);
   }
-  DestroyComponents();
+  if (!FComponents.empty()) DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
