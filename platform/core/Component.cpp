@@ -1,6 +1,7 @@
 #include "platform/core/Component.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/Filer.h"
 #include "platform/core/NameNumbers.h"
@@ -29,6 +30,8 @@ void Erase(std::vector<TComponent*>& list, TComponent* c) {
 }  // namespace
 
 struct TComponent::TOwnedIndex {
+  // Owned components by lower-case name: streams look up thousands of them.
+  std::unordered_map<std::string, TComponent*> Names;
   TNameNumbers Numbers;
   std::unordered_map<std::string, std::vector<TComponent*>> Aliases;
   std::vector<TComponent*> Computed;
@@ -72,7 +75,7 @@ TComponent::~TComponent() {
     Erase(other->FFreeNotifies, this);
     other->Notification(this, TOperation::opRemove);
   }
-  DestroyComponents();
+  if (!FComponents.empty()) DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
@@ -90,9 +93,9 @@ int TComponent::ComponentIndex() const {
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  auto it = FNameIndex.find(NameKey(name));
-  return it == FNameIndex.end() ? nullptr : it->second;
+  if (name.empty() || !FOwned) return nullptr;
+  auto it = FOwned->Names.find(NameKey(name));
+  return it == FOwned->Names.end() ? nullptr : it->second;
 }
 
 void TComponent::SetName(const std::string& name) {
@@ -104,13 +107,15 @@ void TComponent::SetName(const std::string& name) {
     ValidateRename(nullptr, FName, name);
   }
   if (FOwner) {
-    FOwner->FNameIndex.erase(NameKey(FName));
-    FOwner->Owned().Numbers.Remove(FName, this);
+    TOwnedIndex& owned = FOwner->Owned();
+    owned.Names.erase(NameKey(FName));
+    owned.Numbers.Remove(FName, this);
   }
   FName = name;
   if (FOwner && !FName.empty()) {
-    FOwner->FNameIndex[NameKey(FName)] = this;
-    FOwner->Owned().Numbers.Add(FName, this);
+    TOwnedIndex& owned = FOwner->Owned();
+    owned.Names[NameKey(FName)] = this;
+    owned.Numbers.Add(FName, this);
   }
 }
 
@@ -174,16 +179,16 @@ void TComponent::Insert(TComponent* component) {
   component->FOrder = owned.NextOrder++;
   owned.AddAlias(component);
   if (component->FName.empty()) return;
-  FNameIndex[NameKey(component->FName)] = component;
+  owned.Names[NameKey(component->FName)] = component;
   owned.Numbers.Add(component->FName, component);
 }
 
 void TComponent::Remove(TComponent* component) {
   component->FOwner = nullptr;
   Erase(FComponents, component);
-  auto it = FNameIndex.find(NameKey(component->FName));
-  if (it != FNameIndex.end() && it->second == component) FNameIndex.erase(it);
   TOwnedIndex& owned = Owned();
+  auto it = owned.Names.find(NameKey(component->FName));
+  if (it != owned.Names.end() && it->second == component) owned.Names.erase(it);
   owned.RemoveAlias(component);
   owned.Numbers.Remove(component->FName, component);
 }

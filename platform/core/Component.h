@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Persistent.h"
@@ -116,9 +115,8 @@ private:
   bool FSubComponent = false;
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
-  // Owned components by lower-case name: streams look up thousands of them.
-  std::unordered_map<std::string, TComponent*> FNameIndex;
-  // Owned components by name number and by alias, made when first needed.
+  // Owned components by name, name number and alias, made when first needed: most components
+  // (a page's draw commands) own none.
   mutable std::unique_ptr<TOwnedIndex> FOwned;
   std::string FAlias;
   bool FAliasComputed = false;

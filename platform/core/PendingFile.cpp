@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -98,6 +99,18 @@ void TPendingFile::Commit() {
 
 TPendingFileStream::TPendingFileStream(std::string fileName) : THandleStream(-1), FFile(std::move(fileName)) {
   FHandle = FFile.Handle();
+}
+
+int64_t TPendingFileStream::Write(const void* buffer, int64_t count) {
+  constexpr int64_t kWriteBackBlock = 128 * 1024;
+  const int64_t written = THandleStream::Write(buffer, count);
+  FWaiting += std::max<int64_t>(written, 0);
+  if (FWaiting >= kWriteBackBlock) {
+    // The whole file's waiting pages, without waiting for them: a failure shows at the sync.
+    ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    FWaiting = 0;
+  }
+  return written;
 }
 
 void RemovePendingFiles() {

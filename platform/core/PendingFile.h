@@ -36,6 +36,9 @@ private:
 class TPendingFileStream : public THandleStream {
 public:
   explicit TPendingFileStream(std::string fileName);
+  // Starts the disk's writing of what was written once a few blocks wait, so that the sync at
+  // Commit has little left.
+  int64_t Write(const void* buffer, int64_t count) override;
   const std::string& FileName() const { return FFile.FileName(); }
   void Commit() {
     FHandle = -1;
@@ -44,6 +47,7 @@ public:
 
 private:
   TPendingFile FFile;
+  int64_t FWaiting = 0;  // bytes written since the disk's writing was last started
 };
 
 // Removes every pending file not yet committed and every folder registered with

@@ -28,7 +28,7 @@ IMPLEMENT_CLASSINFO(TppBorder, (TClassInfo::Define<TppBorder, TPersistent>("TppB
 
 TppBorder::TppBorder(TObject* aOwner) : FOwner(aOwner) {}
 
-TppBorder::TppBorder(const TppBorder& aSource) : TPersistent(), FOwner(nullptr) { Assign(&aSource); }
+TppBorder::TppBorder(const TppBorder& aSource) : TPersistent(), FOwner(nullptr) { Assign(aSource); }
 
 void TppBorder::Assign(const TPersistent* aSource) {
   auto* source = dynamic_cast<const TppBorder*>(aSource);
@@ -36,11 +36,15 @@ void TppBorder::Assign(const TPersistent* aSource) {
     TPersistent::Assign(aSource);
     return;
   }
-  SetBorderPositions(source->FBorderPositions);
-  SetColor(source->FColor);
-  SetStyle(source->FStyle);
-  SetVisible(source->FVisible);
-  SetWeight(source->FWeight);
+  Assign(*source);
+}
+
+void TppBorder::Assign(const TppBorder& aSource) {
+  SetBorderPositions(aSource.FBorderPositions);
+  SetColor(aSource.FColor);
+  SetStyle(aSource.FStyle);
+  SetVisible(aSource.FVisible);
+  SetWeight(aSource.FWeight);
 }
 
 void TppBorder::Changed() {

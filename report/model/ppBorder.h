@@ -21,6 +21,8 @@ public:
 
   using TPersistent::Assign;
   void Assign(const TPersistent* aSource) override;
+  // Without the run-time type search: a report gives one to every command it makes.
+  void Assign(const TppBorder& aSource);
 
   TppBorderPositions GetBorderPositions() const { return FBorderPositions; }
   void SetBorderPositions(TppBorderPositions aValue);

@@ -451,7 +451,7 @@ void TppPrintable::DrawToPage(IppPage* aPage) {
 void TppPrintable::AddDrawCommand(IppPage* aPage) {
   if (!FDrawCommandClass) return;
   std::unique_ptr<TObject> object(FDrawCommandClass->Create(nullptr));
-  auto* command = dynamic_cast<TppCustomDrawCommand*>(object.get());
+  TppCustomDrawCommand* command = AsDrawCommand(object.get());
   if (!command) return;
   PropertiesToDrawCommand(command);
   command->SetClickable(OnDrawCommandClick.Assigned() || HasEventNotify(TppEventID::evOnDrawCommandClick));
@@ -462,6 +462,14 @@ void TppPrintable::AddDrawCommand(IppPage* aPage) {
   aPage->AddDrawCommand(*command);
   TObject* placed = object.release();
   SendEventNotifyWith(TppEventID::evOnDrawCommandCreate, placed);
+}
+
+TppCustomDrawCommand* TppPrintable::AsDrawCommand(TObject* aObject) {
+  // A class makes objects of one type: the run-time type search answers once for it.
+  if (aObject && FDrawCommandClassChecked == FDrawCommandClass) return static_cast<TppCustomDrawCommand*>(aObject);
+  auto* command = dynamic_cast<TppCustomDrawCommand*>(aObject);
+  if (command) FDrawCommandClassChecked = FDrawCommandClass;
+  return command;
 }
 
 void TppPrintable::PropertiesToDrawCommand(TppCustomDrawCommand* aDrawCommand) {

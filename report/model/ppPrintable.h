@@ -212,6 +212,8 @@ protected:
 
 private:
   const TObject* PrinterFor(TppUnitType aUnits) const;
+  // The made object as a draw command, or none.
+  TppCustomDrawCommand* AsDrawCommand(TObject* aObject);
   void SetFloatBound(float aValue, int aDirection, int32_t TppPrintable::*aField,
                      void (TppPrintable::*aSetter)(int32_t));
 
@@ -244,6 +246,7 @@ private:
   int32_t FSpaceUsed = 0;
   bool FResetOnCompute = false;
   const TClassInfo* FDrawCommandClass = nullptr;
+  const TClassInfo* FDrawCommandClassChecked = nullptr;  // known to make draw commands
   bool FFieldCheckArmed = false;
   int32_t FNotifiedWidth = 0;
   int32_t FNotifiedHeight = 0;

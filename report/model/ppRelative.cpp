@@ -16,8 +16,9 @@ TppRelative::TppRelative(TComponent* owner) : TppCommunicator(owner) {}
 
 TppRelative::~TppRelative() {
   Destroying();
-  SetParent(nullptr);
-  FreeChildren();
+  // Most relatives are page commands that their page has let go of, with no children.
+  if (FParent) SetParent(nullptr);
+  if (!FChildren.empty()) FreeChildren();
 }
 
 void TppRelative::SetParent(TppRelative* parent) {

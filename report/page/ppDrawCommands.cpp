@@ -89,13 +89,18 @@ IMPLEMENT_CLASSINFO(TppOutlineDrawCommand,
 
 namespace {
 
-TppDrawText::TLine ResolveLine(const std::string& aLine) {
+// Into the line in place: a plain text is copied once, into the room the line has.
+void ResolveLine(const std::string& aLine, TppDrawText::TLine& aResolved) {
   const std::string& marker = TppTextMarkups::ExplicitLineBreak();
-  if (aLine.find(marker) == std::string::npos) return {aLine, false};
+  if (aLine.find(marker) == std::string::npos) {
+    aResolved.Text = aLine;
+    aResolved.ParagraphEnd = false;
+    return;
+  }
   // Only a whole-character marker counts: "$" before the lead byte of a Big5 character is text.
   std::string text = TppTextMarkups::RemoveText(aLine, marker);
-  const bool paragraphEnd = text.size() != aLine.size();
-  return {std::move(text), paragraphEnd};
+  aResolved.ParagraphEnd = text.size() != aLine.size();
+  aResolved.Text = std::move(text);
 }
 
 // A list made on first use, as Assign takes it: an empty one where the source made none but the
@@ -185,13 +190,12 @@ TStringList& TppDrawText::MakeWrappedText() {
 }
 
 void TppDrawText::WrappedTextChanged(TObject*) {
-  FLines.clear();
-  FLines.reserve(static_cast<size_t>(FWrappedText->Count()));
-  for (int i = 0; i < FWrappedText->Count(); ++i) FLines.push_back(ResolveLine(FWrappedText->Get(i)));
+  FLines.resize(static_cast<size_t>(FWrappedText->Count()));
+  for (size_t i = 0; i < FLines.size(); ++i) ResolveLine(FWrappedText->Get(static_cast<int>(i)), FLines[i]);
 }
 
 void TppDrawText::SetText(const std::string& aValue) {
-  FTextLine = ResolveLine(aValue);
+  ResolveLine(aValue, FTextLine);
   // Only a text whose marker was taken out is kept apart from its line.
   if (FTextLine.ParagraphEnd)
     FText = aValue;

@@ -326,7 +326,7 @@ private:
 // The page's outline: the report's outline tree as it stood at the end of
 // the page, which it owns, copies deeply and streams as its child. At most
 // one per page.
-class TppOutlineDrawCommand : public TppDrawCommand {
+class TppOutlineDrawCommand final : public TppDrawCommand {
   DECLARE_CLASSINFO()
 public:
   explicit TppOutlineDrawCommand(TComponent* aOwner = nullptr);

@@ -70,7 +70,9 @@ constexpr int kOfString = 16;
 TppDrawCommand::TppDrawCommand(TComponent* aOwner)
     : TppCustomDrawCommand(aOwner) {}
 
-TppDrawCommand::~TppDrawCommand() { SetPage(nullptr); }
+TppDrawCommand::~TppDrawCommand() {
+  if (Parent()) SetPage(nullptr);
+}
 
 void TppDrawCommand::Assign(const TPersistent* aSource) {
   const auto* source = dynamic_cast<const TppDrawCommand*>(aSource);
@@ -86,7 +88,7 @@ void TppDrawCommand::Assign(const TPersistent* aSource) {
   FHeight = source->FHeight;
   OnDrawCommandClick = source->OnDrawCommandClick;
   SetTag(source->Tag());
-  FBorder.Assign(&source->FBorder);
+  FBorder.Assign(source->FBorder);
 }
 
 bool TppDrawCommand::Draw(TppDevice* aDevice) { return aDevice && aDevice->Draw(this); }
@@ -109,7 +111,7 @@ void TppDrawCommand::Click() {
 }
 
 void TppDrawCommand::SetBorder(TppBorder* aValue) {
-  if (aValue) FBorder.Assign(aValue);
+  if (aValue) FBorder.Assign(*aValue);
 }
 
 // TppPage
@@ -165,11 +167,12 @@ void TppPage::Loaded() {
 
 void TppPage::AddDrawCommand(TppDrawCommand* aDrawCommand) {
   if (!aDrawCommand || aDrawCommand->Parent() == this) return;
-  if (aDrawCommand->Is<TppOutlineDrawCommand>() && GetOutlineDrawCommand())
+  // The outline class has no descendants: its class alone tells it, without a walk up the chain.
+  if (&aDrawCommand->ClassType() == &TppOutlineDrawCommand::ClassInfo() && GetOutlineDrawCommand())
     throw EOutlineError("TppPage.AddDrawCommand: Cannot add more than one draw outline command per page.");
   // The page's child list alone frees the command from now on.
   if (aDrawCommand->Owner()) aDrawCommand->Owner()->RemoveComponent(aDrawCommand);
-  if (TppPage* other = aDrawCommand->GetPage()) other->RemoveDrawCommand(aDrawCommand);
+  // Joining leaves any other page (or parent) first.
   aDrawCommand->TppRelative::SetParent(this);
 }
 

@@ -22,30 +22,6 @@ void TppPDFRenderer::ShareSetup(TppPDFRenderer& aOther) const {
   aOther.SetPrinter(FPrinter);
 }
 
-void TppPDFRenderer::WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator) {
-  TppPDFLine& line = NewLine();
-  for (double number : aNumbers) {
-    line.AddNumber(number);
-    line.Add(' ');
-  }
-  line.Add(aOperator);
-  WriteBuiltLine();
-}
-
-void TppPDFRenderer::WriteString(std::string_view aText, std::string_view aOperator) {
-  TppPDFLine& line = NewLine();
-  line.Add('(');
-  line.AddEscaped(aText);
-  line.Add(") ");
-  line.Add(aOperator);
-  WriteBuiltLine();
-}
-
-void TppPDFRenderer::WriteBuiltLine() {
-  FLine.Add("\r\n");
-  if (!FHolding) Release();
-}
-
 void TppPDFRenderer::Release() {
   FHolding = false;
   const std::string_view lines = FLine.Text();

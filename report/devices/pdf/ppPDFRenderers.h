@@ -48,10 +48,26 @@ public:
     WriteBuiltLine();
   }
   static std::string FormatNumber(double aValue) { return TppPDFUtils::FormatNumber(aValue); }
-  // The number texts separated by blanks, then the operator: "x y m".
-  void WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator);
+  // The number texts separated by blanks, then the operator: "x y m". Inline, so that the
+  // operator's length is known where it is written.
+  void WriteNumbers(std::initializer_list<double> aNumbers, std::string_view aOperator) {
+    TppPDFLine& line = NewLine();
+    for (double number : aNumbers) {
+      line.AddNumber(number);
+      line.Add(' ');
+    }
+    line.Add(aOperator);
+    WriteBuiltLine();
+  }
   // The text as an escaped string operand, then the operator: "(text) Tj".
-  void WriteString(std::string_view aText, std::string_view aOperator);
+  void WriteString(std::string_view aText, std::string_view aOperator) {
+    TppPDFLine& line = NewLine();
+    line.Add('(');
+    line.AddEscaped(aText);
+    line.Add(") ");
+    line.Add(aOperator);
+    WriteBuiltLine();
+  }
 
 protected:
   // The reused buffer, emptied unless held, for operators built in place; WriteBuiltLine ends
@@ -60,7 +76,10 @@ protected:
     if (!FHolding) FLine.Clear();
     return FLine;
   }
-  void WriteBuiltLine();
+  void WriteBuiltLine() {
+    FLine.Add("\r\n");
+    if (!FHolding) Release();
+  }
   // Keeps the lines written from now on until Release writes them in one piece: a text's
   // operators are a dozen short lines.
   void Hold() {

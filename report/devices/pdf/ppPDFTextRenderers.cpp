@@ -33,6 +33,11 @@ std::string WithoutLineBreak(const std::string& aLine) {
 
 std::string Pair(double x, double y) { return U::FormatNumber(x) + " " + U::FormatNumber(y); }
 
+// Two measures in one word, for the hash of a kept text's key.
+uint64_t Packed(int32_t a, int32_t b) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+}
+
 }  // namespace
 
 // TppPDFRendererText
@@ -99,6 +104,7 @@ TppPDFRendererCustomText::TFontUse& TppPDFRendererCustomText::UseOf(const TFont&
   constexpr size_t kFontUses = 32;
   if (FFontUses.size() >= kFontUses) FFontUses.pop_back();
   auto use = std::make_unique<TFontUse>();
+  use->Serial = ++FFontUsesMade;
   use->Advances.fill(-1);
   use->FontName = aFont.GetName();
   use->Height = aFont.GetHeight();
@@ -151,6 +157,7 @@ void TppPDFRendererCustomText::Render() {
     const TppCustomPrinter::TPoint ppi = FPrinter->GetPixelsPerInch();
     FPpiX = ppi.X;
     FPpiY = ppi.Y;
+    FWidthAllowance = static_cast<double>(Round(FPpiX * (FPpiX > 100 ? 0.01 : 0.07)));
     FMeasuredPage = FXref->GetPageCounter();
     FMeasuredPrinter = FPrinter;
   }
@@ -161,15 +168,13 @@ void TppPDFRendererCustomText::Render() {
   FMetrics = use.Metrics;
   const bool doubleByte = NeedsCIDFont();
   FDoubleByte = doubleByte;
-  if (doubleByte)
-    FPDFFontName = TppPDFCIDFont::NameFor(use.PDFName);
-  else
-    FPDFFontName = use.PDFName;
-  FFontColor = use.FontColor;
+  if (doubleByte && use.CIDName.empty()) use.CIDName = TppPDFCIDFont::NameFor(use.PDFName);
+  FPDFFontName = doubleByte ? &use.CIDName : &use.PDFName;
+  FFontColor = &use.FontColor;
   BeginText();
   if (!doubleByte) return ChoosePlainFont(SingleByteFont(use), use.PDFName, use.TrueType);
   const std::vector<std::string> texts = DrawnTexts();
-  TppPDFFont* pdfFont = FXref->GetFontManager().FindFont(FPDFFontName);
+  TppPDFFont* pdfFont = FXref->GetFontManager().FindFont(*FPDFFontName);
   if (!pdfFont)
     pdfFont = TppPDFFontManager::RegisterCIDFont(*FXref, font, use.PDFName, FMetrics, texts, FSettings->CompressionLevel);
   for (const std::string& text : texts) pdfFont->AddText(text);
@@ -208,18 +213,12 @@ std::string TppPDFRendererCustomText::ShowText(const std::string& aText) const {
     const bool single = n == 1 && face.GlyphFor(aText, i, n).Face == 0;
     if (single == plain) continue;
     flush(i);
-    shown += (shown.empty() ? "" : "\r\n") + FontLine(single ? FPlainFontName : FPDFFontName);
+    shown += (shown.empty() ? "" : "\r\n") + FontLine(single ? FPlainFontName : *FPDFFontName);
     plain = single;
   }
   flush(aText.size());
-  if (plain) shown += "\r\n" + FontLine(FPDFFontName);
+  if (plain) shown += "\r\n" + FontLine(*FPDFFontName);
   return shown.empty() ? "() Tj" : shown;
-}
-
-void TppPDFRendererCustomText::WriteShown(const std::string& aText, std::string_view aOperators) {
-  // One font needs no switching: the common case, written without temporaries.
-  if (FPlainFontName.empty()) return WriteString(aText, aOperators);
-  WriteLine(ShowText(aText) + std::string(aOperators.substr(2)));
 }
 
 TppPDFBox TppPDFRendererCustomText::Box() const {
@@ -247,7 +246,7 @@ void TppPDFRendererCustomText::BeginText() {
   if (!FText->GetAutoSize() && !FText->GetIsMemo()) WriteClip();
   WriteMatrix();
   std::string& opening = FUse->Openings[FDoubleByte];
-  if (opening.empty()) opening = FFontColor + " rg\r\nBT\r\n" + FontLine(FPDFFontName);
+  if (opening.empty()) opening = *FFontColor + " rg\r\nBT\r\n" + FontLine(*FPDFFontName);
   WriteLine(opening);
 }
 
@@ -260,11 +259,23 @@ void TppPDFRendererCustomText::WriteBackground() {
   WriteLine("f");
 }
 
+uint64_t TppPDFRendererCustomText::TBoxKey::Hash() const {
+  return Packed(Left, Top) ^ (Packed(Width, Height) * 0xC2B2AE3D27D4EB4Fu);
+}
+
 void TppPDFRendererCustomText::WriteClip() {
-  const TBox b = BoxOf(*FText);
+  const TppDrawText& t = *FText;
+  const TBoxKey key{t.GetLeft(), t.GetTop(), t.GetWidth(), t.GetHeight(), FPageHeight};
+  auto& known = FClipPaths.Find(key);
+  TppPDFLine& line = NewLine();
+  if (known.Size != 0) {
+    line.AddKept(known.Text, known.Size);
+    return WriteBuiltLine();
+  }
+  const size_t start = line.Text().size();
+  const TBox b = BoxOf(t);
   const double xR = b.xR - 0.5;
   // The path around the box: the line keeps each edge's text after its first use.
-  TppPDFLine& line = NewLine();
   auto point = [&](double x, double y, std::string_view aOperator) {
     line.AddNumber(x);
     line.Add(' ');
@@ -276,6 +287,7 @@ void TppPDFRendererCustomText::WriteClip() {
   point(xR, b.yB, " l\r\n");
   point(b.xL, b.yB, " l\r\n");
   point(b.xL, b.yT, " l\r\nW\r\nn");
+  FClipPaths.Keep(known, key, line.Text().substr(start));
   WriteBuiltLine();
 }
 
@@ -311,7 +323,7 @@ void TppPDFRendererCustomText::WriteDecorations(double x, double y, double aHeig
   const TFontStyles style = FText->GetFont()->GetStyle();
   auto stroke = [&](double at) {
     WriteLine("1 w");
-    WriteLine(FFontColor + " RG");
+    WriteLine(*FFontColor + " RG");
     MoveTo(x, at);
     LineTo(x + aWidth, at);
     WriteLine("S");
@@ -348,18 +360,50 @@ void TppPDFRendererStandardText::WriteMatrix() {
 }
 
 void TppPDFRendererStandardText::WriteText() {
-  if (FText->GetAngle() == 0) CalcPosition();
-  WriteNumbers({FX, FY}, "Td");
-  WriteShown(FText->GetText(), "Tj");
+  const TppDrawText& t = *FText;
+  if (t.GetAngle() == 0 && !t.GetBorder()->GetVisible() && !HasDecorations()) {
+    WriteKnownMove();
+  } else {
+    if (t.GetAngle() == 0) CalcPosition();
+    WriteNumbers({FX, FY}, "Td");
+  }
+  WriteShown(t.GetText(), "Tj");
   WriteLine("ET");
+}
+
+uint64_t TppPDFRendererStandardText::TMoveKey::Hash() const {
+  return Packed(Left, Top) ^ (Packed(Width, PixelWidth) * 0xC2B2AE3D27D4EB4Fu) ^
+         (Packed(static_cast<int32_t>(FontUse), Alignment) * 0x165667B19E3779F9u);
+}
+
+void TppPDFRendererStandardText::WriteKnownMove() {
+  const TppDrawText& t = *FText;
+  const int alignment = t.GetAlignment();
+  const int32_t width = alignment != 0 ? PixelWidth(t.GetText()) : 0;
+  const TMoveKey key{t.GetLeft(), t.GetTop(), t.GetWidth(), alignment, width, FontUseSerial(), FPageHeight};
+  auto& known = FMoves.Find(key);
+  TppPDFLine& line = NewLine();
+  if (known.Size != 0) {
+    line.AddKept(known.Text, known.Size);
+    return WriteBuiltLine();
+  }
+  CalcPosition();
+  const size_t start = line.Text().size();
+  line.AddNumber(FX);
+  line.Add(' ');
+  line.AddNumber(FY);
+  line.Add(" Td");
+  FMoves.Keep(known, key, line.Text().substr(start));
+  WriteBuiltLine();
 }
 
 void TppPDFRendererStandardText::CalcPosition() {
   const TppDrawText& t = *FText;
   FX = Points(t.GetLeft());
   FY = U::RoundTo(FPageHeight - Points(t.GetTop()) - PointsY(FMetrics.tmAscent), 2);
-  const double f = FPpiX > 100 ? 0.01 : 0.07;
-  FTextWidth = PointsX(PixelWidth(t.GetText()) + static_cast<double>(Round(FPpiX * f)));
+  // The width places right and centred text and spans the underline and strike-out: a plain
+  // left-aligned text needs none.
+  FTextWidth = t.GetAlignment() != 0 || HasDecorations() ? PointsX(PixelWidth(t.GetText()) + FWidthAllowance) : 0;
   FTextHeight = TextHeight();
   if (BorderHas(static_cast<int>(bpTop))) FY -= BorderWeight();
   if (BorderHas(static_cast<int>(bpLeft))) {
@@ -432,7 +476,9 @@ bool TppPDFRendererWrappedText::HasTabs(const std::vector<std::string>& aLines) 
   return std::any_of(aLines.begin(), aLines.end(), [](const std::string& l) { return l.find('\t') != std::string::npos; });
 }
 
-bool TppPDFRendererWrappedText::HasDecorations() const {
+uint32_t TppPDFRendererCustomText::FontUseSerial() const { return FUse->Serial; }
+
+bool TppPDFRendererCustomText::HasDecorations() const {
   const TFontStyles style = FText->GetFont()->GetStyle();
   return style.Contains(TFontStyle::fsUnderline) || style.Contains(TFontStyle::fsStrikeOut);
 }

@@ -70,17 +70,30 @@ protected:
   // its single bytes, one string per run of either face, the font switched between them and the
   // text's font current again at the end.
   std::string ShowText(const std::string& aText) const;
-  // ShowText followed by the rest of aOperators, which starts with "Tj".
-  void WriteShown(const std::string& aText, std::string_view aOperators);
+  // ShowText followed by the rest of aOperators, which starts with "Tj". A template, so that the
+  // operators' length is known where they are written.
+  template <size_t N>
+  void WriteShown(const std::string& aText, const char (&aOperators)[N]) {
+    // One font needs no switching: the common case, written without temporaries.
+    if (FPlainFontName.empty()) return WriteString(aText, aOperators);
+    WriteLine(ShowText(aText) + (aOperators + 2));
+  }
+  bool HasDecorations() const;
+  // The current font's use, told from every other the renderer made.
+  uint32_t FontUseSerial() const;
 
   const TppDrawText* FText = nullptr;
-  std::string FPDFFontName;
+  // Of the font's use: its name, or its CID font's, and its colour text.
+  const std::string* FPDFFontName = nullptr;
   // The single bytes' WinAnsi font, when another face than the font's own draws the rest.
   std::string FPlainFontName;
-  std::string FFontColor;
+  const std::string* FFontColor = nullptr;
   TTextMetric FMetrics;
 
   int32_t FPpiX = 96, FPpiY = 96;
+  // What a single line's measured width gains, in printer pixels: a hundredth of an inch, above a
+  // screen's resolution.
+  double FWidthAllowance = 1;
 
 private:
   // What a font gives every text drawn in it, worked out at its first text: a page draws its
@@ -98,11 +111,13 @@ private:
     TTextMetric Metrics;
     bool TrueType = false;
     std::string PDFName;         // of its single-byte font
+    std::string CIDName;         // of its CID font, once a text needed it
     std::string FontColor;
     TppPDFFont* Single = nullptr;  // the single-byte font, once a text needed it
     std::array<int32_t, 128> Advances;  // of the ASCII characters in printer pixels, -1 until measured
     // What opens a text object, colour, BT and font, for the single-byte font and the CID font.
     std::array<std::string, 2> Openings;
+    uint32_t Serial = 0;  // the renderer's count of uses made, at its making
 
     bool Matches(const TFont& aFont, int32_t aPpiX, int32_t aPpiY) const;
   };
@@ -122,6 +137,15 @@ private:
   // Most recently used first, the least recent dropped past a few dozen; the job's renderers are
   // made for it, so none outlives its fonts.
   std::vector<std::unique_ptr<TFontUse>> FFontUses;
+  uint32_t FFontUsesMade = 0;
+  // A box on a page of a height: what its clip path is made of.
+  struct TBoxKey {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    double PageHeight = 0;
+    bool operator==(const TBoxKey&) const = default;
+    uint64_t Hash() const;
+  };
+  TppPDFKeptTexts<TBoxKey, 143> FClipPaths;
 };
 
 // One line of text, possibly turned.
@@ -132,11 +156,24 @@ public:
 private:
   void WriteMatrix() override;
   void WriteText();
+  // The move to a plain line's start, kept by what it depends on; the position fields stay as
+  // they were, which nothing after the move of a line without decorations reads.
+  void WriteKnownMove();
   void CalcPosition();
   void WriteRotation(int32_t aLeft, int32_t aTop);
   void AdjustRotatedForBorder();
 
   double FX = 0, FY = 0, FTextWidth = 0, FTextHeight = 0;
+  // What a plain line's move depends on: its box's left, top and width, the page, the font's use
+  // (its metrics and the resolution), the alignment and, aligned, the text's width.
+  struct TMoveKey {
+    int32_t Left = 0, Top = 0, Width = 0, Alignment = 0, PixelWidth = 0;
+    uint32_t FontUse = 0;
+    double PageHeight = 0;
+    bool operator==(const TMoveKey&) const = default;
+    uint64_t Hash() const;
+  };
+  TppPDFKeptTexts<TMoveKey, 47> FMoves;
 };
 
 // The lines of a memo or word-wrapped text, aligned, justified or laid out at tab stops.
@@ -158,7 +195,6 @@ private:
   void WriteTabbedLine(const std::string& aLine);
   double NextTabStop(double aPosition);
   bool HasTabs(const std::vector<std::string>& aLines) const;
-  bool HasDecorations() const;
   void AdjustForBorder(bool aLeftAligned);
   void WriteLineDecorations(const std::vector<std::string>& aLines, bool aBoxWidth);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -84,9 +85,14 @@ public:
     std::memcpy(&bits, &aValue, sizeof bits);
     const TNumberText* known = FNumberTexts ? &FNumberTexts[SlotOf(bits)] : nullptr;
     if (!known || known->Size == 0 || known->Bits != bits) return AddNewNumber(aValue, bits);
-    // Copied as a block of fixed size: the bytes past the text are overwritten later.
-    std::memcpy(Room(sizeof known->Text), known->Text, sizeof known->Text);
-    FSize += known->Size;
+    AddKept(known->Text, known->Size);
+  }
+  // The first aSize bytes of a kept text, copied as the whole block of fixed size: the bytes
+  // past them are overwritten later.
+  template <size_t N>
+  void AddKept(const char (&aBlock)[N], size_t aSize) {
+    std::memcpy(Room(N), aBlock, N);
+    FSize += aSize;
   }
   // A backslash before every "(", ")" and "\".
   void AddEscaped(std::string_view aText);
@@ -112,4 +118,44 @@ private:
   std::unique_ptr<char[]> FData;
   size_t FSize = 0, FCapacity = 0;
   std::unique_ptr<TNumberText[]> FNumberTexts;  // made on the first number
+};
+
+// Short operator texts kept by what they are made of: a report's bands stand at the same places
+// page after page, and a page's texts in a few rows and columns. A key is looked up from its own
+// place on; all are forgotten once three quarters of the places are taken. TKey compares with
+// == and gives its Hash().
+template <class TKey, size_t Room>
+class TppPDFKeptTexts {
+  static_assert(Room < 256, "a kept text's size is one byte");
+
+public:
+  struct TEntry {
+    TKey Key{};
+    uint8_t Size = 0;  // 0: free
+    char Text[Room];
+  };
+  // The key's entry, else the free entry where Keep puts it.
+  TEntry& Find(const TKey& aKey) {
+    if (!FEntries || FCount >= kEntries / 4 * 3) {
+      FEntries = std::make_unique<TEntry[]>(kEntries);
+      FCount = 0;
+    }
+    for (size_t slot = (aKey.Hash() * 0x9E3779B97F4A7C15u) >> 54;; slot = (slot + 1) % kEntries) {
+      TEntry& entry = FEntries[slot];
+      if (entry.Size == 0 || entry.Key == aKey) return entry;
+    }
+  }
+  // A text longer than the room is not kept.
+  void Keep(TEntry& aFree, const TKey& aKey, std::string_view aText) {
+    if (aText.empty() || aText.size() > Room) return;
+    aFree.Key = aKey;
+    aFree.Size = static_cast<uint8_t>(aText.size());
+    std::memcpy(aFree.Text, aText.data(), aText.size());
+    ++FCount;
+  }
+
+private:
+  static constexpr size_t kEntries = 1024;  // the hash's top ten bits
+  std::unique_ptr<TEntry[]> FEntries;       // made on the first look
+  size_t FCount = 0;
 };

@@ -53,6 +53,25 @@ TEST_F(PendingFileTest, TheFileAppearsUnderItsNameOnlyOnCommit) {
   EXPECT_EQ(Content(PathOf("bill.txt")), "new fax");
 }
 
+TEST_F(PendingFileTest, ALargeFileRewrittenInPlacesIsCommittedAsWritten) {
+  // Past the blocks whose writing to the disk starts early, with a place written over afterwards.
+  std::string expected;
+  TPendingFileStream stream(PathOf("bill.pdf"));
+  for (int i = 0; i < 600; ++i) {
+    const std::string block(1000 + i, static_cast<char>('a' + i % 26));
+    EXPECT_EQ(stream.Write(block.data(), static_cast<int64_t>(block.size())), static_cast<int64_t>(block.size()));
+    expected += block;
+  }
+  stream.Seek(10, TSeekOrigin::soBeginning);
+  stream.WriteBuffer("LENGTH", 6);
+  expected.replace(10, 6, "LENGTH");
+  stream.Seek(0, TSeekOrigin::soEnd);
+  stream.WriteBuffer("%%EOF", 5);
+  expected += "%%EOF";
+  stream.Commit();
+  EXPECT_EQ(Content(PathOf("bill.pdf")), expected);
+}
+
 TEST_F(PendingFileTest, WithoutCommitNothingStaysAndTheEarlierFileIsKept) {
   Put("bill.txt", "earlier");
   {

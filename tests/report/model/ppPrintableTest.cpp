@@ -24,6 +24,7 @@ public:
 class TDrawingLabel : public TTestLabel {
 public:
   explicit TDrawingLabel(TComponent* aOwner) : TTestLabel(aOwner) { SetDrawCommandClass(&TppDrawCommand::ClassInfo()); }
+  void DrawWith(const TClassInfo& aClass) { SetDrawCommandClass(&aClass); }
   void Created(TObject*, TObject* aCommand) { Made = aCommand; }
   void Clicked(TObject*, TObject* aCommand) { ClickedOn = aCommand; }
   TObject* Made = nullptr;
@@ -137,6 +138,15 @@ TEST_F(Printable, DrawsItsCommandOnThePage) {
   EXPECT_TRUE(clickable->GetClickable());
   clickable->Click();
   EXPECT_EQ(Label->ClickedOn, clickable);
+
+  // A class whose objects are no draw commands (a page is a relative too) places nothing,
+  // also after a class that made commands; the command class again places one.
+  Label->DrawWith(TppPage::ClassInfo());
+  Label->DrawToPage(&page);
+  EXPECT_EQ(page.DrawCommandCount(), 2);
+  Label->DrawWith(TppDrawCommand::ClassInfo());
+  Label->DrawToPage(&page);
+  EXPECT_EQ(page.DrawCommandCount(), 3);
 }
 
 TEST_F(Printable, EngineHooksResetTheGenerationState) {

@@ -134,6 +134,19 @@ TEST(TppDrawText, LinesAreResolvedWhenSetStreamedOrCopiedAndThePageKeepsTheMarke
   copy.SetText("ff");
   EXPECT_EQ(copy.GetText(), "ff");
   EXPECT_FALSE(copy.GetTextLine().ParagraphEnd);
+
+  // Lines are resolved into the room of the previous ones: nothing of those may stay.
+  TStringList shorter;
+  shorter.Add("gg");
+  copy.SetWrappedText(&shorter);
+  EXPECT_EQ(linesOf(copy), (std::vector<std::pair<std::string, bool>>{{"gg", false}}));
+  // A text set to itself, with and without a marker, stays as it was.
+  for (const std::string& same : {"hh" + marker, std::string("ii")}) {
+    copy.SetText(same);
+    copy.SetText(copy.GetText());
+    EXPECT_EQ(copy.GetText(), same);
+    EXPECT_EQ(copy.GetTextLine().ParagraphEnd, same != "ii");
+  }
 }
 
 // Freed texts' blocks serve the next texts of their thread; a thread that ends gives its back,

@@ -219,6 +219,10 @@ TEST_F(PDFRenderers, TextsInFontsMetBeforeComeOutAsEachAlone) {
       {"Arial", 10, clBlack, false, "Sum \xA4\xA4\xA4\xE5", 1, 0, false},
       {"Courier New", 12, clRed, false, "a b c", 0, 0, true},
       {"Arial", 10, clBlack, false, "Total (net)", 1, 0, false},
+      {"Arial", 10, clBlack, false, "Totals", 1, 0, false},
+      {"Arial", 10, clBlack, false, "Total", 0, 0, false},
+      {"Arial", 14, clBlack, false, "Total", 0, 0, false},
+      {"Arial", 10, clBlack, false, "Total", 2, 0, false},
   };
   auto make = [](TppDrawText& aText, const TCase& aCase) {
     MakeText(aText, aCase.Text, aCase.Font);
@@ -234,13 +238,50 @@ TEST_F(PDFRenderers, TextsInFontsMetBeforeComeOutAsEachAlone) {
     lines.Add("two");
     aText.SetWrappedText(&lines);
   };
-  for (const TCase& c : cases) {
-    TppDrawText text;
-    make(text, c);
-    const std::string shared = Bench.Render(text);
-    TRenderBench alone;
-    EXPECT_EQ(shared, alone.Render(text)) << c.Font << " " << c.Text;
-  }
+  // Each twice, on two page heights: what is kept of a text met before serves only its like.
+  for (double pageHeight : {841.89022, 792.00326})
+    for (int round = 0; round < 2; ++round)
+      for (const TCase& c : cases) {
+        TppDrawText text;
+        make(text, c);
+        Bench.PageHeight = pageHeight;
+        const std::string shared = Bench.Render(text);
+        TRenderBench alone;
+        alone.PageHeight = pageHeight;
+        EXPECT_EQ(shared, alone.Render(text)) << c.Font << " " << c.Text << " " << pageHeight;
+      }
+}
+
+TEST_F(PDFRenderers, ClipOfEveryTextIsItsOwnBoxAmongManyMetBefore) {
+  // The same boxes on two page heights, each box met twice, and more boxes in all than the
+  // renderer keeps paths of: every text is clipped to its own box, the right edge half a point inside.
+  auto clip = [&](const TppDrawText& aText) {
+    const double xL = U::MicronsToPoints(aText.GetLeft());
+    const double xR = xL + U::MicronsToPoints(aText.GetWidth()) - 0.5;
+    const double yB = Bench.PageHeight - U::MicronsToPoints(aText.GetTop() + aText.GetHeight());
+    const double yT = yB + U::MicronsToPoints(aText.GetHeight());
+    auto point = [](double x, double y, const char* aOperator) {
+      return U::FormatNumber(x) + " " + U::FormatNumber(y) + aOperator;
+    };
+    return std::vector<std::string>{"q", point(xL, yT, " m"), point(xR, yT, " l"), point(xR, yB, " l"),
+                                    point(xL, yB, " l"), point(xL, yT, " l"), "W", "n"};
+  };
+  for (double pageHeight : {841.89022, 792.00326})
+    for (int round = 0; round < 2; ++round)
+      for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < 30; ++column) {
+          Bench.PageHeight = pageHeight;
+          TppDrawText text;
+          MakeText(text, "x");
+          text.SetTransparent(true);
+          text.SetLeft(column * 7000);
+          text.SetTop(row * 4233);
+          text.SetWidth(5000 + column);
+          const std::vector<std::string> lines = PDFLines(Bench.Render(text));
+          const std::vector<std::string> expected = clip(text);
+          ASSERT_GE(lines.size(), expected.size());
+          ASSERT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), expected) << row << " " << column;
+        }
 }
 
 TEST_F(PDFRenderers, TextOfParenthesesIsEscaped) {
