@@ -130,11 +130,10 @@ private:
 
 int ExportNow(TFormQuillet& form) {
   // The bill is read: the database is let go beside the export, which need not
-  // wait for the detach and the database library's shutdown.
-  const std::jthread release([&form] {
-    form.CloseConnection();
-    FBShutdown();
-  });
+  // wait for the detach. (The library's shutdown waits for the end: it unloads
+  // the engine, whose unloading and a code-page converter's loading on another
+  // thread can wait for each other for ever.)
+  const std::jthread release([&form] { form.CloseConnection(); });
   // The program makes this one job and ends: the default printer read with the
   // printers at start-up holds for it, since nothing in the run can tell a
   // change of the default made since then from one made just after the job.

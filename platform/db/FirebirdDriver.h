@@ -57,9 +57,9 @@ enum class TFBIsolation { ReadCommitted, Snapshot };
 bool FBIsRemoteDatabase(const std::string& database);
 
 // Ends the client library's work in order (the embedded engine's threads and
-// files included), once every connection is closed: the process may then end
-// without its exit-time teardown. False when that did not finish in time; a
-// later call answers at once.
+// files included, and the engine unloaded), once every connection is closed: the
+// process may then end without its exit-time teardown. False when that did not
+// finish in time.
 bool FBShutdown();
 
 class TFBConnection {
