@@ -247,6 +247,13 @@ void TFormQuillet::OpenBill(int kind, const std::string& billNumber) {
   FBillNumber = billNumber;
 }
 
+void TFormQuillet::CloseConnection() {
+  try {
+    SQLConnection1->Close();
+  } catch (const EDatabaseError&) {
+  }
+}
+
 void TFormQuillet::ReadChosenBill() {
   const int kind = RadioGroup1.ItemIndex();
   if (kind < 0) return;  // kind -1 keeps the rows held

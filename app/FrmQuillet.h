@@ -64,6 +64,12 @@ public:
   // Whether the command line asked for an export (a third argument, not empty).
   bool ExportRequested() const { return FExportRequested; }
 
+  // Lets the database go: an export from the command line reads nothing more
+  // once FormCreate has read its bill. Like the end of the form, it rolls back
+  // what is open and ignores a failed detach, which can no longer touch the
+  // rows read. It touches nothing an export uses, so it may run on another
+  // thread beside SpeedButton1Click.
+  void CloseConnection();
   // The export: the bill into the fax pool by kind, number and mode; then Close.
   // EBillNotFound when the bill query finds no row (kind -1 reads no bill).
   void SpeedButton1Click();

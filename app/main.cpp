@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
+#include "platform/db/FirebirdDriver.h"
 #include "platform/graphics/FontEngine.h"
 #include "report/devices/ppReportTextFileDevice.h"
 #include "report/model/ppPrinterList.h"
@@ -127,6 +129,11 @@ private:
 };
 
 int ExportNow(TFormQuillet& form) {
+  // The bill is read: the database is let go beside the export, which need not
+  // wait for the detach. (The library's shutdown waits for the end: it unloads
+  // the engine, whose unloading and a code-page converter's loading on another
+  // thread can wait for each other for ever.)
+  const std::jthread release([&form] { form.CloseConnection(); });
   // The program makes this one job and ends: the default printer read with the
   // printers at start-up holds for it, since nothing in the run can tell a
   // change of the default made since then from one made just after the job.
@@ -150,14 +157,10 @@ int ExportNow(TFormQuillet& form) {
   return ExitPrinted;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (AnswerOption(args)) return ExitPrinted;
+// Runs the form: the export asked for, or the window. `windowed` tells that the
+// window ran.
+int RunForm(const std::vector<std::string>& args, bool& windowed) {
   const bool exportRequested = args.size() > 2 && !args[2].empty();
-  HandleStopSignals();
-  ppRegisterAll();
   TReadAhead readAhead;
   TFaxSettings settings;
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
@@ -169,5 +172,32 @@ int main(int argc, char** argv) {
   const bool created = Run([&] { form.FormCreate(args); });
   if (exportRequested && !created) return ExitFailed;
   if (exportRequested && form.RadioGroup2.ItemIndex() != 2) return ExportNow(form);
+  windowed = true;
   return OpenQuilletWindow(form);
+}
+
+// A run without the window ends once the form is gone (the database detached,
+// the files committed) and the database library has shut down in order: the
+// output is flushed and the freeing of every remaining object, one by one, is
+// left to the process's end, which does it at once.
+// The sanitizers' build returns and ends the normal way: its leak check needs
+// the frees of that teardown (the font library's memory, say, it cannot trace before).
+void EndNow([[maybe_unused]] int status) {
+#if !defined(__SANITIZE_ADDRESS__)
+  std::fflush(stdout);
+  std::_Exit(status);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (AnswerOption(args)) return ExitPrinted;
+  HandleStopSignals();
+  ppRegisterAll();
+  bool windowed = false;
+  const int status = RunForm(args, windowed);
+  if (!windowed && FBShutdown()) EndNow(status);
+  return status;
 }

@@ -140,6 +140,11 @@ bool FBIsRemoteDatabase(const std::string& database) {
                                         host.find_first_not_of("0123456789", slash + 1) == std::string::npos);
 }
 
+bool FBShutdown() {
+  constexpr unsigned TimeoutMs = 5000;
+  return fb_shutdown(TimeoutMs, fb_shutrsn_app_stopped) == 0;
+}
+
 // ---------------------------------------------------------------------------
 // Connection
 

@@ -56,6 +56,12 @@ enum class TFBIsolation { ReadCommitted, Snapshot };
 // True when `Database` names a server ("host:path", "host/port:path", "inet://...", "\\host\path").
 bool FBIsRemoteDatabase(const std::string& database);
 
+// Ends the client library's work in order (the embedded engine's threads and
+// files included, and the engine unloaded), once every connection is closed: the
+// process may then end without its exit-time teardown. False when that did not
+// finish in time.
+bool FBShutdown();
+
 class TFBConnection {
 public:
   TFBConnection();

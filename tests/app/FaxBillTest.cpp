@@ -396,12 +396,17 @@ TEST_F(FaxBill, OnlyWhatCanShowTheDesignBillReadsIt) {
 
 TEST_F(FaxBill, WithoutModeTheWindowNeedsADisplay) {
   // An empty third argument asks for no export; 9 is mode 2, the preview, which
-  // needs the window and makes no folder.
+  // needs the window and makes no folder. A build with the window module loads
+  // it (the program exports all the module binds to) before it finds no display.
+  const bool windowBuilt = fs::exists(program.Folder() / "faxbill_window.so");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"0", "200010100001"}, {"0", "1", ""}, {"0", "200010100001", "9"}}) {
     const auto result = program.Run(args);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_NE(result.Errors.find("give a MODE"), std::string::npos) << result.Errors;
+    if (windowBuilt) {
+      EXPECT_NE(result.Errors.find("no display"), std::string::npos) << result.Errors;
+    }
     EXPECT_TRUE(program.PoolEntries().empty());
   }
 }
