@@ -137,7 +137,8 @@ int ExportNow(TFormQuillet& form) {
   // The program makes this one job and ends: the default printer read with the
   // printers at start-up holds for it, since nothing in the run can tell a
   // change of the default made since then from one made just after the job.
-  ppGetPrinterList()->HoldDefaultPrinter();
+  // (The list may still be being read: the job waits for it where it needs it.)
+  ppHoldDefaultPrinter();
   bool notFound = false;
   const bool done = Run([&] {
     try {

@@ -17,6 +17,8 @@ namespace {
 
 const char* kCustom = "Custom";
 const char* kDefault = "Default";
+// Asked for by ppHoldDefaultPrinter, done at the process list's next use.
+std::atomic<bool> gHoldDefaultPrinter{false};
 
 // The number in a list entry; 0 for anything else, as the lists are read.
 int ToInt(const std::string& aText) { return std::atoi(aText.c_str()); }
@@ -322,10 +324,13 @@ int TppPrinterList::Count() {
   return static_cast<int>(FNames.size());
 }
 
+void ppHoldDefaultPrinter() { gHoldDefaultPrinter = true; }
+
 TppPrinterList* ppGetPrinterList() {
   static std::unique_ptr<TppPrinterList> list;
   std::lock_guard guard(ppPrinterUnitLock());
   if (!list) list = std::make_unique<TppPrinterList>();
+  if (gHoldDefaultPrinter.exchange(false)) list->HoldDefaultPrinter();
   return list.get();
 }
 

@@ -141,6 +141,9 @@ private:
 // Process-wide objects, made on first use.
 TppPrinterList* ppGetPrinterList();
 TppPrinterInfo* ppGetNoPrinterInfo();
+// The process's list holds its default printer (HoldDefaultPrinter) from its
+// next use on, without waiting here for a list still being read.
+void ppHoldDefaultPrinter();
 
 // The printer unit's lock, under which the printer list, the shared printer
 // and the "No Printer Installed" information are made.

@@ -162,9 +162,10 @@ void TppPrinterSetup::Assign(const TPersistent* aSource) {
   FPaperName = source->FPaperName;
   FBinName = source->FBinName;
   FUnits = source->FUnits;
-  TppPrinterList* list = ppGetPrinterList();
-  FPrinterInfo = list->FindPrinter(FPrinterName);
-  FPrinterInfoGeneration = list->Generation();
+  // Looked up when first asked for: a template's load assigns before the
+  // printers need be known.
+  FPrinterInfo = nullptr;
+  FPrinterInfoGeneration = 0;
   FPendingPaperSize = 0;
 }
 

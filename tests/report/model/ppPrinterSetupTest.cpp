@@ -180,6 +180,7 @@ TEST_F(ppPrinterSetupTest, AssignCopiesWithoutNotifying) {
   other.SetPaperName("A4 210 x 297 mm");
   other.SetCopies(4);
   other.SetDocumentName("Copy");
+  ASSERT_EQ(FSetup.GetPrinterInfo()->ListName(), "Office");  // looked up before the copy, and dropped by it
   FSetup.Assign(&other);
   EXPECT_EQ(FListener.PageDefChanges + FListener.PrinterChanges, 0);
   EXPECT_TRUE(FSetup.IsEqual(other));
