@@ -185,6 +185,12 @@ private:
     return n;
   }
 
+  // Control characters other than tabs are not text, in a run as in a list's number text.
+  static void RemoveControls(std::u32string& aText) {
+    aText.erase(std::remove_if(aText.begin(), aText.end(), [](char32_t c) { return c < 0x20 && c != rcTab; }),
+                aText.end());
+  }
+
   // A paragraph of a \pn list without a \pntext of its own begins with its number and a tab.
   void BeginContent() {
     if (FParagraphHasContent) return;
@@ -203,9 +209,11 @@ private:
     };
     if (n.Style == TNumbering::nsBullet) {
       decode(n.Before);
+      RemoveControls(number);
       if (number.empty()) number = U"\u2022";
     } else {
       decode(n.Before + NumberText(n.Style, FNumber++) + n.After);
+      RemoveControls(number);
     }
     number.push_back(rcTab);
     FDoc.Append(number, FState.Char);
@@ -231,8 +239,7 @@ private:
       text = ToUTF32(FPending, FPendingCodePage);
     }
     FPending.clear();
-    // Control characters other than tabs are not text.
-    text.erase(std::remove_if(text.begin(), text.end(), [](char32_t c) { return c < 0x20 && c != rcTab; }), text.end());
+    RemoveControls(text);
     FDoc.Append(text, FPendingFormat);
     FLastPara = FState.Para;
   }

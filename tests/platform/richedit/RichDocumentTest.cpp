@@ -154,4 +154,9 @@ TEST_F(RichDocumentTest, ListParagraphsBeginWithTheirNumbersAndBullets) {
     EXPECT_EQ(ParagraphsStartingWith(doc, c.Second), 1) << c.Style;
     EXPECT_EQ(ParagraphsStartingWith(doc, U"c"), 1) << "\\pard ends the list";
   }
+  // Control characters in the texts around a number are no text, as in a run; a bullet left
+  // without text is the default bullet.
+  const TRichDocument controls = Read("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb \\'13(}{\\pntxta )\\'01}}a\\par b\\par}");
+  EXPECT_EQ(ParagraphsStartingWith(controls, U"(2)\tb"), 1);
+  EXPECT_EQ(ParagraphsStartingWith(Read("{\\rtf1{\\*\\pn\\pnlvlblt{\\pntxtb \\'13}}a\\par}"), U"\u2022\ta"), 1);
 }
