@@ -22,6 +22,13 @@
 
 namespace {
 
+bool HasCacheFolder(FcConfig* config) {
+  FcStrList* folders = FcConfigGetCacheDirs(config);
+  const bool any = folders && FcStrListNext(folders);
+  if (folders) FcStrListDone(folders);
+  return any;
+}
+
 // One font file (face of a collection), shared by every size.
 struct TFontFile {
   FT_Face Face = nullptr;
@@ -34,6 +41,18 @@ struct TFontFile {
   int Index = 0;
 };
 
+// The system's font configuration and fonts. The library's own start-up also
+// reads the description of every configuration template it ships, which
+// nothing here asks for: a third of its time. A configuration that cannot be
+// read, or that names no cache folder, takes that start-up's defaults.
+FcConfig* LoadFontConfig() {
+  FcConfig* config = FcConfigCreate();
+  if (config && FcConfigParseAndLoad(config, nullptr, FcTrue) && HasCacheFolder(config) && FcConfigBuildFonts(config))
+    return config;
+  if (config) FcConfigDestroy(config);
+  return FcInitLoadConfigAndFonts();
+}
+
 class TFontLibrary {
 public:
   TFontLibrary() {
@@ -41,7 +60,7 @@ public:
     // The classic interpreter hints advances to whole pixels as GDI does.
     FT_UInt version = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(FLibrary, "truetype", "interpreter-version", &version);
-    FConfig = FcInitLoadConfigAndFonts();
+    FConfig = LoadFontConfig();
     std::filesystem::path conf = TApplication::ExeFolder() / "fonts.conf";
     if (std::filesystem::exists(conf)) LoadAliases(conf);
   }
