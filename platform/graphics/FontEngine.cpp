@@ -1,15 +1,12 @@
 #include "platform/graphics/FontEngine.h"
 
 #include "platform/core/Application.h"
-#include <cairo-ft.h>
-#include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
-
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/core/CodePage.h"
+#include "platform/graphics/CairoLibrary.h"
 
 namespace {
 
@@ -69,7 +67,7 @@ public:
     FFaces.clear();
     FRetired.clear();
     for (auto& [key, file] : FFiles) {
-      cairo_font_face_destroy(file->Cairo);
+      if (file->Cairo) Cairo().cairo_font_face_destroy(file->Cairo);
       FT_Done_Face(file->Face);
     }
     FFiles.clear();
@@ -170,13 +168,6 @@ private:
     file->TrueType = FT_IS_SFNT(file->Face);
     file->Path = path;
     file->Index = index;
-    // Cairo opens the file on its own, so that our size changes never disturb its scale.
-    FcPattern* p = FcPatternCreate();
-    FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(path.c_str()));
-    FcPatternAddInteger(p, FC_INDEX, index);
-    FcPatternAddBool(p, FC_EMBOLDEN, embolden);
-    file->Cairo = cairo_ft_font_face_create_for_pattern(p);
-    FcPatternDestroy(p);
     TFontFile* raw = file.get();
     FFiles[key] = std::move(file);
     return raw;
@@ -288,7 +279,19 @@ const std::string& TFontFace::FamilyName() const {
 
 _cairo_font_face* TFontFace::CairoFace(int which) const {
   TFontFile* f = FData->Files[which];
-  return f ? f->Cairo : nullptr;
+  if (!f) return nullptr;
+  std::lock_guard guard(FontLock());
+  if (!f->Cairo) {
+    // Made when first drawn with (measuring needs none). Cairo opens the file on
+    // its own, so that our size changes never disturb its scale.
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(f->Path.c_str()));
+    FcPatternAddInteger(p, FC_INDEX, f->Index);
+    FcPatternAddBool(p, FC_EMBOLDEN, f->Embolden);
+    f->Cairo = Cairo().cairo_ft_font_face_create_for_pattern(p);
+    FcPatternDestroy(p);
+  }
+  return f->Cairo;
 }
 
 TFontFileRef TFontFace::File(int which) const {
