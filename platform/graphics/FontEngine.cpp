@@ -20,13 +20,6 @@
 
 namespace {
 
-bool HasCacheFolder(FcConfig* config) {
-  FcStrList* folders = FcConfigGetCacheDirs(config);
-  const bool any = folders && FcStrListNext(folders);
-  if (folders) FcStrListDone(folders);
-  return any;
-}
-
 // One font file (face of a collection), shared by every size.
 struct TFontFile {
   FT_Face Face = nullptr;
@@ -38,6 +31,13 @@ struct TFontFile {
   std::string Path;
   int Index = 0;
 };
+
+bool HasCacheFolder(FcConfig* config) {
+  FcStrList* folders = FcConfigGetCacheDirs(config);
+  const bool any = folders && FcStrListNext(folders);
+  if (folders) FcStrListDone(folders);
+  return any;
+}
 
 // The system's font configuration and fonts. The library's own start-up also
 // reads the description of every configuration template it ships, which
