@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "app/FrmQuillet.h"
 #include "app/QuilletWindowLoader.h"
 #include "platform/core/Application.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Exception.h"
 #include "platform/core/PendingFile.h"
 #include "platform/db/FirebirdDriver.h"
@@ -97,6 +100,8 @@ void HandleStopSignals() {
 // start once the database is attached: the attach, the longest step, takes
 // measurably longer beside them (loading the printing system's libraries holds
 // the dynamic loader, which the attach needs for its own).
+// While that library loads, this thread must not need the loader either: what
+// would (making a thread, a code-page converter's first opening) is done before.
 class TReadAhead {
 public:
   TReadAhead() = default;
@@ -108,6 +113,8 @@ public:
   TReadAhead& operator=(const TReadAhead&) = delete;
 
   void Start() {
+    // The template reader turns its texts into UTF-16 on this thread.
+    ToUTF16({});
     // The text file, the export's usual output, measures its grid in the cell font.
     FFonts = Read([] { FontEngine::Prepare({TppReportTextFileDevice::CellFontName()}); });
     FPrinters = Read([] { ppGetPrinterList(); });
@@ -128,12 +135,39 @@ private:
   }
 };
 
-int ExportNow(TFormQuillet& form) {
-  // The bill is read: the database is let go beside the export, which need not
-  // wait for the detach. (The library's shutdown waits for the end: it unloads
-  // the engine, whose unloading and a code-page converter's loading on another
-  // thread can wait for each other for ever.)
-  const std::jthread release([&form] { form.CloseConnection(); });
+// An export lets the database go beside the print once the bill is read: the
+// print need not wait for the detach. The thread is made up front, before the
+// read-ahead, and waits to be told; told nothing, it ends without a detach.
+// (The library's shutdown waits for the end: it unloads the engine, whose
+// unloading and a code-page converter's loading on another thread can wait for
+// each other for ever.)
+class TDatabaseRelease {
+public:
+  explicit TDatabaseRelease(TFormQuillet& form)
+      : FThread([&form, go = FGo.get_future()]() mutable {
+          if (go.get()) form.CloseConnection();
+        }) {}
+  ~TDatabaseRelease() {
+    if (!FTold) FGo.set_value(false);
+    FThread.join();
+  }
+  TDatabaseRelease(const TDatabaseRelease&) = delete;
+  TDatabaseRelease& operator=(const TDatabaseRelease&) = delete;
+
+  // The bill is read and nothing more is read for it.
+  void Go() {
+    FTold = true;
+    FGo.set_value(true);
+  }
+
+private:
+  std::promise<bool> FGo;
+  bool FTold = false;
+  std::thread FThread;  // last: it takes FGo's future
+};
+
+int ExportNow(TFormQuillet& form, TDatabaseRelease& release) {
+  release.Go();
   // The program makes this one job and ends: the default printer read with the
   // printers at start-up holds for it, since nothing in the run can tell a
   // change of the default made since then from one made just after the job.
@@ -167,12 +201,15 @@ int RunForm(const std::vector<std::string>& args, bool& windowed) {
   if (!Run([&] { settings = TFaxSettings::Load(); })) return ExitFailed;
   TFormQuillet form(nullptr, settings);
   if (!Run([&] { form.Load(TFormQuillet::DesignBillObserved(args)); })) return ExitFailed;
+  std::optional<TDatabaseRelease> release;
+  if (exportRequested) release.emplace(form);
   readAhead.Start();
   // A failed start-up leaves design values in the form: an export asked for on
   // the command line would print the wrong bill, so it does not run.
   const bool created = Run([&] { form.FormCreate(args); });
   if (exportRequested && !created) return ExitFailed;
-  if (exportRequested && form.RadioGroup2.ItemIndex() != 2) return ExportNow(form);
+  if (exportRequested && form.RadioGroup2.ItemIndex() != 2) return ExportNow(form, *release);
+  release.reset();
   windowed = true;
   return OpenQuilletWindow(form);
 }

@@ -1,7 +1,5 @@
 #include "ui/QtForms.h"
 
-#include <cairo.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,6 +8,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CairoLibrary.h"
 #include "ui/AutoSearchDialogWindow.h"
 #include "ui/CancelDialogWindow.h"
 #include "ui/MainFormWindow.h"
@@ -67,9 +66,9 @@ void UnregisterQtForms() {
 
 QImage BitmapImage(TBitmap& aBitmap) {
   cairo_surface_t* surface = aBitmap.CairoSurface();
-  cairo_surface_flush(surface);
-  const QImage view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+  Cairo().cairo_surface_flush(surface);
+  const QImage view(Cairo().cairo_image_surface_get_data(surface), Cairo().cairo_image_surface_get_width(surface),
+                    Cairo().cairo_image_surface_get_height(surface), Cairo().cairo_image_surface_get_stride(surface),
                     QImage::Format_RGB32);
   return view.copy();
 }

@@ -1,9 +1,9 @@
 #include "platform/graphics/Bitmap.h"
 
-#include <cairo.h>
-
 #include <cstring>
 #include <unordered_map>
+
+#include "platform/graphics/CairoLibrary.h"
 
 void TBitmapCanvas::Changing() {
   FOwner.EnsureSurface();
@@ -11,7 +11,7 @@ void TBitmapCanvas::Changing() {
 }
 
 void TBitmapCanvas::Changed() {
-  if (Surface()) cairo_surface_flush(Surface());
+  if (Surface()) Cairo().cairo_surface_flush(Surface());
   FOwner.FBitsCurrent = false;
 }
 
@@ -60,7 +60,7 @@ TBitmap::TBitmap(const TBitmap& other) : TGraphic() { Assign(other); }
 
 TBitmap::~TBitmap() {
   FCanvas.reset();
-  if (FSurface) cairo_surface_destroy(FSurface);
+  if (FSurface) Cairo().cairo_surface_destroy(FSurface);
 }
 
 void TBitmap::Assign(const TBitmap& s) {
@@ -76,7 +76,7 @@ void TBitmap::Assign(const TBitmap& s) {
   FBits = s.FBits;
   SetTransparent(s.GetTransparent());
   if (FCanvas) FCanvas->ReleaseSurface();
-  if (FSurface) cairo_surface_destroy(FSurface);
+  if (FSurface) Cairo().cairo_surface_destroy(FSurface);
   FSurface = nullptr;
   FBitsCurrent = true;
   FSurfaceCurrent = false;
@@ -115,7 +115,7 @@ int32_t TBitmap::BytesPerScanLine() const { return ((BitsPerPixel() * FWidth + 3
 
 void TBitmap::Allocate() {
   if (FCanvas) FCanvas->ReleaseSurface();
-  if (FSurface) cairo_surface_destroy(FSurface);
+  if (FSurface) Cairo().cairo_surface_destroy(FSurface);
   FSurface = nullptr;
   FBits.assign(static_cast<size_t>(BytesPerScanLine()) * FHeight, 0);
   FBitsCurrent = true;
@@ -134,16 +134,16 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
   Allocate();
   // New pixels are white, as a new bitmap's canvas is.
   EnsureSurface();
-  cairo_t* cr = cairo_create(FSurface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  cairo_t* cr = Cairo().cairo_create(FSurface);
+  Cairo().cairo_set_source_rgb(cr, 1, 1, 1);
+  Cairo().cairo_paint(cr);
   if (old) {
     old->EnsureSurface();
-    cairo_set_source_surface(cr, old->FSurface, 0, 0);
-    cairo_paint(cr);
+    Cairo().cairo_set_source_surface(cr, old->FSurface, 0, 0);
+    Cairo().cairo_paint(cr);
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(FSurface);
+  Cairo().cairo_destroy(cr);
+  Cairo().cairo_surface_flush(FSurface);
   FBitsCurrent = false;
   NotifyChanged();
 }
@@ -221,16 +221,16 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) 
 
 _cairo_surface* DecodePng(std::string_view data) {
   TPngReader reader{data};
-  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) return image;
-  cairo_surface_destroy(image);
+  cairo_surface_t* image = Cairo().cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+  if (Cairo().cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) return image;
+  Cairo().cairo_surface_destroy(image);
   return nullptr;
 }
 
 void TBitmap::LoadFromPng(std::string_view data) {
   cairo_surface_t* image = DecodePng(data);
   if (!image) throw EInvalidGraphic("PNG image is not valid");
-  const int32_t width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int32_t width = Cairo().cairo_image_surface_get_width(image), height = Cairo().cairo_image_surface_get_height(image);
   SetPixelFormat(TPixelFormat::pf24bit);
   SetSize(width, height);
   // Transparent pixels show white, as on paper.
@@ -238,12 +238,12 @@ void TBitmap::LoadFromPng(std::string_view data) {
   Canvas().Brush().SetColor(clWhite);
   Canvas().FillRect(TRect{0, 0, width, height});
   Canvas().PaintSurface(image, TRect{0, 0, width, height}, TRect{0, 0, width, height}, cmSrcCopy);
-  cairo_surface_destroy(image);
+  Cairo().cairo_surface_destroy(image);
 }
 
 void TBitmap::SaveToPngFile(const std::filesystem::path& path) {
   EnsureSurface();
-  if (cairo_surface_write_to_png(FSurface, path.c_str()) != CAIRO_STATUS_SUCCESS)
+  if (Cairo().cairo_surface_write_to_png(FSurface, path.c_str()) != CAIRO_STATUS_SUCCESS)
     throw EInvalidGraphicOperation("Cannot write file \"" + path.string() + "\".");
 }
 
@@ -262,7 +262,7 @@ TColor TBitmap::TransparentColor() {
 
 void TBitmap::EnsureSurface() const {
   if (!FSurface) {
-    FSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(FWidth, 1), std::max(FHeight, 1));
+    FSurface = Cairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(FWidth, 1), std::max(FHeight, 1));
     FSurfaceCurrent = false;
   }
   if (!FSurfaceCurrent) {
@@ -293,9 +293,9 @@ uint8_t TBitmap::NearestIndex(uint32_t rgb) const {
 }
 
 void TBitmap::BitsFromSurface() const {
-  cairo_surface_flush(FSurface);
-  const uint8_t* data = cairo_image_surface_get_data(FSurface);
-  int stride = cairo_image_surface_get_stride(FSurface);
+  Cairo().cairo_surface_flush(FSurface);
+  const uint8_t* data = Cairo().cairo_image_surface_get_data(FSurface);
+  int stride = Cairo().cairo_image_surface_get_stride(FSurface);
   int32_t line = BytesPerScanLine();
   FBits.assign(static_cast<size_t>(line) * FHeight, 0);
   std::unordered_map<uint32_t, uint8_t> nearest;
@@ -338,9 +338,9 @@ void TBitmap::BitsFromSurface() const {
 }
 
 void TBitmap::SurfaceFromBits() const {
-  cairo_surface_flush(FSurface);
-  uint8_t* data = cairo_image_surface_get_data(FSurface);
-  int stride = cairo_image_surface_get_stride(FSurface);
+  Cairo().cairo_surface_flush(FSurface);
+  uint8_t* data = Cairo().cairo_image_surface_get_data(FSurface);
+  int stride = Cairo().cairo_image_surface_get_stride(FSurface);
   int32_t line = BytesPerScanLine();
   auto entry = [&](size_t i) -> uint32_t {
     if (i >= FPalette.size()) return 0;
@@ -373,7 +373,7 @@ void TBitmap::SurfaceFromBits() const {
       }
     }
   }
-  cairo_surface_mark_dirty(FSurface);
+  Cairo().cairo_surface_mark_dirty(FSurface);
 }
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
@@ -389,16 +389,16 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
     TColor c = ColorToRGB(TransparentColor());
     key = static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
   }
-  cairo_surface_t* masked = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
-  const uint8_t* src = cairo_image_surface_get_data(FSurface);
-  uint8_t* dst = cairo_image_surface_get_data(masked);
-  int ss = cairo_image_surface_get_stride(FSurface), ds = cairo_image_surface_get_stride(masked);
+  cairo_surface_t* masked = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
+  const uint8_t* src = Cairo().cairo_image_surface_get_data(FSurface);
+  uint8_t* dst = Cairo().cairo_image_surface_get_data(masked);
+  int ss = Cairo().cairo_image_surface_get_stride(FSurface), ds = Cairo().cairo_image_surface_get_stride(masked);
   for (int32_t y = 0; y < FHeight; ++y)
     for (int32_t x = 0; x < FWidth; ++x) {
       uint32_t p = reinterpret_cast<const uint32_t*>(src + y * ss)[x] & 0xFFFFFF;
       reinterpret_cast<uint32_t*>(dst + y * ds)[x] = p == key ? 0 : (0xFF000000u | p);
     }
-  cairo_surface_mark_dirty(masked);
+  Cairo().cairo_surface_mark_dirty(masked);
   canvas.PaintSurface(masked, source, rect, cmSrcCopy);
-  cairo_surface_destroy(masked);
+  Cairo().cairo_surface_destroy(masked);
 }

@@ -1,11 +1,10 @@
 #include "platform/graphics/Canvas.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CairoLibrary.h"
 #include "platform/graphics/Graphic.h"
 
 TCanvas::TCanvas() {
@@ -18,8 +17,8 @@ TCanvas::TCanvas() {
 TCanvas::~TCanvas() { ReleaseSurface(); }
 
 void TCanvas::ReleaseSurface() {
-  if (FCairo) cairo_destroy(FCairo);
-  if (FSurface && FOwnsSurface) cairo_surface_destroy(FSurface);
+  if (FCairo) Cairo().cairo_destroy(FCairo);
+  if (FSurface && FOwnsSurface) Cairo().cairo_surface_destroy(FSurface);
   FCairo = nullptr;
   FSurface = nullptr;
   FOwnsSurface = false;
@@ -30,7 +29,7 @@ void TCanvas::BindSurface(_cairo_surface* surface, int32_t width, int32_t height
                           int32_t bitsPerPixel, double unitScaleX, double unitScaleY) {
   ReleaseSurface();
   FSurface = surface;
-  FCairo = cairo_create(surface);
+  FCairo = Cairo().cairo_create(surface);
   FWidth = width;
   FHeight = height;
   FPpiX = ppiX;
@@ -42,10 +41,19 @@ void TCanvas::BindSurface(_cairo_surface* surface, int32_t width, int32_t height
   SetAntialias(FAntialias);
 }
 
+void TCanvas::BindMeasuring(int32_t ppiX, int32_t ppiY) {
+  ReleaseSurface();
+  FWidth = FHeight = 1;
+  FPpiX = ppiX;
+  FPpiY = ppiY;
+  FBitsPerPixel = 24;
+  FUnitX = FUnitY = 1.0;
+}
+
 _cairo* TCanvas::Handle() {
   if (!FCairo) {
     // A measuring canvas still accepts drawing: it goes into one pixel.
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_surface_t* s = Cairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     BindSurface(s, 1, 1, FPpiX, FPpiY, FBitsPerPixel);
     FOwnsSurface = true;
   }
@@ -53,43 +61,43 @@ _cairo* TCanvas::Handle() {
 }
 
 void TCanvas::ApplyBaseMatrix() {
-  cairo_identity_matrix(FCairo);
-  cairo_scale(FCairo, FUnitX, FUnitY);
+  Cairo().cairo_identity_matrix(FCairo);
+  Cairo().cairo_scale(FCairo, FUnitX, FUnitY);
 }
 
 void TCanvas::SetAntialias(bool on) {
   FAntialias = on;
   if (!FCairo) return;
-  cairo_set_antialias(FCairo, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, on ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
-  cairo_set_font_options(FCairo, options);
-  cairo_font_options_destroy(options);
+  Cairo().cairo_set_antialias(FCairo, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_t* options = Cairo().cairo_font_options_create();
+  Cairo().cairo_font_options_set_antialias(options, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  Cairo().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  Cairo().cairo_font_options_set_hint_style(options, on ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
+  Cairo().cairo_set_font_options(FCairo, options);
+  Cairo().cairo_font_options_destroy(options);
 }
 
 void TCanvas::SetSourceColor(TColor color) {
   TColor rgb = ColorToRGB(color);
-  cairo_set_source_rgb(FCairo, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
+  Cairo().cairo_set_source_rgb(FCairo, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
 }
 
 bool TCanvas::ApplyPen() {
   if (FPen.GetStyle() == TPenStyle::psClear || FPen.GetMode() == TPenMode::pmNop) return false;
   cairo_t* cr = FCairo;
   int32_t width = std::max(1, FPen.GetWidth());
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  Cairo().cairo_set_line_width(cr, width);
+  Cairo().cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  Cairo().cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   // The cosmetic dash patterns of a one-pixel pen; wider pens draw solid, as GDI does.
   static const double dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6},
                       dashDotDot[] = {9, 3, 3, 3, 3, 3};
   switch (width == 1 ? FPen.GetStyle() : TPenStyle::psSolid) {
-    case TPenStyle::psDash: cairo_set_dash(cr, dash, 2, 0); break;
-    case TPenStyle::psDot: cairo_set_dash(cr, dot, 2, 0); break;
-    case TPenStyle::psDashDot: cairo_set_dash(cr, dashDot, 4, 0); break;
-    case TPenStyle::psDashDotDot: cairo_set_dash(cr, dashDotDot, 6, 0); break;
-    default: cairo_set_dash(cr, nullptr, 0, 0); break;
+    case TPenStyle::psDash: Cairo().cairo_set_dash(cr, dash, 2, 0); break;
+    case TPenStyle::psDot: Cairo().cairo_set_dash(cr, dot, 2, 0); break;
+    case TPenStyle::psDashDot: Cairo().cairo_set_dash(cr, dashDot, 4, 0); break;
+    case TPenStyle::psDashDotDot: Cairo().cairo_set_dash(cr, dashDotDot, 6, 0); break;
+    default: Cairo().cairo_set_dash(cr, nullptr, 0, 0); break;
   }
   TColor color = FPen.GetColor();
   cairo_operator_t op = CAIRO_OPERATOR_OVER;
@@ -103,7 +111,7 @@ bool TCanvas::ApplyPen() {
     case TPenMode::pmMerge: op = CAIRO_OPERATOR_LIGHTEN; break;
     default: break;
   }
-  cairo_set_operator(cr, op);
+  Cairo().cairo_set_operator(cr, op);
   SetSourceColor(color);
   return true;
 }
@@ -112,34 +120,34 @@ bool TCanvas::ApplyBrush() {
   TBrushStyle style = FBrush.GetStyle();
   if (style == TBrushStyle::bsClear) return false;
   cairo_t* cr = FCairo;
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   if (style == TBrushStyle::bsSolid) {
     SetSourceColor(FBrush.GetColor());
     return true;
   }
   // Hatches: an 8 x 8 tile of lines in the brush colour over a transparent ground.
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-  cairo_t* t = cairo_create(tile);
-  cairo_set_antialias(t, CAIRO_ANTIALIAS_NONE);
+  cairo_surface_t* tile = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* t = Cairo().cairo_create(tile);
+  Cairo().cairo_set_antialias(t, CAIRO_ANTIALIAS_NONE);
   TColor rgb = ColorToRGB(FBrush.GetColor());
-  cairo_set_source_rgb(t, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
+  Cairo().cairo_set_source_rgb(t, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
   bool horizontal = style == TBrushStyle::bsHorizontal || style == TBrushStyle::bsCross;
   bool vertical = style == TBrushStyle::bsVertical || style == TBrushStyle::bsCross;
   bool fdiag = style == TBrushStyle::bsFDiagonal || style == TBrushStyle::bsDiagCross;
   bool bdiag = style == TBrushStyle::bsBDiagonal || style == TBrushStyle::bsDiagCross;
   for (int i = 0; i < 8; ++i) {
-    if (horizontal) cairo_rectangle(t, i, 0, 1, 1);
-    if (vertical) cairo_rectangle(t, 0, i, 1, 1);
-    if (fdiag) cairo_rectangle(t, i, i, 1, 1);
-    if (bdiag) cairo_rectangle(t, 7 - i, i, 1, 1);
+    if (horizontal) Cairo().cairo_rectangle(t, i, 0, 1, 1);
+    if (vertical) Cairo().cairo_rectangle(t, 0, i, 1, 1);
+    if (fdiag) Cairo().cairo_rectangle(t, i, i, 1, 1);
+    if (bdiag) Cairo().cairo_rectangle(t, 7 - i, i, 1, 1);
   }
-  cairo_fill(t);
-  cairo_destroy(t);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  cairo_set_source(cr, pattern);
-  cairo_pattern_destroy(pattern);
-  cairo_surface_destroy(tile);
+  Cairo().cairo_fill(t);
+  Cairo().cairo_destroy(t);
+  cairo_pattern_t* pattern = Cairo().cairo_pattern_create_for_surface(tile);
+  Cairo().cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  Cairo().cairo_set_source(cr, pattern);
+  Cairo().cairo_pattern_destroy(pattern);
+  Cairo().cairo_surface_destroy(tile);
   return true;
 }
 
@@ -158,16 +166,16 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
     // Lines run along pixel centres and leave out their last pixel, as GDI's do.
     double c = std::max(1, FPen.GetWidth()) % 2 ? 0.5 : 0.0;
     if (FPenPos.Y == y) {
-      cairo_move_to(cr, FPenPos.X, y + c);
-      cairo_line_to(cr, x, y + c);
+      Cairo().cairo_move_to(cr, FPenPos.X, y + c);
+      Cairo().cairo_line_to(cr, x, y + c);
     } else if (FPenPos.X == x) {
-      cairo_move_to(cr, x + c, FPenPos.Y);
-      cairo_line_to(cr, x + c, y);
+      Cairo().cairo_move_to(cr, x + c, FPenPos.Y);
+      Cairo().cairo_line_to(cr, x + c, y);
     } else {
-      cairo_move_to(cr, FPenPos.X + c, FPenPos.Y + c);
-      cairo_line_to(cr, x + c, y + c);
+      Cairo().cairo_move_to(cr, FPenPos.X + c, FPenPos.Y + c);
+      Cairo().cairo_line_to(cr, x + c, y + c);
     }
-    cairo_stroke(cr);
+    Cairo().cairo_stroke(cr);
   }
   FPenPos = {x, y};
   Changed();
@@ -175,9 +183,9 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
 
 void TCanvas::FillAndStroke() {
   cairo_t* cr = FCairo;
-  if (ApplyBrush()) cairo_fill_preserve(cr);
-  if (ApplyPen()) cairo_stroke_preserve(cr);
-  cairo_new_path(cr);
+  if (ApplyBrush()) Cairo().cairo_fill_preserve(cr);
+  if (ApplyPen()) Cairo().cairo_stroke_preserve(cr);
+  Cairo().cairo_new_path(cr);
 }
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -186,12 +194,12 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   cairo_t* cr = Handle();
   double inset = std::max(1, FPen.GetWidth()) / 2.0;
   if (ApplyBrush()) {
-    cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
-    cairo_fill(cr);
+    Cairo().cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
+    Cairo().cairo_fill(cr);
   }
   if (ApplyPen()) {
-    cairo_rectangle(cr, x1 + inset, y1 + inset, x2 - x1 - 2 * inset, y2 - y1 - 2 * inset);
-    cairo_stroke(cr);
+    Cairo().cairo_rectangle(cr, x1 + inset, y1 + inset, x2 - x1 - 2 * inset, y2 - y1 - 2 * inset);
+    Cairo().cairo_stroke(cr);
   }
   Changed();
 }
@@ -202,22 +210,22 @@ void RoundRectPath(cairo_t* cr, double x1, double y1, double x2, double y2, doub
   rx = std::min(rx, (x2 - x1) / 2);
   ry = std::min(ry, (y2 - y1) / 2);
   if (rx <= 0 || ry <= 0) {
-    cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
+    Cairo().cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
     return;
   }
-  cairo_new_sub_path(cr);
+  Cairo().cairo_new_sub_path(cr);
   auto corner = [&](double cx, double cy, double a1, double a2) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, a1, a2);
-    cairo_restore(cr);
+    Cairo().cairo_save(cr);
+    Cairo().cairo_translate(cr, cx, cy);
+    Cairo().cairo_scale(cr, rx, ry);
+    Cairo().cairo_arc(cr, 0, 0, 1, a1, a2);
+    Cairo().cairo_restore(cr);
   };
   corner(x2 - rx, y1 + ry, -M_PI / 2, 0);
   corner(x2 - rx, y2 - ry, 0, M_PI / 2);
   corner(x1 + rx, y2 - ry, M_PI / 2, M_PI);
   corner(x1 + rx, y1 + ry, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
+  Cairo().cairo_close_path(cr);
 }
 
 }  // namespace
@@ -243,11 +251,11 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   double inset = std::max(1, FPen.GetWidth()) / 2.0;
   double rx = (x2 - x1) / 2.0 - inset, ry = (y2 - y1) / 2.0 - inset;
   if (rx > 0 && ry > 0) {
-    cairo_save(cr);
-    cairo_translate(cr, (x1 + x2) / 2.0, (y1 + y2) / 2.0);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    Cairo().cairo_save(cr);
+    Cairo().cairo_translate(cr, (x1 + x2) / 2.0, (y1 + y2) / 2.0);
+    Cairo().cairo_scale(cr, rx, ry);
+    Cairo().cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    Cairo().cairo_restore(cr);
     FillAndStroke();
   }
   Changed();
@@ -269,9 +277,9 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
   Changing();
   if (Recording()) Record(TCanvasOp::coPolygon, PointBounds(points)).Points = points;
   cairo_t* cr = Handle();
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  for (const TPoint& p : points) cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
-  cairo_close_path(cr);
+  Cairo().cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  for (const TPoint& p : points) Cairo().cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
+  Cairo().cairo_close_path(cr);
   FillAndStroke();
   Changed();
 }
@@ -282,8 +290,8 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
   if (Recording()) Record(TCanvasOp::coPolyline, PointBounds(points)).Points = points;
   cairo_t* cr = Handle();
   if (ApplyPen()) {
-    for (const TPoint& p : points) cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
-    cairo_stroke(cr);
+    for (const TPoint& p : points) Cairo().cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
+    Cairo().cairo_stroke(cr);
   }
   FPenPos = points.back();
   Changed();
@@ -294,8 +302,8 @@ void TCanvas::FillRect(const TRect& r) {
   if (Recording()) Record(TCanvasOp::coFillRect, r).Rect = r;
   cairo_t* cr = Handle();
   if (ApplyBrush()) {
-    cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-    cairo_fill(cr);
+    Cairo().cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+    Cairo().cairo_fill(cr);
   }
   Changed();
 }
@@ -305,10 +313,10 @@ void TCanvas::FrameRect(const TRect& r) {
   if (Recording()) Record(TCanvasOp::coFrameRect, r).Rect = r;
   cairo_t* cr = Handle();
   if (!r.IsEmpty() && ApplyBrush()) {
-    cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-    cairo_rectangle(cr, r.Left + 1, r.Top + 1, r.Width() - 2, r.Height() - 2);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_fill(cr);
+    Cairo().cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+    Cairo().cairo_rectangle(cr, r.Left + 1, r.Top + 1, r.Width() - 2, r.Height() - 2);
+    Cairo().cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    Cairo().cairo_fill(cr);
   }
   Changed();
 }
@@ -317,15 +325,15 @@ void TCanvas::IntersectClipRect(const TRect& r) {
   if (Recording()) Record(TCanvasOp::coIntersectClip, {}).Rect = r;
   cairo_t* cr = Handle();
   FClips.push_back(r);
-  cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-  cairo_clip(cr);
+  Cairo().cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+  Cairo().cairo_clip(cr);
 }
 
 void TCanvas::ResetClip() {
   if (Recording()) Record(TCanvasOp::coResetClip, {});
   cairo_t* cr = Handle();
   FClips.clear();
-  cairo_reset_clip(cr);
+  Cairo().cairo_reset_clip(cr);
 }
 
 TRect TCanvas::ClipRect() {
@@ -355,17 +363,17 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic& graphic) {
 void TCanvas::PaintSurface(_cairo_surface* surface, const TRect& src, const TRect& r, TCopyMode mode) {
   cairo_t* cr = Handle();
   if (src.IsEmpty() || r.Width() == 0 || r.Height() == 0) return;
-  cairo_save(cr);
+  Cairo().cairo_save(cr);
   auto fillWith = [&](TColor color, cairo_operator_t op) {
     SetSourceColor(color);
-    cairo_set_operator(cr, op);
-    cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-    cairo_fill(cr);
+    Cairo().cairo_set_operator(cr, op);
+    Cairo().cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+    Cairo().cairo_fill(cr);
   };
   if (mode == cmBlackness || mode == cmWhiteness || mode == cmDstInvert) {
     fillWith(mode == cmBlackness ? clBlack : clWhite,
              mode == cmDstInvert ? CAIRO_OPERATOR_DIFFERENCE : CAIRO_OPERATOR_SOURCE);
-    cairo_restore(cr);
+    Cairo().cairo_restore(cr);
     return;
   }
   // Boolean raster operations become the blend modes that agree with them on black and white.
@@ -373,20 +381,20 @@ void TCanvas::PaintSurface(_cairo_surface* surface, const TRect& src, const TRec
   if (mode == cmSrcAnd) op = CAIRO_OPERATOR_MULTIPLY;
   else if (mode == cmSrcInvert) op = CAIRO_OPERATOR_DIFFERENCE;
   else if (mode == cmSrcPaint || mode == cmMergePaint) op = CAIRO_OPERATOR_LIGHTEN;
-  cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-  cairo_clip(cr);
-  cairo_translate(cr, r.Left, r.Top);
-  cairo_scale(cr, static_cast<double>(r.Width()) / src.Width(), static_cast<double>(r.Height()) / src.Height());
-  cairo_set_source_surface(cr, surface, -src.Left, -src.Top);
+  Cairo().cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+  Cairo().cairo_clip(cr);
+  Cairo().cairo_translate(cr, r.Left, r.Top);
+  Cairo().cairo_scale(cr, static_cast<double>(r.Width()) / src.Width(), static_cast<double>(r.Height()) / src.Height());
+  Cairo().cairo_set_source_surface(cr, surface, -src.Left, -src.Top);
   bool exact = r.Width() == src.Width() && r.Height() == src.Height();
-  cairo_pattern_set_filter(cairo_get_source(cr), exact || !FAntialias ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-  cairo_set_operator(cr, op);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  Cairo().cairo_pattern_set_filter(Cairo().cairo_get_source(cr), exact || !FAntialias ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  Cairo().cairo_set_operator(cr, op);
+  Cairo().cairo_paint(cr);
+  Cairo().cairo_restore(cr);
   if (mode == cmNotSrcCopy || mode == cmMergePaint) {
-    cairo_save(cr);
+    Cairo().cairo_save(cr);
     fillWith(clWhite, CAIRO_OPERATOR_DIFFERENCE);
-    cairo_restore(cr);
+    Cairo().cairo_restore(cr);
   }
 }
 
@@ -401,19 +409,19 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     rec.Graphic = std::move(pixels);
   }
   source.Handle();
-  cairo_surface_flush(source.FSurface);
+  Cairo().cairo_surface_flush(source.FSurface);
   PaintSurface(source.FSurface, sourceRect, dest, FCopyMode);
   Changed();
 }
 
 TColor TCanvas::GetPixel(int32_t x, int32_t y) {
   Handle();
-  if (cairo_surface_get_type(FSurface) != CAIRO_SURFACE_TYPE_IMAGE) return clNone;
-  cairo_surface_flush(FSurface);
-  int w = cairo_image_surface_get_width(FSurface), h = cairo_image_surface_get_height(FSurface);
+  if (Cairo().cairo_surface_get_type(FSurface) != CAIRO_SURFACE_TYPE_IMAGE) return clNone;
+  Cairo().cairo_surface_flush(FSurface);
+  int w = Cairo().cairo_image_surface_get_width(FSurface), h = Cairo().cairo_image_surface_get_height(FSurface);
   if (x < 0 || y < 0 || x >= w || y >= h) return clNone;
-  const unsigned char* data = cairo_image_surface_get_data(FSurface);
-  uint32_t v = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(FSurface) + x * 4);
+  const unsigned char* data = Cairo().cairo_image_surface_get_data(FSurface);
+  uint32_t v = *reinterpret_cast<const uint32_t*>(data + y * Cairo().cairo_image_surface_get_stride(FSurface) + x * 4);
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
@@ -425,15 +433,15 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     rec.Color = color;
   }
   Handle();
-  if (cairo_surface_get_type(FSurface) == CAIRO_SURFACE_TYPE_IMAGE) {
-    cairo_surface_flush(FSurface);
-    int w = cairo_image_surface_get_width(FSurface), h = cairo_image_surface_get_height(FSurface);
+  if (Cairo().cairo_surface_get_type(FSurface) == CAIRO_SURFACE_TYPE_IMAGE) {
+    Cairo().cairo_surface_flush(FSurface);
+    int w = Cairo().cairo_image_surface_get_width(FSurface), h = Cairo().cairo_image_surface_get_height(FSurface);
     if (x >= 0 && y >= 0 && x < w && y < h) {
       TColor rgb = ColorToRGB(color);
-      unsigned char* data = cairo_image_surface_get_data(FSurface);
-      *reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(FSurface) + x * 4) =
+      unsigned char* data = Cairo().cairo_image_surface_get_data(FSurface);
+      *reinterpret_cast<uint32_t*>(data + y * Cairo().cairo_image_surface_get_stride(FSurface) + x * 4) =
           0xFF000000u | GetRValue(rgb) << 16 | GetGValue(rgb) << 8 | GetBValue(rgb);
-      cairo_surface_mark_dirty(FSurface);
+      Cairo().cairo_surface_mark_dirty(FSurface);
     }
   }
   Changed();
@@ -471,10 +479,10 @@ void TCanvas::PlayRecords(const TCanvasRecords& records, int32_t width, int32_t 
   int32_t extra = FJustifyExtra, breaks = FJustifyBreaks;
   TPoint penPos = FPenPos;
   FPlaying = true;
-  cairo_save(cr);
-  cairo_translate(cr, r.Left, r.Top);
-  cairo_scale(cr, static_cast<double>(r.Width()) / width, static_cast<double>(r.Height()) / height);
-  cairo_save(cr);
+  Cairo().cairo_save(cr);
+  Cairo().cairo_translate(cr, r.Left, r.Top);
+  Cairo().cairo_scale(cr, static_cast<double>(r.Width()) / width, static_cast<double>(r.Height()) / height);
+  Cairo().cairo_save(cr);
   for (const TCanvasRecord& rec : records) {
     FPen.SetColor(rec.PenColor);
     FPen.SetStyle(rec.PenStyle);
@@ -512,12 +520,12 @@ void TCanvas::PlayRecords(const TCanvasRecords& records, int32_t width, int32_t 
                       static_cast<int32_t>(rec.Format));
         break;
       case TCanvasOp::coIntersectClip:
-        cairo_rectangle(cr, q.Left, q.Top, q.Width(), q.Height());
-        cairo_clip(cr);
+        Cairo().cairo_rectangle(cr, q.Left, q.Top, q.Width(), q.Height());
+        Cairo().cairo_clip(cr);
         break;
       case TCanvasOp::coResetClip:
-        cairo_restore(cr);
-        cairo_save(cr);
+        Cairo().cairo_restore(cr);
+        Cairo().cairo_save(cr);
         break;
       case TCanvasOp::coStretchDraw:
         if (rec.Graphic) const_cast<TGraphic&>(*rec.Graphic).Draw(*this, q);
@@ -525,14 +533,14 @@ void TCanvas::PlayRecords(const TCanvasRecords& records, int32_t width, int32_t 
       case TCanvasOp::coSetPixel: {
         // A pixel of the recording becomes a block of the stretched picture.
         SetSourceColor(rec.Color);
-        cairo_rectangle(cr, rec.Point.X, rec.Point.Y, 1, 1);
-        cairo_fill(cr);
+        Cairo().cairo_rectangle(cr, rec.Point.X, rec.Point.Y, 1, 1);
+        Cairo().cairo_fill(cr);
         break;
       }
     }
   }
-  cairo_restore(cr);
-  cairo_restore(cr);
+  Cairo().cairo_restore(cr);
+  Cairo().cairo_restore(cr);
   FPlaying = false;
   FPen.Assign(pen);
   FBrush.Assign(brush);

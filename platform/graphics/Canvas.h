@@ -145,6 +145,9 @@ protected:
   void BindSurface(_cairo_surface* surface, int32_t width, int32_t height, int32_t ppiX, int32_t ppiY,
                    int32_t bitsPerPixel, double unitScaleX = 1.0, double unitScaleY = 1.0);
   void ReleaseSurface();
+  // Leaves the canvas measuring at a resolution: its 1 x 1 pixel surface is made
+  // when something is first drawn, so that measuring alone needs no drawing library.
+  void BindMeasuring(int32_t ppiX, int32_t ppiY);
   // The resolution of a canvas that has no surface of its own (a recording canvas).
   void SetResolution(int32_t ppiX, int32_t ppiY) {
     FPpiX = ppiX;

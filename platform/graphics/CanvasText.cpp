@@ -1,9 +1,9 @@
 // Text on a canvas: GDI-like measuring, TextOut, DrawText and tabbed text.
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/CairoLibrary.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/core/CodePage.h"
 
@@ -93,24 +93,24 @@ void TCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const TRec
       ++breaks;
     }
   }
-  cairo_save(cr);
+  Cairo().cairo_save(cr);
   if (clip) {
-    cairo_rectangle(cr, clip->Left, clip->Top, clip->Width(), clip->Height());
-    cairo_clip(cr);
+    Cairo().cairo_rectangle(cr, clip->Left, clip->Top, clip->Width(), clip->Height());
+    Cairo().cairo_clip(cr);
     if (opaque) {
       SetSourceColor(FBrush.GetColor());
-      cairo_paint(cr);
+      Cairo().cairo_paint(cr);
     }
   }
-  cairo_translate(cr, x, y);
+  Cairo().cairo_translate(cr, x, y);
   int32_t angle = FSelected ? FSelected->lfEscapement : FFont.GetOrientation();
-  if (angle % 3600 != 0) cairo_rotate(cr, -angle * M_PI / 1800.0);
+  if (angle % 3600 != 0) Cairo().cairo_rotate(cr, -angle * M_PI / 1800.0);
   if (opaque && !clip) {
     SetSourceColor(FBrush.GetColor());
-    cairo_rectangle(cr, 0, 0, pen, tm.tmHeight);
-    cairo_fill(cr);
+    Cairo().cairo_rectangle(cr, 0, 0, pen, tm.tmHeight);
+    Cairo().cairo_fill(cr);
   }
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   SetSourceColor(FFont.GetColor());
   std::vector<cairo_glyph_t> run;
   for (int which = 0; which < 2; ++which) {
@@ -118,22 +118,22 @@ void TCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const TRec
     run.clear();
     for (const TPlacedGlyph& g : glyphs)
       if (g.Face == which) run.push_back({g.Index, g.X, static_cast<double>(tm.tmAscent)});
-    cairo_set_font_face(cr, face.CairoFace(which));
-    cairo_set_font_size(cr, face.CairoPixelSize(which));
-    cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+    Cairo().cairo_set_font_face(cr, face.CairoFace(which));
+    Cairo().cairo_set_font_size(cr, face.CairoPixelSize(which));
+    Cairo().cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
   }
   bool underline = FSelected ? FSelected->lfUnderline : FFont.GetStyle().Contains(TFontStyle::fsUnderline);
   bool strikeOut = FSelected ? FSelected->lfStrikeOut : FFont.GetStyle().Contains(TFontStyle::fsStrikeOut);
   if (underline) {
-    cairo_rectangle(cr, 0, tm.tmAscent + face.UnderlinePosition() - face.UnderlineThickness() / 2, pen,
+    Cairo().cairo_rectangle(cr, 0, tm.tmAscent + face.UnderlinePosition() - face.UnderlineThickness() / 2, pen,
                     face.UnderlineThickness());
-    cairo_fill(cr);
+    Cairo().cairo_fill(cr);
   }
   if (strikeOut) {
-    cairo_rectangle(cr, 0, tm.tmAscent - face.StrikeOutPosition(), pen, face.UnderlineThickness());
-    cairo_fill(cr);
+    Cairo().cairo_rectangle(cr, 0, tm.tmAscent - face.StrikeOutPosition(), pen, face.UnderlineThickness());
+    Cairo().cairo_fill(cr);
   }
-  cairo_restore(cr);
+  Cairo().cairo_restore(cr);
   Changed();
 }
 
@@ -357,9 +357,9 @@ int32_t TCanvas::DrawText(std::string_view input, TRect& r, uint32_t format) {
   }
   cairo_t* cr = Handle();
   if (!(format & DT_NOCLIP)) {
-    cairo_save(cr);
-    cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-    cairo_clip(cr);
+    Cairo().cairo_save(cr);
+    Cairo().cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+    Cairo().cairo_clip(cr);
   }
   for (size_t k = 0; k < lines.size(); ++k, y += lineHeight) {
     int32_t x = r.Left;
@@ -367,6 +367,6 @@ int32_t TCanvas::DrawText(std::string_view input, TRect& r, uint32_t format) {
     else if (format & DT_CENTER) x = r.Left + (width - widths[k]) / 2;
     DrawTextLine(x, y, lines[k], expandTabs, tabWidth);
   }
-  if (!(format & DT_NOCLIP)) cairo_restore(cr);
+  if (!(format & DT_NOCLIP)) Cairo().cairo_restore(cr);
   return height;
 }

@@ -1,15 +1,12 @@
 #include "platform/graphics/FontEngine.h"
 
 #include "platform/core/Application.h"
-#include <cairo-ft.h>
-#include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
-
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/core/CodePage.h"
+#include "platform/graphics/CairoLibrary.h"
 
 namespace {
 
@@ -34,6 +32,25 @@ struct TFontFile {
   int Index = 0;
 };
 
+bool HasCacheFolder(FcConfig* config) {
+  FcStrList* folders = FcConfigGetCacheDirs(config);
+  const bool any = folders && FcStrListNext(folders);
+  if (folders) FcStrListDone(folders);
+  return any;
+}
+
+// The system's font configuration and fonts. The library's own start-up also
+// reads the description of every configuration template it ships, which
+// nothing here asks for: a third of its time. A configuration that cannot be
+// read, or that names no cache folder, takes that start-up's defaults.
+FcConfig* LoadFontConfig() {
+  FcConfig* config = FcConfigCreate();
+  if (config && FcConfigParseAndLoad(config, nullptr, FcTrue) && HasCacheFolder(config) && FcConfigBuildFonts(config))
+    return config;
+  if (config) FcConfigDestroy(config);
+  return FcInitLoadConfigAndFonts();
+}
+
 class TFontLibrary {
 public:
   TFontLibrary() {
@@ -41,7 +58,7 @@ public:
     // The classic interpreter hints advances to whole pixels as GDI does.
     FT_UInt version = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(FLibrary, "truetype", "interpreter-version", &version);
-    FConfig = FcInitLoadConfigAndFonts();
+    FConfig = LoadFontConfig();
     std::filesystem::path conf = TApplication::ExeFolder() / "fonts.conf";
     if (std::filesystem::exists(conf)) LoadAliases(conf);
   }
@@ -50,7 +67,7 @@ public:
     FFaces.clear();
     FRetired.clear();
     for (auto& [key, file] : FFiles) {
-      cairo_font_face_destroy(file->Cairo);
+      if (file->Cairo) Cairo().cairo_font_face_destroy(file->Cairo);
       FT_Done_Face(file->Face);
     }
     FFiles.clear();
@@ -151,13 +168,6 @@ private:
     file->TrueType = FT_IS_SFNT(file->Face);
     file->Path = path;
     file->Index = index;
-    // Cairo opens the file on its own, so that our size changes never disturb its scale.
-    FcPattern* p = FcPatternCreate();
-    FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(path.c_str()));
-    FcPatternAddInteger(p, FC_INDEX, index);
-    FcPatternAddBool(p, FC_EMBOLDEN, embolden);
-    file->Cairo = cairo_ft_font_face_create_for_pattern(p);
-    FcPatternDestroy(p);
     TFontFile* raw = file.get();
     FFiles[key] = std::move(file);
     return raw;
@@ -269,7 +279,19 @@ const std::string& TFontFace::FamilyName() const {
 
 _cairo_font_face* TFontFace::CairoFace(int which) const {
   TFontFile* f = FData->Files[which];
-  return f ? f->Cairo : nullptr;
+  if (!f) return nullptr;
+  std::lock_guard guard(FontLock());
+  if (!f->Cairo) {
+    // Made when first drawn with (measuring needs none). Cairo opens the file on
+    // its own, so that our size changes never disturb its scale.
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(f->Path.c_str()));
+    FcPatternAddInteger(p, FC_INDEX, f->Index);
+    FcPatternAddBool(p, FC_EMBOLDEN, f->Embolden);
+    f->Cairo = Cairo().cairo_ft_font_face_create_for_pattern(p);
+    FcPatternDestroy(p);
+  }
+  return f->Cairo;
 }
 
 TFontFileRef TFontFace::File(int which) const {

@@ -1,7 +1,5 @@
 #include "platform/graphics/Icon.h"
 
-#include <cairo.h>
-
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -9,6 +7,7 @@
 #include <sstream>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CairoLibrary.h"
 
 IMPLEMENT_CLASSINFO(TIcon, (TClassInfo::Define<TIcon, TGraphic>("TIcon")))
 
@@ -45,12 +44,12 @@ cairo_surface_t* DecodeDib(const unsigned char* dib, size_t size) {
   TBitmap bitmap;
   std::istringstream in(file);
   bitmap.LoadFromStream(in);
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* image = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_surface_t* rgb = bitmap.CairoSurface();
-  cairo_surface_flush(rgb);
-  const unsigned char* src = cairo_image_surface_get_data(rgb);
-  unsigned char* dst = cairo_image_surface_get_data(image);
-  int ss = cairo_image_surface_get_stride(rgb), ds = cairo_image_surface_get_stride(image);
+  Cairo().cairo_surface_flush(rgb);
+  const unsigned char* src = Cairo().cairo_image_surface_get_data(rgb);
+  unsigned char* dst = Cairo().cairo_image_surface_get_data(image);
+  int ss = Cairo().cairo_image_surface_get_stride(rgb), ds = Cairo().cairo_image_surface_get_stride(image);
   const unsigned char* mask = dib + bitsAt + xorLine * height;
   bool haveMask = bitsAt + (xorLine + andLine) * height <= size;
   bool alpha = false;
@@ -68,7 +67,7 @@ cairo_surface_t* DecodeDib(const unsigned char* dib, size_t size) {
       reinterpret_cast<uint32_t*>(dst + y * ds)[x] = a << 24 | r << 16 | g << 8 | b;
     }
   }
-  cairo_surface_mark_dirty(image);
+  Cairo().cairo_surface_mark_dirty(image);
   return image;
 }
 
@@ -81,7 +80,7 @@ TIcon::TIcon(const TIcon& other) : TGraphic(), FData(other.FData) {
 }
 
 TIcon::~TIcon() {
-  if (FImage) cairo_surface_destroy(FImage);
+  if (FImage) Cairo().cairo_surface_destroy(FImage);
 }
 
 void TIcon::Assign(const TPersistent* source) {
@@ -105,7 +104,7 @@ void TIcon::LoadFromStream(std::istream& stream) {
 }
 
 void TIcon::Decode() {
-  if (FImage) cairo_surface_destroy(FImage);
+  if (FImage) Cairo().cairo_surface_destroy(FImage);
   FImage = nullptr;
   FWidth = FHeight = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(FData.data());
@@ -138,8 +137,8 @@ void TIcon::Decode() {
   }
   if (!image) throw EInvalidGraphic(SInvalidIcon);
   FImage = image;
-  FWidth = cairo_image_surface_get_width(image);
-  FHeight = cairo_image_surface_get_height(image);
+  FWidth = Cairo().cairo_image_surface_get_width(image);
+  FHeight = Cairo().cairo_image_surface_get_height(image);
 }
 
 void TIcon::SaveToStream(std::ostream& stream) const {

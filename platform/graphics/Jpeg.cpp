@@ -1,6 +1,5 @@
 #include "platform/graphics/Jpeg.h"
 
-#include <cairo.h>
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/CairoLibrary.h"
 
 IMPLEMENT_CLASSINFO(TJPEGImage, (TClassInfo::Define<TJPEGImage, TGraphic>("TJPEGImage")))
 
@@ -157,9 +158,9 @@ void TJPEGImage::SaveToStream(std::ostream& stream) const {
   int components = FGrayscale ? 1 : 3;
   std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * components);
   cairo_surface_t* surface = bitmap.CairoSurface();
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
+  Cairo().cairo_surface_flush(surface);
+  const unsigned char* data = Cairo().cairo_image_surface_get_data(surface);
+  int stride = Cairo().cairo_image_surface_get_stride(surface);
   for (int y = 0; y < height; ++y) {
     auto* src = reinterpret_cast<const uint32_t*>(data + y * stride);
     unsigned char* dst = pixels.data() + static_cast<size_t>(y) * width * components;

@@ -1,14 +1,12 @@
 #include "platform/print/PrintJob.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/graphics/CairoLibrary.h"
 #include "platform/print/CupsPrinters.h"
 
 namespace {
@@ -35,10 +33,6 @@ std::filesystem::path NextFolderFile(const std::filesystem::path& folder) {
 }
 
 }  // namespace
-
-TMeasuringSurface::TMeasuringSurface() : FSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)) {}
-
-TMeasuringSurface::~TMeasuringSurface() { cairo_surface_destroy(FSurface); }
 
 TPrintJob::TPrintJob(TPrinterDescription printer, const TPrintJobSettings& settings)
     : FPrinter(std::move(printer)), FSettings(TPrinterCatalog::Validate(FPrinter, settings)) {}
@@ -72,14 +66,14 @@ void TPrintJob::StartDoc(const std::string& documentName, const std::filesystem:
   FFile = FTemporary ? MakeTempPdf() : outputFile;
   FJobId = 0;
   FDelivered.clear();
-  cairo_surface_t* surface = cairo_pdf_surface_create(FFile.c_str(), 612, 792);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  cairo_surface_t* surface = Cairo().cairo_pdf_surface_create(FFile.c_str(), 612, 792);
+  if (Cairo().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(surface);
     if (FTemporary) std::filesystem::remove(FFile);
     throw EPrinterError("Cannot create " + FFile.string());
   }
   if (!documentName.empty())
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, documentName.c_str());
+    Cairo().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, documentName.c_str());
   FSurface = surface;
   FPageNumber = 0;
   FPageOpen = false;
@@ -89,17 +83,17 @@ void TPrintJob::StartPage() {
   if (!Printing() || FPageOpen) return;
   double wpt = PageWidthPixels() * 72.0 / FSettings.XResolution;
   double hpt = PageHeightPixels() * 72.0 / FSettings.YResolution;
-  cairo_pdf_surface_set_size(FSurface, wpt, hpt);
-  FContext = cairo_create(FSurface);
-  cairo_scale(FContext, 72.0 / FSettings.XResolution, 72.0 / FSettings.YResolution);
+  Cairo().cairo_pdf_surface_set_size(FSurface, wpt, hpt);
+  FContext = Cairo().cairo_create(FSurface);
+  Cairo().cairo_scale(FContext, 72.0 / FSettings.XResolution, 72.0 / FSettings.YResolution);
   FPageOpen = true;
   ++FPageNumber;
 }
 
 void TPrintJob::EndPage() {
   if (!Printing() || !FPageOpen) return;
-  cairo_show_page(FContext);
-  cairo_destroy(FContext);
+  Cairo().cairo_show_page(FContext);
+  Cairo().cairo_destroy(FContext);
   FContext = nullptr;
   FPageOpen = false;
 }
@@ -107,14 +101,14 @@ void TPrintJob::EndPage() {
 void TPrintJob::EndDoc() {
   if (!Printing()) return;
   EndPage();
-  cairo_surface_finish(FSurface);
-  cairo_status_t status = cairo_surface_status(FSurface);
-  cairo_surface_destroy(FSurface);
+  Cairo().cairo_surface_finish(FSurface);
+  cairo_status_t status = Cairo().cairo_surface_status(FSurface);
+  Cairo().cairo_surface_destroy(FSurface);
   FSurface = nullptr;
   FPageNumber = 0;
   try {
     if (status != CAIRO_STATUS_SUCCESS)
-      throw EPrinterError("Cannot write " + FFile.string() + ": " + cairo_status_to_string(status));
+      throw EPrinterError("Cannot write " + FFile.string() + ": " + Cairo().cairo_status_to_string(status));
     Deliver();
   } catch (...) {
     if (FTemporary) std::filesystem::remove(FFile);
@@ -144,10 +138,10 @@ void TPrintJob::Abort() { Discard(); }
 
 void TPrintJob::Discard() {
   if (!Printing()) return;
-  if (FContext) cairo_destroy(FContext);
+  if (FContext) Cairo().cairo_destroy(FContext);
   FContext = nullptr;
-  cairo_surface_finish(FSurface);
-  cairo_surface_destroy(FSurface);
+  Cairo().cairo_surface_finish(FSurface);
+  Cairo().cairo_surface_destroy(FSurface);
   FSurface = nullptr;
   FPageOpen = false;
   FPageNumber = 0;

@@ -7,20 +7,6 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
-// The surface of a printer's information context: text is measured and
-// drawing goes nowhere, at whatever resolution the canvas on it is given.
-class TMeasuringSurface {
-public:
-  TMeasuringSurface();
-  ~TMeasuringSurface();
-  TMeasuringSurface(const TMeasuringSurface&) = delete;
-  TMeasuringSurface& operator=(const TMeasuringSurface&) = delete;
-  cairo_surface_t* Surface() const { return FSurface; }
-
-private:
-  cairo_surface_t* FSurface;
-};
-
 // One print job on one printer, in place of a printing device context: the
 // document is drawn page by page into a PDF in printer pixels and, at its end,
 // handed to the printer (or written to the output file when one is given).

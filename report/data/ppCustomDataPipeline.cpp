@@ -114,7 +114,7 @@ bool TppLinkRangeIndex::IsEmpty(int32_t master) const {
 TppDataPipelineList::TppDataPipelineList(TComponent* component) : FComponent(component) { Refresh(); }
 
 void TppDataPipelineList::Add(TComponent* component) {
-  auto* pipeline = dynamic_cast<TppDataPipeline*>(component);
+  auto* pipeline = ClassCast<TppDataPipeline>(component);
   if (!pipeline || !pipeline->Visible()) return;
   for (const auto& entry : FEntries)
     if (entry.second == pipeline) return;

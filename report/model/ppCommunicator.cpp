@@ -218,11 +218,11 @@ TppCommunicator* TppCommunicator::FindUserNameIn(const std::string& name, const 
   // The owner indexes user names that are kept, not empty ones.
   if (name.empty()) {
     for (int i = 0; i < owner->ComponentCount(); ++i)
-      if (auto* c = dynamic_cast<TppCommunicator*>(owner->Components(i)); c && c->GetUserName().empty()) return c;
+      if (auto* c = ClassCast<TppCommunicator>(owner->Components(i)); c && c->GetUserName().empty()) return c;
     return nullptr;
   }
   for (TComponent* candidate : owner->AliasCandidates(name))
-    if (auto* c = dynamic_cast<TppCommunicator*>(candidate); c && ppEqualText(c->GetUserName(), name)) return c;
+    if (auto* c = ClassCast<TppCommunicator>(candidate); c && ppEqualText(c->GetUserName(), name)) return c;
   return nullptr;
 }
 
@@ -257,7 +257,7 @@ void TppCommunicator::GetUniqueChildName(const TComponent* child, std::string& n
 
 TppCommunicator* TppCommunicator::GetParentCommunicator() const {
   if (!HasParent()) return nullptr;
-  return dynamic_cast<TppCommunicator*>(GetParentComponent());
+  return ClassCast<TppCommunicator>(GetParentComponent());
 }
 
 void TppCommunicator::ChangeOwner(TComponent* newOwner) {
@@ -341,7 +341,7 @@ void TppCommunicatorPickList::Fill() {
 }
 
 void TppCommunicatorPickList::Add(TComponent* component) {
-  if (auto* c = dynamic_cast<TppCommunicator*>(component)) FItems.emplace_back(c->GetUserName(), c);
+  if (auto* c = ClassCast<TppCommunicator>(component)) FItems.emplace_back(c->GetUserName(), c);
 }
 
 int TppCommunicatorPickList::IndexOf(std::string_view name) const {

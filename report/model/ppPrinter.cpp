@@ -286,7 +286,7 @@ void TppPrinterCanvas::Bind(TppPrinterDC* aDC) {
     BindSurface(aDC->Job->Surface(), aDC->Job->PageWidthPixels(), aDC->Job->PageHeightPixels(), s.XResolution,
                 s.YResolution, 24, 72.0 / s.XResolution, 72.0 / s.YResolution);
   else
-    BindSurface(aDC->Measuring.Surface(), 1, 1, s.XResolution, s.YResolution, 24);
+    BindMeasuring(s.XResolution, s.YResolution);
   UpdateFont();
 }
 

@@ -16,7 +16,6 @@ struct TppPrinterDC {
   TPrinterDescription Printer;
   TPrintJobSettings Settings;
   std::unique_ptr<TPrintJob> Job;
-  TMeasuringSurface Measuring;
 };
 
 class TppCustomPrinter;

@@ -137,14 +137,18 @@ std::string TFaxBillProgram::LoginVariables() const {
   return "ISC_USER=" + Quoted(FServer->User) + " ISC_PASSWORD=" + Quoted(FServer->Password) + " ";
 }
 
-TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& args) const {
-  return Start(args).Wait();
+TFaxBillProgram::TResult TFaxBillProgram::Run(const std::vector<std::string>& args,
+                                              const std::vector<std::string>& environment) const {
+  return Start(args, environment).Wait();
 }
 
-TFaxBillProgram::TRunning TFaxBillProgram::Start(const std::vector<std::string>& args) const {
+TFaxBillProgram::TRunning TFaxBillProgram::Start(const std::vector<std::string>& args,
+                                                 const std::vector<std::string>& environment) const {
   std::string command = "cd " + Quoted(FFolder.string()) +
                         " && exec env -u FAXBILL_FAXPOOL -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
-                        Quoted((FFolder / "config").string()) + " ./faxbill";
+                        Quoted((FFolder / "config").string());
+  for (const std::string& variable : environment) command += " " + Quoted(variable);
+  command += " ./faxbill";
   for (const std::string& arg : args) {
     command += ' ';
     command += Quoted(arg);

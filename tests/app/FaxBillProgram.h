@@ -56,9 +56,10 @@ public:
     std::filesystem::path FOutput;
   };
   // Runs the program with the arguments, without a display; no per-user settings apply.
-  TResult Run(const std::vector<std::string>& args) const;
+  // `environment` adds NAME=VALUE variables.
+  TResult Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const;
   // Starts such a run and returns at once; runs may overlap.
-  TRunning Start(const std::vector<std::string>& args) const;
+  TRunning Start(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const;
   // The folders and files under the fax pool root, as relative paths.
   std::vector<std::string> PoolEntries() const;
   // The files under the fax pool root by relative path, with their contents.

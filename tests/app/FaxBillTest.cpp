@@ -467,6 +467,18 @@ TEST_F(FaxBillExport, TextModeWritesTheFaxFileOfEachKind) {
   }
 }
 
+// The text file only measures its texts: the drawing library (and the X client
+// libraries it brings) loads for the bitmaps, not for it.
+TEST_F(FaxBillExport, OnlyDrawingModesLoadTheDrawingLibrary) {
+  program.AddDemoTemplate(0, "Fax_0.rtm");
+  for (const char* mode : {"0", "1"}) {
+    const auto result = program.Run({"0", "200010100001", mode}, {"LD_DEBUG=files"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+    ASSERT_NE(result.Errors.find("libfontconfig.so"), std::string::npos) << "no loader trace";
+    EXPECT_EQ(result.Errors.find("libcairo.so") != std::string::npos, std::string(mode) == "1") << "mode " << mode;
+  }
+}
+
 TEST_F(FaxBillExport, TheDemoOrderReadsAsAFax) {
   program.AddDemoTemplate(0, "Fax_0.rtm");
   const auto result = RunExport({"0", "200010100001", "0"});

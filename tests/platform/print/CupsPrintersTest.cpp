@@ -1,4 +1,3 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +6,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/graphics/CairoLibrary.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "platform/print/PrintJob.h"
-
 
 TEST(CupsPrinters, ListsAPdfPrinterWithItsMediaAndPrintsToIt) {
   TPrivateCupsServer server;
@@ -45,8 +44,8 @@ TEST(CupsPrinters, ListsAPdfPrinterWithItsMediaAndPrintsToIt) {
   TPrintJob job(*p, s);
   job.StartDoc(title);
   job.StartPage();
-  cairo_rectangle(job.Context(), 100, 100, 400, 200);
-  cairo_fill(job.Context());
+  Cairo().cairo_rectangle(job.Context(), 100, 100, 400, 200);
+  Cairo().cairo_fill(job.Context());
   job.EndDoc();
   EXPECT_GT(job.JobId(), 0);
 

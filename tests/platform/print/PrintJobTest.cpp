@@ -1,11 +1,11 @@
 #include "platform/print/PrintJob.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/graphics/CairoLibrary.h"
 #include "tests/support/PdfInfo.h"
 
 namespace {
@@ -33,8 +33,8 @@ protected:
     return std::distance(begin(it), end(it));
   }
   static void DrawBox(TPrintJob& job) {
-    cairo_rectangle(job.Context(), 600, 600, 1200, 300);
-    cairo_fill(job.Context());
+    Cairo().cairo_rectangle(job.Context(), 600, 600, 1200, 300);
+    Cairo().cairo_fill(job.Context());
   }
 
   std::filesystem::path FDir;
