@@ -259,36 +259,36 @@ void TppPDFRendererCustomText::WriteBackground() {
   WriteLine("f");
 }
 
+uint32_t TppPDFRendererCustomText::FontUseSerial() const { return FUse->Serial; }
+
+bool TppPDFRendererCustomText::HasDecorations() const {
+  const TFontStyles style = FText->GetFont()->GetStyle();
+  return style.Contains(TFontStyle::fsUnderline) || style.Contains(TFontStyle::fsStrikeOut);
+}
+
 uint64_t TppPDFRendererCustomText::TBoxKey::Hash() const {
   return Packed(Left, Top) ^ (Packed(Width, Height) * 0xC2B2AE3D27D4EB4Fu);
 }
 
 void TppPDFRendererCustomText::WriteClip() {
   const TppDrawText& t = *FText;
-  const TBoxKey key{t.GetLeft(), t.GetTop(), t.GetWidth(), t.GetHeight(), FPageHeight};
-  auto& known = FClipPaths.Find(key);
-  TppPDFLine& line = NewLine();
-  if (known.Size != 0) {
-    line.AddKept(known.Text, known.Size);
-    return WriteBuiltLine();
-  }
-  const size_t start = line.Text().size();
-  const TBox b = BoxOf(t);
-  const double xR = b.xR - 0.5;
-  // The path around the box: the line keeps each edge's text after its first use.
-  auto point = [&](double x, double y, std::string_view aOperator) {
-    line.AddNumber(x);
-    line.Add(' ');
-    line.AddNumber(y);
-    line.Add(aOperator);
-  };
-  point(b.xL, b.yT, " m\r\n");
-  point(xR, b.yT, " l\r\n");
-  point(xR, b.yB, " l\r\n");
-  point(b.xL, b.yB, " l\r\n");
-  point(b.xL, b.yT, " l\r\nW\r\nn");
-  FClipPaths.Keep(known, key, line.Text().substr(start));
-  WriteBuiltLine();
+  WriteKept(FClipPaths, TBoxKey{t.GetLeft(), t.GetTop(), t.GetWidth(), t.GetHeight(), FPageHeight},
+            [&](TppPDFLine& line) {
+              const TBox b = BoxOf(t);
+              const double xR = b.xR - 0.5;
+              // The path around the box: the line keeps each edge's text after its first use.
+              auto point = [&](double x, double y, std::string_view aOperator) {
+                line.AddNumber(x);
+                line.Add(' ');
+                line.AddNumber(y);
+                line.Add(aOperator);
+              };
+              point(b.xL, b.yT, " m\r\n");
+              point(xR, b.yT, " l\r\n");
+              point(xR, b.yB, " l\r\n");
+              point(b.xL, b.yB, " l\r\n");
+              point(b.xL, b.yT, " l\r\nW\r\nn");
+            });
 }
 
 TppPDFBox TppPDFRendererCustomText::CalcTextExtent() {
@@ -380,21 +380,14 @@ void TppPDFRendererStandardText::WriteKnownMove() {
   const TppDrawText& t = *FText;
   const int alignment = t.GetAlignment();
   const int32_t width = alignment != 0 ? PixelWidth(t.GetText()) : 0;
-  const TMoveKey key{t.GetLeft(), t.GetTop(), t.GetWidth(), alignment, width, FontUseSerial(), FPageHeight};
-  auto& known = FMoves.Find(key);
-  TppPDFLine& line = NewLine();
-  if (known.Size != 0) {
-    line.AddKept(known.Text, known.Size);
-    return WriteBuiltLine();
-  }
-  CalcPosition();
-  const size_t start = line.Text().size();
-  line.AddNumber(FX);
-  line.Add(' ');
-  line.AddNumber(FY);
-  line.Add(" Td");
-  FMoves.Keep(known, key, line.Text().substr(start));
-  WriteBuiltLine();
+  WriteKept(FMoves, TMoveKey{t.GetLeft(), t.GetTop(), t.GetWidth(), alignment, width, FontUseSerial(), FPageHeight},
+            [&](TppPDFLine& line) {
+              CalcPosition();
+              line.AddNumber(FX);
+              line.Add(' ');
+              line.AddNumber(FY);
+              line.Add(" Td");
+            });
 }
 
 void TppPDFRendererStandardText::CalcPosition() {
@@ -474,13 +467,6 @@ void TppPDFRendererWrappedText::Layout() {
 
 bool TppPDFRendererWrappedText::HasTabs(const std::vector<std::string>& aLines) const {
   return std::any_of(aLines.begin(), aLines.end(), [](const std::string& l) { return l.find('\t') != std::string::npos; });
-}
-
-uint32_t TppPDFRendererCustomText::FontUseSerial() const { return FUse->Serial; }
-
-bool TppPDFRendererCustomText::HasDecorations() const {
-  const TFontStyles style = FText->GetFont()->GetStyle();
-  return style.Contains(TFontStyle::fsUnderline) || style.Contains(TFontStyle::fsStrikeOut);
 }
 
 void TppPDFRendererWrappedText::AdjustForBorder(bool aLeftAligned) {

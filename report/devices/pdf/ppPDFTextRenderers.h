@@ -81,6 +81,20 @@ protected:
   bool HasDecorations() const;
   // The current font's use, told from every other the renderer made.
   uint32_t FontUseSerial() const;
+  // One line kept in aKept by aKey: the kept text, or the one aBuild adds to the line, then kept.
+  template <class TKept, class TKey, class TBuild>
+  void WriteKept(TKept& aKept, const TKey& aKey, TBuild aBuild) {
+    auto& known = aKept.Find(aKey);
+    TppPDFLine& line = NewLine();
+    if (known.Size != 0) {
+      line.AddKept(known.Text, known.Size);
+    } else {
+      const size_t start = line.Text().size();
+      aBuild(line);
+      aKept.Keep(known, aKey, line.Text().substr(start));
+    }
+    WriteBuiltLine();
+  }
 
   const TppDrawText* FText = nullptr;
   // Of the font's use: its name, or its CID font's, and its colour text.
